@@ -1,0 +1,150 @@
+#include "docking_io.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+#include "allocate.h"
+#include "error.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr double degreesToRadians = 0.017453293;  // as the docking program's format defines it
+constexpr int numericFields = 8;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Up to max fields of the line; returns how many were found.
+int splitFields(std::string_view line, std::string_view* fields, int max) {
+    int count = 0;
+    std::size_t i = 0;
+    while (count < max) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == line.size()) break;
+        const std::size_t start = i;
+        while (i < line.size() && !isBlank(line[i])) ++i;
+        fields[count++] = line.substr(start, i - start);
+    }
+    return count;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool startsLikeNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i < text.size() && text[i] == '.') ++i;
+    return i < text.size() && isDigit(text[i]);
+}
+
+// The whole field as a decimal number, correctly rounded to single precision.
+bool parseFloat(std::string_view text, float& value) {
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text[0] == '-') return false;
+    }
+    const char* end = text.data() + text.size();
+    const auto [stop, err] = std::from_chars(text.data(), end, value);
+    return err == std::errc() && stop == end;
+}
+
+enum class FirstField { conformation, footer };
+
+// The conformation number of a data line, or a line that is no conformation at all.
+FirstField readConformationNumber(std::string_view text, const LineReader& lines, std::int32_t& id) {
+    if (!startsLikeNumber(text)) return FirstField::footer;
+    const std::string quoted = "\"" + std::string(text.substr(0, 40)) + "\"";
+    std::size_t i = 0;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') negative = text[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i])) {
+            failInput(lines.name(), lines.lineNumber(), "conformation number " + quoted + " is not a whole number");
+        }
+        value = value * 10 + (text[i] - '0');
+        if (value > std::numeric_limits<std::int32_t>::max() - 1) {
+            failInput(lines.name(), lines.lineNumber(), "conformation number " + quoted + " is too large");
+        }
+    }
+    if (negative && value != 0) {
+        failInput(lines.name(), lines.lineNumber(), "conformation number " + quoted + " is negative");
+    }
+    id = static_cast<std::int32_t>(value);
+    return FirstField::conformation;
+}
+
+}  // namespace
+
+docking_results parseDocking(LineReader& lines) {
+    std::string_view line;
+    std::string_view fields[numericFields];
+
+    // Sizing pass: the largest conformation number, and no data after a footer.
+    lines.next(line);  // the header, whatever it holds
+    std::int32_t maxConf = 0;
+    long maxLine = 0;
+    long footerLine = 0;
+    while (lines.next(line)) {
+        if (splitFields(line, fields, 1) == 0) continue;
+        std::int32_t id = 0;
+        if (readConformationNumber(fields[0], lines, id) == FirstField::footer) {
+            if (footerLine == 0) footerLine = lines.lineNumber();
+            continue;
+        }
+        if (footerLine != 0) {
+            failInput(lines.name(), footerLine,
+                      "not a conformation line, yet conformation lines follow (line " +
+                          std::to_string(lines.lineNumber()) + ")");
+        }
+        if (id >= maxConf) {
+            maxConf = id;
+            maxLine = lines.lineNumber();
+        }
+    }
+
+    const std::int32_t nbConf = maxConf + 1;
+    const std::uint64_t need = dockingBytes(nbConf);
+    const std::uint64_t have = physicalMemoryBytes();
+    if (have != 0 && need > have) {
+        failInput(lines.name(), maxLine,
+                  "conformation number " + std::to_string(maxConf) + " asks for " + std::to_string(nbConf) +
+                      " slots, " + std::to_string(need >> 20) + " MiB of memory; this machine has " +
+                      std::to_string(have >> 20) + " MiB");
+    }
+    docking_results dock = allocate_dockingResults(nbConf);
+
+    // Filling pass. A number given again replaces what was stored for it.
+    lines.rewind();
+    lines.next(line);
+    while (lines.next(line)) {
+        const int found = splitFields(line, fields, numericFields);
+        std::int32_t id = 0;
+        if (found == 0 || readConformationNumber(fields[0], lines, id) == FirstField::footer) continue;
+        float values[numericFields] = {};
+        int numeric = 1;
+        while (numeric < found && parseFloat(fields[numeric], values[numeric])) ++numeric;
+        if (numeric < numericFields) {
+            failInput(lines.name(), lines.lineNumber(),
+                      "expected 8 numeric fields, found " + std::to_string(numeric) +
+                          (numeric < found ? " before \"" + std::string(fields[numeric].substr(0, 40)) + "\"" : ""));
+        }
+        const std::size_t n = static_cast<std::size_t>(id);
+        dock.distCenters[n] = values[2];
+        dock.theta[n] = values[3];
+        dock.phi[n] = values[4];
+        dock.alpha[n] = static_cast<float>(static_cast<double>(values[5]) * degreesToRadians);
+        dock.beta[n] = static_cast<float>(static_cast<double>(values[6]) * degreesToRadians);
+        dock.gamma[n] = static_cast<float>(static_cast<double>(values[7]) * degreesToRadians);
+    }
+    return dock;
+}
+
+docking_results getDataForComplex(const std::string& dockingFile) {
+    LineReader lines = LineReader::openFile(dockingFile);
+    return parseDocking(lines);
+}
+
+}  // namespace ostrel

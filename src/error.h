@@ -1,0 +1,27 @@
+#pragma once
+// The one error type: library code throws it, main prints it and returns its status.
+#include <string>
+
+namespace ostrel {
+
+enum ExitStatus : int {
+    exitSuccess = 0,
+    exitFailure = 1,  // input, output or storage failure
+    exitUsage = 2,    // command-line error
+};
+
+struct Error {
+    std::string message;  // printed on standard error exactly as it stands, newline included
+    int status = exitFailure;
+    bool showUsage = false;  // the usage text follows on standard output
+};
+
+[[noreturn]] void fail(std::string message, int status = exitFailure, bool showUsage = false);
+
+// "label: system text\n", the form perror gives.
+[[noreturn]] void failSystem(const std::string& label, int errnum);
+
+// A message about a file, and the line where there is one: "file:line: what\n".
+[[noreturn]] void failInput(const std::string& file, long line, const std::string& what);
+
+}  // namespace ostrel

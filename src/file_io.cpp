@@ -1,0 +1,146 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "error.h"
+
+namespace ostrel {
+
+namespace {
+constexpr std::size_t chunkSize = 1 << 20;
+
+void closeQuietly(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+}  // namespace
+
+LineReader LineReader::openFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) fail("No such file : " + path + "\n");
+    LineReader reader;
+    reader.name_ = path;
+    reader.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader.fd_ < 0) failSystem("fopen", errno);
+    if (S_ISDIR(info.st_mode)) fail("Cannot read " + path + ": " + std::strerror(EISDIR) + "\n");
+    return reader;
+}
+
+LineReader LineReader::fromText(std::string_view text, std::string name) {
+    LineReader reader;
+    reader.name_ = std::move(name);
+    reader.buffer_.assign(text);
+    reader.end_ = reader.buffer_.size();
+    reader.eof_ = true;
+    return reader;
+}
+
+LineReader::LineReader(LineReader&& other) noexcept
+    : fd_(other.fd_),
+      name_(std::move(other.name_)),
+      buffer_(std::move(other.buffer_)),
+      begin_(other.begin_),
+      end_(other.end_),
+      eof_(other.eof_),
+      lineNumber_(other.lineNumber_) {
+    other.fd_ = -1;
+}
+
+LineReader::~LineReader() { closeQuietly(fd_); }
+
+bool LineReader::fill() {
+    if (eof_) return false;
+    if (begin_ > 0) {
+        buffer_.erase(0, begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (buffer_.size() < end_ + chunkSize) buffer_.resize(end_ + chunkSize);
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail("Cannot read " + name_ + ": " + std::strerror(errno) + "\n");
+        if (got == 0) eof_ = true;
+        end_ += static_cast<std::size_t>(got);
+        return got > 0;
+    }
+}
+
+bool LineReader::next(std::string_view& line) {
+    std::size_t searchFrom = begin_;
+    for (;;) {
+        const void* found = std::memchr(buffer_.data() + searchFrom, '\n', end_ - searchFrom);
+        if (found != nullptr) {
+            const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
+            std::size_t stop = newline;
+            if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
+            line = std::string_view(buffer_.data() + begin_, stop - begin_);
+            begin_ = newline + 1;
+            ++lineNumber_;
+            return true;
+        }
+        const std::size_t scanned = end_ - begin_;
+        if (!fill()) break;
+        searchFrom = begin_ + scanned;
+    }
+    if (begin_ == end_) return false;
+    // A last line without a line end.
+    std::size_t stop = end_;
+    if (buffer_[stop - 1] == '\r') --stop;
+    line = std::string_view(buffer_.data() + begin_, stop - begin_);
+    begin_ = end_;
+    ++lineNumber_;
+    return true;
+}
+
+void LineReader::rewind() {
+    lineNumber_ = 0;
+    if (fd_ < 0) {
+        begin_ = 0;
+        return;
+    }
+    if (::lseek(fd_, 0, SEEK_SET) < 0) fail("Cannot read " + name_ + ": " + std::strerror(errno) + "\n");
+    begin_ = end_ = 0;
+    eof_ = false;
+}
+
+OutputFile::OutputFile(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) failSystem("fopen", errno);
+}
+
+OutputFile::~OutputFile() { closeQuietly(fd_); }
+
+void OutputFile::write(std::string_view content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t put = ::write(fd_, content.data() + done, content.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) failSystem("write", errno);
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+void OutputFile::close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) failSystem("write", errno);
+}
+
+void writeWholeFile(const std::string& path, std::string_view content) {
+    OutputFile file(path);
+    file.write(content);
+    file.close();
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace ostrel

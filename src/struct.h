@@ -1,0 +1,84 @@
+#pragma once
+// The records of a structure, its residues and the docking results, and the run settings.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+// Zero-terminated text in a fixed field, as read from fixed PDB columns.
+template <std::size_t N>
+using text_field = std::array<char, N>;
+
+// One residue. Its atoms are stored contiguously in the owning structure, from
+// index firstAtom on: a residue holds any number of atoms, hydrogens included.
+struct residue {
+    text_field<10> idRes{};    // columns 23-27 verbatim: sequence number and insertion code
+    char chain = 0;            // column 22
+    text_field<10> resName{};  // columns 18-20 verbatim
+    std::int32_t firstAtom = 0;
+    std::int32_t nbAtom = 0;
+    std::int32_t isCandidate = 0;  // 1 on the residues listed in the interface files
+};
+
+struct pdb_values {
+    std::int32_t nbRes = 0;
+    std::int32_t nbAtom = 0;
+    std::vector<residue> residues;  // file order
+    // Per atom, file order; residue r owns [firstAtom, firstAtom + nbAtom).
+    std::vector<float> x, y, z;                   // Å
+    std::vector<text_field<5>> atomName;          // columns 13-16 verbatim
+    std::vector<std::int32_t> idAtom;             // serial number
+    float centerX = 0, centerY = 0, centerZ = 0;  // Å, mean of all atoms, or the placement point
+    float xCA1 = 0, yCA1 = 0, zCA1 = 0;           // first CA of the file
+    float xCA5 = 0, yCA5 = 0, zCA5 = 0;           // fifth CA of the file
+};
+
+// Columns 14-16 of the atom name: what the CA test compares with "CA ".
+inline const char* atomType(const text_field<5>& name) { return name.data() + 1; }
+
+struct interface;  // declared for the docking record's two references; never created
+
+// Column-wise, indexed by conformation number 0 .. nbConf - 1.
+struct docking_results {
+    std::vector<float> listEner;     // never filled
+    std::vector<float> distCenters;  // Å
+    std::vector<float> theta;        // radians, as read
+    std::vector<float> phi;          // radians, as read
+    std::vector<float> alpha;        // radians, converted from degrees
+    std::vector<float> beta;
+    std::vector<float> gamma;
+    interface* inter_rec = nullptr;
+    interface* inter_lig = nullptr;
+    std::int32_t nbConf = 0;
+};
+
+struct interface {
+    std::vector<text_field<6>> posID;
+    std::vector<char> chain;
+    std::int64_t nbRes = 0;
+    std::vector<float> carac;
+};
+
+enum class OutputFormat { files, table, both };
+
+struct RunSettings {
+    std::string dockingFile;
+    std::string pdbDir;
+    std::string receptor;
+    std::string ligand;
+    std::string outputDir = "./";
+    std::string outputPDB;           // meaningful when constructPDB is 1
+    std::int32_t constructPDB = 0;
+    std::int32_t target_conf = -1;   // below 1: all conformations
+    std::int32_t nbThreads = 1;
+    std::int32_t verbose = 0;
+    // Slots firstConf..lastConf of "-range"; -1 when not given.
+    std::int32_t firstConf = -1;
+    std::int32_t lastConf = -1;
+    OutputFormat format = OutputFormat::files;
+    float cutoff = 10.0f;  // Å, contact distance
+};
+
+}  // namespace ostrel
