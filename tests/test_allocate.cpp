@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "allocate.h"
+
+namespace ostrel {
+namespace {
+
+TEST(Allocate, StructureStartsZeroed) {
+    const pdb_values empty = allocate_pdb(0);
+    EXPECT_EQ(empty.nbRes, 0);
+    EXPECT_TRUE(empty.residues.empty());
+
+    const pdb_values pdb = allocate_pdb(3);
+    EXPECT_EQ(pdb.nbRes, 3);
+    EXPECT_EQ(pdb.nbAtom, 0);
+    ASSERT_EQ(pdb.residues.size(), 3u);
+    for (const residue& res : pdb.residues) {
+        EXPECT_EQ(res.nbAtom, 0);
+        EXPECT_EQ(res.isCandidate, 0);
+        EXPECT_EQ(res.idRes[0], '\0');
+    }
+    EXPECT_EQ(pdb.centerX, 0.0f);
+    EXPECT_EQ(pdb.xCA1, 0.0f);
+    EXPECT_EQ(pdb.zCA5, 0.0f);
+}
+
+TEST(Allocate, DockingSlotsStartZeroed) {
+    const docking_results none = allocate_dockingResults(0);
+    EXPECT_EQ(none.nbConf, 0);
+    EXPECT_TRUE(none.alpha.empty());
+
+    docking_results dock = allocate_dockingResults(5);
+    EXPECT_EQ(dock.nbConf, 5);
+    EXPECT_EQ(dock.inter_rec, nullptr);
+    EXPECT_EQ(dock.inter_lig, nullptr);
+    for (const std::vector<float>* array : {&dock.listEner, &dock.distCenters, &dock.theta, &dock.phi,
+                                            &dock.alpha, &dock.beta, &dock.gamma}) {
+        ASSERT_EQ(array->size(), 5u);
+        for (const float v : *array) EXPECT_EQ(v, 0.0f);
+    }
+    dock.theta[2] = 1.5f;
+    reset_dockingResults(dock);
+    EXPECT_EQ(dock.nbConf, 0);
+    EXPECT_EQ(dock.theta[2], 0.0f);
+}
+
+TEST(Allocate, DockingBytesCountBothHalvesOfSevenArrays) {
+    EXPECT_EQ(dockingBytes(1), 56u);
+    EXPECT_EQ(dockingBytes(2000000000), 112000000000u);
+    EXPECT_GT(physicalMemoryBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace ostrel

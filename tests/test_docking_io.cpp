@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "docking_io.h"
+#include "test_util.h"
+
+namespace ostrel {
+namespace {
+
+using test::errorOf;
+
+const std::string header = "conf  pos  dist  theta  phi  alpha  beta  gamma  e1 e2 e3\n";
+
+docking_results parseText(const std::string& text) {
+    LineReader lines = LineReader::fromText(text, "dock.txt");
+    return parseDocking(lines);
+}
+
+float radians(float degrees) { return static_cast<float>(static_cast<double>(degrees) * 0.017453293); }
+
+TEST(DockingReader, HeaderOnlyOrEmptyGivesSlotZero) {
+    for (const std::string& text : {header, std::string(), std::string("1 2 3 4 5 6 7 8\n")}) {
+        const docking_results dock = parseText(text);
+        EXPECT_EQ(dock.nbConf, 1);
+        EXPECT_EQ(dock.distCenters[0], 0.0f);
+        EXPECT_EQ(dock.alpha[0], 0.0f);
+    }
+}
+
+TEST(DockingReader, StoresEachLineAtItsNumber) {
+    const docking_results dock = parseText(header +
+                                           "3 7 30.5 1.25 -0.5 90 -45 180 -1 -2 -3 extra\n"
+                                           "\n"
+                                           "  1\t7919 35.3 90 0.6 12.5 9.3 -265.4\n"
+                                           "   \r\n");
+    ASSERT_EQ(dock.nbConf, 4);
+    EXPECT_EQ(dock.distCenters[3], 30.5f);
+    EXPECT_EQ(dock.theta[3], 1.25f);
+    EXPECT_EQ(dock.phi[3], -0.5f);
+    EXPECT_EQ(dock.alpha[3], radians(90.0f));
+    EXPECT_EQ(dock.beta[3], radians(-45.0f));
+    EXPECT_EQ(dock.gamma[3], radians(180.0f));
+    // theta and phi are radians as they stand; only the three orientation angles convert.
+    EXPECT_EQ(dock.theta[1], 90.0f);
+    EXPECT_EQ(dock.alpha[1], radians(12.5f));
+    EXPECT_EQ(dock.gamma[1], radians(-265.4f));
+    for (const std::size_t gap : {std::size_t{0}, std::size_t{2}}) {
+        EXPECT_EQ(dock.distCenters[gap], 0.0f);
+        EXPECT_EQ(dock.beta[gap], 0.0f);
+    }
+    for (const float e : dock.listEner) EXPECT_EQ(e, 0.0f);
+}
+
+TEST(DockingReader, RepeatedNumberReplacesAndLaterLinesStillCount) {
+    const docking_results dock = parseText(header +
+                                           "1 0 10 0 0 0 0 0\n"
+                                           "1 0 11 0 0 0 0 0\n"
+                                           "2 0 20 0 0 0 0 0\n"
+                                           "1 0 12 0 0 0 0 0");  // no line end after the last line
+    ASSERT_EQ(dock.nbConf, 3);
+    EXPECT_EQ(dock.distCenters[1], 12.0f);
+    EXPECT_EQ(dock.distCenters[2], 20.0f);
+}
+
+TEST(DockingReader, TrailingFooterEndsTheData) {
+    const docking_results dock = parseText(header + "1 0 10 0 0 0 0 0\r\n2 0 20 0 0 0 0 0\r\nEND of run\r\nbest: 1\r\n");
+    EXPECT_EQ(dock.nbConf, 3);
+    EXPECT_EQ(dock.distCenters[2], 20.0f);
+}
+
+TEST(DockingReader, ReadsLargeNumbersAsIntegers) {
+    // 16777217 has no single-precision value; the slot must still be exactly its own.
+    const docking_results dock = parseText(header + "16777217 0 5 0 0 0 0 0\n");
+    ASSERT_EQ(dock.nbConf, 16777218);
+    EXPECT_EQ(dock.distCenters[16777217], 5.0f);
+    EXPECT_EQ(dock.distCenters[16777216], 0.0f);
+}
+
+struct BadDocking {
+    std::string body;
+    std::string message;
+};
+
+TEST(DockingReader, MalformedLinesAreErrorsNamingFileAndLine) {
+    const BadDocking cases[] = {
+        {"1 0 1 2 3 4 5 6\n2.5 0 1 2 3 4 5 6\n", "dock.txt:3: conformation number \"2.5\" is not a whole number\n"},
+        {"1e3 0 1 2 3 4 5 6\n", "dock.txt:2: conformation number \"1e3\" is not a whole number\n"},
+        {"-3 0 1 2 3 4 5 6\n", "dock.txt:2: conformation number \"-3\" is negative\n"},
+        {"1 0 1 2 3 4 5\n2 0 1 2 3 4 5 6\n", "dock.txt:2: expected 8 numeric fields, found 7\n"},
+        {"1 0 1 2 x 4 5 6\n", "dock.txt:2: expected 8 numeric fields, found 4 before \"x\"\n"},
+        {"1 0 1 2 3 4 5 6abc\n", "dock.txt:2: expected 8 numeric fields, found 7 before \"6abc\"\n"},
+        {"1 0 1 2 3 4 5 6\nfooter\n2 0 1 2 3 4 5 6\n",
+         "dock.txt:3: not a conformation line, yet conformation lines follow (line 4)\n"},
+        {"2147483647 0 1 2 3 4 5 6\n", "dock.txt:2: conformation number \"2147483647\" is too large\n"},
+    };
+    for (const BadDocking& c : cases) {
+        const Error e = errorOf([&] { parseText(header + c.body); });
+        EXPECT_EQ(e.message, c.message);
+        EXPECT_EQ(e.status, exitFailure);
+    }
+}
+
+TEST(DockingReader, SlotsThatCannotBeHeldAreRefusedBeforeAllocating) {
+    const Error e = errorOf([&] { parseText(header + "1 0 1 2 3 4 5 6\n2000000000 0 1 2 3 4 5 6\n"); });
+    EXPECT_EQ(e.status, exitFailure);
+    EXPECT_EQ(e.message.rfind("dock.txt:3: conformation number 2000000000 asks for 2000000001 slots, ", 0), 0u)
+        << e.message;
+}
+
+TEST(DockingReader, FileErrors) {
+    test::TempDir dir;
+    Error e = errorOf([&] { getDataForComplex(dir.file("none.txt")); });
+    EXPECT_EQ(e.message, "No such file : " + dir.file("none.txt") + "\n");
+    EXPECT_EQ(e.status, exitFailure);
+    e = errorOf([&] { getDataForComplex(dir.str()); });
+    EXPECT_EQ(e.message, "Cannot read " + dir.str() + ": Is a directory\n");
+    EXPECT_EQ(e.status, exitFailure);
+}
+
+TEST(DockingReader, ReadsTheExampleFile) {
+    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    EXPECT_EQ(dock.nbConf, 301);
+    EXPECT_EQ(dock.distCenters[1], 35.329764f);
+    EXPECT_EQ(dock.alpha[1], radians(12.519467f));
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "allocate.h"
+#include "docking_io.h"
+#include "interface.h"
+#include "pdb_io.h"
+#include "rotation.h"
+#include "test_util.h"
+
+namespace ostrel {
+namespace {
+
+using Atoms = std::vector<std::array<float, 3>>;
+
+// One residue per entry of residues; the centre is given, not computed.
+pdb_values molecule(const std::vector<Atoms>& residues, std::array<float, 3> centre = {0, 0, 0}) {
+    pdb_values pdb = allocate_pdb(static_cast<std::int32_t>(residues.size()));
+    for (std::size_t r = 0; r < residues.size(); ++r) {
+        residue& res = pdb.residues[r];
+        std::snprintf(res.idRes.data(), res.idRes.size(), "%4d ", static_cast<int>(r % 1000));
+        std::snprintf(res.resName.data(), res.resName.size(), "GLY");
+        res.chain = 'A';
+        res.firstAtom = pdb.nbAtom;
+        for (const auto& a : residues[r]) {
+            pdb.x.push_back(a[0]);
+            pdb.y.push_back(a[1]);
+            pdb.z.push_back(a[2]);
+            pdb.atomName.push_back({' ', 'C', ' ', ' ', '\0'});
+            pdb.idAtom.push_back(++pdb.nbAtom);
+            ++res.nbAtom;
+        }
+    }
+    pdb.centerX = centre[0], pdb.centerY = centre[1], pdb.centerZ = centre[2];
+    return pdb;
+}
+
+candidate_list allOf(pdb_values& pdb) {
+    candidate_list list;
+    for (residue& res : pdb.residues) list.push_back(&res);
+    return list;
+}
+
+std::vector<int> indexesOf(const pdb_values& pdb, const candidate_list& list, std::int32_t count) {
+    std::vector<int> out;
+    for (std::int32_t i = 0; i < count; ++i) out.push_back(static_cast<int>(list[static_cast<std::size_t>(i)] - pdb.residues.data()));
+    return out;
+}
+
+std::vector<int> marked(const pdb_values& pdb) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < pdb.residues.size(); ++i)
+        if (pdb.residues[i].isCandidate == 1) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+TEST(Pruning, ThresholdIsStrictlyGreaterThanMinDistLessTen) {
+    // The partner: one atom 30 Å from the reference atom, which is the farthest from the partner's centre.
+    pdb_values partner = molecule({{{-30, 0, 0}}}, {-30, 0, 0});
+    pdb_values mol = molecule({{{0, 0, 0}},                   // the reference atom's own residue: dropped
+                               {{-5, 0, 0}, {-12, 0, 0}},     // dropped
+                               {{-18, 0, 0}, {-21, 0, 0}},    // kept
+                               {{-20, 0, 0}, {-3, 0, 0}},     // farthest exactly 20: dropped
+                               {},                            // no atoms: dropped
+                               {{-20.0001f, 0, 0}}});         // kept
+    for (residue& res : mol.residues) res.isCandidate = 1;
+    candidate_list list1 = allOf(mol);
+    const candidate_list list2 = allOf(partner);
+    std::int32_t n1 = 6;
+    getCandidatesForP1(mol, partner, list1, list2, n1, 1, 10.0f);
+    EXPECT_EQ(indexesOf(mol, list1, n1), (std::vector<int>{2, 5}));
+    EXPECT_TRUE(marked(mol).empty());  // every entry's mark is cleared
+    EXPECT_EQ(list2, allOf(partner));
+}
+
+TEST(Pruning, EmptyPartnerOrCloseReferenceKeepsEveryResidueWithAtoms) {
+    pdb_values mol = molecule({{{0, 0, 0}}, {}, {{50, 0, 0}}, {{1, 1, 1}}});
+    pdb_values noAtoms = molecule({{}, {}}, {100, 0, 0});
+    const pdb_values close = molecule({{{45, 0, 0}}}, {-100, 0, 0});  // reference (50,0,0) is 5 Å from it
+    for (const pdb_values* partner : {static_cast<const pdb_values*>(&noAtoms), &close}) {
+        candidate_list list1 = allOf(mol);
+        pdb_values copy = *partner;
+        const candidate_list list2 = allOf(copy);
+        std::int32_t n1 = 4;
+        getCandidatesForP1(mol, copy, list1, list2, n1, static_cast<std::int32_t>(list2.size()), 10.0f);
+        EXPECT_EQ(indexesOf(mol, list1, n1), (std::vector<int>{0, 2, 3}));
+    }
+    // An empty list 1 stays empty.
+    candidate_list none;
+    std::int32_t zero = 0;
+    pdb_values partner = molecule({{{0, 0, 0}}});
+    getCandidatesForP1(mol, partner, none, allOf(partner), zero, 1, 10.0f);
+    EXPECT_EQ(zero, 0);
+}
+
+struct ContactCase {
+    const char* what;
+    std::vector<Atoms> receptor;
+    std::vector<Atoms> ligand;
+    std::vector<int> recMarked;
+    std::vector<int> ligMarked;
+};
+
+TEST(ContactSearch, FirstPartnerRule) {
+    const Atoms far = {{500, 500, 500}};
+    const ContactCase cases[] = {
+        {"atom order decides before list order",
+         {{{0, 0, 0}, {100, 0, 0}}},
+         {far, far, {{105, 0, 0}}, far, far, far, far, {{5, 0, 0}}},
+         {0},
+         {7}},
+        {"the earliest ligand candidate wins",
+         {{{0, 0, 0}}},
+         {far, far, {{0, 6, 0}}, far, far, far, far, {{0, 0, 1}}},
+         {0},
+         {2}},
+        {"a ligand residue whose contacts all have another first partner stays unlisted",
+         {{{0, 0, 0}}, {{0, 0, 4}}},
+         {{{0, 0, 2}}, {{0, 0, 5}}},
+         {0, 1},
+         {0}},
+        {"an exact 10.0 pair counts",
+         {{{0, 0, 0}}},
+         {{{10, 0, 0}}},
+         {0},
+         {0}},
+        // (dx² + dy²) rounds to the float just above 100, whose root rounds to 10: a contact.
+        {"the root is compared, not the square",
+         {{{0, 0, 0}}},
+         {{{10, 0.00276f, 0}}},
+         {0},
+         {0}},
+        {"just beyond 10 is no contact",
+         {{{0, 0, 0}}},
+         {{{10.000001f, 0, 0}}},
+         {},
+         {}},
+        {"residues without atoms are passed over",
+         {{}, {{0, 0, 0}}},
+         {{}, {{3, 0, 0}}},
+         {1},
+         {1}},
+    };
+    for (const ContactCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        pdb_values rec = molecule(c.receptor);
+        pdb_values lig = molecule(c.ligand);
+        const candidate_list candR = allOf(rec), candL = allOf(lig);
+        searchContacts(rec, lig, candR, static_cast<std::int32_t>(candR.size()), candL,
+                       static_cast<std::int32_t>(candL.size()), 10.0f);
+        EXPECT_EQ(marked(rec), c.recMarked);
+        EXPECT_EQ(marked(lig), c.ligMarked);
+    }
+    float s = 10.0f * 10.0f + 0.00276f * 0.00276f;
+    EXPECT_GT(s, 100.0f);  // the fixture above sits where the two tests disagree
+}
+
+// Every receptor residue with an atom within 10 Å of any ligand atom, and for each
+// its first partner, by a scan over all atom pairs without pruning.
+struct BruteForce {
+    std::vector<int> rec, lig;
+};
+
+BruteForce bruteForce(const pdb_values& rec, const pdb_values& lig, float cutoff) {
+    BruteForce out;
+    std::set<int> ligSet;
+    for (std::size_t r = 0; r < rec.residues.size(); ++r) {
+        const residue& rr = rec.residues[r];
+        int partner = -1;
+        for (int a = rr.firstAtom; a < rr.firstAtom + rr.nbAtom && partner < 0; ++a) {
+            for (std::size_t l = 0; l < lig.residues.size() && partner < 0; ++l) {
+                const residue& lr = lig.residues[l];
+                for (int b = lr.firstAtom; b < lr.firstAtom + lr.nbAtom; ++b) {
+                    const float dx = rec.x[a] - lig.x[b], dy = rec.y[a] - lig.y[b], dz = rec.z[a] - lig.z[b];
+                    if (std::sqrt((dx * dx + dy * dy) + dz * dz) <= cutoff) {
+                        partner = static_cast<int>(l);
+                        break;
+                    }
+                }
+            }
+        }
+        if (partner >= 0) {
+            out.rec.push_back(static_cast<int>(r));
+            ligSet.insert(partner);
+        }
+    }
+    out.lig.assign(ligSet.begin(), ligSet.end());
+    return out;
+}
+
+TEST(Interface, MatchesBruteForceOnRealStructuresAndRandomPoses) {
+    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
+    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    float ra = 0, rb = 0, rg = 0;
+    getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> slot(0, dock.nbConf - 1);
+    std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
+    InterfaceWork work = makeInterfaceWork(rec);
+    pdb_values placed = allocate_pdb(lig.nbRes);
+    int nonEmpty = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        const int n = slot(random);
+        rotate_quill(lig, rec, placed, dock.distCenters[n] + 2 * jitter(random), dock.theta[n] + jitter(random),
+                     dock.phi[n], dock.alpha[n] - ra + jitter(random), dock.beta[n] - rb, dock.gamma[n] - rg, dock, n);
+        findInterface(rec, placed, work, 10.0f);
+        const BruteForce want = bruteForce(rec, placed, 10.0f);
+        pdb_values recMarks = rec;
+        recMarks.residues = work.recResidues;
+        EXPECT_EQ(marked(recMarks), want.rec) << "slot " << n;
+        EXPECT_EQ(marked(placed), want.lig) << "slot " << n;
+        nonEmpty += want.rec.empty() ? 0 : 1;
+    }
+    EXPECT_GT(nonEmpty, 100);
+}
+
+TEST(Interface, FilesForANativePose) {
+    test::TempDir dir;
+    RunSettings settings;
+    settings.outputDir = dir.str();
+    settings.receptor = "R";
+    settings.ligand = "L";
+    pdb_values rec = molecule({{{0, 0, 0}}, {{50, 0, 0}}, {{1, 0, 0}}});
+    std::snprintf(rec.residues[2].idRes.data(), 10, "  12A");
+    rec.residues[2].chain = ' ';
+    pdb_values lig = molecule({{{0, 0, 3}}, {{0, 0, 40}}}, {0, 0, 20});
+    InterfaceWork work = makeInterfaceWork(rec);
+    getInterface(rec, lig, 0, settings, work);
+    EXPECT_EQ(test::readFile(dir.file("R-L_lig_0_dockinter.txt")), "GLY    0  A\n");
+    EXPECT_EQ(test::readFile(dir.file("R-L_rec_0_dockinter.txt")), "GLY    0  A\nGLY   12A  \n");
+    // Far apart: both files exist and are empty, and a second call replaces them.
+    for (float& z : lig.z) z += 1000;
+    lig.centerZ += 1000;
+    getInterface(rec, lig, 0, settings, work);
+    EXPECT_EQ(test::readFile(dir.file("R-L_lig_0_dockinter.txt")), "");
+    EXPECT_EQ(test::readFile(dir.file("R-L_rec_0_dockinter.txt")), "");
+    EXPECT_EQ(interfaceFileName(settings, "rec", 17), dir.str() + "/R-L_rec_17_dockinter.txt");
+    settings.outputDir = "./";
+    EXPECT_EQ(interfaceFileName(settings, "lig", 0), ".//R-L_lig_0_dockinter.txt");
+}
+
+TEST(Interface, EmptyMoleculesGiveEmptyFiles) {
+    test::TempDir dir;
+    RunSettings settings;
+    settings.outputDir = dir.str();
+    settings.receptor = "R";
+    settings.ligand = "L";
+    pdb_values rec = molecule({{{0, 0, 0}}});
+    pdb_values none = allocate_pdb(0);
+    none.centerX = std::nanf("");
+    InterfaceWork work = makeInterfaceWork(rec);
+    getInterface(rec, none, 3, settings, work);
+    EXPECT_EQ(test::readFile(dir.file("R-L_lig_3_dockinter.txt")), "");
+    EXPECT_EQ(test::readFile(dir.file("R-L_rec_3_dockinter.txt")), "");
+}
+
+}  // namespace
+}  // namespace ostrel

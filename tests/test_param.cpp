@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "param.h"
+#include "test_util.h"
+
+namespace ostrel {
+namespace {
+
+using test::errorOf;
+
+ParsedCommandLine parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "Ostrel");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    return parseLineOfArgument(static_cast<int>(args.size()), argv.data());
+}
+
+Error parseError(std::vector<std::string> args) {
+    return errorOf([&] { parse(std::move(args)); });
+}
+
+const std::vector<std::string> mandatory = {"-dockingFile", "d.txt", "-pdbDir", "pdb", "-rec", "R", "-lig", "L"};
+
+std::vector<std::string> withMandatory(std::vector<std::string> extra) {
+    std::vector<std::string> args = mandatory;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+TEST(Param, MandatoryOnlyGivesTheDefaults) {
+    const ParsedCommandLine p = parse(mandatory);
+    EXPECT_TRUE(p.complete);
+    EXPECT_FALSE(p.print_help);
+    EXPECT_EQ(p.settings.dockingFile, "d.txt");
+    EXPECT_EQ(p.settings.pdbDir, "pdb");
+    EXPECT_EQ(p.settings.receptor, "R");
+    EXPECT_EQ(p.settings.ligand, "L");
+    EXPECT_EQ(p.settings.outputDir, "./");
+    EXPECT_EQ(p.settings.constructPDB, 0);
+    EXPECT_EQ(p.settings.target_conf, -1);
+    EXPECT_EQ(p.settings.nbThreads, 1);
+    EXPECT_EQ(p.settings.verbose, 0);
+    EXPECT_EQ(p.settings.firstConf, -1);
+    EXPECT_EQ(p.settings.format, OutputFormat::files);
+    EXPECT_EQ(p.settings.cutoff, 10.0f);
+}
+
+struct MissingCase {
+    std::vector<std::string> args;
+    std::string message;
+};
+
+TEST(Param, FirstMissingMandatoryOptionIsReportedWithUsage) {
+    const MissingCase cases[] = {
+        {{}, "The docking file has to be provided\n\n"},
+        {{"-rec", "R", "-lig", "L"}, "The docking file has to be provided\n\n"},
+        {{"-dockingFile", "d", "-lig", "L"}, "The PDB directory has to be provided\n\n"},
+        {{"-dockingFile", "d", "-pdbDir", "p", "-lig", "L"}, "The receptor has to be provided\n\n"},
+        {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R"}, "The ligand has to be provided\n\n"},
+        // Near misses match no option and are passed over.
+        {{"-dockingFile", "d", "-pdbDir", "p", "-Rec", "R", "-recX", "R", "--rec", "R", "-", "", "-lig", "L"},
+         "The receptor has to be provided\n\n"},
+        {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-o=dir", "-lig"}, "Option -lig needs a value\n"},
+    };
+    for (const MissingCase& c : cases) {
+        const Error e = parseError(c.args);
+        EXPECT_EQ(e.message, c.message);
+        EXPECT_EQ(e.status, exitUsage);
+        EXPECT_TRUE(e.showUsage);
+    }
+}
+
+TEST(Param, HelpWithMissingOptionsAsksOnlyForTheUsageText) {
+    const ParsedCommandLine p = parse({"-h", "-dockingFile", "d", "-pdbDir", "p", "-rec", "R"});
+    EXPECT_TRUE(p.print_help);
+    EXPECT_FALSE(p.complete);
+    EXPECT_FALSE(parse({"--help"}).complete);
+}
+
+TEST(Param, HelpWithCompleteSettingsLetsTheRunGoOn) {
+    const ParsedCommandLine p = parse(withMandatory({"--help"}));
+    EXPECT_TRUE(p.print_help);
+    EXPECT_TRUE(p.complete);
+}
+
+TEST(Param, InvalidPoseWinsOverEverythingElse) {
+    const std::vector<std::vector<std::string>> cases = {
+        withMandatory({"-pose", "0"}),
+        withMandatory({"-pose", "-3"}),
+        withMandatory({"-pose", "abc"}),
+        withMandatory({"-pose", "2147483648"}),
+        withMandatory({"-pose", "99999999999999999999"}),
+        {"-pose", "0", "-h"},  // help and every mandatory option missing
+        {"-h", "-pose", "0"},
+    };
+    for (const auto& args : cases) {
+        const Error e = parseError(args);
+        EXPECT_EQ(e.message, "Specific conformation not valid\n");
+        EXPECT_EQ(e.status, exitUsage);
+        EXPECT_FALSE(e.showUsage);
+    }
+}
+
+TEST(Param, IntegerValuesReadLikeAtoi) {
+    EXPECT_EQ(parse(withMandatory({"-pose", "7x"})).settings.target_conf, 7);
+    EXPECT_EQ(parse(withMandatory({"-pose", " +12"})).settings.target_conf, 12);
+    EXPECT_EQ(parse(withMandatory({"-pose", "2147483647"})).settings.target_conf, 2147483647);
+    EXPECT_EQ(parse(withMandatory({"-p", "0"})).settings.nbThreads, 1);
+    EXPECT_EQ(parse(withMandatory({"-p", "-2"})).settings.nbThreads, 1);
+    EXPECT_EQ(parse(withMandatory({"-p", "8"})).settings.nbThreads, 8);
+    EXPECT_EQ(parse(withMandatory({"-p", "1024"})).settings.nbThreads, 1024);
+    for (const char* bad : {"1025", "2147483648", "-2147483649"}) {
+        const Error e = parseError(withMandatory({"-p", bad}));
+        EXPECT_EQ(e.message, std::string("Thread count not valid: ") + bad + " (at most 1024)\n");
+        EXPECT_EQ(e.status, exitUsage);
+    }
+}
+
+TEST(Param, ValuesAreComparedAsOptionsAtTheirOwnPosition) {
+    // "-rec -lig X": the receptor is the text -lig, and -lig then takes X.
+    ParsedCommandLine p = parse({"-dockingFile", "d", "-pdbDir", "p", "-rec", "-lig", "X"});
+    EXPECT_EQ(p.settings.receptor, "-lig");
+    EXPECT_EQ(p.settings.ligand, "X");
+    // "-o -h": the output directory is -h, and help is asked for too.
+    p = parse(withMandatory({"-o", "-h"}));
+    EXPECT_EQ(p.settings.outputDir, "-h");
+    EXPECT_TRUE(p.print_help);
+    // "... -o -lig" at the end: -lig has no value.
+    const Error e = parseError({"-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-o", "-lig"});
+    EXPECT_EQ(e.message, "Option -lig needs a value\n");
+    EXPECT_EQ(e.status, exitUsage);
+}
+
+TEST(Param, EveryOptionWithAValueRefusesToEndTheLine) {
+    for (const char* option : {"-dockingFile", "-pdbDir", "-o", "-outputPDB", "-rec", "-lig", "-p", "-pose",
+                               "-range", "-format", "-cutoff"}) {
+        const Error e = parseError(withMandatory({option}));
+        EXPECT_EQ(e.message, std::string("Option ") + option + " needs a value\n");
+        EXPECT_EQ(e.status, exitUsage);
+        EXPECT_TRUE(e.showUsage);
+    }
+}
+
+TEST(Param, LaterValueWins) {
+    const ParsedCommandLine p = parse(withMandatory({"-rec", "R2", "-o", "a", "-o", "b"}));
+    EXPECT_EQ(p.settings.receptor, "R2");
+    EXPECT_EQ(p.settings.outputDir, "b");
+}
+
+TEST(Param, PdbOutputSwitches) {
+    ParsedCommandLine p = parse(withMandatory({"-outputPDB", "out"}));
+    EXPECT_EQ(p.settings.constructPDB, 1);
+    EXPECT_EQ(p.settings.outputPDB, "out");
+    p = parse(withMandatory({"-constructPDB"}));
+    EXPECT_EQ(p.settings.constructPDB, 1);
+    EXPECT_EQ(p.settings.outputPDB, "./");
+    p = parse(withMandatory({"-constructPDB", "-outputPDB", "x"}));
+    EXPECT_EQ(p.settings.outputPDB, "x");
+}
+
+TEST(Param, RangeForms) {
+    ParsedCommandLine p = parse(withMandatory({"-range", "3-9"}));
+    EXPECT_EQ(p.settings.firstConf, 3);
+    EXPECT_EQ(p.settings.lastConf, 9);
+    p = parse(withMandatory({"-range", "0-0"}));
+    EXPECT_EQ(p.settings.firstConf, 0);
+    EXPECT_EQ(p.settings.lastConf, 0);
+    for (const char* bad : {"5-", "-5", "9-3", "a-b", "5", "1-2-3", " 1-2", "1--2", "+1-2", "1-99999999999", ""}) {
+        const Error e = parseError(withMandatory({"-range", bad}));
+        EXPECT_EQ(e.message, std::string("Conformation range not valid: ") + bad +
+                                 " (expected FIRST-LAST, FIRST <= LAST)\n")
+            << bad;
+        EXPECT_EQ(e.status, exitUsage);
+    }
+    const Error e = parseError(withMandatory({"-range", "1-2", "-pose", "3"}));
+    EXPECT_EQ(e.message, "Options -pose and -range cannot be combined\n");
+    EXPECT_EQ(e.status, exitUsage);
+}
+
+TEST(Param, FormatAndCutoff) {
+    EXPECT_EQ(parse(withMandatory({"-format", "table"})).settings.format, OutputFormat::table);
+    EXPECT_EQ(parse(withMandatory({"-format", "both"})).settings.format, OutputFormat::both);
+    EXPECT_EQ(parse(withMandatory({"-format", "files"})).settings.format, OutputFormat::files);
+    EXPECT_EQ(parseError(withMandatory({"-format", "csv"})).message,
+              "Output format not valid: csv (files, table or both)\n");
+    EXPECT_EQ(parse(withMandatory({"-cutoff", "4.5"})).settings.cutoff, 4.5f);
+    EXPECT_EQ(parse(withMandatory({"-cutoff", "100"})).settings.cutoff, 100.0f);
+    for (const char* bad : {"0", "-1", "100.5", "nan", "inf", "5x", "", "1e40"}) {
+        const Error e = parseError(withMandatory({"-cutoff", bad}));
+        EXPECT_EQ(e.message, std::string("Contact distance not valid: ") + bad +
+                                 " (a number above 0 and at most 100)\n")
+            << bad;
+        EXPECT_EQ(e.status, exitUsage);
+    }
+}
+
+TEST(Param, UsageTextIsTheSystemsOwn) {
+    EXPECT_EQ(std::string(usageText()) + "\n", test::readFile(OSTREL_FIXTURES "/usage.txt"));
+}
+
+}  // namespace
+}  // namespace ostrel
