@@ -1,2 +1,202 @@
+// Whole-run and per-stage benchmarks on the bundled benchmark pair (PDB 3O21,
+// receptor chains A-C, ligand chain D, 20,000 conformations).
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "allocate.h"
+#include "docking_io.h"
+#include "file_io.h"
+#include "interface.h"
+#include "pdb_io.h"
+#include "rotation.h"
+#include "run.h"
+
+namespace {
+
+using namespace ostrel;
+namespace fs = std::filesystem;
+
+struct BenchData {
+    docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
+    pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
+    pdb_values lig = readPDB(OSTREL_BENCH_DATA, "3o21_D");
+    float ra = 0, rb = 0, rg = 0;
+    SphereSet recSpheres;
+    BenchData() {
+        getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+        computeResidueSpheres(rec, recSpheres);
+    }
+
+    void place(std::int32_t n, pdb_values& placed) const {
+        const std::size_t i = static_cast<std::size_t>(n);
+        rotate_quill(lig, rec, placed, dock.distCenters[i], dock.theta[i], dock.phi[i], dock.alpha[i] - ra,
+                     dock.beta[i] - rb, dock.gamma[i] - rg, dock, n);
+    }
+};
+
+const BenchData& data() {
+    static const BenchData d;
+    return d;
+}
+
+// A fresh output directory per benchmark, removed at the end.
+struct OutputDir {
+    fs::path path = fs::temp_directory_path() / ("ostrel-bench-" + std::to_string(std::random_device{}()));
+    OutputDir() { fs::create_directories(path); }
+    ~OutputDir() { fs::remove_all(path); }
+};
+
+RunSettings settingsFor(const OutputDir& out, int threads) {
+    RunSettings s;
+    s.dockingFile = OSTREL_BENCH_DATA "/docking.txt";
+    s.pdbDir = OSTREL_BENCH_DATA;
+    s.receptor = "3o21_ABC";
+    s.ligand = "3o21_D";
+    s.outputDir = out.path.string();
+    s.nbThreads = threads;
+    return s;
+}
+
+constexpr std::int32_t sampleConformations = 500;  // per-stage benchmarks work on slots 1..500
+
+// Every file a run writes, with its contents: the floor writes exactly these.
+struct RunOutput {
+    std::vector<std::string> names;
+    std::vector<std::string> contents;
+};
+
+const RunOutput& runOutput() {
+    static const RunOutput output = [] {
+        const BenchData& d = data();
+        OutputDir out;
+        const RunSettings s = settingsFor(out, 1);
+        RunOutput o;
+        InterfaceWork work = makeInterfaceWork(d.rec);
+        pdb_values placed = allocate_pdb(d.lig.nbRes);
+        for (std::int32_t n = 0; n < d.dock.nbConf; ++n) {
+            d.place(n, placed);
+            findInterface(d.rec, &d.recSpheres, placed, work, s.cutoff);
+            formatInterface(work.t_candidateL, work.nbCandL, work.ligText);
+            formatInterface(work.t_candidateR, work.nbCandR, work.recText);
+            o.names.push_back(interfaceFileName(s, "lig", n).substr(s.outputDir.size()));
+            o.contents.push_back(work.ligText);
+            o.names.push_back(interfaceFileName(s, "rec", n).substr(s.outputDir.size()));
+            o.contents.push_back(work.recText);
+        }
+        return o;
+    }();
+    return output;
+}
+
+void BM_Floor(benchmark::State& state) {
+    const RunOutput& o = runOutput();
+    for (auto _ : state) {
+        OutputDir out;
+        const std::string dir = out.path.string();
+        for (std::size_t i = 0; i < o.names.size(); ++i) writeWholeFile(dir + o.names[i], o.contents[i]);
+    }
+    state.counters["conformations"] = static_cast<double>(o.names.size() / 2);
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WholeRun(benchmark::State& state) {
+    const BenchData& d = data();
+    for (auto _ : state) {
+        OutputDir out;
+        const RunSettings s = settingsFor(out, static_cast<int>(state.range(0)));
+        runConformations(s, d.dock, d.rec, d.lig, selectConformations(s, d.dock));
+    }
+    state.counters["conformations"] = d.dock.nbConf;
+}
+BENCHMARK(BM_WholeRun)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_Placement(benchmark::State& state) {
+    const BenchData& d = data();
+    pdb_values placed = allocate_pdb(d.lig.nbRes);
+    for (auto _ : state) {
+        for (std::int32_t n = 1; n <= sampleConformations; ++n) {
+            d.place(n, placed);
+            benchmark::DoNotOptimize(placed.x.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * sampleConformations);
+}
+BENCHMARK(BM_Placement)->Unit(benchmark::kMicrosecond);
+
+// The placed copies of the sample, made once.
+const std::vector<pdb_values>& placedSample() {
+    static const std::vector<pdb_values> sample = [] {
+        std::vector<pdb_values> s;
+        for (std::int32_t n = 1; n <= sampleConformations; ++n) {
+            pdb_values placed = allocate_pdb(data().lig.nbRes);
+            data().place(n, placed);
+            s.push_back(std::move(placed));
+        }
+        return s;
+    }();
+    return sample;
+}
+
+// Arg 0: every scan literal; arg 1: with the bounding-sphere shortcuts.
+const SphereSet* spheresFor(const benchmark::State& state) { return state.range(0) != 0 ? &data().recSpheres : nullptr; }
+
+void BM_Pruning(benchmark::State& state) {
+    const BenchData& d = data();
+    std::vector<pdb_values> sample = placedSample();
+    InterfaceWork work = makeInterfaceWork(d.rec);
+    for (auto _ : state) {
+        for (pdb_values& placed : sample) pruneCandidates(d.rec, spheresFor(state), placed, work, 10.0f);
+    }
+    state.SetItemsProcessed(state.iterations() * sampleConformations);
+}
+BENCHMARK(BM_Pruning)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_ContactSearch(benchmark::State& state) {
+    const BenchData& d = data();
+    std::vector<pdb_values> sample = placedSample();
+    std::vector<InterfaceWork> works;
+    for (pdb_values& placed : sample) {
+        works.push_back(makeInterfaceWork(d.rec));
+        pruneCandidates(d.rec, &d.recSpheres, placed, works.back(), 10.0f);
+    }
+    const SphereSet* recSpheres = spheresFor(state);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < sample.size(); ++i) {
+            InterfaceWork& w = works[i];
+            const MoleculeView rec{d.rec, w.recResidues.data(), recSpheres};
+            const MoleculeView lig{sample[i], sample[i].residues.data(), recSpheres ? &w.ligSpheres : nullptr};
+            searchContacts(rec, lig, w.t_candidateR, w.nbCandR, w.t_candidateL, w.nbCandL, 10.0f, w.scratch);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * sampleConformations);
+}
+BENCHMARK(BM_ContactSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_FileWriting(benchmark::State& state) {
+    const BenchData& d = data();
+    std::vector<pdb_values> sample = placedSample();
+    std::vector<InterfaceWork> works;
+    for (pdb_values& placed : sample) {
+        works.push_back(makeInterfaceWork(d.rec));
+        findInterface(d.rec, &d.recSpheres, placed, works.back(), 10.0f);
+    }
+    OutputDir out;
+    const RunSettings s = settingsFor(out, 1);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < works.size(); ++i) {
+            InterfaceWork& w = works[i];
+            const std::int32_t n = static_cast<std::int32_t>(i + 1);
+            writeInterfaceFiles(s, n, w);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * sampleConformations);
+}
+BENCHMARK(BM_FileWriting)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 #include "interface.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <new>
 
 #include "error.h"
@@ -8,34 +10,119 @@
 
 namespace ostrel {
 
-void getCandidatesForP1(const pdb_values& pdb1, const pdb_values& pdb2, candidate_list& t_candid1,
-                        const candidate_list& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2,
-                        float cutoff) {
-    const std::int32_t nbCandInit1 = nbCand1;
-    const std::int32_t nbCandInit2 = nbCand2;
-    if (nbCandInit1 <= 0) return;
-    const float* x1 = pdb1.x.data();
-    const float* y1 = pdb1.y.data();
-    const float* z1 = pdb1.z.data();
-    const float* x2 = pdb2.x.data();
-    const float* y2 = pdb2.y.data();
-    const float* z2 = pdb2.z.data();
+namespace {
 
-    // Reference atom: the list-1 atom farthest from the partner's centre, the first of equals.
-    const float cx = pdb2.centerX, cy = pdb2.centerY, cz = pdb2.centerZ;
+bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+
+// The atom of list 1 farthest from (cx, cy, cz), the first of equals; -1 when no
+// distance is a number. Residues whose every atom is certainly nearer than one
+// atom of another residue are not scanned: they cannot hold the farthest.
+std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std::int32_t count, float cx, float cy,
+                          float cz) {
+    const float* x = m.pdb.x.data();
+    const float* y = m.pdb.y.data();
+    const float* z = m.pdb.z.data();
+    const bool shortcuts = finitePoint(cx, cy, cz);
+    double surelyReached = -INFINITY;
+    if (shortcuts) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (const ResidueSphere* s = m.sphereOf(list[static_cast<std::size_t>(i)])) {
+                const double d2 = bounds::squaredDistance(*s, cx, cy, cz);
+                surelyReached = std::max(surelyReached, bounds::least(d2, static_cast<double>(s->radius)));
+            }
+        }
+    }
     float maxDist = -1.0f;
     std::int32_t refAtom = -1;
-    for (std::int32_t i = 0; i < nbCandInit1; ++i) {
-        const residue& res = *t_candid1[static_cast<std::size_t>(i)];
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-            const float d = atomDistance(x1[a] - cx, y1[a] - cy, z1[a] - cz);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const residue* res = list[static_cast<std::size_t>(i)];
+        if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
+            if (bounds::nearer(bounds::squaredDistance(*s, cx, cy, cz), static_cast<double>(s->radius),
+                               surelyReached)) {
+                continue;
+            }
+        }
+        for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
+            const float d = atomDistance(x[a] - cx, y[a] - cy, z[a] - cz);
             if (d > maxDist) {
                 maxDist = d;
                 refAtom = a;
             }
         }
     }
+    return refAtom;
+}
 
+// The smallest distance from (rx, ry, rz) to an atom of the list, -1 without
+// atoms. As the scan in list order gives it: a first distance that is NaN stays,
+// later NaNs never replace. Residues certainly farther than another are skipped.
+float nearestDistance(const MoleculeView& m, const candidate_list& list, std::int32_t count, float rx, float ry,
+                      float rz) {
+    const float* x = m.pdb.x.data();
+    const float* y = m.pdb.y.data();
+    const float* z = m.pdb.z.data();
+    std::int32_t i = 0;
+    while (i < count && list[static_cast<std::size_t>(i)]->nbAtom <= 0) ++i;
+    if (i == count) return -1.0f;
+    const std::int32_t first = list[static_cast<std::size_t>(i)]->firstAtom;
+    float minDist = atomDistance(x[first] - rx, y[first] - ry, z[first] - rz);
+    if (std::isnan(minDist)) return minDist;
+
+    const bool shortcuts = finitePoint(rx, ry, rz);
+    double surelyWithin = INFINITY;
+    if (shortcuts) {
+        for (std::int32_t j = i; j < count; ++j) {
+            if (const ResidueSphere* s = m.sphereOf(list[static_cast<std::size_t>(j)])) {
+                const double d2 = bounds::squaredDistance(*s, rx, ry, rz);
+                surelyWithin = std::min(surelyWithin, bounds::greatest(d2, static_cast<double>(s->radius)));
+            }
+        }
+    }
+    for (; i < count; ++i) {
+        const residue* res = list[static_cast<std::size_t>(i)];
+        if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
+            if (bounds::beyond(bounds::squaredDistance(*s, rx, ry, rz), static_cast<double>(s->radius),
+                               surelyWithin)) {
+                continue;
+            }
+        }
+        for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
+            const float d = atomDistance(x[a] - rx, y[a] - ry, z[a] - rz);
+            if (d < minDist) minDist = d;
+        }
+    }
+    return minDist;
+}
+
+// Whether an atom of the residue lies farther than threshold from (rx, ry, rz).
+bool reachesBeyond(const MoleculeView& m, const residue* res, float rx, float ry, float rz, float threshold,
+                   bool shortcuts) {
+    if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
+        const double d2 = bounds::squaredDistance(*s, rx, ry, rz);
+        const double reach = static_cast<double>(s->radius);
+        if (bounds::beyond(d2, reach, static_cast<double>(threshold))) return true;
+        if (bounds::within(d2, reach, static_cast<double>(threshold))) return false;
+    }
+    const float* x = m.pdb.x.data();
+    const float* y = m.pdb.y.data();
+    const float* z = m.pdb.z.data();
+    for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
+        if (atomDistance(x[a] - rx, y[a] - ry, z[a] - rz) > threshold) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidate_list& t_candid1,
+                        const candidate_list& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2,
+                        float cutoff) {
+    const std::int32_t nbCandInit1 = nbCand1;
+    const std::int32_t nbCandInit2 = nbCand2;
+    if (nbCandInit1 <= 0) return;
+
+    const std::int32_t refAtom =
+        farthestAtom(m1, t_candid1, nbCandInit1, m2.pdb.centerX, m2.pdb.centerY, m2.pdb.centerZ);
     for (std::int32_t i = 0; i < nbCandInit1; ++i) t_candid1[static_cast<std::size_t>(i)]->isCandidate = 0;
 
     std::int32_t kept = 0;
@@ -49,51 +136,97 @@ void getCandidatesForP1(const pdb_values& pdb1, const pdb_values& pdb2, candidat
         nbCand1 = kept;
         return;
     }
-    const float rx = x1[refAtom], ry = y1[refAtom], rz = z1[refAtom];
+    const std::size_t ref = static_cast<std::size_t>(refAtom);
+    const float rx = m1.pdb.x[ref], ry = m1.pdb.y[ref], rz = m1.pdb.z[ref];
 
-    float minDist = -1.0f;
-    for (std::int32_t i = 0; i < nbCandInit2; ++i) {
-        const residue& res = *t_candid2[static_cast<std::size_t>(i)];
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-            const float d = atomDistance(x2[a] - rx, y2[a] - ry, z2[a] - rz);
-            if (minDist > d || minDist < 0.0f) minDist = d;
-        }
-    }
+    const float minDist = nearestDistance(m2, t_candid2, nbCandInit2, rx, ry, rz);
     const float threshold_dist = minDist - cutoff;
 
+    const bool shortcuts = finitePoint(rx, ry, rz);
     for (std::int32_t i = 0; i < nbCandInit1; ++i) {
         residue* res = t_candid1[static_cast<std::size_t>(i)];
-        for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
-            if (atomDistance(x1[a] - rx, y1[a] - ry, z1[a] - rz) > threshold_dist) {
-                t_candid1[static_cast<std::size_t>(kept++)] = res;
-                break;
-            }
+        if (reachesBeyond(m1, res, rx, ry, rz, threshold_dist, shortcuts)) {
+            t_candid1[static_cast<std::size_t>(kept++)] = res;
         }
     }
     nbCand1 = kept;
 }
 
-void searchContacts(const pdb_values& pdbR, const pdb_values& pdbL, const candidate_list& candR,
-                    std::int32_t nbCandR, const candidate_list& candL, std::int32_t nbCandL, float cutoff) {
-    for (std::int32_t r = 0; r < nbCandR; ++r) {
-        residue& rec = *candR[static_cast<std::size_t>(r)];
-        for (std::int32_t a = rec.firstAtom; a < rec.firstAtom + rec.nbAtom; ++a) {
-            const float ax = pdbR.x[static_cast<std::size_t>(a)];
-            const float ay = pdbR.y[static_cast<std::size_t>(a)];
-            const float az = pdbR.z[static_cast<std::size_t>(a)];
-            for (std::int32_t l = 0; l < nbCandL; ++l) {
-                residue& lig = *candL[static_cast<std::size_t>(l)];
-                for (std::int32_t b = lig.firstAtom; b < lig.firstAtom + lig.nbAtom; ++b) {
-                    const std::size_t bi = static_cast<std::size_t>(b);
-                    if (atomDistance(ax - pdbL.x[bi], ay - pdbL.y[bi], az - pdbL.z[bi]) <= cutoff) {
-                        rec.isCandidate = 1;
-                        lig.isCandidate = 1;
-                        goto nextReceptorResidue;
-                    }
+namespace {
+
+// The literal scan of one receptor residue over the ligand candidates listed in
+// order (positions into candL); true at its first contact, which it marks.
+template <typename Positions>
+bool scanReceptorResidue(const MoleculeView& rec, const MoleculeView& lig, residue& r, const candidate_list& candL,
+                         const Positions& positions, float cutoff) {
+    const float* lx = lig.pdb.x.data();
+    const float* ly = lig.pdb.y.data();
+    const float* lz = lig.pdb.z.data();
+    for (std::int32_t a = r.firstAtom; a < r.firstAtom + r.nbAtom; ++a) {
+        const std::size_t ai = static_cast<std::size_t>(a);
+        const float ax = rec.pdb.x[ai], ay = rec.pdb.y[ai], az = rec.pdb.z[ai];
+        for (const std::int32_t p : positions) {
+            residue& l = *candL[static_cast<std::size_t>(p)];
+            if (const ResidueSphere* s = lig.sphereOf(&l)) {
+                if (bounds::beyond(bounds::squaredDistance(*s, ax, ay, az), static_cast<double>(s->radius),
+                                   static_cast<double>(cutoff))) {
+                    continue;
+                }
+            }
+            for (std::int32_t b = l.firstAtom; b < l.firstAtom + l.nbAtom; ++b) {
+                if (atomDistance(ax - lx[b], ay - ly[b], az - lz[b]) <= cutoff) {
+                    r.isCandidate = 1;
+                    l.isCandidate = 1;
+                    return true;
                 }
             }
         }
-    nextReceptorResidue:;
+    }
+    return false;
+}
+
+struct AllPositions {
+    std::int32_t count;
+    struct iterator {
+        std::int32_t i;
+        std::int32_t operator*() const { return i; }
+        iterator& operator++() {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return i != o.i; }
+    };
+    iterator begin() const { return {0}; }
+    iterator end() const { return {count}; }
+};
+
+}  // namespace
+
+void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const candidate_list& candR,
+                    std::int32_t nbCandR, const candidate_list& candL, std::int32_t nbCandL, float cutoff,
+                    std::vector<std::int32_t>& scratch) {
+    const AllPositions all{nbCandL};
+    for (std::int32_t i = 0; i < nbCandR; ++i) {
+        residue& r = *candR[static_cast<std::size_t>(i)];
+        const ResidueSphere* rs = rec.sphereOf(&r);
+        if (rs == nullptr) {
+            scanReceptorResidue(rec, lig, r, candL, all, cutoff);
+            continue;
+        }
+        // Only the ligand candidates that may come within cutoff of this residue,
+        // still in list order, so the first contact is the literal scan's.
+        scratch.clear();
+        for (std::int32_t p = 0; p < nbCandL; ++p) {
+            const residue* l = candL[static_cast<std::size_t>(p)];
+            if (l->nbAtom <= 0) continue;
+            const ResidueSphere* ls = lig.sphereOf(l);
+            if (ls == nullptr || !bounds::beyond(bounds::squaredDistance(*ls, rs->x, rs->y, rs->z),
+                                                 static_cast<double>(rs->radius) + static_cast<double>(ls->radius),
+                                                 static_cast<double>(cutoff))) {
+                scratch.push_back(p);
+            }
+        }
+        if (!scratch.empty()) scanReceptorResidue(rec, lig, r, candL, scratch, cutoff);
     }
 }
 
@@ -115,7 +248,15 @@ void fillCandidates(candidate_list& cand, std::vector<residue>& residues) {
 }
 }  // namespace
 
-void findInterface(const pdb_values& pdbR, pdb_values& pdbL, InterfaceWork& work, float cutoff) {
+void pruneCandidates(const pdb_values& pdbR, const SphereSet* recSpheres, pdb_values& pdbL, InterfaceWork& work,
+                     float cutoff) {
+    const SphereSet* ligSpheres = nullptr;
+    if (recSpheres != nullptr) {
+        computeResidueSpheres(pdbL, work.ligSpheres);
+        ligSpheres = &work.ligSpheres;
+    }
+    const MoleculeView rec{pdbR, work.recResidues.data(), recSpheres};
+    const MoleculeView lig{pdbL, pdbL.residues.data(), ligSpheres};
     fillCandidates(work.t_candidateL, pdbL.residues);
     fillCandidates(work.t_candidateR, work.recResidues);
     std::int32_t& nbCandL = work.nbCandL;
@@ -128,13 +269,20 @@ void findInterface(const pdb_values& pdbR, pdb_values& pdbL, InterfaceWork& work
     while (nbCandR != oldCandR && nbCandL != oldCandL) {
         oldCandR = nbCandR;
         oldCandL = nbCandL;
-        getCandidatesForP1(pdbL, pdbR, work.t_candidateL, work.t_candidateR, nbCandL, nbCandR, cutoff);
-        getCandidatesForP1(pdbR, pdbL, work.t_candidateR, work.t_candidateL, nbCandR, nbCandL, cutoff);
+        getCandidatesForP1(lig, rec, work.t_candidateL, work.t_candidateR, nbCandL, nbCandR, cutoff);
+        getCandidatesForP1(rec, lig, work.t_candidateR, work.t_candidateL, nbCandR, nbCandL, cutoff);
     }
     for (std::int32_t i = 0; i < nbCandR; ++i) work.t_candidateR[static_cast<std::size_t>(i)]->isCandidate = 0;
     for (std::int32_t i = 0; i < nbCandL; ++i) work.t_candidateL[static_cast<std::size_t>(i)]->isCandidate = 0;
+}
 
-    searchContacts(pdbR, pdbL, work.t_candidateR, nbCandR, work.t_candidateL, nbCandL, cutoff);
+void findInterface(const pdb_values& pdbR, const SphereSet* recSpheres, pdb_values& pdbL, InterfaceWork& work,
+                   float cutoff) {
+    pruneCandidates(pdbR, recSpheres, pdbL, work, cutoff);
+    const MoleculeView rec{pdbR, work.recResidues.data(), recSpheres};
+    const MoleculeView lig{pdbL, pdbL.residues.data(), recSpheres != nullptr ? &work.ligSpheres : nullptr};
+    searchContacts(rec, lig, work.t_candidateR, work.nbCandR, work.t_candidateL, work.nbCandL, cutoff,
+                   work.scratch);
 }
 
 std::string interfaceFileName(const RunSettings& settings, const char* side, std::int32_t numConf) {
@@ -184,9 +332,7 @@ void formatTableRows(std::int32_t numConf, const char* side, const candidate_lis
     }
 }
 
-void getInterface(const pdb_values& pdbR, pdb_values& pdbL, std::int32_t numConf, const RunSettings& settings,
-                  InterfaceWork& work) {
-    findInterface(pdbR, pdbL, work, settings.cutoff);
+void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, InterfaceWork& work) {
     formatInterface(work.t_candidateL, work.nbCandL, work.ligText);
     writeWholeFile(interfaceFileName(settings, "lig", numConf), work.ligText);
     formatInterface(work.t_candidateR, work.nbCandR, work.recText);

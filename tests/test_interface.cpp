@@ -37,6 +37,8 @@ pdb_values molecule(const std::vector<Atoms>& residues, std::array<float, 3> cen
     return pdb;
 }
 
+MoleculeView view(const pdb_values& pdb) { return {pdb, pdb.residues.data(), nullptr}; }
+
 candidate_list allOf(pdb_values& pdb) {
     candidate_list list;
     for (residue& res : pdb.residues) list.push_back(&res);
@@ -69,7 +71,7 @@ TEST(Pruning, ThresholdIsStrictlyGreaterThanMinDistLessTen) {
     candidate_list list1 = allOf(mol);
     const candidate_list list2 = allOf(partner);
     std::int32_t n1 = 6;
-    getCandidatesForP1(mol, partner, list1, list2, n1, 1, 10.0f);
+    getCandidatesForP1(view(mol), view(partner), list1, list2, n1, 1, 10.0f);
     EXPECT_EQ(indexesOf(mol, list1, n1), (std::vector<int>{2, 5}));
     EXPECT_TRUE(marked(mol).empty());  // every entry's mark is cleared
     EXPECT_EQ(list2, allOf(partner));
@@ -84,14 +86,14 @@ TEST(Pruning, EmptyPartnerOrCloseReferenceKeepsEveryResidueWithAtoms) {
         pdb_values copy = *partner;
         const candidate_list list2 = allOf(copy);
         std::int32_t n1 = 4;
-        getCandidatesForP1(mol, copy, list1, list2, n1, static_cast<std::int32_t>(list2.size()), 10.0f);
+        getCandidatesForP1(view(mol), view(copy), list1, list2, n1, static_cast<std::int32_t>(list2.size()), 10.0f);
         EXPECT_EQ(indexesOf(mol, list1, n1), (std::vector<int>{0, 2, 3}));
     }
     // An empty list 1 stays empty.
     candidate_list none;
     std::int32_t zero = 0;
     pdb_values partner = molecule({{{0, 0, 0}}});
-    getCandidatesForP1(mol, partner, none, allOf(partner), zero, 1, 10.0f);
+    getCandidatesForP1(view(mol), view(partner), none, allOf(partner), zero, 1, 10.0f);
     EXPECT_EQ(zero, 0);
 }
 
@@ -148,8 +150,9 @@ TEST(ContactSearch, FirstPartnerRule) {
         pdb_values rec = molecule(c.receptor);
         pdb_values lig = molecule(c.ligand);
         const candidate_list candR = allOf(rec), candL = allOf(lig);
-        searchContacts(rec, lig, candR, static_cast<std::int32_t>(candR.size()), candL,
-                       static_cast<std::int32_t>(candL.size()), 10.0f);
+        std::vector<std::int32_t> scratch;
+        searchContacts(view(rec), view(lig), candR, static_cast<std::int32_t>(candR.size()), candL,
+                       static_cast<std::int32_t>(candL.size()), 10.0f, scratch);
         EXPECT_EQ(marked(rec), c.recMarked);
         EXPECT_EQ(marked(lig), c.ligMarked);
     }
@@ -206,7 +209,7 @@ TEST(Interface, MatchesBruteForceOnRealStructuresAndRandomPoses) {
         const int n = slot(random);
         rotate_quill(lig, rec, placed, dock.distCenters[n] + 2 * jitter(random), dock.theta[n] + jitter(random),
                      dock.phi[n], dock.alpha[n] - ra + jitter(random), dock.beta[n] - rb, dock.gamma[n] - rg, dock, n);
-        findInterface(rec, placed, work, 10.0f);
+        findInterface(rec, nullptr, placed, work, 10.0f);
         const BruteForce want = bruteForce(rec, placed, 10.0f);
         pdb_values recMarks = rec;
         recMarks.residues = work.recResidues;
@@ -228,13 +231,15 @@ TEST(Interface, FilesForANativePose) {
     rec.residues[2].chain = ' ';
     pdb_values lig = molecule({{{0, 0, 3}}, {{0, 0, 40}}}, {0, 0, 20});
     InterfaceWork work = makeInterfaceWork(rec);
-    getInterface(rec, lig, 0, settings, work);
+    findInterface(rec, nullptr, lig, work, 10.0f);
+    writeInterfaceFiles(settings, 0, work);
     EXPECT_EQ(test::readFile(dir.file("R-L_lig_0_dockinter.txt")), "GLY    0  A\n");
     EXPECT_EQ(test::readFile(dir.file("R-L_rec_0_dockinter.txt")), "GLY    0  A\nGLY   12A  \n");
     // Far apart: both files exist and are empty, and a second call replaces them.
     for (float& z : lig.z) z += 1000;
     lig.centerZ += 1000;
-    getInterface(rec, lig, 0, settings, work);
+    findInterface(rec, nullptr, lig, work, 10.0f);
+    writeInterfaceFiles(settings, 0, work);
     EXPECT_EQ(test::readFile(dir.file("R-L_lig_0_dockinter.txt")), "");
     EXPECT_EQ(test::readFile(dir.file("R-L_rec_0_dockinter.txt")), "");
     EXPECT_EQ(interfaceFileName(settings, "rec", 17), dir.str() + "/R-L_rec_17_dockinter.txt");
@@ -252,9 +257,93 @@ TEST(Interface, EmptyMoleculesGiveEmptyFiles) {
     pdb_values none = allocate_pdb(0);
     none.centerX = std::nanf("");
     InterfaceWork work = makeInterfaceWork(rec);
-    getInterface(rec, none, 3, settings, work);
+    findInterface(rec, nullptr, none, work, 10.0f);
+    writeInterfaceFiles(settings, 3, work);
     EXPECT_EQ(test::readFile(dir.file("R-L_lig_3_dockinter.txt")), "");
     EXPECT_EQ(test::readFile(dir.file("R-L_rec_3_dockinter.txt")), "");
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The shortcuts change how much is scanned, never what is found: the candidate
+// lists, the marks and so the files equal those of the literal scans.
+TEST(Interface, ShortcutsGiveExactlyTheLiteralResult) {
+    const pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
+    const pdb_values lig = readPDB(OSTREL_BENCH_DATA, "3o21_D");
+    const docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
+    SphereSet recSpheres;
+    computeResidueSpheres(rec, recSpheres);
+    float ra = 0, rb = 0, rg = 0;
+    getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> slot(0, dock.nbConf - 1);
+    std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+    InterfaceWork literal = makeInterfaceWork(rec), fast = makeInterfaceWork(rec);
+    pdb_values a = allocate_pdb(lig.nbRes), b = allocate_pdb(lig.nbRes);
+    const int trials = std::getenv("OSTREL_QUICK") != nullptr ? 1000 : 10000;
+    for (int trial = 0; trial < trials; ++trial) {
+        const int n = slot(random);
+        const float shift = trial % 3 == 0 ? jitter(random) : 0.0f;
+        rotate_quill(lig, rec, a, dock.distCenters[n] + shift, dock.theta[n], dock.phi[n],
+                     dock.alpha[n] - ra + shift, dock.beta[n] - rb, dock.gamma[n] - rg, dock, n);
+        b = a;
+        findInterface(rec, nullptr, a, literal, 10.0f);
+        findInterface(rec, &recSpheres, b, fast, 10.0f);
+        ASSERT_EQ(literal.nbCandR, fast.nbCandR) << "trial " << trial;
+        ASSERT_EQ(literal.nbCandL, fast.nbCandL) << "trial " << trial;
+        formatInterface(literal.t_candidateR, literal.nbCandR, literal.recText);
+        formatInterface(fast.t_candidateR, fast.nbCandR, fast.recText);
+        formatInterface(literal.t_candidateL, literal.nbCandL, literal.ligText);
+        formatInterface(fast.t_candidateL, fast.nbCandL, fast.ligText);
+        ASSERT_EQ(literal.recText, fast.recText) << "trial " << trial;
+        ASSERT_EQ(literal.ligText, fast.ligText) << "trial " << trial;
+    }
+}
+
+// Pairs at exactly the cutoff, and at one float step either side, built on
+// purpose: the shortcuts must leave each decision to the single-precision test.
+TEST(Interface, ShortcutsKeepExactBoundaryPairs) {
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<Atoms> recRes, ligRes;
+        for (int r = 0; r < 6; ++r) {
+            Atoms atoms;
+            for (int k = 0; k < 5; ++k) atoms.push_back({coordinate(random), coordinate(random), coordinate(random)});
+            recRes.push_back(atoms);
+        }
+        // Every ligand atom sits 10.0 (or one step off) along x from some receptor atom.
+        for (int l = 0; l < 6; ++l) {
+            Atoms atoms;
+            for (int k = 0; k < 5; ++k) {
+                const auto& base = recRes[static_cast<std::size_t>((l + k) % 6)][static_cast<std::size_t>(k)];
+                float dx = 10.0f;
+                if (k % 3 == 1) dx = std::nextafter(10.0f, 11.0f);
+                if (k % 3 == 2) dx = std::nextafter(10.0f, 9.0f);
+                atoms.push_back({base[0] + dx, base[1], base[2]});
+            }
+            ligRes.push_back(atoms);
+        }
+        pdb_values rec = molecule(recRes, {0, 0, 0});
+        pdb_values lig = molecule(ligRes, {12, 0, 0});
+        SphereSet recSpheres, ligSpheres;
+        computeResidueSpheres(rec, recSpheres);
+        computeResidueSpheres(lig, ligSpheres);
+        const candidate_list candR = allOf(rec), candL = allOf(lig);
+        std::vector<std::int32_t> scratch;
+        searchContacts(view(rec), view(lig), candR, 6, candL, 6, 10.0f, scratch);
+        const std::vector<int> wantR = marked(rec), wantL = marked(lig);
+        for (residue& r : rec.residues) r.isCandidate = 0;
+        for (residue& r : lig.residues) r.isCandidate = 0;
+        searchContacts({rec, rec.residues.data(), &recSpheres}, {lig, lig.residues.data(), &ligSpheres}, candR, 6,
+                       candL, 6, 10.0f, scratch);
+        ASSERT_EQ(marked(rec), wantR);
+        ASSERT_EQ(marked(lig), wantL);
+    }
 }
 
 }  // namespace
