@@ -25,11 +25,8 @@ struct BenchData {
     pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
     pdb_values lig = readPDB(OSTREL_BENCH_DATA, "3o21_D");
     float ra = 0, rb = 0, rg = 0;
-    SphereSet recSpheres;
-    BenchData() {
-        getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
-        computeResidueSpheres(rec, recSpheres);
-    }
+    InterfaceIndex index = makeInterfaceIndex(rec, lig);
+    BenchData() { getAnglesFromCA1andCA5_quill(lig, ra, rb, rg); }
 
     void place(std::int32_t n, pdb_values& placed) const {
         const std::size_t i = static_cast<std::size_t>(n);
@@ -79,7 +76,7 @@ const RunOutput& runOutput() {
         pdb_values placed = allocate_pdb(d.lig.nbRes);
         for (std::int32_t n = 0; n < d.dock.nbConf; ++n) {
             d.place(n, placed);
-            findInterface(d.rec, &d.recSpheres, placed, work, s.cutoff);
+            findInterface(d.rec, &d.index, placed, work, s.cutoff);
             formatInterface(work.t_candidateL, work.nbCandL, work.ligText);
             formatInterface(work.t_candidateR, work.nbCandR, work.recText);
             o.names.push_back(interfaceFileName(s, "lig", n).substr(s.outputDir.size()));
@@ -142,14 +139,14 @@ const std::vector<pdb_values>& placedSample() {
 }
 
 // Arg 0: every scan literal; arg 1: with the bounding-sphere shortcuts.
-const SphereSet* spheresFor(const benchmark::State& state) { return state.range(0) != 0 ? &data().recSpheres : nullptr; }
+const InterfaceIndex* indexFor(const benchmark::State& state) { return state.range(0) != 0 ? &data().index : nullptr; }
 
 void BM_Pruning(benchmark::State& state) {
     const BenchData& d = data();
     std::vector<pdb_values> sample = placedSample();
     InterfaceWork work = makeInterfaceWork(d.rec);
     for (auto _ : state) {
-        for (pdb_values& placed : sample) pruneCandidates(d.rec, spheresFor(state), placed, work, 10.0f);
+        for (pdb_values& placed : sample) pruneCandidates(d.rec, indexFor(state), placed, work, 10.0f);
     }
     state.SetItemsProcessed(state.iterations() * sampleConformations);
 }
@@ -161,9 +158,9 @@ void BM_ContactSearch(benchmark::State& state) {
     std::vector<InterfaceWork> works;
     for (pdb_values& placed : sample) {
         works.push_back(makeInterfaceWork(d.rec));
-        pruneCandidates(d.rec, &d.recSpheres, placed, works.back(), 10.0f);
+        pruneCandidates(d.rec, &d.index, placed, works.back(), 10.0f);
     }
-    const SphereSet* recSpheres = spheresFor(state);
+    const SphereSet* recSpheres = indexFor(state) != nullptr ? &d.index.recSpheres : nullptr;
     for (auto _ : state) {
         for (std::size_t i = 0; i < sample.size(); ++i) {
             InterfaceWork& w = works[i];
@@ -182,7 +179,7 @@ void BM_FileWriting(benchmark::State& state) {
     std::vector<InterfaceWork> works;
     for (pdb_values& placed : sample) {
         works.push_back(makeInterfaceWork(d.rec));
-        findInterface(d.rec, &d.recSpheres, placed, works.back(), 10.0f);
+        findInterface(d.rec, &d.index, placed, works.back(), 10.0f);
     }
     OutputDir out;
     const RunSettings s = settingsFor(out, 1);

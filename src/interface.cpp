@@ -14,33 +14,83 @@ namespace {
 
 bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
+double reachOf(const ResidueSphere& s) { return static_cast<double>(s.radius); }
+
+// Visits the list positions 0 .. count - 1 in order. On a list that still holds
+// every residue of its molecule, whole segments that skipSegment settles are passed over.
+template <typename SkipSegment, typename Visit>
+void visitPositions(const MoleculeView& m, std::int32_t count, bool shortcuts, SkipSegment skipSegment, Visit visit) {
+    if (!shortcuts || !m.complete(count)) {
+        for (std::int32_t i = 0; i < count; ++i) visit(i);
+        return;
+    }
+    const std::vector<ResidueSphere>& segments = m.spheres->segments;
+    for (std::size_t g = 0; g < segments.size(); ++g) {
+        if (segments[g].usable && skipSegment(segments[g])) continue;
+        const std::int32_t end = std::min<std::int32_t>(count, static_cast<std::int32_t>((g + 1) * segmentSize));
+        for (std::int32_t i = static_cast<std::int32_t>(g * segmentSize); i < end; ++i) visit(i);
+    }
+}
+
+// The largest least-distance over the spheres of the list (an atom reaches at
+// least that far), or the smallest greatest-distance (an atom lies at most that
+// far): on a complete list from the segments, refined within the best one.
+template <typename Bound, typename Better>
+double bestBound(const MoleculeView& m, const candidate_list& list, std::int32_t count, double start, Bound bound,
+                 Better better) {
+    double best = start;
+    if (m.complete(count)) {
+        const std::vector<ResidueSphere>& segments = m.spheres->segments;
+        std::size_t bestSegment = segments.size();
+        for (std::size_t g = 0; g < segments.size(); ++g) {
+            if (!segments[g].usable) continue;
+            const double b = bound(segments[g]);
+            if (better(b, best)) best = b, bestSegment = g;
+        }
+        if (bestSegment == segments.size()) return best;
+        const std::size_t end = std::min(static_cast<std::size_t>(count), (bestSegment + 1) * segmentSize);
+        for (std::size_t i = bestSegment * segmentSize; i < end; ++i) {
+            if (const ResidueSphere* s = m.sphereOf(list[i])) {
+                const double b = bound(*s);
+                if (better(b, best)) best = b;
+            }
+        }
+        return best;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (const ResidueSphere* s = m.sphereOf(list[static_cast<std::size_t>(i)])) {
+            const double b = bound(*s);
+            if (better(b, best)) best = b;
+        }
+    }
+    return best;
+}
+
 // The atom of list 1 farthest from (cx, cy, cz), the first of equals; -1 when no
-// distance is a number. Residues whose every atom is certainly nearer than one
-// atom of another residue are not scanned: they cannot hold the farthest.
+// distance is a number. Residues whose every atom is certainly nearer than some
+// atom of the list cannot hold the farthest and are not scanned.
 std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std::int32_t count, float cx, float cy,
                           float cz) {
     const float* x = m.pdb.x.data();
     const float* y = m.pdb.y.data();
     const float* z = m.pdb.z.data();
-    const bool shortcuts = finitePoint(cx, cy, cz);
+    const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(cx, cy, cz);
     double surelyReached = -INFINITY;
     if (shortcuts) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (const ResidueSphere* s = m.sphereOf(list[static_cast<std::size_t>(i)])) {
-                const double d2 = bounds::squaredDistance(*s, cx, cy, cz);
-                surelyReached = std::max(surelyReached, bounds::least(d2, static_cast<double>(s->radius)));
-            }
-        }
+        surelyReached = bestBound(
+            m, list, count, -INFINITY,
+            [&](const ResidueSphere& s) { return bounds::least(bounds::squaredDistance(s, cx, cy, cz), reachOf(s)); },
+            [](double a, double b) { return a > b; });
     }
+    auto surelyNearer = [&](const ResidueSphere& s) {
+        return bounds::nearer(bounds::squaredDistance(s, cx, cy, cz), reachOf(s), surelyReached);
+    };
     float maxDist = -1.0f;
     std::int32_t refAtom = -1;
-    for (std::int32_t i = 0; i < count; ++i) {
+    visitPositions(m, count, shortcuts, surelyNearer, [&](std::int32_t i) {
         const residue* res = list[static_cast<std::size_t>(i)];
         if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
-            if (bounds::nearer(bounds::squaredDistance(*s, cx, cy, cz), static_cast<double>(s->radius),
-                               surelyReached)) {
-                continue;
-            }
+            if (surelyNearer(*s)) return;
         }
         for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
             const float d = atomDistance(x[a] - cx, y[a] - cy, z[a] - cz);
@@ -49,13 +99,13 @@ std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std
                 refAtom = a;
             }
         }
-    }
+    });
     return refAtom;
 }
 
 // The smallest distance from (rx, ry, rz) to an atom of the list, -1 without
 // atoms. As the scan in list order gives it: a first distance that is NaN stays,
-// later NaNs never replace. Residues certainly farther than another are skipped.
+// later NaNs never replace. Residues certainly farther than some atom are skipped.
 float nearestDistance(const MoleculeView& m, const candidate_list& list, std::int32_t count, float rx, float ry,
                       float rz) {
     const float* x = m.pdb.x.data();
@@ -68,40 +118,47 @@ float nearestDistance(const MoleculeView& m, const candidate_list& list, std::in
     float minDist = atomDistance(x[first] - rx, y[first] - ry, z[first] - rz);
     if (std::isnan(minDist)) return minDist;
 
-    const bool shortcuts = finitePoint(rx, ry, rz);
+    const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(rx, ry, rz);
     double surelyWithin = INFINITY;
     if (shortcuts) {
-        for (std::int32_t j = i; j < count; ++j) {
-            if (const ResidueSphere* s = m.sphereOf(list[static_cast<std::size_t>(j)])) {
-                const double d2 = bounds::squaredDistance(*s, rx, ry, rz);
-                surelyWithin = std::min(surelyWithin, bounds::greatest(d2, static_cast<double>(s->radius)));
-            }
-        }
+        surelyWithin = bestBound(
+            m, list, count, INFINITY,
+            [&](const ResidueSphere& s) { return bounds::greatest(bounds::squaredDistance(s, rx, ry, rz), reachOf(s)); },
+            [](double a, double b) { return a < b; });
     }
-    for (; i < count; ++i) {
-        const residue* res = list[static_cast<std::size_t>(i)];
+    auto surelyFarther = [&](const ResidueSphere& s) {
+        return bounds::beyond(bounds::squaredDistance(s, rx, ry, rz), reachOf(s), surelyWithin);
+    };
+    visitPositions(m, count, shortcuts, surelyFarther, [&](std::int32_t j) {
+        const residue* res = list[static_cast<std::size_t>(j)];
         if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
-            if (bounds::beyond(bounds::squaredDistance(*s, rx, ry, rz), static_cast<double>(s->radius),
-                               surelyWithin)) {
-                continue;
-            }
+            if (surelyFarther(*s)) return;
         }
         for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
             const float d = atomDistance(x[a] - rx, y[a] - ry, z[a] - rz);
             if (d < minDist) minDist = d;
         }
-    }
+    });
     return minDist;
+}
+
+enum class Reach { beyond, within, unknown };
+
+// Whether every atom in the sphere lies farther than threshold from (rx, ry, rz),
+// or none does.
+Reach reachOfSphere(const ResidueSphere& s, float rx, float ry, float rz, float threshold) {
+    const double d2 = bounds::squaredDistance(s, rx, ry, rz);
+    if (bounds::beyond(d2, reachOf(s), static_cast<double>(threshold))) return Reach::beyond;
+    if (bounds::within(d2, reachOf(s), static_cast<double>(threshold))) return Reach::within;
+    return Reach::unknown;
 }
 
 // Whether an atom of the residue lies farther than threshold from (rx, ry, rz).
 bool reachesBeyond(const MoleculeView& m, const residue* res, float rx, float ry, float rz, float threshold,
                    bool shortcuts) {
     if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
-        const double d2 = bounds::squaredDistance(*s, rx, ry, rz);
-        const double reach = static_cast<double>(s->radius);
-        if (bounds::beyond(d2, reach, static_cast<double>(threshold))) return true;
-        if (bounds::within(d2, reach, static_cast<double>(threshold))) return false;
+        const Reach r = reachOfSphere(*s, rx, ry, rz, threshold);
+        if (r != Reach::unknown) return r == Reach::beyond;
     }
     const float* x = m.pdb.x.data();
     const float* y = m.pdb.y.data();
@@ -142,11 +199,24 @@ void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidat
     const float minDist = nearestDistance(m2, t_candid2, nbCandInit2, rx, ry, rz);
     const float threshold_dist = minDist - cutoff;
 
-    const bool shortcuts = finitePoint(rx, ry, rz);
-    for (std::int32_t i = 0; i < nbCandInit1; ++i) {
-        residue* res = t_candid1[static_cast<std::size_t>(i)];
-        if (reachesBeyond(m1, res, rx, ry, rz, threshold_dist, shortcuts)) {
-            t_candid1[static_cast<std::size_t>(kept++)] = res;
+    // Compaction in place: the store position never passes the read position.
+    const bool shortcuts = m1.spheres != nullptr && m1.spheres->usable && finitePoint(rx, ry, rz);
+    auto keep = [&](std::int32_t i) { t_candid1[static_cast<std::size_t>(kept++)] = t_candid1[static_cast<std::size_t>(i)]; };
+    if (shortcuts && m1.complete(nbCandInit1)) {
+        const std::vector<ResidueSphere>& segments = m1.spheres->segments;
+        for (std::size_t g = 0; g < segments.size(); ++g) {
+            const std::int32_t begin = static_cast<std::int32_t>(g * segmentSize);
+            const std::int32_t end = std::min<std::int32_t>(nbCandInit1, static_cast<std::int32_t>((g + 1) * segmentSize));
+            const Reach whole = segments[g].usable ? reachOfSphere(segments[g], rx, ry, rz, threshold_dist) : Reach::unknown;
+            for (std::int32_t i = begin; i < end; ++i) {
+                const residue* res = t_candid1[static_cast<std::size_t>(i)];
+                if (whole == Reach::within || res->nbAtom <= 0) continue;
+                if (whole == Reach::beyond || reachesBeyond(m1, res, rx, ry, rz, threshold_dist, true)) keep(i);
+            }
+        }
+    } else {
+        for (std::int32_t i = 0; i < nbCandInit1; ++i) {
+            if (reachesBeyond(m1, t_candid1[static_cast<std::size_t>(i)], rx, ry, rz, threshold_dist, shortcuts)) keep(i);
         }
     }
     nbCand1 = kept;
@@ -248,11 +318,19 @@ void fillCandidates(candidate_list& cand, std::vector<residue>& residues) {
 }
 }  // namespace
 
-void pruneCandidates(const pdb_values& pdbR, const SphereSet* recSpheres, pdb_values& pdbL, InterfaceWork& work,
+InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL) {
+    InterfaceIndex index;
+    computeResidueSpheres(pdbR, index.recSpheres);
+    index.ligCentral = centralAtoms(pdbL);
+    return index;
+}
+
+void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                      float cutoff) {
+    const SphereSet* recSpheres = index != nullptr ? &index->recSpheres : nullptr;
     const SphereSet* ligSpheres = nullptr;
-    if (recSpheres != nullptr) {
-        computeResidueSpheres(pdbL, work.ligSpheres);
+    if (index != nullptr) {
+        computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
         ligSpheres = &work.ligSpheres;
     }
     const MoleculeView rec{pdbR, work.recResidues.data(), recSpheres};
@@ -276,11 +354,11 @@ void pruneCandidates(const pdb_values& pdbR, const SphereSet* recSpheres, pdb_va
     for (std::int32_t i = 0; i < nbCandL; ++i) work.t_candidateL[static_cast<std::size_t>(i)]->isCandidate = 0;
 }
 
-void findInterface(const pdb_values& pdbR, const SphereSet* recSpheres, pdb_values& pdbL, InterfaceWork& work,
+void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                    float cutoff) {
-    pruneCandidates(pdbR, recSpheres, pdbL, work, cutoff);
-    const MoleculeView rec{pdbR, work.recResidues.data(), recSpheres};
-    const MoleculeView lig{pdbL, pdbL.residues.data(), recSpheres != nullptr ? &work.ligSpheres : nullptr};
+    pruneCandidates(pdbR, index, pdbL, work, cutoff);
+    const MoleculeView rec{pdbR, work.recResidues.data(), index != nullptr ? &index->recSpheres : nullptr};
+    const MoleculeView lig{pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
     searchContacts(rec, lig, work.t_candidateR, work.nbCandR, work.t_candidateL, work.nbCandL, cutoff,
                    work.scratch);
 }

@@ -29,6 +29,11 @@ struct MoleculeView {
         const ResidueSphere& s = spheres->spheres[static_cast<std::size_t>(res - residues)];
         return s.usable ? &s : nullptr;
     }
+
+    // A list of count entries that still holds every residue, in order.
+    bool complete(std::int32_t count) const {
+        return spheres != nullptr && spheres->usable && static_cast<std::size_t>(count) == spheres->spheres.size();
+    }
 };
 
 // Drops from list 1 (molecule m1) every residue whose atoms all lie inside a ball
@@ -59,15 +64,23 @@ struct InterfaceWork {
 
 InterfaceWork makeInterfaceWork(const pdb_values& pdbR);
 
+// What the shortcuts need, made once per run and shared read-only: the
+// receptor's spheres and the ligand's central atoms.
+struct InterfaceIndex {
+    SphereSet recSpheres;
+    std::vector<std::int32_t> ligCentral;
+};
+
+InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL);
+
 // Fills both lists with every residue, prunes them in alternating passes and
-// clears the marks of what is left. recSpheres (the receptor's, made once per
-// run) switches the shortcuts on; null runs every scan literally.
-void pruneCandidates(const pdb_values& pdbR, const SphereSet* recSpheres, pdb_values& pdbL, InterfaceWork& work,
+// clears the marks of what is left. Without an index every scan is literal.
+void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                      float cutoff);
 
 // Prunes, searches and leaves the marks in work.recResidues and pdbL.residues;
 // the final lists stay in work.
-void findInterface(const pdb_values& pdbR, const SphereSet* recSpheres, pdb_values& pdbL, InterfaceWork& work,
+void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                    float cutoff);
 
 // "OUT/R-L_lig_N_dockinter.txt" and "OUT/R-L_rec_N_dockinter.txt"

@@ -187,7 +187,7 @@ void placeConformation(const docking_results& dock_res, const pdb_values& pdbR, 
 }
 
 void runWorker(RunState& state, const docking_results& dock_res, const pdb_values& pdbR,
-               const SphereSet& recSpheres, const pdb_values& pdbL, const ReferenceAngles& ref) {
+               const InterfaceIndex& interfaceIndex, const pdb_values& pdbL, const ReferenceAngles& ref) {
     try {
         const RunSettings& settings = state.settings();
         const bool files = settings.format != OutputFormat::table;
@@ -198,7 +198,7 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
         while (state.take(index, first, last)) {
             for (std::int32_t n = first; n <= last; ++n) {
                 placeConformation(dock_res, pdbR, pdbL, ref, n, w.placed);
-                findInterface(pdbR, &recSpheres, w.placed, w.work, settings.cutoff);
+                findInterface(pdbR, &interfaceIndex, w.placed, w.work, settings.cutoff);
                 if (files) writeInterfaceFiles(settings, n, w.work);
                 if (table) {
                     formatTableRows(n, "lig", w.work.t_candidateL, w.work.nbCandL, w.table);
@@ -228,14 +228,13 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
     const int workers = static_cast<int>(std::min<std::int64_t>(settings.nbThreads, total));
     // Small chunks keep the workers balanced; the table's reorder window stays small.
     const std::int32_t chunk = static_cast<std::int32_t>(std::clamp<std::int64_t>(total / (workers * 16), 1, 64));
-    SphereSet recSpheres;
-    computeResidueSpheres(pdbR, recSpheres);  // the receptor never moves: once per run
+    const InterfaceIndex interfaceIndex = makeInterfaceIndex(pdbR, pdbL);  // the receptor never moves: once per run
     RunState state(settings, range, chunk);
     {
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         for (int i = 0; i < workers; ++i) {
-            threads.emplace_back([&] { runWorker(state, dock_res, pdbR, recSpheres, pdbL, ref); });
+            threads.emplace_back([&] { runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, ref); });
         }
         state.wait(workers);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace ostrel {
 
@@ -15,37 +16,131 @@ bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::is
 
 }  // namespace
 
-void computeResidueSpheres(const pdb_values& pdb, SphereSet& set) {
-    set.spheres.resize(pdb.residues.size());
-    set.usable = true;
+namespace {
+
+// At least v: the nearest float to v enlarged by more than a rounding step.
+float roundedUp(double v) { return static_cast<float>(v * (1 + 1e-7)); }
+
+// The sphere about (cx, cy, cz) that holds the atoms of res; unusable when an
+// atom is not finite.
+ResidueSphere sphereAbout(const pdb_values& pdb, const residue& res, float cx, float cy, float cz) {
+    ResidueSphere s;
+    if (res.nbAtom <= 0 || !finitePoint(cx, cy, cz)) return s;
     const float* x = pdb.x.data();
     const float* y = pdb.y.data();
     const float* z = pdb.z.data();
+    float farthest = 0;  // squared, single precision
+    bool finite = true;
+    for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+        const float dx = x[a] - cx, dy = y[a] - cy, dz = z[a] - cz;
+        const float sq = (dx * dx + dy * dy) + dz * dz;
+        finite = finite && std::isfinite(sq);
+        farthest = std::max(farthest, sq);
+    }
+    if (!finite) return s;
+    s.x = cx, s.y = cy, s.z = cz;
+    // The rounded square lies within a few units of the last place of the exact one.
+    s.radius = roundedUp(std::sqrt(static_cast<double>(farthest)) * (1 + bounds::relativeMargin) +
+                         bounds::absoluteMargin);
+    s.usable = true;
+    return s;
+}
+
+void finishSet(const pdb_values& pdb, SphereSet& set) {
+    set.usable = true;
+    for (const ResidueSphere& s : set.spheres) {
+        if (s.usable && std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z), s.radius}) > largestCoordinate) {
+            set.usable = false;
+        }
+    }
+    const std::size_t count = (set.spheres.size() + segmentSize - 1) / segmentSize;
+    set.segments.assign(count, ResidueSphere{});
+    for (std::size_t g = 0; g < count; ++g) {
+        const std::size_t begin = g * segmentSize;
+        const std::size_t end = std::min(begin + segmentSize, set.spheres.size());
+        ResidueSphere& seg = set.segments[g];
+        const ResidueSphere* anchor = nullptr;
+        bool usable = true;
+        for (std::size_t r = begin; r < end; ++r) {
+            const ResidueSphere& s = set.spheres[r];
+            if (s.usable) {
+                if (anchor == nullptr) anchor = &s;
+            } else if (pdb.residues[r].nbAtom > 0) {
+                usable = false;  // an atom that is not finite: only the exact scan decides
+            }
+        }
+        if (!usable || anchor == nullptr) continue;
+        double radius = 0;
+        for (std::size_t r = begin; r < end; ++r) {
+            const ResidueSphere& s = set.spheres[r];
+            if (!s.usable) continue;
+            radius = std::max(radius, std::sqrt(bounds::squaredDistance(s, anchor->x, anchor->y, anchor->z)) +
+                                          static_cast<double>(s.radius));
+        }
+        seg = *anchor;
+        seg.radius = roundedUp(radius * (1 + bounds::relativeMargin));
+    }
+}
+
+}  // namespace
+
+void computeResidueSpheres(const pdb_values& pdb, SphereSet& set) {
+    set.spheres.resize(pdb.residues.size());
     for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
         const residue& res = pdb.residues[r];
         ResidueSphere& s = set.spheres[r];
         s = ResidueSphere{};
         if (res.nbAtom <= 0) continue;
-        // Centred on the first atom: no work beyond one pass over the atoms.
-        const std::int32_t first = res.firstAtom;
-        s.x = x[first], s.y = y[first], s.z = z[first];
-        float farthest = 0;  // squared, single precision
-        bool finite = finitePoint(s.x, s.y, s.z);
-        for (std::int32_t a = first + 1; a < first + res.nbAtom; ++a) {
-            const float dx = x[a] - s.x, dy = y[a] - s.y, dz = z[a] - s.z;
-            const float sq = (dx * dx + dy * dy) + dz * dz;
-            finite = finite && std::isfinite(sq);
-            farthest = std::max(farthest, sq);
+        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t i = static_cast<std::size_t>(a);
+            const float p[3] = {pdb.x[i], pdb.y[i], pdb.z[i]};
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+            }
         }
-        if (!finite) continue;
-        // The rounded square is within a few units of the last place of the exact one.
-        const double radius = std::sqrt(static_cast<double>(farthest)) * (1 + bounds::relativeMargin) + bounds::absoluteMargin;
-        s.radius = std::nextafter(static_cast<float>(radius), INFINITY);
-        if (std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z), s.radius}) > largestCoordinate) {
-            set.usable = false;
-        }
-        s.usable = true;
+        auto middle = [&](int k) {
+            return static_cast<float>((static_cast<double>(lo[k]) + static_cast<double>(hi[k])) / 2);
+        };
+        s = sphereAbout(pdb, res, middle(0), middle(1), middle(2));
     }
+    finishSet(pdb, set);
+}
+
+std::vector<std::int32_t> centralAtoms(const pdb_values& pdb) {
+    SphereSet tight;
+    computeResidueSpheres(pdb, tight);
+    std::vector<std::int32_t> central(pdb.residues.size(), -1);
+    for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
+        const residue& res = pdb.residues[r];
+        const ResidueSphere& s = tight.spheres[r];
+        if (res.nbAtom <= 0) continue;
+        central[r] = res.firstAtom;
+        if (!s.usable) continue;
+        double best = INFINITY;
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t i = static_cast<std::size_t>(a);
+            const double d2 = bounds::squaredDistance(s, pdb.x[i], pdb.y[i], pdb.z[i]);
+            if (d2 < best) {
+                best = d2;
+                central[r] = a;
+            }
+        }
+    }
+    return central;
+}
+
+void computePlacedSpheres(const pdb_values& placed, const std::vector<std::int32_t>& central, SphereSet& set) {
+    set.spheres.resize(placed.residues.size());
+    for (std::size_t r = 0; r < placed.residues.size(); ++r) {
+        const std::int32_t c = central[r];
+        set.spheres[r] = c < 0 ? ResidueSphere{}
+                               : sphereAbout(placed, placed.residues[r], placed.x[static_cast<std::size_t>(c)],
+                                             placed.y[static_cast<std::size_t>(c)],
+                                             placed.z[static_cast<std::size_t>(c)]);
+    }
+    finishSet(placed, set);
 }
 
 }  // namespace ostrel

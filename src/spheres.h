@@ -3,6 +3,7 @@
 // exact single-precision tests are already known; every decision that counts is
 // still taken by those tests.
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "struct.h"
@@ -15,12 +16,24 @@ struct ResidueSphere {
     bool usable = false;        // false: no atoms, or an atom that is not finite
 };
 
+// Runs of this many consecutive residues, close in space along the chain, get a
+// sphere of their own: one test can then settle a whole run.
+inline constexpr std::size_t segmentSize = 8;
+
 struct SphereSet {
-    std::vector<ResidueSphere> spheres;  // by residue index
+    std::vector<ResidueSphere> spheres;   // by residue index
+    std::vector<ResidueSphere> segments;  // segment g covers residues g*segmentSize ...; holds every atom of them
     bool usable = false;  // false: coordinates so large that squared distances could overflow
 };
 
+// Tight spheres, for a structure that stays where it is (the receptor).
 void computeResidueSpheres(const pdb_values& pdb, SphereSet& set);
+
+// For a structure placed anew for every conformation: per residue, the atom
+// nearest the middle of the residue as read, chosen once ...
+std::vector<std::int32_t> centralAtoms(const pdb_values& pdb);
+// ... and then spheres about those atoms of each placed copy, in one pass.
+void computePlacedSpheres(const pdb_values& placed, const std::vector<std::int32_t>& central, SphereSet& set);
 
 // Bounds on the single-precision distance between a point and any atom of a
 // residue, from the exact distance d to the sphere's centre (given squared).
@@ -37,22 +50,26 @@ inline double squaredDistance(const ResidueSphere& s, float px, float py, float 
     return dx * dx + dy * dy + dz * dz;
 }
 
+inline constexpr double shrink = 1 / (1 - relativeMargin);
+inline constexpr double grow = (1 + relativeMargin) / (1 - relativeMargin);
+inline constexpr double shrinkHigh = 1 / (1 + relativeMargin);
+
 // Every atom within reach of the centre is farther than t: (d - reach) less the
 // margins exceeds t. A NaN t is never certain.
 inline bool beyond(double d2, double reach, double t) {
-    const double k = (t + absoluteMargin + reach * (1 + relativeMargin)) / (1 - relativeMargin);
+    const double k = (t + absoluteMargin) * shrink + reach * grow;
     return k < 0 || d2 > k * k;
 }
 
 // Every atom within reach is at most t away.
 inline bool within(double d2, double reach, double t) {
-    const double k = (t - absoluteMargin) / (1 + relativeMargin) - reach;
+    const double k = (t - absoluteMargin) * shrinkHigh - reach;
     return k >= 0 && d2 <= k * k;
 }
 
 // Every atom within reach is nearer than t.
 inline bool nearer(double d2, double reach, double t) {
-    const double k = (t - absoluteMargin) / (1 + relativeMargin) - reach;
+    const double k = (t - absoluteMargin) * shrinkHigh - reach;
     return k > 0 && d2 < k * k;
 }
 

@@ -275,8 +275,7 @@ TEST(Interface, ShortcutsGiveExactlyTheLiteralResult) {
     const pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
     const pdb_values lig = readPDB(OSTREL_BENCH_DATA, "3o21_D");
     const docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
-    SphereSet recSpheres;
-    computeResidueSpheres(rec, recSpheres);
+    const InterfaceIndex index = makeInterfaceIndex(rec, lig);
     float ra = 0, rb = 0, rg = 0;
     getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
     std::mt19937 random(5);
@@ -292,7 +291,7 @@ TEST(Interface, ShortcutsGiveExactlyTheLiteralResult) {
                      dock.alpha[n] - ra + shift, dock.beta[n] - rb, dock.gamma[n] - rg, dock, n);
         b = a;
         findInterface(rec, nullptr, a, literal, 10.0f);
-        findInterface(rec, &recSpheres, b, fast, 10.0f);
+        findInterface(rec, &index, b, fast, 10.0f);
         ASSERT_EQ(literal.nbCandR, fast.nbCandR) << "trial " << trial;
         ASSERT_EQ(literal.nbCandL, fast.nbCandL) << "trial " << trial;
         formatInterface(literal.t_candidateR, literal.nbCandR, literal.recText);
