@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "error.h"
@@ -75,10 +76,10 @@ std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std
     const float* y = m.pdb.y.data();
     const float* z = m.pdb.z.data();
     const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(cx, cy, cz);
-    double surelyReached = -INFINITY;
+    double surelyReached = -std::numeric_limits<double>::infinity();
     if (shortcuts) {
         surelyReached = bestBound(
-            m, list, count, -INFINITY,
+            m, list, count, -std::numeric_limits<double>::infinity(),
             [&](const ResidueSphere& s) { return bounds::least(bounds::squaredDistance(s, cx, cy, cz), reachOf(s)); },
             [](double a, double b) { return a > b; });
     }
@@ -119,10 +120,10 @@ float nearestDistance(const MoleculeView& m, const candidate_list& list, std::in
     if (std::isnan(minDist)) return minDist;
 
     const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(rx, ry, rz);
-    double surelyWithin = INFINITY;
+    double surelyWithin = std::numeric_limits<double>::infinity();
     if (shortcuts) {
         surelyWithin = bestBound(
-            m, list, count, INFINITY,
+            m, list, count, std::numeric_limits<double>::infinity(),
             [&](const ResidueSphere& s) { return bounds::greatest(bounds::squaredDistance(s, rx, ry, rz), reachOf(s)); },
             [](double a, double b) { return a < b; });
     }

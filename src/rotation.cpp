@@ -30,7 +30,7 @@ PlacementCentre placementCentre(float x0, float y0, float z0, float R, float the
             static_cast<float>(static_cast<double>(z0) + r * std::cos(t))};
 }
 
-double widen(float v) { return static_cast<double>(v); }
+inline double widen(float v) { return static_cast<double>(v); }
 
 }  // namespace
 
@@ -73,6 +73,66 @@ void sphericToxyz(float& x, float& y, float& z, float x0, float y0, float z0, fl
     z = c.z;
 }
 
+namespace {
+
+// Four atoms at a time with the very same operations: every lane rounds as the
+// scalar code does, so the results are identical to the last bit. These helpers
+// are internal and inlined, so the compilers' note on passing 32-byte vectors
+// without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using float4 = float __attribute__((vector_size(16)));
+using double4 = double __attribute__((vector_size(32)));
+
+inline double4 widen(float4 v) { return __builtin_convertvector(v, double4); }
+inline float narrow(double v) { return static_cast<float>(v); }
+inline float4 narrow(double4 v) { return __builtin_convertvector(v, float4); }
+
+// Everything the atom loop needs, formed once per conformation.
+struct Turns {
+    float c_a, s_a;                       // first turn, about z
+    double b00, b01, b11;                 // second turn, double-precision entries
+    float b02, b12, b20, b21, b22;        // and single-precision ones
+    double g00, g01, g02, g10, g11, g12, g20, g21, g22;  // third turn
+    float cx, cy, cz;                     // the ligand's centre
+    PlacementCentre centre;
+};
+
+template <typename F>
+struct Point {
+    F x, y, z;
+};
+
+template <typename F>
+inline Point<F> placeAtom(const Turns& t, F x, F y, F z) {
+    const F xi = x - t.cx;
+    const F yi = y - t.cy;
+    const F zi = z - t.cz;
+
+    const F x1i = t.c_a * xi - t.s_a * yi;
+    const F y1i = t.s_a * xi + t.c_a * yi;
+    const F z1i = zi;
+
+    const F x2i = narrow((t.b00 * widen(x1i) + t.b01 * widen(y1i)) + widen(t.b02 * z1i));
+    const F y2i = narrow((t.b01 * widen(x1i) + t.b11 * widen(y1i)) - widen(t.b12 * z1i));
+    const F z2i = (t.b20 * x1i + t.b21 * y1i) + t.b22 * z1i;
+
+    const F x3i = narrow((t.g00 * widen(x2i) + t.g01 * widen(y2i)) + t.g02 * widen(z2i));
+    const F y3i = narrow((t.g10 * widen(x2i) + t.g11 * widen(y2i)) + t.g12 * widen(z2i));
+    const F z3i = narrow((t.g20 * widen(x2i) + t.g21 * widen(y2i)) + t.g22 * widen(z2i));
+
+    return {x3i + t.centre.x, y3i + t.centre.y, z3i + t.centre.z};
+}
+
+float4 load4(const float* p) {
+    float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store4(float* p, float4 v) { std::memcpy(p, &v, sizeof v); }
+
+}  // namespace
+
 void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, pdb_values& newPDB, float R, float theta,
                   float phi, float alpha, float beta, float gamma, const docking_results& dock_res,
                   std::int32_t nConf) {
@@ -84,36 +144,38 @@ void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, pdb_values& new
     const float c_a0 = std::cos(a0), s_a0 = std::sin(a0);
     const float c_b0 = std::cos(b0), s_b0 = std::sin(b0);
 
+    Turns t{};
+    t.c_a = c_a;
+    t.s_a = s_a;
     // Turn about the beta axis (c_a0, s_a0, 0). The products of two singles are
     // rounded to single before they enter the double-precision entries.
     const float ca0ca0 = c_a0 * c_a0, ca0sa0 = c_a0 * s_a0, sa0sa0 = s_a0 * s_a0;
-    const double omc_b = 1.0 - widen(c_b);
-    const double b00 = widen(ca0ca0) + (1.0 - widen(ca0ca0)) * widen(c_b);
-    const double b01 = omc_b * widen(ca0sa0);
-    const double b11 = widen(sa0sa0) + (1.0 - widen(sa0sa0)) * widen(c_b);
-    const float b02 = s_b * s_a0;
-    const float b12 = s_b * c_a0;  // enters with a minus sign
-    const float b20 = -(s_b * s_a0);
-    const float b21 = s_b * c_a0;
-    const float b22 = c_b;
+    t.b00 = widen(ca0ca0) + (1.0 - widen(ca0ca0)) * widen(c_b);
+    t.b01 = (1.0 - widen(c_b)) * widen(ca0sa0);
+    t.b11 = widen(sa0sa0) + (1.0 - widen(sa0sa0)) * widen(c_b);
+    t.b02 = s_b * s_a0;
+    t.b12 = s_b * c_a0;  // enters with a minus sign
+    t.b20 = -(s_b * s_a0);
+    t.b21 = s_b * c_a0;
+    t.b22 = c_b;
 
     // Turn about the gamma axis, the y axis carried by Rz(a0)·Rx(b0).
     const float rx = -s_a0 * c_b0;
     const float ry = c_a0 * c_b0;
     const float rz = s_b0;
     const double omc_g = 1.0 - widen(c_g);
-    const double g00 = widen(rx * rx) + (1.0 - widen(rx * rx)) * widen(c_g);
-    const double g01 = widen(rx * ry) * omc_g - widen(s_g * rz);
-    const double g02 = widen(rx * rz) * omc_g + widen(s_g * ry);
-    const double g10 = widen(rx * ry) * omc_g + widen(s_g * rz);
-    const double g11 = widen(ry * ry) + (1.0 - widen(ry * ry)) * widen(c_g);
-    const double g12 = widen(ry * rz) * omc_g - widen(s_g * rx);
-    const double g20 = widen(rx * rz) * omc_g - widen(s_g * ry);
-    const double g21 = widen(ry * rz) * omc_g + widen(s_g * rx);
-    const double g22 = widen(rz * rz) + (1.0 - widen(rz * rz)) * widen(c_g);
+    t.g00 = widen(rx * rx) + (1.0 - widen(rx * rx)) * widen(c_g);
+    t.g01 = widen(rx * ry) * omc_g - widen(s_g * rz);
+    t.g02 = widen(rx * rz) * omc_g + widen(s_g * ry);
+    t.g10 = widen(rx * ry) * omc_g + widen(s_g * rz);
+    t.g11 = widen(ry * ry) + (1.0 - widen(ry * ry)) * widen(c_g);
+    t.g12 = widen(ry * rz) * omc_g - widen(s_g * rx);
+    t.g20 = widen(rx * rz) * omc_g - widen(s_g * ry);
+    t.g21 = widen(ry * rz) * omc_g + widen(s_g * rx);
+    t.g22 = widen(rz * rz) + (1.0 - widen(rz * rz)) * widen(c_g);
 
-    const PlacementCentre centre =
-        placementCentre(pdbR.centerX, pdbR.centerY, pdbR.centerZ, R, theta, phi);
+    t.cx = pdb.centerX, t.cy = pdb.centerY, t.cz = pdb.centerZ;
+    t.centre = placementCentre(pdbR.centerX, pdbR.centerY, pdbR.centerZ, R, theta, phi);
 
     newPDB.residues = pdb.residues;
     newPDB.atomName = pdb.atomName;
@@ -122,33 +184,24 @@ void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, pdb_values& new
     newPDB.y.resize(pdb.y.size());
     newPDB.z.resize(pdb.z.size());
 
-    const float cx = pdb.centerX, cy = pdb.centerY, cz = pdb.centerZ;
     const std::size_t atoms = pdb.x.size();
-    for (std::size_t i = 0; i < atoms; ++i) {
-        const float xi = pdb.x[i] - cx;
-        const float yi = pdb.y[i] - cy;
-        const float zi = pdb.z[i] - cz;
-
-        const float x1i = c_a * xi - s_a * yi;
-        const float y1i = s_a * xi + c_a * yi;
-        const float z1i = zi;
-
-        const float x2i = static_cast<float>((b00 * widen(x1i) + b01 * widen(y1i)) + widen(b02 * z1i));
-        const float y2i = static_cast<float>((b01 * widen(x1i) + b11 * widen(y1i)) - widen(b12 * z1i));
-        const float z2i = (b20 * x1i + b21 * y1i) + b22 * z1i;
-
-        const float x3i = static_cast<float>((g00 * widen(x2i) + g01 * widen(y2i)) + g02 * widen(z2i));
-        const float y3i = static_cast<float>((g10 * widen(x2i) + g11 * widen(y2i)) + g12 * widen(z2i));
-        const float z3i = static_cast<float>((g20 * widen(x2i) + g21 * widen(y2i)) + g22 * widen(z2i));
-
-        newPDB.x[i] = x3i + centre.x;
-        newPDB.y[i] = y3i + centre.y;
-        newPDB.z[i] = z3i + centre.z;
+    std::size_t i = 0;
+    for (; i + 4 <= atoms; i += 4) {
+        const Point<float4> p = placeAtom(t, load4(&pdb.x[i]), load4(&pdb.y[i]), load4(&pdb.z[i]));
+        store4(&newPDB.x[i], p.x);
+        store4(&newPDB.y[i], p.y);
+        store4(&newPDB.z[i], p.z);
+    }
+    for (; i < atoms; ++i) {
+        const Point<float> p = placeAtom(t, pdb.x[i], pdb.y[i], pdb.z[i]);
+        newPDB.x[i] = p.x;
+        newPDB.y[i] = p.y;
+        newPDB.z[i] = p.z;
     }
     if (atoms > 0) {
-        newPDB.centerX = centre.x;
-        newPDB.centerY = centre.y;
-        newPDB.centerZ = centre.z;
+        newPDB.centerX = t.centre.x;
+        newPDB.centerY = t.centre.y;
+        newPDB.centerZ = t.centre.z;
     }
 }
 

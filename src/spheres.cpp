@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstddef>
 
 namespace ostrel {
@@ -118,7 +119,7 @@ std::vector<std::int32_t> centralAtoms(const pdb_values& pdb) {
         if (res.nbAtom <= 0) continue;
         central[r] = res.firstAtom;
         if (!s.usable) continue;
-        double best = INFINITY;
+        double best = std::numeric_limits<double>::infinity();
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t i = static_cast<std::size_t>(a);
             const double d2 = bounds::squaredDistance(s, pdb.x[i], pdb.y[i], pdb.z[i]);
