@@ -155,18 +155,25 @@ BENCHMARK(BM_Pruning)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_ContactSearch(benchmark::State& state) {
     const BenchData& d = data();
     std::vector<pdb_values> sample = placedSample();
-    std::vector<InterfaceWork> works;
+    // One work area, as a worker has; the final lists of every sample pose are kept.
+    InterfaceWork work = makeInterfaceWork(d.rec);
+    struct Lists {
+        candidate_list rec, lig;
+        std::int32_t nbRec, nbLig;
+        SphereSet ligSpheres;
+    };
+    std::vector<Lists> lists;
     for (pdb_values& placed : sample) {
-        works.push_back(makeInterfaceWork(d.rec));
-        pruneCandidates(d.rec, &d.index, placed, works.back(), 10.0f);
+        pruneCandidates(d.rec, &d.index, placed, work, 10.0f);
+        lists.push_back({work.t_candidateR, work.t_candidateL, work.nbCandR, work.nbCandL, work.ligSpheres});
     }
     const SphereSet* recSpheres = indexFor(state) != nullptr ? &d.index.recSpheres : nullptr;
     for (auto _ : state) {
         for (std::size_t i = 0; i < sample.size(); ++i) {
-            InterfaceWork& w = works[i];
-            const MoleculeView rec{d.rec, w.recResidues.data(), recSpheres};
-            const MoleculeView lig{sample[i], sample[i].residues.data(), recSpheres ? &w.ligSpheres : nullptr};
-            searchContacts(rec, lig, w.t_candidateR, w.nbCandR, w.t_candidateL, w.nbCandL, 10.0f, w.scratch);
+            Lists& l = lists[i];
+            const MoleculeView rec{d.rec, work.recResidues.data(), recSpheres};
+            const MoleculeView lig{sample[i], sample[i].residues.data(), recSpheres ? &l.ligSpheres : nullptr};
+            searchContacts(rec, lig, l.rec, l.nbRec, l.lig, l.nbLig, 10.0f, work.search);
         }
     }
     state.SetItemsProcessed(state.iterations() * sampleConformations);

@@ -225,6 +225,12 @@ void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidat
 
 namespace {
 
+// Single-precision sphere tests in the search: their own rounding is a few units
+// of 2^-24, far inside these margins. A pair of points whose centres lie farther
+// apart than sphereReach(cutoff) plus the radii, enlarged, has no pair within cutoff.
+constexpr float sphereMargin = 1e-5f;
+float sphereReach(float cutoff) { return (cutoff + sphereMargin) * (1 + sphereMargin); }
+
 // The literal scan of one receptor residue over the ligand candidates listed in
 // order (positions into candL); true at its first contact, which it marks.
 template <typename Positions>
@@ -233,16 +239,16 @@ bool scanReceptorResidue(const MoleculeView& rec, const MoleculeView& lig, resid
     const float* lx = lig.pdb.x.data();
     const float* ly = lig.pdb.y.data();
     const float* lz = lig.pdb.z.data();
+    const float base = sphereReach(cutoff);
     for (std::int32_t a = r.firstAtom; a < r.firstAtom + r.nbAtom; ++a) {
         const std::size_t ai = static_cast<std::size_t>(a);
         const float ax = rec.pdb.x[ai], ay = rec.pdb.y[ai], az = rec.pdb.z[ai];
         for (const std::int32_t p : positions) {
             residue& l = *candL[static_cast<std::size_t>(p)];
             if (const ResidueSphere* s = lig.sphereOf(&l)) {
-                if (bounds::beyond(bounds::squaredDistance(*s, ax, ay, az), static_cast<double>(s->radius),
-                                   static_cast<double>(cutoff))) {
-                    continue;
-                }
+                const float dx = s->x - ax, dy = s->y - ay, dz = s->z - az;
+                const float reach = base + s->radius * (1 + sphereMargin);
+                if ((dx * dx + dy * dy) + dz * dz > reach * reach) continue;  // no atom of l within cutoff
             }
             for (std::int32_t b = l.firstAtom; b < l.firstAtom + l.nbAtom; ++b) {
                 if (atomDistance(ax - lx[b], ay - ly[b], az - lz[b]) <= cutoff) {
@@ -254,6 +260,46 @@ bool scanReceptorResidue(const MoleculeView& rec, const MoleculeView& lig, resid
         }
     }
     return false;
+}
+
+// A box holding every atom of the ligand candidates.
+struct LigandBox {
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool usable = false;
+
+    double squaredDistance(const ResidueSphere& s) const {
+        const double p[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
+        double d2 = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double gap = std::max({lo[k] - p[k], 0.0, p[k] - hi[k]});
+            d2 += gap * gap;
+        }
+        return d2;
+    }
+};
+
+LigandBox ligandBox(const MoleculeView& lig, const candidate_list& candL, std::int32_t nbCandL) {
+    LigandBox box;
+    box.usable = true;
+    for (int k = 0; k < 3; ++k) {
+        box.lo[k] = std::numeric_limits<double>::infinity();
+        box.hi[k] = -std::numeric_limits<double>::infinity();
+    }
+    for (std::int32_t p = 0; p < nbCandL; ++p) {
+        const residue* l = candL[static_cast<std::size_t>(p)];
+        if (l->nbAtom <= 0) continue;
+        const ResidueSphere* s = lig.sphereOf(l);
+        if (s == nullptr) return LigandBox{};
+        const double c[3] = {static_cast<double>(s->x), static_cast<double>(s->y), static_cast<double>(s->z)};
+        for (int k = 0; k < 3; ++k) {
+            // Widened beyond any rounding of the sums.
+            const double reach = static_cast<double>(s->radius) * (1 + bounds::relativeMargin) +
+                                 (std::fabs(c[k]) + static_cast<double>(s->radius)) * 1e-12;
+            box.lo[k] = std::min(box.lo[k], c[k] - reach);
+            box.hi[k] = std::max(box.hi[k], c[k] + reach);
+        }
+    }
+    return box;
 }
 
 struct AllPositions {
@@ -275,29 +321,40 @@ struct AllPositions {
 
 void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const candidate_list& candR,
                     std::int32_t nbCandR, const candidate_list& candL, std::int32_t nbCandL, float cutoff,
-                    std::vector<std::int32_t>& scratch) {
+                    SearchScratch& scratch) {
     const AllPositions all{nbCandL};
+    const LigandBox box = ligandBox(lig, candL, nbCandL);
+    // The ligand candidates' spheres side by side, for a tight loop per receptor residue.
+    scratch.x.clear(), scratch.y.clear(), scratch.z.clear(), scratch.reach.clear(), scratch.position.clear();
+    for (std::int32_t p = 0; p < nbCandL && box.usable; ++p) {
+        const residue* l = candL[static_cast<std::size_t>(p)];
+        if (l->nbAtom <= 0) continue;
+        const ResidueSphere& s = *lig.sphereOf(l);  // the box is usable only when every sphere is
+        scratch.x.push_back(s.x), scratch.y.push_back(s.y), scratch.z.push_back(s.z);
+        scratch.reach.push_back(s.radius);
+        scratch.position.push_back(p);
+    }
+    const float base = sphereReach(cutoff);
     for (std::int32_t i = 0; i < nbCandR; ++i) {
         residue& r = *candR[static_cast<std::size_t>(i)];
         const ResidueSphere* rs = rec.sphereOf(&r);
-        if (rs == nullptr) {
+        if (rs == nullptr || !box.usable) {
             scanReceptorResidue(rec, lig, r, candL, all, cutoff);
             continue;
         }
+        if (bounds::beyond(box.squaredDistance(*rs), static_cast<double>(rs->radius), static_cast<double>(cutoff))) {
+            continue;  // out of reach of every ligand candidate
+        }
         // Only the ligand candidates that may come within cutoff of this residue,
         // still in list order, so the first contact is the literal scan's.
-        scratch.clear();
-        for (std::int32_t p = 0; p < nbCandL; ++p) {
-            const residue* l = candL[static_cast<std::size_t>(p)];
-            if (l->nbAtom <= 0) continue;
-            const ResidueSphere* ls = lig.sphereOf(l);
-            if (ls == nullptr || !bounds::beyond(bounds::squaredDistance(*ls, rs->x, rs->y, rs->z),
-                                                 static_cast<double>(rs->radius) + static_cast<double>(ls->radius),
-                                                 static_cast<double>(cutoff))) {
-                scratch.push_back(p);
-            }
+        scratch.near.clear();
+        const std::size_t n = scratch.position.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const float dx = scratch.x[k] - rs->x, dy = scratch.y[k] - rs->y, dz = scratch.z[k] - rs->z;
+            const float reach = base + (scratch.reach[k] + rs->radius) * (1 + sphereMargin);
+            if ((dx * dx + dy * dy) + dz * dz <= reach * reach) scratch.near.push_back(scratch.position[k]);
         }
-        if (!scratch.empty()) scanReceptorResidue(rec, lig, r, candL, scratch, cutoff);
+        if (!scratch.near.empty()) scanReceptorResidue(rec, lig, r, candL, scratch.near, cutoff);
     }
 }
 
@@ -361,7 +418,7 @@ void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_valu
     const MoleculeView rec{pdbR, work.recResidues.data(), index != nullptr ? &index->recSpheres : nullptr};
     const MoleculeView lig{pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
     searchContacts(rec, lig, work.t_candidateR, work.nbCandR, work.t_candidateL, work.nbCandL, cutoff,
-                   work.scratch);
+                   work.search);
 }
 
 std::string interfaceFileName(const RunSettings& settings, const char* side, std::int32_t numConf) {

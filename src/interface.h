@@ -44,13 +44,19 @@ void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidat
                         const candidate_list& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2,
                         float cutoff);
 
+// Buffers of the contact search, reused from one conformation to the next.
+struct SearchScratch {
+    std::vector<float> x, y, z, reach;
+    std::vector<std::int32_t> position, near;
+};
+
 // The contact search over the final candidate lists: marks each receptor residue
 // with an atom within cutoff of a ligand candidate atom, and its first partner:
 // the earliest ligand candidate within cutoff of its lowest-numbered such atom.
 // Without spheres it is the literal nested scan.
 void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const candidate_list& candR,
                     std::int32_t nbCandR, const candidate_list& candL, std::int32_t nbCandL, float cutoff,
-                    std::vector<std::int32_t>& scratch);
+                    SearchScratch& scratch);
 
 // Per-worker storage reused from one conformation to the next.
 struct InterfaceWork {
@@ -58,7 +64,7 @@ struct InterfaceWork {
     candidate_list t_candidateR, t_candidateL;
     std::int32_t nbCandR = 0, nbCandL = 0;
     SphereSet ligSpheres;
-    std::vector<std::int32_t> scratch;
+    SearchScratch search;
     std::string ligText, recText;
 };
 

@@ -150,7 +150,7 @@ TEST(ContactSearch, FirstPartnerRule) {
         pdb_values rec = molecule(c.receptor);
         pdb_values lig = molecule(c.ligand);
         const candidate_list candR = allOf(rec), candL = allOf(lig);
-        std::vector<std::int32_t> scratch;
+        SearchScratch scratch;
         searchContacts(view(rec), view(lig), candR, static_cast<std::int32_t>(candR.size()), candL,
                        static_cast<std::int32_t>(candL.size()), 10.0f, scratch);
         EXPECT_EQ(marked(rec), c.recMarked);
@@ -333,7 +333,7 @@ TEST(Interface, ShortcutsKeepExactBoundaryPairs) {
         computeResidueSpheres(rec, recSpheres);
         computeResidueSpheres(lig, ligSpheres);
         const candidate_list candR = allOf(rec), candL = allOf(lig);
-        std::vector<std::int32_t> scratch;
+        SearchScratch scratch;
         searchContacts(view(rec), view(lig), candR, 6, candL, 6, 10.0f, scratch);
         const std::vector<int> wantR = marked(rec), wantL = marked(lig);
         for (residue& r : rec.residues) r.isCandidate = 0;

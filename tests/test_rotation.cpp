@@ -248,8 +248,11 @@ std::array<float, 3> placeByHand(std::array<float, 3> p, std::array<float, 3> c,
 }
 
 TEST(PosePlacement, BitForBitWithTheRoundingScheme) {
+    // Seven atoms: four go through the four-wide path, three through the scalar one.
     const std::vector<std::array<float, 3>> atoms = {{-18.319f, -4.972f, 11.057f}, {31.7f, 27.25f, -40.125f},
-                                                     {0.001f, -0.002f, 99.9f}, {-55.5f, 12.125f, 3.75f}};
+                                                     {0.001f, -0.002f, 99.9f},     {-55.5f, 12.125f, 3.75f},
+                                                     {7.777f, -66.6f, 0.5f},       {-0.25f, 19.875f, -73.125f},
+                                                     {42.0f, 42.0f, 42.0f}};
     const std::array<float, 3> centre = {2.25f, -7.5f, 13.0f};
     const pdb_values lig = ligandOf(atoms, centre);
     const pdb_values rec = receptorAt(-11.5f, 40.25f, 7.125f);
