@@ -2,7 +2,9 @@
 // receptor chains A-C, ligand chain D, 20,000 conformations).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -200,6 +202,97 @@ void BM_FileWriting(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * sampleConformations);
 }
 BENCHMARK(BM_FileWriting)->Unit(benchmark::kMicrosecond);
+
+// A docking file of a million conformations, made once: real poses of the
+// benchmark file repeated under new numbers.
+const std::string& millionLineDockingFile() {
+    static const std::string path = [] {
+        const std::string file = (fs::temp_directory_path() / "ostrel-bench-million.txt").string();
+        const BenchData& d = data();
+        std::string text = "conf  pos  dist  theta  phi  alpha  beta  gamma  e_elec  e_vdw  e_total\n";
+        char line[200];
+        for (int n = 1; n <= 1000000; ++n) {
+            const std::size_t k = static_cast<std::size_t>(1 + n % (d.dock.nbConf - 1));
+            std::snprintf(line, sizeof line, "%d %d %.6f %.6f %.6f %.6f %.6f %.6f -12.0391 -25.5593 -37.5983\n", n,
+                          n % 8000, static_cast<double>(d.dock.distCenters[k]), static_cast<double>(d.dock.theta[k]),
+                          static_cast<double>(d.dock.phi[k]), static_cast<double>(d.dock.alpha[k]) * 57.29578,
+                          static_cast<double>(d.dock.beta[k]) * 57.29578, static_cast<double>(d.dock.gamma[k]) * 57.29578);
+            text += line;
+        }
+        writeWholeFile(file, text);
+        return file;
+    }();
+    return path;
+}
+
+void BM_ReadDockingFile(benchmark::State& state) {
+    const std::string& file = millionLineDockingFile();
+    for (auto _ : state) {
+        const docking_results dock = getDataForComplex(file);
+        benchmark::DoNotOptimize(dock.alpha.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_ReadDockingFile)->Unit(benchmark::kMillisecond);
+
+// The reference for the reader: the same file read line by line, nothing parsed.
+void BM_PlainLineRead(benchmark::State& state) {
+    const std::string& file = millionLineDockingFile();
+    for (auto _ : state) {
+        LineReader lines = LineReader::openFile(file);
+        std::string_view line;
+        std::size_t bytes = 0;
+        while (lines.next(line)) bytes += line.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_PlainLineRead)->Unit(benchmark::kMillisecond);
+
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        long value = 0;
+        if (key == "VmRSS:" && status >> value) return value;
+    }
+    return 0;
+}
+
+long peakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        long value = 0;
+        if (key == "VmHWM:" && status >> value) return value;
+    }
+    return 0;
+}
+
+// Memory of a run over a million slots: it should grow by the docking arrays and
+// the per-worker areas, nothing per conformation. The run covers the first
+// 50,000 slots of the million, as a table, which keeps no file per conformation.
+void BM_MemoryOfAMillionSlots(benchmark::State& state) {
+    const BenchData& d = data();
+    const std::string& file = millionLineDockingFile();
+    for (auto _ : state) {
+        const long before = residentKiB();
+        const docking_results dock = getDataForComplex(file);
+        const long afterRead = residentKiB();
+        OutputDir out;
+        RunSettings s = settingsFor(out, 4);
+        s.format = OutputFormat::table;
+        s.firstConf = 1;
+        s.lastConf = 50000;
+        runConformations(s, dock, d.rec, d.lig, selectConformations(s, dock));
+        const long afterRun = residentKiB();
+        state.counters["read_growth_MiB"] = static_cast<double>(afterRead - before) / 1024;
+        state.counters["docking_arrays_MiB"] = static_cast<double>(dock.nbConf) * 7 * 4 / (1024.0 * 1024.0);
+        state.counters["run_growth_MiB"] = static_cast<double>(afterRun - afterRead) / 1024;
+        state.counters["peak_MiB"] = static_cast<double>(peakKiB()) / 1024;
+    }
+}
+BENCHMARK(BM_MemoryOfAMillionSlots)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
