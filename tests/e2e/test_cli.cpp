@@ -1,6 +1,9 @@
 // Runs of the built binary: exact standard output, standard error, status and files.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 #include "test_util.h"
 
 namespace ostrel {
@@ -133,6 +136,113 @@ TEST(Cli, PlacedLigandOfTheLastSlot) {
                          "/3hsy_B.pdb: it is the input file " + OSTREL_EXAMPLES + "/3hsy_B.pdb\n");
     EXPECT_EQ(readFile(OSTREL_EXAMPLES "/3hsy_B.pdb"), before);
     EXPECT_TRUE(test::listDir(out2.str()).empty());
+}
+
+// Every file of a directory, by name.
+std::map<std::string, std::string> contents(const TempDir& dir) {
+    std::map<std::string, std::string> all;
+    for (const std::string& name : test::listDir(dir.str())) all[name] = readFile(dir.file(name));
+    return all;
+}
+
+TEST(Cli, ThreadsWriteTheSameFiles) {
+    TempDir one, four, pdb1, pdb4;
+    ASSERT_EQ(runOstrel(one.str(), exampleArgs(one.str(), {"-outputPDB", pdb1.str()})).status, 0);
+    const test::RunResult r = runOstrel(four.str(), exampleArgs(four.str(), {"-p", "4", "-outputPDB", pdb4.str()}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, banner + " done\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(contents(one), contents(four));
+    EXPECT_EQ(contents(pdb1), contents(pdb4));
+    // More threads than conformations.
+    TempDir few;
+    ASSERT_EQ(runOstrel(few.str(), exampleArgs(few.str(), {"-p", "64", "-range", "3-5"})).status, 0);
+    EXPECT_EQ(test::listDir(few.str()).size(), 6u);
+    EXPECT_EQ(readFile(few.file("3hsy_A-3hsy_B_rec_4_dockinter.txt")), readFile(one.file("3hsy_A-3hsy_B_rec_4_dockinter.txt")));
+}
+
+// The table holds, row by row, what the per-conformation files hold.
+std::string tableFromFiles(const TempDir& dir, int first, int last) {
+    std::string table = "conf\tside\tchain\tresName\tresSeq\tiCode\n";
+    auto trim = [](std::string t) {
+        t.erase(0, t.find_first_not_of(' '));
+        t.erase(t.find_last_not_of(' ') + 1);
+        return t;
+    };
+    for (int n = first; n <= last; ++n) {
+        for (const char* side : {"lig", "rec"}) {
+            std::istringstream lines(readFile(dir.file(std::string("3hsy_A-3hsy_B_") + side + "_" + std::to_string(n) + "_dockinter.txt")));
+            std::string line;
+            while (std::getline(lines, line)) {
+                // "%s %s %c": a 3-character name, the 5-character key, the chain.
+                const std::string name = line.substr(0, 3), key = line.substr(4, 5);
+                const char chain = line[10];
+                table += std::to_string(n) + "\t" + side + "\t" + (chain == ' ' ? "" : std::string(1, chain)) + "\t" +
+                         trim(name) + "\t" + trim(key.substr(0, 4)) + "\t" + (key[4] == ' ' ? "" : key.substr(4, 1)) + "\n";
+            }
+        }
+    }
+    return table;
+}
+
+TEST(Cli, TableHoldsWhatTheFilesHold) {
+    TempDir files, table1, table4, both;
+    ASSERT_EQ(runOstrel(files.str(), exampleArgs(files.str())).status, 0);
+    ASSERT_EQ(runOstrel(table1.str(), exampleArgs(table1.str(), {"-format", "table"})).status, 0);
+    ASSERT_EQ(runOstrel(table4.str(), exampleArgs(table4.str(), {"-format", "table", "-p", "4"})).status, 0);
+    EXPECT_EQ(test::listDir(table1.str()), std::vector<std::string>{"3hsy_A-3hsy_B_interface.tsv"});
+    const std::string table = readFile(table1.file("3hsy_A-3hsy_B_interface.tsv"));
+    EXPECT_EQ(table, tableFromFiles(files, 0, 300));
+    EXPECT_EQ(readFile(table4.file("3hsy_A-3hsy_B_interface.tsv")), table);
+    ASSERT_EQ(runOstrel(both.str(), exampleArgs(both.str(), {"-format", "both", "-p", "3"})).status, 0);
+    EXPECT_EQ(test::listDir(both.str()).size(), 603u);
+    EXPECT_EQ(readFile(both.file("3hsy_A-3hsy_B_interface.tsv")), table);
+}
+
+TEST(Cli, CutoffTenChangesNothingAndSmallerCutoffsListSubsets) {
+    TempDir plain, ten, six;
+    ASSERT_EQ(runOstrel(plain.str(), exampleArgs(plain.str(), {"-range", "0-60"})).status, 0);
+    ASSERT_EQ(runOstrel(ten.str(), exampleArgs(ten.str(), {"-range", "0-60", "-cutoff", "10"})).status, 0);
+    EXPECT_EQ(contents(plain), contents(ten));
+    ASSERT_EQ(runOstrel(six.str(), exampleArgs(six.str(), {"-range", "0-60", "-cutoff", "6"})).status, 0);
+    const auto small = contents(six), large = contents(plain);
+    int shrank = 0;
+    for (const auto& [name, text] : small) {
+        if (name.find("_rec_") == std::string::npos) continue;  // the ligand's first partners need not nest
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) EXPECT_NE(large.at(name).find(line + "\n"), std::string::npos) << name;
+        shrank += text.size() < large.at(name).size();
+    }
+    EXPECT_GT(shrank, 10);
+}
+
+TEST(Cli, RangeSelectsSlotsAndBadRangesWriteNothing) {
+    TempDir out;
+    test::RunResult r = runOstrel(out.str(), exampleArgs(out.str(), {"-range", "0-2"}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(test::listDir(out.str()).size(), 6u);
+    TempDir none;
+    struct Case {
+        std::vector<std::string> extra;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {{"-range", "5-"}, "", "Conformation range not valid: 5- (expected FIRST-LAST, FIRST <= LAST)\n"},
+        {{"-range", "9-3"}, "", "Conformation range not valid: 9-3 (expected FIRST-LAST, FIRST <= LAST)\n"},
+        {{"-range", "a-b"}, "", "Conformation range not valid: a-b (expected FIRST-LAST, FIRST <= LAST)\n"},
+        {{"-range", "1-2", "-pose", "2"}, "", "Options -pose and -range cannot be combined\n"},
+        {{"-range", "299-301"}, banner, "Range 299-301 is beyond the 301 slots of the docking file (0 to 300)\n"},
+        {{"-cutoff", "0"}, "", "Contact distance not valid: 0 (a number above 0 and at most 100)\n"},
+        {{"-format", "json"}, "", "Output format not valid: json (files, table or both)\n"},
+    };
+    for (const Case& c : cases) {
+        r = runOstrel(none.str(), exampleArgs(none.str(), c.extra));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_TRUE(test::listDir(none.str()).empty());
 }
 
 }  // namespace
