@@ -55,22 +55,22 @@ enum class FirstField { conformation, footer };
 // The conformation number of a data line, or a line that is no conformation at all.
 FirstField readConformationNumber(std::string_view text, const LineReader& lines, std::int32_t& id) {
     if (!startsLikeNumber(text)) return FirstField::footer;
-    const std::string quoted = "\"" + std::string(text.substr(0, 40)) + "\"";
+    const std::string shown = quoted(text);
     std::size_t i = 0;
     bool negative = false;
     if (text[0] == '+' || text[0] == '-') negative = text[i++] == '-';
     std::int64_t value = 0;
     for (; i < text.size(); ++i) {
         if (!isDigit(text[i])) {
-            failInput(lines.name(), lines.lineNumber(), "conformation number " + quoted + " is not a whole number");
+            failInput(lines.name(), lines.lineNumber(), "conformation number " + shown + " is not a whole number");
         }
         value = value * 10 + (text[i] - '0');
         if (value > std::numeric_limits<std::int32_t>::max() - 1) {
-            failInput(lines.name(), lines.lineNumber(), "conformation number " + quoted + " is too large");
+            failInput(lines.name(), lines.lineNumber(), "conformation number " + shown + " is too large");
         }
     }
     if (negative && value != 0) {
-        failInput(lines.name(), lines.lineNumber(), "conformation number " + quoted + " is negative");
+        failInput(lines.name(), lines.lineNumber(), "conformation number " + shown + " is negative");
     }
     id = static_cast<std::int32_t>(value);
     return FirstField::conformation;
@@ -129,7 +129,7 @@ docking_results parseDocking(LineReader& lines) {
         if (numeric < numericFields) {
             failInput(lines.name(), lines.lineNumber(),
                       "expected 8 numeric fields, found " + std::to_string(numeric) +
-                          (numeric < found ? " before \"" + std::string(fields[numeric].substr(0, 40)) + "\"" : ""));
+                          (numeric < found ? " before " + quoted(fields[numeric]) : ""));
         }
         const std::size_t n = static_cast<std::size_t>(id);
         dock.distCenters[n] = values[2];

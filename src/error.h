@@ -1,6 +1,7 @@
 #pragma once
 // The one error type: library code throws it, main prints it and returns its status.
 #include <string>
+#include <string_view>
 
 namespace ostrel {
 
@@ -20,6 +21,10 @@ struct Error {
 
 // "label: system text\n", the form perror gives.
 [[noreturn]] void failSystem(const std::string& label, int errnum);
+
+// Text from an input, fit for a message: in double quotes, at most 40 characters,
+// bytes that do not print as \xNN.
+std::string quoted(std::string_view text);
 
 // A message about a file, and the line where there is one: "file:line: what\n".
 [[noreturn]] void failInput(const std::string& file, long line, const std::string& what);

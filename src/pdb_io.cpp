@@ -40,7 +40,7 @@ float readCoordinate(std::string_view line, std::size_t column, const LineReader
     if (!std::isfinite(value)) {
         failInput(lines.name(), lines.lineNumber(),
                   "coordinate in columns " + std::to_string(column) + "-" + std::to_string(column + 7) +
-                      " is not a finite number: \"" + field.text + "\"");
+                      " is not a finite number: " + quoted(field.text));
     }
     return value;
 }

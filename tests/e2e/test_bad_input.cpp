@@ -1,0 +1,188 @@
+// What broken inputs and misdirected outputs do to a run: each row gives the
+// input, the exact message and status, and what may be left in the output.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <random>
+
+#include "test_util.h"
+
+namespace ostrel {
+namespace {
+
+using test::readFile;
+using test::runOstrel;
+using test::TempDir;
+using test::writeFile;
+
+const std::string banner = "Computing rec and lig ...";
+const std::string atom = test::atomLine(1, " N  ", "ALA", 'A', "   1 ", 1, 2, 3);
+const std::string dockHeader = "conf pos dist theta phi alpha beta gamma\n";
+
+// A working set of inputs in in/: rec.pdb and lig.pdb (the example pair) and dock.txt.
+struct Inputs {
+    TempDir dir;
+    std::string in = dir.file("in"), out = dir.file("out");
+    Inputs() {
+        test::fs::create_directories(in);
+        test::fs::create_directories(out);
+        test::fs::copy_file(OSTREL_EXAMPLES "/3hsy_A.pdb", in + "/rec.pdb");
+        test::fs::copy_file(OSTREL_EXAMPLES "/3hsy_B.pdb", in + "/lig.pdb");
+        writeFile(in + "/dock.txt", dockHeader + "1 0 35.329764 1.628332 0.612690 12.519467 9.304078 -265.413186\n");
+    }
+    std::vector<std::string> args() const {
+        return {"-dockingFile", in + "/dock.txt", "-pdbDir", in, "-rec", "rec", "-lig", "lig", "-o", out};
+    }
+};
+
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : test::fs::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file()) all[entry.path().string()] = readFile(entry.path().string());
+    }
+    return all;
+}
+
+std::string garbage(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+    return bytes;
+}
+
+struct Row {
+    const char* what;
+    std::function<void(Inputs&, std::vector<std::string>&)> prepare;
+    int status;
+    std::string out;                 // standard output; "{in}" and "{out}" stand for the folders
+    std::string err;                 // standard error, likewise
+    std::vector<std::string> files;  // what the output folder holds afterwards
+};
+
+std::string expand(std::string text, const Inputs& s) {
+    for (const auto& [key, value] : {std::pair{std::string("{in}"), s.in}, std::pair{std::string("{out}"), s.out}}) {
+        for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    }
+    return text;
+}
+
+const std::vector<std::string> slots01 = {"rec-lig_lig_0_dockinter.txt", "rec-lig_lig_1_dockinter.txt",
+                                          "rec-lig_rec_0_dockinter.txt", "rec-lig_rec_1_dockinter.txt"};
+const std::vector<std::string> slot0 = {"rec-lig_lig_0_dockinter.txt", "rec-lig_rec_0_dockinter.txt"};
+
+void setArg(std::vector<std::string>& args, const std::string& option, const std::string& value) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == option) args[i + 1] = value;
+    }
+}
+
+void appendDocking(Inputs& s, const std::string& lines) { writeFile(s.in + "/dock.txt", dockHeader + lines); }
+
+TEST(BadInput, Table) {
+    const std::string ok = " done\n";
+    const std::vector<Row> rows = {
+        {"the inputs as they are", [](Inputs&, auto&) {}, 0, banner + ok, "", slots01},
+        {"missing receptor", [](Inputs&, auto& a) { setArg(a, "-rec", "nothere"); }, 1, "Computing nothere and lig ...",
+         "No such file : {in}/nothere.pdb\n", {}},
+        {"missing docking file", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in + "/none.txt"); }, 1, banner,
+         "No such file : {in}/none.txt\n", {}},
+        {"docking file is a directory", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in); }, 1, banner,
+         "Cannot read {in}: Is a directory\n", {}},
+        {"structure is a directory",
+         [](Inputs& s, auto&) {
+             test::fs::remove(s.in + "/lig.pdb");
+             test::fs::create_directory(s.in + "/lig.pdb");
+         },
+         1, banner, "Cannot read {in}/lig.pdb: Is a directory\n", {}},
+        {"empty receptor: accepted, no contacts", [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", ""); }, 0,
+         banner + ok, "", slots01},
+        {"empty ligand: accepted, no contacts", [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", ""); }, 0,
+         banner + ok, "", slots01},
+        {"empty docking file: slot 0 only", [](Inputs& s, auto&) { writeFile(s.in + "/dock.txt", ""); }, 0,
+         banner + ok, "", slot0},
+        {"binary garbage as a structure: no ATOM records",
+         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", garbage(100000, 1)); }, 0, banner + ok, "", slots01},
+        {"binary garbage as docking file: a line that starts like a number, shown escaped",
+         [](Inputs& s, auto&) { writeFile(s.in + "/dock.txt", garbage(100000, 2)); }, 1, banner,
+         R"({in}/dock.txt:11: conformation number "3\xaf\x0f\xc2F\xa3\xb4e4Q\xbcB\x8a\xe9\xed\x80\xdd9U.\xeb\xce\x86!V\xd6C\xd9\x82g\xddm\x5c.\xfcin\x9b\x1d\xf3..." is not a whole number)"
+         "\n",
+         {}},
+        {"a 10 MB remark line in a structure",
+         [](Inputs& s, auto&) {
+             writeFile(s.in + "/rec.pdb", "REMARK " + std::string(10 << 20, 'x') + "\n" + readFile(s.in + "/rec.pdb"));
+         },
+         0, banner + ok, "", slots01},
+        {"a 10 MB docking line: fields after the eighth are ignored",
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 35.3 1.6 0.6 12.5 9.3 -265.4 " + std::string(10 << 20, '7') + "\n"); },
+         0, banner + ok, "", slots01},
+        {"ATOM line cut short",
+         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", atom + atom.substr(0, 40) + "\n"); }, 1, banner,
+         "{in}/lig.pdb:2: ATOM line ends at column 38, before its coordinates end at column 54\n", {}},
+        {"NaN coordinate",
+         [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 30) + "     nan" + atom.substr(38)); }, 1,
+         banner, "{in}/rec.pdb:1: coordinate in columns 31-38 is not a finite number: \"     nan\"\n", {}},
+        {"infinite coordinate",
+         [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 46) + "     inf" + atom.substr(54)); }, 1,
+         banner, "{in}/rec.pdb:1: coordinate in columns 47-54 is not a finite number: \"     inf\"\n", {}},
+        {"negative conformation number", [](Inputs& s, auto&) { appendDocking(s, "-4 0 1 2 3 4 5 6\n"); }, 1, banner,
+         "{in}/dock.txt:2: conformation number \"-4\" is negative\n", {}},
+        {"fractional conformation number", [](Inputs& s, auto&) { appendDocking(s, "1.5 0 1 2 3 4 5 6\n"); }, 1,
+         banner, "{in}/dock.txt:2: conformation number \"1.5\" is not a whole number\n", {}},
+        {"fewer than 8 fields", [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4\n"); }, 1, banner,
+         "{in}/dock.txt:2: expected 8 numeric fields, found 6\n", {}},
+        {"repeated number: the later line replaces the earlier",
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 900 1 1 0 0 0\n1 0 35.3 1.6 0.6 12.5 9.3 -265.4\n"); }, 0,
+         banner + ok, "", slots01},
+        {"footer followed by data",
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n# end\n2 0 1 2 3 4 5 6\n"); }, 1, banner,
+         "{in}/dock.txt:3: not a conformation line, yet conformation lines follow (line 4)\n", {}},
+        {"a trailing footer is fine", [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n# end\n"); }, 0,
+         banner + ok, "", slots01},
+        {"slots that do not fit in memory",
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n2000000000 0 1 2 3 4 5 6\n"); }, 1, banner,
+         "", {}},  // the message names the machine's memory; checked below
+        {"missing output directory", [](Inputs& s, auto& a) { setArg(a, "-o", s.out + "/missing"); }, 1, banner,
+         "fopen: No such file or directory\n", {}},
+        {"output place is a file",
+         [](Inputs& s, auto& a) {
+             writeFile(s.out + "/plain", "keep");
+             setArg(a, "-o", s.out + "/plain");
+         },
+         1, banner, "fopen: Not a directory\n", {"plain"}},
+        {"placed ligand aimed at the input structure",
+         [](Inputs& s, auto& a) {
+             a.push_back("-outputPDB");
+             a.push_back(s.in);
+         },
+         1, banner, "Refusing to write the placed ligand to {in}/lig.pdb: it is the input file {in}/lig.pdb\n", {}},
+        {"thread count out of range", [](Inputs&, auto& a) { a.insert(a.end(), {"-p", "5000"}); }, 2, "",
+         "Thread count not valid: 5000 (at most 1024)\n", {}},
+        {"pose out of range", [](Inputs&, auto& a) { a.insert(a.end(), {"-pose", "2"}); }, 2, banner,
+         "Conformation 2 is beyond the 2 slots of the docking file (0 to 1)\n", {}},
+        {"cutoff out of range", [](Inputs&, auto& a) { a.insert(a.end(), {"-cutoff", "101"}); }, 2, "",
+         "Contact distance not valid: 101 (a number above 0 and at most 100)\n", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Inputs s;
+        std::vector<std::string> args = s.args();
+        row.prepare(s, args);
+        const auto inputs = snapshot(s.in);
+        const test::RunResult r = runOstrel(s.dir.str(), args);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.out, expand(row.out, s));
+        if (std::string(row.what) == "slots that do not fit in memory") {
+            EXPECT_EQ(r.err.rfind(s.in + "/dock.txt:3: conformation number 2000000000 asks for 2000000001 slots", 0), 0u)
+                << r.err;
+        } else {
+            EXPECT_EQ(r.err, expand(row.err, s));
+        }
+        EXPECT_EQ(test::listDir(s.out), row.files);
+        EXPECT_EQ(snapshot(s.in), inputs);  // no input is ever changed
+        EXPECT_EQ(test::listDir(s.dir.str()), (std::vector<std::string>{"in", "out"}));
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
