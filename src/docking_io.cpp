@@ -78,7 +78,7 @@ FirstField readConformationNumber(std::string_view text, const LineReader& lines
 
 }  // namespace
 
-docking_results parseDocking(LineReader& lines) {
+docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit) {
     std::string_view line;
     std::string_view fields[numericFields];
 
@@ -107,12 +107,12 @@ docking_results parseDocking(LineReader& lines) {
 
     const std::int32_t nbConf = maxConf + 1;
     const std::uint64_t need = dockingBytes(nbConf);
-    const std::uint64_t have = physicalMemoryBytes();
+    const std::uint64_t have = memoryLimit != 0 ? memoryLimit : physicalMemoryBytes();
     if (have != 0 && need > have) {
         failInput(lines.name(), maxLine,
                   "conformation number " + std::to_string(maxConf) + " asks for " + std::to_string(nbConf) +
-                      " slots, " + std::to_string(need >> 20) + " MiB of memory; this machine has " +
-                      std::to_string(have >> 20) + " MiB");
+                      " slots (" + std::to_string(need >> 20) + " MiB of memory), more than the " +
+                      std::to_string(have >> 20) + " MiB available");
     }
     docking_results dock = allocate_dockingResults(nbConf);
 

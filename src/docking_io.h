@@ -2,6 +2,7 @@
 // The docking file: a header line, then one line of white-space-separated fields
 // per conformation: number, an unused whole number, distance (Å), theta, phi
 // (radians), alpha, beta, gamma (degrees), and anything after.
+#include <cstdint>
 #include <string>
 
 #include "file_io.h"
@@ -9,7 +10,9 @@
 
 namespace ostrel {
 
-docking_results parseDocking(LineReader& lines);
+// Slots needing more than memoryLimit bytes (0: the machine's physical memory)
+// are refused before anything is allocated.
+docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit = 0);
 
 docking_results getDataForComplex(const std::string& dockingFile);
 

@@ -102,7 +102,7 @@ TEST(DockingReader, MalformedLinesAreErrorsNamingFileAndLine) {
 TEST(DockingReader, SlotsThatCannotBeHeldAreRefusedBeforeAllocating) {
     const Error e = errorOf([&] { parseText(header + "1 0 1 2 3 4 5 6\n2000000000 0 1 2 3 4 5 6\n"); });
     EXPECT_EQ(e.status, exitFailure);
-    EXPECT_EQ(e.message.rfind("dock.txt:3: conformation number 2000000000 asks for 2000000001 slots, ", 0), 0u)
+    EXPECT_EQ(e.message.rfind("dock.txt:3: conformation number 2000000000 asks for 2000000001 slots (", 0), 0u)
         << e.message;
 }
 
