@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs the workflow on three small pairs with --cores 2, cut into chunks, and
+# checks that every merged table equals the table of one direct run of the pair;
+# then checks the SLURM profile with --dry-run. Usage: run.sh OSTREL_BINARY
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+ostrel=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/pdb"
+cp "$repo"/examples/3hsy_A.pdb "$repo"/examples/3hsy_B.pdb "$repo"/tests/fixtures/1a1p_hydrogens.pdb "$work/pdb/"
+head -n 61 "$repo/examples/docking.txt" > "$work/dock60.txt"   # slots 0 to 60
+head -n 38 "$repo/examples/docking.txt" > "$work/dock37.txt"   # slots 0 to 37
+{
+  printf 'receptor\tligand\tpdb_dir\tdocking_file\n'
+  printf '3hsy_A\t3hsy_B\t%s\t%s\n' "$work/pdb" "$work/dock60.txt"
+  printf '3hsy_B\t3hsy_A\t%s\t%s\n' "$work/pdb" "$work/dock37.txt"
+  printf '3hsy_A\t1a1p_hydrogens\t%s\t%s\n' "$work/pdb" "$work/dock60.txt"
+} > "$work/pairs.tsv"
+
+cd "$work"
+snakemake -s "$repo/workflow/Snakefile" --cores 2 --quiet \
+  --config pairs="$work/pairs.tsv" chunk=25 results="$work/results" ostrel="$ostrel"
+
+failed=0
+tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
+  mkdir -p "$work/direct/$rec-$lig"
+  "$ostrel" -dockingFile "$dock" -pdbDir "$pdb" -rec "$rec" -lig "$lig" -o "$work/direct/$rec-$lig" -format table >/dev/null
+  if cmp -s "$work/direct/$rec-$lig/$rec-${lig}_interface.tsv" "$work/results/$rec-${lig}_interface.tsv"; then
+    echo "workflow: $rec-$lig merged table equals the direct run ($(wc -l < "$work/results/$rec-${lig}_interface.tsv") lines)"
+  else
+    echo "workflow: $rec-$lig merged table differs from the direct run" >&2
+    exit 1
+  fi
+done || failed=1
+
+snakemake -s "$repo/workflow/Snakefile" --profile "$repo/workflow/profiles/slurm" --dry-run --quiet \
+  --config pairs="$work/pairs.tsv" chunk=25 results="$work/results-slurm" ostrel="$ostrel" >/dev/null
+echo "workflow: SLURM profile dry run passed"
+exit "$failed"
