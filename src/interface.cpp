@@ -71,11 +71,41 @@ double bestBound(const MoleculeView& m, const candidate_list& list, std::int32_t
 // distance is a number. Residues whose every atom is certainly nearer than some
 // atom of the list cannot hold the farthest and are not scanned.
 std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std::int32_t count, float cx, float cy,
-                          float cz) {
+                          float cz, std::vector<double>* scratch) {
     const float* x = m.pdb.x.data();
     const float* y = m.pdb.y.data();
     const float* z = m.pdb.z.data();
     const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(cx, cy, cz);
+    float maxDist = -1.0f;
+    std::int32_t refAtom = -1;
+    auto scan = [&](const residue* res) {
+        for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
+            const float d = atomDistance(x[a] - cx, y[a] - cy, z[a] - cz);
+            if (d > maxDist) {
+                maxDist = d;
+                refAtom = a;
+            }
+        }
+    };
+    if (shortcuts && scratch != nullptr && !m.complete(count)) {
+        // One pass for the bound, keeping each squared distance for the second.
+        std::vector<double>& d2s = *scratch;
+        d2s.resize(static_cast<std::size_t>(count));
+        double reached = -std::numeric_limits<double>::infinity();
+        for (std::int32_t i = 0; i < count; ++i) {
+            const ResidueSphere* s = m.sphereOf(list[static_cast<std::size_t>(i)]);
+            const double d2 = s != nullptr ? bounds::squaredDistance(*s, cx, cy, cz) : bounds::unknown;
+            d2s[static_cast<std::size_t>(i)] = d2;
+            if (s != nullptr && bounds::leastExceeds(d2, reachOf(*s), reached)) reached = bounds::least(d2, reachOf(*s));
+        }
+        for (std::int32_t i = 0; i < count; ++i) {
+            const residue* res = list[static_cast<std::size_t>(i)];
+            const ResidueSphere* s = m.sphereOf(res);
+            if (s != nullptr && bounds::nearer(d2s[static_cast<std::size_t>(i)], reachOf(*s), reached)) continue;
+            scan(res);
+        }
+        return refAtom;
+    }
     double surelyReached = -std::numeric_limits<double>::infinity();
     if (shortcuts) {
         surelyReached = bestBound(
@@ -86,20 +116,12 @@ std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std
     auto surelyNearer = [&](const ResidueSphere& s) {
         return bounds::nearer(bounds::squaredDistance(s, cx, cy, cz), reachOf(s), surelyReached);
     };
-    float maxDist = -1.0f;
-    std::int32_t refAtom = -1;
     visitPositions(m, count, shortcuts, surelyNearer, [&](std::int32_t i) {
         const residue* res = list[static_cast<std::size_t>(i)];
         if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
             if (surelyNearer(*s)) return;
         }
-        for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
-            const float d = atomDistance(x[a] - cx, y[a] - cy, z[a] - cz);
-            if (d > maxDist) {
-                maxDist = d;
-                refAtom = a;
-            }
-        }
+        scan(res);
     });
     return refAtom;
 }
@@ -108,7 +130,7 @@ std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std
 // atoms. As the scan in list order gives it: a first distance that is NaN stays,
 // later NaNs never replace. Residues certainly farther than some atom are skipped.
 float nearestDistance(const MoleculeView& m, const candidate_list& list, std::int32_t count, float rx, float ry,
-                      float rz) {
+                      float rz, std::vector<double>* scratch) {
     const float* x = m.pdb.x.data();
     const float* y = m.pdb.y.data();
     const float* z = m.pdb.z.data();
@@ -120,6 +142,30 @@ float nearestDistance(const MoleculeView& m, const candidate_list& list, std::in
     if (std::isnan(minDist)) return minDist;
 
     const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(rx, ry, rz);
+    auto scan = [&](const residue* res) {
+        for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
+            const float d = atomDistance(x[a] - rx, y[a] - ry, z[a] - rz);
+            if (d < minDist) minDist = d;
+        }
+    };
+    if (shortcuts && scratch != nullptr && !m.complete(count)) {
+        std::vector<double>& d2s = *scratch;
+        d2s.resize(static_cast<std::size_t>(count));
+        double within = std::numeric_limits<double>::infinity();
+        for (std::int32_t j = i; j < count; ++j) {
+            const ResidueSphere* s = m.sphereOf(list[static_cast<std::size_t>(j)]);
+            const double d2 = s != nullptr ? bounds::squaredDistance(*s, rx, ry, rz) : bounds::unknown;
+            d2s[static_cast<std::size_t>(j)] = d2;
+            if (s != nullptr && bounds::greatestBelow(d2, reachOf(*s), within)) within = bounds::greatest(d2, reachOf(*s));
+        }
+        for (std::int32_t j = i; j < count; ++j) {
+            const residue* res = list[static_cast<std::size_t>(j)];
+            const ResidueSphere* s = m.sphereOf(res);
+            if (s != nullptr && bounds::beyond(d2s[static_cast<std::size_t>(j)], reachOf(*s), within)) continue;
+            scan(res);
+        }
+        return minDist;
+    }
     double surelyWithin = std::numeric_limits<double>::infinity();
     if (shortcuts) {
         surelyWithin = bestBound(
@@ -135,10 +181,7 @@ float nearestDistance(const MoleculeView& m, const candidate_list& list, std::in
         if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
             if (surelyFarther(*s)) return;
         }
-        for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
-            const float d = atomDistance(x[a] - rx, y[a] - ry, z[a] - rz);
-            if (d < minDist) minDist = d;
-        }
+        scan(res);
     });
     return minDist;
 }
@@ -173,14 +216,14 @@ bool reachesBeyond(const MoleculeView& m, const residue* res, float rx, float ry
 }  // namespace
 
 void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidate_list& t_candid1,
-                        const candidate_list& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2,
-                        float cutoff) {
+                        const candidate_list& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2, float cutoff,
+                        std::vector<double>* scratch) {
     const std::int32_t nbCandInit1 = nbCand1;
     const std::int32_t nbCandInit2 = nbCand2;
     if (nbCandInit1 <= 0) return;
 
     const std::int32_t refAtom =
-        farthestAtom(m1, t_candid1, nbCandInit1, m2.pdb.centerX, m2.pdb.centerY, m2.pdb.centerZ);
+        farthestAtom(m1, t_candid1, nbCandInit1, m2.pdb.centerX, m2.pdb.centerY, m2.pdb.centerZ, scratch);
     for (std::int32_t i = 0; i < nbCandInit1; ++i) t_candid1[static_cast<std::size_t>(i)]->isCandidate = 0;
 
     std::int32_t kept = 0;
@@ -197,7 +240,7 @@ void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidat
     const std::size_t ref = static_cast<std::size_t>(refAtom);
     const float rx = m1.pdb.x[ref], ry = m1.pdb.y[ref], rz = m1.pdb.z[ref];
 
-    const float minDist = nearestDistance(m2, t_candid2, nbCandInit2, rx, ry, rz);
+    const float minDist = nearestDistance(m2, t_candid2, nbCandInit2, rx, ry, rz, scratch);
     const float threshold_dist = minDist - cutoff;
 
     // Compaction in place: the store position never passes the read position.
@@ -405,8 +448,8 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
     while (nbCandR != oldCandR && nbCandL != oldCandL) {
         oldCandR = nbCandR;
         oldCandL = nbCandL;
-        getCandidatesForP1(lig, rec, work.t_candidateL, work.t_candidateR, nbCandL, nbCandR, cutoff);
-        getCandidatesForP1(rec, lig, work.t_candidateR, work.t_candidateL, nbCandR, nbCandL, cutoff);
+        getCandidatesForP1(lig, rec, work.t_candidateL, work.t_candidateR, nbCandL, nbCandR, cutoff, &work.distances);
+        getCandidatesForP1(rec, lig, work.t_candidateR, work.t_candidateL, nbCandR, nbCandL, cutoff, &work.distances);
     }
     for (std::int32_t i = 0; i < nbCandR; ++i) work.t_candidateR[static_cast<std::size_t>(i)]->isCandidate = 0;
     for (std::int32_t i = 0; i < nbCandL; ++i) work.t_candidateL[static_cast<std::size_t>(i)]->isCandidate = 0;

@@ -39,10 +39,10 @@ struct MoleculeView {
 // Drops from list 1 (molecule m1) every residue whose atoms all lie inside a ball
 // that keeps them at least cutoff from every atom of list 2 (molecule m2, whose
 // centre is used). Retained residues keep their order; the marks of all entries
-// of list 1 are cleared.
+// of list 1 are cleared. scratch, when given, holds distances between the scans.
 void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidate_list& t_candid1,
-                        const candidate_list& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2,
-                        float cutoff);
+                        const candidate_list& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2, float cutoff,
+                        std::vector<double>* scratch = nullptr);
 
 // Buffers of the contact search, reused from one conformation to the next.
 struct SearchScratch {
@@ -64,6 +64,7 @@ struct InterfaceWork {
     candidate_list t_candidateR, t_candidateL;
     std::int32_t nbCandR = 0, nbCandL = 0;
     SphereSet ligSpheres;
+    std::vector<double> distances;
     SearchScratch search;
     std::string ligText, recText;
 };

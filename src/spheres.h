@@ -4,6 +4,7 @@
 // still taken by those tests.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "struct.h"
@@ -73,12 +74,27 @@ inline bool nearer(double d2, double reach, double t) {
     return k > 0 && d2 < k * k;
 }
 
+// A squared distance that settles nothing: every comparison with it is false.
+inline constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
+
 // Least and greatest distance an atom within reach can have.
 inline double least(double d2, double reach) {
     const double d = std::sqrt(d2);
     return d * (1 - relativeMargin) - reach * (1 + relativeMargin) - absoluteMargin;
 }
 inline double greatest(double d2, double reach) { return (std::sqrt(d2) + reach) * (1 + relativeMargin) + absoluteMargin; }
+
+// least(d2, reach) > best, without the root unless it is needed.
+inline bool leastExceeds(double d2, double reach, double best) {
+    const double k = best + reach * (1 + relativeMargin) + absoluteMargin;
+    return k < 0 || d2 * ((1 - relativeMargin) * (1 - relativeMargin)) > k * k;
+}
+
+// greatest(d2, reach) < best, likewise.
+inline bool greatestBelow(double d2, double reach, double best) {
+    const double k = (best - absoluteMargin) / (1 + relativeMargin) - reach;
+    return k > 0 && d2 < k * k;
+}
 }  // namespace bounds
 
 }  // namespace ostrel
