@@ -1,8 +1,11 @@
 #include "docking_io.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "allocate.h"
 #include "error.h"
@@ -79,30 +82,49 @@ FirstField readConformationNumber(std::string_view text, const LineReader& lines
 }  // namespace
 
 docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit) {
+    // One pass, so that a pipe serves as well as a file: the lines are kept as
+    // read, then stored at their numbers once the slot count is known.
+    struct Conformation {
+        std::int32_t id;
+        float values[6];  // distance, theta, phi, alpha, beta, gamma as in the file
+    };
+    std::vector<Conformation> read;
     std::string_view line;
     std::string_view fields[numericFields];
-
-    // Sizing pass: the largest conformation number, and no data after a footer.
     lines.next(line);  // the header, whatever it holds
     std::int32_t maxConf = 0;
     long maxLine = 0;
     long footerLine = 0;
-    while (lines.next(line)) {
-        if (splitFields(line, fields, 1) == 0) continue;
-        std::int32_t id = 0;
-        if (readConformationNumber(fields[0], lines, id) == FirstField::footer) {
-            if (footerLine == 0) footerLine = lines.lineNumber();
-            continue;
+    try {
+        while (lines.next(line)) {
+            const int found = splitFields(line, fields, numericFields);
+            if (found == 0) continue;
+            std::int32_t id = 0;
+            if (readConformationNumber(fields[0], lines, id) == FirstField::footer) {
+                if (footerLine == 0) footerLine = lines.lineNumber();
+                continue;
+            }
+            if (footerLine != 0) {
+                failInput(lines.name(), footerLine,
+                          "not a conformation line, yet conformation lines follow (line " +
+                              std::to_string(lines.lineNumber()) + ")");
+            }
+            float values[numericFields] = {};
+            int numeric = 1;
+            while (numeric < found && parseFloat(fields[numeric], values[numeric])) ++numeric;
+            if (numeric < numericFields) {
+                failInput(lines.name(), lines.lineNumber(),
+                          "expected 8 numeric fields, found " + std::to_string(numeric) +
+                              (numeric < found ? " before " + quoted(fields[numeric]) : ""));
+            }
+            read.push_back({id, {values[2], values[3], values[4], values[5], values[6], values[7]}});
+            if (id >= maxConf) {
+                maxConf = id;
+                maxLine = lines.lineNumber();
+            }
         }
-        if (footerLine != 0) {
-            failInput(lines.name(), footerLine,
-                      "not a conformation line, yet conformation lines follow (line " +
-                          std::to_string(lines.lineNumber()) + ")");
-        }
-        if (id >= maxConf) {
-            maxConf = id;
-            maxLine = lines.lineNumber();
-        }
+    } catch (const std::bad_alloc&) {
+        failSystem("malloc", ENOMEM);
     }
 
     const std::int32_t nbConf = maxConf + 1;
@@ -115,29 +137,15 @@ docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit) {
                       std::to_string(have >> 20) + " MiB available");
     }
     docking_results dock = allocate_dockingResults(nbConf);
-
-    // Filling pass. A number given again replaces what was stored for it.
-    lines.rewind();
-    lines.next(line);
-    while (lines.next(line)) {
-        const int found = splitFields(line, fields, numericFields);
-        std::int32_t id = 0;
-        if (found == 0 || readConformationNumber(fields[0], lines, id) == FirstField::footer) continue;
-        float values[numericFields] = {};
-        int numeric = 1;
-        while (numeric < found && parseFloat(fields[numeric], values[numeric])) ++numeric;
-        if (numeric < numericFields) {
-            failInput(lines.name(), lines.lineNumber(),
-                      "expected 8 numeric fields, found " + std::to_string(numeric) +
-                          (numeric < found ? " before " + quoted(fields[numeric]) : ""));
-        }
-        const std::size_t n = static_cast<std::size_t>(id);
-        dock.distCenters[n] = values[2];
-        dock.theta[n] = values[3];
-        dock.phi[n] = values[4];
-        dock.alpha[n] = static_cast<float>(static_cast<double>(values[5]) * degreesToRadians);
-        dock.beta[n] = static_cast<float>(static_cast<double>(values[6]) * degreesToRadians);
-        dock.gamma[n] = static_cast<float>(static_cast<double>(values[7]) * degreesToRadians);
+    // In file order, so a number given again replaces what was stored for it.
+    for (const Conformation& c : read) {
+        const std::size_t n = static_cast<std::size_t>(c.id);
+        dock.distCenters[n] = c.values[0];
+        dock.theta[n] = c.values[1];
+        dock.phi[n] = c.values[2];
+        dock.alpha[n] = static_cast<float>(static_cast<double>(c.values[3]) * degreesToRadians);
+        dock.beta[n] = static_cast<float>(static_cast<double>(c.values[4]) * degreesToRadians);
+        dock.gamma[n] = static_cast<float>(static_cast<double>(c.values[5]) * degreesToRadians);
     }
     return dock;
 }

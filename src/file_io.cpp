@@ -84,6 +84,7 @@ bool LineReader::next(std::string_view& line) {
             return true;
         }
         const std::size_t scanned = end_ - begin_;
+        if (scanned > maxLine) fail("Cannot read " + name_ + ": line " + std::to_string(lineNumber_ + 1) + " is longer than 1 GiB\n");
         if (!fill()) break;
         searchFrom = begin_ + scanned;
     }
@@ -95,17 +96,6 @@ bool LineReader::next(std::string_view& line) {
     begin_ = end_;
     ++lineNumber_;
     return true;
-}
-
-void LineReader::rewind() {
-    lineNumber_ = 0;
-    if (fd_ < 0) {
-        begin_ = 0;
-        return;
-    }
-    if (::lseek(fd_, 0, SEEK_SET) < 0) fail("Cannot read " + name_ + ": " + std::strerror(errno) + "\n");
-    begin_ = end_ = 0;
-    eof_ = false;
 }
 
 OutputFile::OutputFile(const std::string& path) {

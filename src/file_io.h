@@ -19,11 +19,13 @@ public:
     LineReader(const LineReader&) = delete;
     ~LineReader();
 
-    // False at the end. The view stays valid until the next call.
+    // False at the end. The view stays valid until the next call. A line longer
+    // than maxLine (an endless stream without line ends) is an error.
     bool next(std::string_view& line);
-    void rewind();
     long lineNumber() const { return lineNumber_; }
     const std::string& name() const { return name_; }
+
+    static constexpr std::size_t maxLine = std::size_t{1} << 30;
 
 private:
     LineReader() = default;

@@ -145,6 +145,17 @@ std::map<std::string, std::string> contents(const TempDir& dir) {
     return all;
 }
 
+TEST(Cli, DockingFileFromAPipe) {
+    TempDir piped, plain;
+    const std::string command = "cat " + test::shellQuote(OSTREL_EXAMPLES "/docking.txt") + " | " +
+                                test::shellQuote(OSTREL_BINARY) + " -dockingFile /dev/stdin -pdbDir " +
+                                test::shellQuote(OSTREL_EXAMPLES) + " -rec 3hsy_A -lig 3hsy_B -o " +
+                                test::shellQuote(piped.str()) + " -range 0-20 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(runOstrel(plain.str(), exampleArgs(plain.str(), {"-range", "0-20"})).status, 0);
+    EXPECT_EQ(contents(piped), contents(plain));
+}
+
 TEST(Cli, ThreadsWriteTheSameFiles) {
     TempDir one, four, pdb1, pdb4;
     ASSERT_EQ(runOstrel(one.str(), exampleArgs(one.str(), {"-outputPDB", pdb1.str()})).status, 0);
