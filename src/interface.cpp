@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <span>
 
 #include "error.h"
 #include "file_io.h"
@@ -390,14 +391,18 @@ void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const cand
         }
         // Only the ligand candidates that may come within cutoff of this residue,
         // still in list order, so the first contact is the literal scan's.
-        scratch.near.clear();
         const std::size_t n = scratch.position.size();
+        scratch.near.resize(n);
+        std::size_t near = 0;
         for (std::size_t k = 0; k < n; ++k) {
             const float dx = scratch.x[k] - rs->x, dy = scratch.y[k] - rs->y, dz = scratch.z[k] - rs->z;
             const float reach = base + (scratch.reach[k] + rs->radius) * (1 + sphereMargin);
-            if ((dx * dx + dy * dy) + dz * dz <= reach * reach) scratch.near.push_back(scratch.position[k]);
+            scratch.near[near] = scratch.position[k];  // kept only when within reach: no branch
+            near += (dx * dx + dy * dy) + dz * dz <= reach * reach ? 1 : 0;
         }
-        if (!scratch.near.empty()) scanReceptorResidue(rec, lig, r, candL, scratch.near, cutoff);
+        if (near > 0) {
+            scanReceptorResidue(rec, lig, r, candL, std::span<const std::int32_t>(scratch.near.data(), near), cutoff);
+        }
     }
 }
 
