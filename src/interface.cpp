@@ -18,54 +18,47 @@ bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::is
 
 double reachOf(const ResidueSphere& s) { return static_cast<double>(s.radius); }
 
-// Visits the list positions 0 .. count - 1 in order. On a list that still holds
-// every residue of its molecule, whole segments that skipSegment settles are passed over.
-template <typename SkipSegment, typename Visit>
-void visitPositions(const MoleculeView& m, std::int32_t count, bool shortcuts, SkipSegment skipSegment, Visit visit) {
-    if (!shortcuts || !m.complete(count)) {
-        for (std::int32_t i = 0; i < count; ++i) visit(i);
-        return;
-    }
-    const std::vector<ResidueSphere>& segments = m.spheres->segments;
-    for (std::size_t g = 0; g < segments.size(); ++g) {
-        if (segments[g].usable && skipSegment(segments[g])) continue;
-        const std::int32_t end = std::min<std::int32_t>(count, static_cast<std::int32_t>((g + 1) * segmentSize));
-        for (std::int32_t i = static_cast<std::int32_t>(g * segmentSize); i < end; ++i) visit(i);
-    }
-}
+// The scans below skip residues whose outcome their spheres settle, in one of two
+// ways. A list that still holds every residue of its molecule goes by segments:
+// one test can pass over a whole run of residues. A shorter list goes residue by
+// residue in two passes, the first finding a bound and keeping each squared
+// distance for the second. Without spheres (or scratch room) every atom is scanned.
 
-// The largest least-distance over the spheres of the list (an atom reaches at
-// least that far), or the smallest greatest-distance (an atom lies at most that
-// far): on a complete list from the segments, refined within the best one.
+// Over the segments of a whole list, the best of bound(sphere) under better,
+// refined with the residues of the best segment.
 template <typename Bound, typename Better>
-double bestBound(const MoleculeView& m, const candidate_list& list, std::int32_t count, double start, Bound bound,
-                 Better better) {
-    double best = start;
-    if (m.complete(count)) {
-        const std::vector<ResidueSphere>& segments = m.spheres->segments;
-        std::size_t bestSegment = segments.size();
-        for (std::size_t g = 0; g < segments.size(); ++g) {
-            if (!segments[g].usable) continue;
-            const double b = bound(segments[g]);
-            if (better(b, best)) best = b, bestSegment = g;
-        }
-        if (bestSegment == segments.size()) return best;
-        const std::size_t end = std::min(static_cast<std::size_t>(count), (bestSegment + 1) * segmentSize);
-        for (std::size_t i = bestSegment * segmentSize; i < end; ++i) {
-            if (const ResidueSphere* s = m.sphereOf(list[i])) {
-                const double b = bound(*s);
-                if (better(b, best)) best = b;
-            }
-        }
-        return best;
+double bestOverSegments(const MoleculeView& m, const candidate_list& list, double best, Bound bound, Better better) {
+    const std::vector<ResidueSphere>& segments = m.spheres->segments;
+    std::size_t bestSegment = segments.size();
+    for (std::size_t g = 0; g < segments.size(); ++g) {
+        if (!segments[g].usable) continue;
+        const double b = bound(segments[g]);
+        if (better(b, best)) best = b, bestSegment = g;
     }
-    for (std::int32_t i = 0; i < count; ++i) {
-        if (const ResidueSphere* s = m.sphereOf(list[static_cast<std::size_t>(i)])) {
+    if (bestSegment == segments.size()) return best;
+    const std::size_t end = std::min(list.size(), (bestSegment + 1) * segmentSize);
+    for (std::size_t i = bestSegment * segmentSize; i < end; ++i) {
+        if (const ResidueSphere* s = m.sphereOf(list[i])) {
             const double b = bound(*s);
             if (better(b, best)) best = b;
         }
     }
     return best;
+}
+
+// Visits, in order, the residues of a whole list that skip does not settle,
+// testing each segment's sphere first and then each residue's.
+template <typename Skip, typename Visit>
+void visitWholeList(const MoleculeView& m, const candidate_list& list, Skip skip, Visit visit) {
+    const std::vector<ResidueSphere>& segments = m.spheres->segments;
+    for (std::size_t g = 0; g < segments.size(); ++g) {
+        if (segments[g].usable && skip(segments[g])) continue;
+        const std::size_t end = std::min(list.size(), (g + 1) * segmentSize);
+        for (std::size_t i = g * segmentSize; i < end; ++i) {
+            const ResidueSphere* s = m.sphereOf(list[i]);
+            if (s == nullptr || !skip(*s)) visit(list[i]);
+        }
+    }
 }
 
 // The atom of list 1 farthest from (cx, cy, cz), the first of equals; -1 when no
@@ -76,7 +69,6 @@ std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std
     const float* x = m.pdb.x.data();
     const float* y = m.pdb.y.data();
     const float* z = m.pdb.z.data();
-    const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(cx, cy, cz);
     float maxDist = -1.0f;
     std::int32_t refAtom = -1;
     auto scan = [&](const residue* res) {
@@ -88,8 +80,19 @@ std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std
             }
         }
     };
-    if (shortcuts && scratch != nullptr && !m.complete(count)) {
-        // One pass for the bound, keeping each squared distance for the second.
+    const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(cx, cy, cz);
+    if (shortcuts && m.complete(count)) {
+        const double reached = bestOverSegments(
+            m, list, -std::numeric_limits<double>::infinity(),
+            [&](const ResidueSphere& s) { return bounds::least(bounds::squaredDistance(s, cx, cy, cz), reachOf(s)); },
+            [](double a, double b) { return a > b; });
+        visitWholeList(
+            m, list,
+            [&](const ResidueSphere& s) {
+                return bounds::nearer(bounds::squaredDistance(s, cx, cy, cz), reachOf(s), reached);
+            },
+            scan);
+    } else if (shortcuts && scratch != nullptr) {
         std::vector<double>& d2s = *scratch;
         d2s.resize(static_cast<std::size_t>(count));
         double reached = -std::numeric_limits<double>::infinity();
@@ -102,28 +105,11 @@ std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std
         for (std::int32_t i = 0; i < count; ++i) {
             const residue* res = list[static_cast<std::size_t>(i)];
             const ResidueSphere* s = m.sphereOf(res);
-            if (s != nullptr && bounds::nearer(d2s[static_cast<std::size_t>(i)], reachOf(*s), reached)) continue;
-            scan(res);
+            if (s == nullptr || !bounds::nearer(d2s[static_cast<std::size_t>(i)], reachOf(*s), reached)) scan(res);
         }
-        return refAtom;
+    } else {
+        for (std::int32_t i = 0; i < count; ++i) scan(list[static_cast<std::size_t>(i)]);
     }
-    double surelyReached = -std::numeric_limits<double>::infinity();
-    if (shortcuts) {
-        surelyReached = bestBound(
-            m, list, count, -std::numeric_limits<double>::infinity(),
-            [&](const ResidueSphere& s) { return bounds::least(bounds::squaredDistance(s, cx, cy, cz), reachOf(s)); },
-            [](double a, double b) { return a > b; });
-    }
-    auto surelyNearer = [&](const ResidueSphere& s) {
-        return bounds::nearer(bounds::squaredDistance(s, cx, cy, cz), reachOf(s), surelyReached);
-    };
-    visitPositions(m, count, shortcuts, surelyNearer, [&](std::int32_t i) {
-        const residue* res = list[static_cast<std::size_t>(i)];
-        if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
-            if (surelyNearer(*s)) return;
-        }
-        scan(res);
-    });
     return refAtom;
 }
 
@@ -135,55 +121,48 @@ float nearestDistance(const MoleculeView& m, const candidate_list& list, std::in
     const float* x = m.pdb.x.data();
     const float* y = m.pdb.y.data();
     const float* z = m.pdb.z.data();
-    std::int32_t i = 0;
-    while (i < count && list[static_cast<std::size_t>(i)]->nbAtom <= 0) ++i;
-    if (i == count) return -1.0f;
-    const std::int32_t first = list[static_cast<std::size_t>(i)]->firstAtom;
-    float minDist = atomDistance(x[first] - rx, y[first] - ry, z[first] - rz);
+    std::int32_t first = 0;
+    while (first < count && list[static_cast<std::size_t>(first)]->nbAtom <= 0) ++first;
+    if (first == count) return -1.0f;
+    const std::int32_t a0 = list[static_cast<std::size_t>(first)]->firstAtom;
+    float minDist = atomDistance(x[a0] - rx, y[a0] - ry, z[a0] - rz);
     if (std::isnan(minDist)) return minDist;
-
-    const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(rx, ry, rz);
     auto scan = [&](const residue* res) {
         for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
             const float d = atomDistance(x[a] - rx, y[a] - ry, z[a] - rz);
             if (d < minDist) minDist = d;
         }
     };
-    if (shortcuts && scratch != nullptr && !m.complete(count)) {
+    const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(rx, ry, rz);
+    if (shortcuts && m.complete(count)) {
+        const double within = bestOverSegments(
+            m, list, std::numeric_limits<double>::infinity(),
+            [&](const ResidueSphere& s) { return bounds::greatest(bounds::squaredDistance(s, rx, ry, rz), reachOf(s)); },
+            [](double a, double b) { return a < b; });
+        visitWholeList(
+            m, list,
+            [&](const ResidueSphere& s) {
+                return bounds::beyond(bounds::squaredDistance(s, rx, ry, rz), reachOf(s), within);
+            },
+            scan);
+    } else if (shortcuts && scratch != nullptr) {
         std::vector<double>& d2s = *scratch;
         d2s.resize(static_cast<std::size_t>(count));
         double within = std::numeric_limits<double>::infinity();
-        for (std::int32_t j = i; j < count; ++j) {
+        for (std::int32_t j = first; j < count; ++j) {
             const ResidueSphere* s = m.sphereOf(list[static_cast<std::size_t>(j)]);
             const double d2 = s != nullptr ? bounds::squaredDistance(*s, rx, ry, rz) : bounds::unknown;
             d2s[static_cast<std::size_t>(j)] = d2;
             if (s != nullptr && bounds::greatestBelow(d2, reachOf(*s), within)) within = bounds::greatest(d2, reachOf(*s));
         }
-        for (std::int32_t j = i; j < count; ++j) {
+        for (std::int32_t j = first; j < count; ++j) {
             const residue* res = list[static_cast<std::size_t>(j)];
             const ResidueSphere* s = m.sphereOf(res);
-            if (s != nullptr && bounds::beyond(d2s[static_cast<std::size_t>(j)], reachOf(*s), within)) continue;
-            scan(res);
+            if (s == nullptr || !bounds::beyond(d2s[static_cast<std::size_t>(j)], reachOf(*s), within)) scan(res);
         }
-        return minDist;
+    } else {
+        for (std::int32_t j = first; j < count; ++j) scan(list[static_cast<std::size_t>(j)]);
     }
-    double surelyWithin = std::numeric_limits<double>::infinity();
-    if (shortcuts) {
-        surelyWithin = bestBound(
-            m, list, count, std::numeric_limits<double>::infinity(),
-            [&](const ResidueSphere& s) { return bounds::greatest(bounds::squaredDistance(s, rx, ry, rz), reachOf(s)); },
-            [](double a, double b) { return a < b; });
-    }
-    auto surelyFarther = [&](const ResidueSphere& s) {
-        return bounds::beyond(bounds::squaredDistance(s, rx, ry, rz), reachOf(s), surelyWithin);
-    };
-    visitPositions(m, count, shortcuts, surelyFarther, [&](std::int32_t j) {
-        const residue* res = list[static_cast<std::size_t>(j)];
-        if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
-            if (surelyFarther(*s)) return;
-        }
-        scan(res);
-    });
     return minDist;
 }
 

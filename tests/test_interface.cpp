@@ -342,6 +342,20 @@ TEST(Interface, ShortcutsKeepExactBoundaryPairs) {
                        candL, 6, 10.0f, scratch);
         ASSERT_EQ(marked(rec), wantR);
         ASSERT_EQ(marked(lig), wantL);
+
+        // The whole interface, pruning included, with and without the shortcuts.
+        const InterfaceIndex index = makeInterfaceIndex(rec, lig);
+        pdb_values ligA = lig, ligB = lig;
+        InterfaceWork literal = makeInterfaceWork(rec), fast = makeInterfaceWork(rec);
+        findInterface(rec, nullptr, ligA, literal, 10.0f);
+        findInterface(rec, &index, ligB, fast, 10.0f);
+        ASSERT_EQ(literal.nbCandR, fast.nbCandR);
+        ASSERT_EQ(literal.nbCandL, fast.nbCandL);
+        for (std::int32_t i = 0; i < literal.nbCandR; ++i) {
+            ASSERT_EQ(literal.t_candidateR[i] - literal.recResidues.data(), fast.t_candidateR[i] - fast.recResidues.data());
+            ASSERT_EQ(literal.t_candidateR[i]->isCandidate, fast.t_candidateR[i]->isCandidate);
+        }
+        EXPECT_EQ(marked(ligA), marked(ligB));
     }
 }
 
