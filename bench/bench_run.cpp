@@ -249,22 +249,13 @@ void BM_PlainLineRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLineRead)->Unit(benchmark::kMillisecond);
 
-long residentKiB() {
+// A size in KiB from /proc/self/status: "VmRSS:" now, "VmHWM:" at the peak.
+long statusKiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
         long value = 0;
-        if (key == "VmRSS:" && status >> value) return value;
-    }
-    return 0;
-}
-
-long peakKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        long value = 0;
-        if (key == "VmHWM:" && status >> value) return value;
+        if (key == field && status >> value) return value;
     }
     return 0;
 }
@@ -276,20 +267,20 @@ void BM_MemoryOfAMillionSlots(benchmark::State& state) {
     const BenchData& d = data();
     const std::string& file = millionLineDockingFile();
     for (auto _ : state) {
-        const long before = residentKiB();
+        const long before = statusKiB("VmRSS:");
         const docking_results dock = getDataForComplex(file);
-        const long afterRead = residentKiB();
+        const long afterRead = statusKiB("VmRSS:");
         OutputDir out;
         RunSettings s = settingsFor(out, 4);
         s.format = OutputFormat::table;
         s.firstConf = 1;
         s.lastConf = 50000;
         runConformations(s, dock, d.rec, d.lig, selectConformations(s, dock));
-        const long afterRun = residentKiB();
+        const long afterRun = statusKiB("VmRSS:");
         state.counters["read_growth_MiB"] = static_cast<double>(afterRead - before) / 1024;
         state.counters["docking_arrays_MiB"] = static_cast<double>(dock.nbConf) * 7 * 4 / (1024.0 * 1024.0);
         state.counters["run_growth_MiB"] = static_cast<double>(afterRun - afterRead) / 1024;
-        state.counters["peak_MiB"] = static_cast<double>(peakKiB()) / 1024;
+        state.counters["peak_MiB"] = static_cast<double>(statusKiB("VmHWM:")) / 1024;
     }
 }
 BENCHMARK(BM_MemoryOfAMillionSlots)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

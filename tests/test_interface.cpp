@@ -220,12 +220,17 @@ TEST(Interface, MatchesBruteForceOnRealStructuresAndRandomPoses) {
     EXPECT_GT(nonEmpty, 100);
 }
 
-TEST(Interface, FilesForANativePose) {
-    test::TempDir dir;
+RunSettings settingsInto(const test::TempDir& dir) {
     RunSettings settings;
     settings.outputDir = dir.str();
     settings.receptor = "R";
     settings.ligand = "L";
+    return settings;
+}
+
+TEST(Interface, FilesForANativePose) {
+    test::TempDir dir;
+    RunSettings settings = settingsInto(dir);
     pdb_values rec = molecule({{{0, 0, 0}}, {{50, 0, 0}}, {{1, 0, 0}}});
     std::snprintf(rec.residues[2].idRes.data(), 10, "  12A");
     rec.residues[2].chain = ' ';
@@ -249,10 +254,7 @@ TEST(Interface, FilesForANativePose) {
 
 TEST(Interface, EmptyMoleculesGiveEmptyFiles) {
     test::TempDir dir;
-    RunSettings settings;
-    settings.outputDir = dir.str();
-    settings.receptor = "R";
-    settings.ligand = "L";
+    const RunSettings settings = settingsInto(dir);
     pdb_values rec = molecule({{{0, 0, 0}}});
     pdb_values none = allocate_pdb(0);
     none.centerX = std::nanf("");
