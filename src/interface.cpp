@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <span>
@@ -254,6 +255,17 @@ namespace {
 constexpr float sphereMargin = 1e-5f;
 float sphereReach(float cutoff) { return (cutoff + sphereMargin) * (1 + sphereMargin); }
 
+using float4 = float __attribute__((vector_size(16)));
+using int4 = std::int32_t __attribute__((vector_size(16)));
+
+float4 splat(float v) { return float4{v, v, v, v}; }
+
+float4 load4(const float* p) {
+    float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // The literal scan of one receptor residue over the ligand candidates listed in
 // order (positions into candL); true at its first contact, which it marks.
 template <typename Positions>
@@ -357,6 +369,10 @@ void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const cand
         scratch.reach.push_back(s.radius);
         scratch.position.push_back(p);
     }
+    // Padding out of every reach, so the four-wide loop reads only defined values.
+    const std::size_t padded = (scratch.position.size() + 3) / 4 * 4;
+    scratch.x.resize(padded, std::numeric_limits<float>::infinity());
+    scratch.y.resize(padded, 0.0f), scratch.z.resize(padded, 0.0f), scratch.reach.resize(padded, 0.0f);
     const float base = sphereReach(cutoff);
     for (std::int32_t i = 0; i < nbCandR; ++i) {
         residue& r = *candR[static_cast<std::size_t>(i)];
@@ -371,13 +387,19 @@ void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const cand
         // Only the ligand candidates that may come within cutoff of this residue,
         // still in list order, so the first contact is the literal scan's.
         const std::size_t n = scratch.position.size();
-        scratch.near.resize(n);
+        scratch.near.resize(n + 4);
         std::size_t near = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-            const float dx = scratch.x[k] - rs->x, dy = scratch.y[k] - rs->y, dz = scratch.z[k] - rs->z;
-            const float reach = base + (scratch.reach[k] + rs->radius) * (1 + sphereMargin);
-            scratch.near[near] = scratch.position[k];  // kept only when within reach: no branch
-            near += (dx * dx + dy * dy) + dz * dz <= reach * reach ? 1 : 0;
+        // Four ligand candidates at a time; the arrays are padded to a multiple of four.
+        const float4 rx = splat(rs->x), ry = splat(rs->y), rz = splat(rs->z);
+        const float4 rr = splat(base + rs->radius * (1 + sphereMargin));
+        for (std::size_t k = 0; k < n; k += 4) {
+            const float4 dx = load4(&scratch.x[k]) - rx, dy = load4(&scratch.y[k]) - ry, dz = load4(&scratch.z[k]) - rz;
+            const float4 reach = rr + load4(&scratch.reach[k]) * (1 + sphereMargin);
+            const int4 inReach = (dx * dx + dy * dy) + dz * dz <= reach * reach;
+            for (std::size_t lane = 0; lane < 4 && k + lane < n; ++lane) {
+                scratch.near[near] = scratch.position[k + lane];  // kept only when within reach: no branch
+                near += inReach[lane] != 0 ? 1 : 0;
+            }
         }
         if (near > 0) {
             scanReceptorResidue(rec, lig, r, candL, std::span<const std::int32_t>(scratch.near.data(), near), cutoff);
