@@ -210,6 +210,23 @@ TEST(Cli, TableHoldsWhatTheFilesHold) {
     EXPECT_EQ(readFile(both.file("3hsy_A-3hsy_B_interface.tsv")), table);
 }
 
+// The example's interfaces as this implementation first wrote them (the table
+// holds exactly what the files hold): any change to placement, pruning or the
+// search that moves one residue shows here, with the first line that differs.
+TEST(Cli, ExampleInterfacesMatchTheGoldenTable) {
+    TempDir out;
+    ASSERT_EQ(runOstrel(out.str(), exampleArgs(out.str(), {"-format", "table", "-p", "3"})).status, 0);
+    std::istringstream got(readFile(out.file("3hsy_A-3hsy_B_interface.tsv")));
+    std::istringstream want(readFile(OSTREL_FIXTURES "/example_interface.tsv"));
+    std::string a, b;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(got, a)), expected = static_cast<bool>(std::getline(want, b));
+        if (!more && !expected) break;
+        ASSERT_TRUE(more && expected && a == b) << "line " << line << ": got \"" << (more ? a : "(end)")
+                                                << "\", golden \"" << (expected ? b : "(end)") << "\"";
+    }
+}
+
 TEST(Cli, CutoffTenChangesNothingAndSmallerCutoffsListSubsets) {
     TempDir plain, ten, six;
     ASSERT_EQ(runOstrel(plain.str(), exampleArgs(plain.str(), {"-range", "0-60"})).status, 0);
