@@ -363,3 +363,42 @@ TEST(Interface, ShortcutsKeepExactBoundaryPairs) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// Other contact distances, random orientations anywhere from overlap to far
+// apart, and a ligand with hydrogens: still the literal result.
+TEST(Interface, ShortcutsGiveTheLiteralResultForEveryCutoff) {
+    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    for (const pdb_values& lig : {readPDB(OSTREL_EXAMPLES, "3hsy_B"), readPDB(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
+        const InterfaceIndex index = makeInterfaceIndex(rec, lig);
+        docking_results dock = allocate_dockingResults(1);
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> angle(-3.2f, 3.2f), distance(0.0f, 90.0f), polar(0.0f, 3.2f);
+        InterfaceWork literal = makeInterfaceWork(rec), fast = makeInterfaceWork(rec);
+        pdb_values a = allocate_pdb(lig.nbRes), b = allocate_pdb(lig.nbRes);
+        for (const float cutoff : {0.5f, 4.0f, 25.0f, 100.0f}) {
+            for (int trial = 0; trial < 40; ++trial) {
+                dock.alpha[0] = angle(random);
+                dock.beta[0] = angle(random);
+                rotate_quill(lig, rec, a, distance(random), polar(random), angle(random), angle(random), angle(random),
+                             angle(random), dock, 0);
+                b = a;
+                findInterface(rec, nullptr, a, literal, cutoff);
+                findInterface(rec, &index, b, fast, cutoff);
+                ASSERT_EQ(literal.nbCandR, fast.nbCandR) << cutoff;
+                ASSERT_EQ(literal.nbCandL, fast.nbCandL) << cutoff;
+                formatInterface(literal.t_candidateR, literal.nbCandR, literal.recText);
+                formatInterface(fast.t_candidateR, fast.nbCandR, fast.recText);
+                formatInterface(literal.t_candidateL, literal.nbCandL, literal.ligText);
+                formatInterface(fast.t_candidateL, fast.nbCandL, fast.ligText);
+                ASSERT_EQ(literal.recText, fast.recText) << cutoff;
+                ASSERT_EQ(literal.ligText, fast.ligText) << cutoff;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
