@@ -15,8 +15,6 @@ namespace ostrel {
 
 namespace {
 
-bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
-
 double reachOf(const ResidueSphere& s) { return static_cast<double>(s.radius); }
 
 // The scans below skip residues whose outcome their spheres settle, in one of two
@@ -81,7 +79,7 @@ std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std
             }
         }
     };
-    const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(cx, cy, cz);
+    const bool shortcuts = m.canSkipFrom(cx, cy, cz);
     if (shortcuts && m.complete(count)) {
         const double reached = bestOverSegments(
             m, list, -std::numeric_limits<double>::infinity(),
@@ -134,7 +132,7 @@ float nearestDistance(const MoleculeView& m, const candidate_list& list, std::in
             if (d < minDist) minDist = d;
         }
     };
-    const bool shortcuts = m.spheres != nullptr && m.spheres->usable && finitePoint(rx, ry, rz);
+    const bool shortcuts = m.canSkipFrom(rx, ry, rz);
     if (shortcuts && m.complete(count)) {
         const double within = bestOverSegments(
             m, list, std::numeric_limits<double>::infinity(),
@@ -225,7 +223,7 @@ void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidat
     const float threshold_dist = minDist - cutoff;
 
     // Compaction in place: the store position never passes the read position.
-    const bool shortcuts = m1.spheres != nullptr && m1.spheres->usable && finitePoint(rx, ry, rz);
+    const bool shortcuts = m1.canSkipFrom(rx, ry, rz);
     auto keep = [&](std::int32_t i) { t_candid1[static_cast<std::size_t>(kept++)] = t_candid1[static_cast<std::size_t>(i)]; };
     if (shortcuts && m1.complete(nbCandInit1)) {
         const std::vector<ResidueSphere>& segments = m1.spheres->segments;

@@ -30,6 +30,11 @@ struct MoleculeView {
         return s.usable ? &s : nullptr;
     }
 
+    // Whether the spheres may settle distances measured from this point.
+    bool canSkipFrom(float x, float y, float z) const {
+        return spheres != nullptr && spheres->usable && finitePoint(x, y, z);
+    }
+
     // A list of count entries that still holds every residue, in order.
     bool complete(std::int32_t count) const {
         return spheres != nullptr && spheres->usable && static_cast<std::size_t>(count) == spheres->spheres.size();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstddef>
+#include <limits>
 
 namespace ostrel {
 
@@ -11,13 +11,6 @@ namespace {
 
 // Beyond this, squares of single-precision differences could overflow.
 constexpr float largestCoordinate = 1e15f;
-
-bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
-
-
-}  // namespace
-
-namespace {
 
 // At least v: the nearest float to v enlarged by more than a rounding step.
 float roundedUp(double v) { return static_cast<float>(v * (1 + 1e-7)); }

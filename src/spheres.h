@@ -17,6 +17,10 @@ struct ResidueSphere {
     bool usable = false;        // false: no atoms, or an atom that is not finite
 };
 
+inline bool finitePoint(float x, float y, float z) {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
 // Runs of this many consecutive residues, close in space along the chain, get a
 // sphere of their own: one test can then settle a whole run.
 inline constexpr std::size_t segmentSize = 8;
