@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "allocate.h"
-#include "docking_io.h"
-#include "file_io.h"
-#include "interface.h"
-#include "pdb_io.h"
-#include "rotation.h"
-#include "run.h"
+#include "core/allocate.h"
+#include "io/docking_io.h"
+#include "io/file_io.h"
+#include "output/interface_output.h"
+#include "search/interface.h"
+#include "io/pdb_io.h"
+#include "geometry/rotation.h"
+#include "run/run.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
-#include "param.h"
+#include "core/error.h"
+#include "cli/param.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args = {"Ostrel"};

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "error.h"
-#include "pdb_io.h"
+#include "core/error.h"
+#include "io/pdb_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -5,11 +5,11 @@
 #include <exception>
 #include <new>
 
-#include "docking_io.h"
-#include "error.h"
-#include "param.h"
-#include "pdb_io.h"
-#include "run.h"
+#include "io/docking_io.h"
+#include "core/error.h"
+#include "cli/param.h"
+#include "io/pdb_io.h"
+#include "run/run.h"
 
 namespace {
 

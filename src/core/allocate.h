@@ -3,7 +3,7 @@
 // raises "malloc: ..." with status 1.
 #include <cstdint>
 
-#include "struct.h"
+#include "core/struct.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "docking_io.h"
+#include "io/docking_io.h"
 
 #include <cerrno>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "allocate.h"
-#include "error.h"
+#include "core/allocate.h"
+#include "core/error.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "spheres.h"
+#include "search/spheres.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "allocate.h"
+#include "core/allocate.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <new>
 
-#include "error.h"
+#include "core/error.h"
 
 namespace ostrel {
 

@@ -2,7 +2,7 @@
 // Command line and usage text.
 #include <string_view>
 
-#include "struct.h"
+#include "core/struct.h"
 
 namespace ostrel {
 

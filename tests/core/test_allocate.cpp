@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "allocate.h"
+#include "core/allocate.h"
 
 namespace ostrel {
 namespace {

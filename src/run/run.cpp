@@ -1,4 +1,4 @@
-#include "run.h"
+#include "run/run.h"
 
 #include <unistd.h>
 
@@ -15,12 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "allocate.h"
-#include "error.h"
-#include "file_io.h"
-#include "interface.h"
-#include "pdb_io.h"
-#include "rotation.h"
+#include "core/allocate.h"
+#include "core/error.h"
+#include "io/file_io.h"
+#include "output/interface_output.h"
+#include "search/interface.h"
+#include "io/pdb_io.h"
+#include "geometry/rotation.h"
 
 namespace ostrel {
 

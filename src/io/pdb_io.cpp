@@ -1,4 +1,4 @@
-#include "pdb_io.h"
+#include "io/pdb_io.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include <limits>
 #include <new>
 
-#include "allocate.h"
-#include "error.h"
+#include "core/allocate.h"
+#include "core/error.h"
 
 namespace ostrel {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "allocate.h"
-#include "pdb_io.h"
+#include "core/allocate.h"
+#include "io/pdb_io.h"
 #include "test_util.h"
 
 namespace ostrel {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "file_io.h"
-#include "struct.h"
+#include "io/file_io.h"
+#include "core/struct.h"
 
 namespace ostrel {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "spheres.h"
-#include "struct.h"
+#include "search/spheres.h"
+#include "core/struct.h"
 
 namespace ostrel {
 
@@ -94,21 +94,5 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
 // the final lists stay in work.
 void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                    float cutoff);
-
-// "OUT/R-L_lig_N_dockinter.txt" and "OUT/R-L_rec_N_dockinter.txt"
-std::string interfaceFileName(const RunSettings& settings, const char* side, std::int32_t numConf);
-
-// The lines of the marked residues of a final list: "%s %s %c\n".
-void formatInterface(const candidate_list& cand, std::int32_t nbCand, std::string& out);
-
-// Both files of conformation numConf from the final lists, the ligand's first,
-// each written in one piece.
-void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, InterfaceWork& work);
-
-// The table form: one row per listed residue, tab-separated.
-inline constexpr const char* tableHeader = "conf\tside\tchain\tresName\tresSeq\tiCode\n";
-std::string tableFileName(const RunSettings& settings);
-void formatTableRows(std::int32_t numConf, const char* side, const candidate_list& cand, std::int32_t nbCand,
-                     std::string& out);
 
 }  // namespace ostrel

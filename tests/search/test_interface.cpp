@@ -3,11 +3,12 @@
 #include <random>
 #include <set>
 
-#include "allocate.h"
-#include "docking_io.h"
-#include "interface.h"
-#include "pdb_io.h"
-#include "rotation.h"
+#include "core/allocate.h"
+#include "io/docking_io.h"
+#include "output/interface_output.h"
+#include "search/interface.h"
+#include "io/pdb_io.h"
+#include "geometry/rotation.h"
 #include "test_util.h"
 
 namespace ostrel {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "struct.h"
+#include "core/struct.h"
 
 namespace ostrel {
 

@@ -2,7 +2,7 @@
 // The run over the selected conformations.
 #include <cstdint>
 
-#include "struct.h"
+#include "core/struct.h"
 
 namespace ostrel {
 

@@ -2,8 +2,8 @@
 // ATOM records in, ATOM records out.
 #include <string>
 
-#include "file_io.h"
-#include "struct.h"
+#include "io/file_io.h"
+#include "core/struct.h"
 
 namespace ostrel {
 

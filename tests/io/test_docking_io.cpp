@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "docking_io.h"
+#include "io/docking_io.h"
 #include "test_util.h"
 
 namespace ostrel {

@@ -1,4 +1,4 @@
-#include "param.h"
+#include "cli/param.h"
 
 #include <cctype>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "error.h"
+#include "core/error.h"
 
 namespace ostrel {
 

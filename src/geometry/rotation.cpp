@@ -1,9 +1,9 @@
-#include "rotation.h"
+#include "geometry/rotation.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "allocate.h"
+#include "core/allocate.h"
 
 namespace ostrel {
 

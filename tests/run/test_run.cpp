@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "allocate.h"
-#include "run.h"
+#include "core/allocate.h"
+#include "run/run.h"
 #include "test_util.h"
 
 namespace ostrel {

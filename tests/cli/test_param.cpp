@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "param.h"
+#include "cli/param.h"
 #include "test_util.h"
 
 namespace ostrel {

@@ -3,7 +3,7 @@
 // Angles in radians; turns are right-handed.
 #include <cstdint>
 
-#include "struct.h"
+#include "core/struct.h"
 
 namespace ostrel {
 

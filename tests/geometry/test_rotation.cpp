@@ -5,10 +5,10 @@
 #include <cstring>
 #include <random>
 
-#include "allocate.h"
-#include "docking_io.h"
-#include "pdb_io.h"
-#include "rotation.h"
+#include "core/allocate.h"
+#include "io/docking_io.h"
+#include "io/pdb_io.h"
+#include "geometry/rotation.h"
 #include "test_util.h"
 
 namespace ostrel {

@@ -1,4 +1,4 @@
-#include "interface.h"
+#include "search/interface.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +8,8 @@
 #include <new>
 #include <span>
 
-#include "error.h"
-#include "file_io.h"
+#include "core/error.h"
+#include "io/file_io.h"
 
 namespace ostrel {
 
@@ -466,60 +466,6 @@ void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_valu
     const MoleculeView lig{pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
     searchContacts(rec, lig, work.t_candidateR, work.nbCandR, work.t_candidateL, work.nbCandL, cutoff,
                    work.search);
-}
-
-std::string interfaceFileName(const RunSettings& settings, const char* side, std::int32_t numConf) {
-    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_" + side + "_" +
-           std::to_string(numConf) + "_dockinter.txt";
-}
-
-void formatInterface(const candidate_list& cand, std::int32_t nbCand, std::string& out) {
-    out.clear();
-    for (std::int32_t i = 0; i < nbCand; ++i) {
-        const residue& res = *cand[static_cast<std::size_t>(i)];
-        if (res.isCandidate != 1) continue;
-        out.append(res.resName.data());
-        out.push_back(' ');
-        out.append(res.idRes.data());
-        out.push_back(' ');
-        out.push_back(res.chain);
-        out.push_back('\n');
-    }
-}
-
-std::string tableFileName(const RunSettings& settings) {
-    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_interface.tsv";
-}
-
-namespace {
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-}  // namespace
-
-void formatTableRows(std::int32_t numConf, const char* side, const candidate_list& cand, std::int32_t nbCand,
-                     std::string& out) {
-    const std::string conf = std::to_string(numConf);
-    for (std::int32_t i = 0; i < nbCand; ++i) {
-        const residue& res = *cand[static_cast<std::size_t>(i)];
-        if (res.isCandidate != 1) continue;
-        const std::string_view id(res.idRes.data());
-        out.append(conf).append("\t").append(side).append("\t");
-        if (res.chain != ' ' && res.chain != '\0') out.push_back(res.chain);
-        out.append("\t").append(trimmed(res.resName.data())).append("\t");
-        out.append(trimmed(id.substr(0, 4))).append("\t");
-        if (id.size() > 4 && id[4] != ' ') out.push_back(id[4]);
-        out.push_back('\n');
-    }
-}
-
-void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, InterfaceWork& work) {
-    formatInterface(work.t_candidateL, work.nbCandL, work.ligText);
-    writeWholeFile(interfaceFileName(settings, "lig", numConf), work.ligText);
-    formatInterface(work.t_candidateR, work.nbCandR, work.recText);
-    writeWholeFile(interfaceFileName(settings, "rec", numConf), work.recText);
 }
 
 }  // namespace ostrel

@@ -1,0 +1,27 @@
+#pragma once
+// The interface files and the interface table: lines and rows of the marked residues.
+#include <cstdint>
+#include <string>
+
+#include "core/struct.h"
+#include "search/interface.h"
+
+namespace ostrel {
+
+// "OUT/R-L_lig_N_dockinter.txt" and "OUT/R-L_rec_N_dockinter.txt"
+std::string interfaceFileName(const RunSettings& settings, const char* side, std::int32_t numConf);
+
+// The lines of the marked residues of a final list: "%s %s %c\n".
+void formatInterface(const candidate_list& cand, std::int32_t nbCand, std::string& out);
+
+// Both files of conformation numConf from the final lists, the ligand's first,
+// each written in one piece.
+void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, InterfaceWork& work);
+
+// The table form: one row per listed residue, tab-separated.
+inline constexpr const char* tableHeader = "conf\tside\tchain\tresName\tresSeq\tiCode\n";
+std::string tableFileName(const RunSettings& settings);
+void formatTableRows(std::int32_t numConf, const char* side, const candidate_list& cand, std::int32_t nbCand,
+                     std::string& out);
+
+}  // namespace ostrel
