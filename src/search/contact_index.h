@@ -1,0 +1,68 @@
+#pragma once
+// The one exact answer to "which residues, or residue pairs, of the receptor and a
+// placed ligand have an atom pair within d". The receptor never moves, so its
+// atoms are put in a grid of cells once per run; every query then visits only the
+// cells in reach of each ligand atom, and every pair it reports was decided by
+// the consumer's own distance rule on the stored single-precision coordinates.
+#include <cstdint>
+#include <vector>
+
+#include "core/struct.h"
+
+namespace ostrel {
+
+enum class ContactRule {
+    // sqrt((dx² + dy²) + dz²) in single precision, at most d: the interface search's rule.
+    withinSingle,
+    // dx² + dy² + dz² in double precision, strictly below d²: the rule DockQ counts by.
+    closerSquaredDouble,
+};
+
+struct ContactQuery {
+    float distance = 10.0f;  // Å, at most the index's maxDistance
+    ContactRule rule = ContactRule::withinSingle;
+};
+
+// Per atom: 1 takes part in the search, 0 is left out (one location per atom, say).
+using AtomMask = std::vector<std::uint8_t>;
+
+struct ContactIndex {
+    float maxDistance = 0;  // Å, the largest distance a query may ask for
+    double origin[3] = {0, 0, 0};
+    double cellSize = 1;
+    std::int32_t dims[3] = {0, 0, 0};
+    std::vector<std::int32_t> cellStart;  // cell c holds atoms [cellStart[c], cellStart[c + 1]) of the arrays below
+    std::vector<float> x, y, z;           // the indexed receptor atoms, cell by cell
+    std::vector<std::int32_t> residue;    // their residue index in the receptor
+    std::int32_t nbRes = 0;
+};
+
+// The receptor's atoms (those of mask, when given) in cells. maxDistance is at most 100 Å.
+ContactIndex makeContactIndex(const pdb_values& rec, float maxDistance, const AtomMask* mask = nullptr);
+
+struct ResiduePair {
+    std::int32_t rec = 0;  // residue index in the receptor
+    std::int32_t lig = 0;  // residue index in the ligand
+    friend bool operator==(const ResiduePair&, const ResiduePair&) = default;
+    friend auto operator<=>(const ResiduePair&, const ResiduePair&) = default;
+};
+
+// Buffers reused from one query to the next.
+struct ContactScratch {
+    std::vector<std::uint64_t> seen;  // bit per (rec, lig) residue pair during a pair query
+};
+
+// recMark[r] (nbRes of the receptor) and ligMark[l] (nbRes of the ligand) set to 1
+// for the residues with an atom pair under the query, 0 for the others. Either
+// output may be null when the caller does not need that side.
+void markResiduesInContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
+                           std::vector<std::uint8_t>* recMark, std::vector<std::uint8_t>* ligMark,
+                           const AtomMask* ligMask = nullptr);
+
+// Every (receptor residue, ligand residue) pair with an atom pair under the query,
+// sorted and without repeats.
+void residuePairsInContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
+                           std::vector<ResiduePair>& pairs, ContactScratch& scratch,
+                           const AtomMask* ligMask = nullptr);
+
+}  // namespace ostrel

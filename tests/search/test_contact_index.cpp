@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "search/contact_index.h"
+#include "search/interface.h"
+#include "test_molecule.h"
+
+namespace ostrel {
+namespace {
+
+using test::Atoms;
+using test::molecule;
+
+bool brute(ContactRule rule, float d, float ax, float ay, float az, float lx, float ly, float lz) {
+    if (rule == ContactRule::withinSingle) return atomDistance(ax - lx, ay - ly, az - lz) <= d;
+    const double dx = double(ax) - double(lx), dy = double(ay) - double(ly), dz = double(az) - double(lz);
+    return dx * dx + dy * dy + dz * dz < double(d) * double(d);
+}
+
+std::vector<ResiduePair> brutePairs(const pdb_values& rec, const pdb_values& lig, ContactQuery q) {
+    std::vector<ResiduePair> out;
+    for (std::int32_t r = 0; r < rec.nbRes; ++r) {
+        for (std::int32_t l = 0; l < lig.nbRes; ++l) {
+            const residue& rr = rec.residues[std::size_t(r)];
+            const residue& ll = lig.residues[std::size_t(l)];
+            bool hit = false;
+            for (int a = rr.firstAtom; a < rr.firstAtom + rr.nbAtom && !hit; ++a)
+                for (int b = ll.firstAtom; b < ll.firstAtom + ll.nbAtom && !hit; ++b)
+                    hit = brute(q.rule, q.distance, rec.x[std::size_t(a)], rec.y[std::size_t(a)], rec.z[std::size_t(a)],
+                                lig.x[std::size_t(b)], lig.y[std::size_t(b)], lig.z[std::size_t(b)]);
+            if (hit) out.push_back({r, l});
+        }
+    }
+    return out;
+}
+
+// The two rules part exactly at the threshold: a pair at exactly d is a contact
+// for the interface rule and not for the strict one.
+TEST(ContactIndex, BoundaryPairsFollowEachRule) {
+    const float below = std::nextafter(5.0f, 0.0f);
+    const pdb_values rec = molecule({{{0, 0, 0}}});
+    const pdb_values lig = molecule({{{5, 0, 0}}, {{-below, 0, 0}}, {{0, 0, std::nextafter(5.0f, 9.0f)}}});
+    const ContactIndex index = makeContactIndex(rec, 10);
+    struct Row {
+        ContactRule rule;
+        std::vector<ResiduePair> expected;
+    } rows[] = {
+        {ContactRule::withinSingle, {{0, 0}, {0, 1}}},
+        {ContactRule::closerSquaredDouble, {{0, 1}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.rule));
+        std::vector<ResiduePair> pairs;
+        ContactScratch scratch;
+        residuePairsInContact(index, lig, {5.0f, row.rule}, pairs, scratch);
+        EXPECT_EQ(pairs, row.expected);
+        EXPECT_EQ(pairs, brutePairs(rec, lig, {5.0f, row.rule}));
+    }
+}
+
+TEST(ContactIndex, MatchesBruteForceOnRandomClouds) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coord(-30, 30);
+    auto cloud = [&](int residues, float shift) {
+        std::vector<Atoms> atoms(static_cast<std::size_t>(residues));
+        for (auto& res : atoms) {
+            const int n = 1 + static_cast<int>(random() % 6);
+            for (int k = 0; k < n; ++k) res.push_back({coord(random) + shift, coord(random), coord(random)});
+        }
+        return atoms;
+    };
+    for (int trial = 0; trial < 20; ++trial) {
+        SCOPED_TRACE(trial);
+        const pdb_values rec = molecule(cloud(60, 0));
+        const pdb_values lig = molecule(cloud(40, float(trial) * 3));
+        const ContactIndex index = makeContactIndex(rec, 10);
+        ContactScratch scratch;
+        for (const ContactQuery q : {ContactQuery{10, ContactRule::withinSingle}, ContactQuery{4, ContactRule::withinSingle},
+                                     ContactQuery{5, ContactRule::closerSquaredDouble}}) {
+            const std::vector<ResiduePair> expected = brutePairs(rec, lig, q);
+            std::vector<ResiduePair> pairs;
+            residuePairsInContact(index, lig, q, pairs, scratch);
+            EXPECT_EQ(pairs, expected);
+            std::vector<std::uint8_t> recMark, ligMark, recOnly, ligOnly;
+            markResiduesInContact(index, lig, q, &recMark, &ligMark);
+            markResiduesInContact(index, lig, q, &recOnly, nullptr);
+            markResiduesInContact(index, lig, q, nullptr, &ligOnly);
+            std::vector<std::uint8_t> recWant(rec.residues.size()), ligWant(lig.residues.size());
+            for (const ResiduePair& p : expected) recWant[std::size_t(p.rec)] = 1, ligWant[std::size_t(p.lig)] = 1;
+            EXPECT_EQ(recMark, recWant);
+            EXPECT_EQ(ligMark, ligWant);
+            EXPECT_EQ(recOnly, recWant);
+            EXPECT_EQ(ligOnly, ligWant);
+        }
+    }
+}
+
+TEST(ContactIndex, MasksLeaveAtomsOut) {
+    const pdb_values rec = molecule({{{0, 0, 0}, {50, 0, 0}}});
+    const pdb_values lig = molecule({{{1, 0, 0}}, {{51, 0, 0}}});
+    const AtomMask recMask = {0, 1};
+    const ContactIndex index = makeContactIndex(rec, 10, &recMask);
+    std::vector<ResiduePair> pairs;
+    ContactScratch scratch;
+    residuePairsInContact(index, lig, {5, ContactRule::withinSingle}, pairs, scratch);
+    EXPECT_EQ(pairs, (std::vector<ResiduePair>{{0, 1}}));
+    const AtomMask ligMask = {1, 0};
+    residuePairsInContact(index, lig, {5, ContactRule::withinSingle}, pairs, scratch, &ligMask);
+    EXPECT_TRUE(pairs.empty());
+}
+
+TEST(ContactIndex, EmptyAndFarStructuresHaveNoContacts) {
+    const pdb_values none = molecule({});
+    const pdb_values one = molecule({{{0, 0, 0}}});
+    const pdb_values far = molecule({{{1e6f, 0, 0}}, {{-1e6f, 0, 0}}});
+    ContactScratch scratch;
+    std::vector<ResiduePair> pairs;
+    residuePairsInContact(makeContactIndex(none, 10), one, {10, ContactRule::withinSingle}, pairs, scratch);
+    EXPECT_TRUE(pairs.empty());
+    residuePairsInContact(makeContactIndex(far, 10), one, {10, ContactRule::withinSingle}, pairs, scratch);
+    EXPECT_TRUE(pairs.empty());
+    residuePairsInContact(makeContactIndex(far, 10), far, {10, ContactRule::withinSingle}, pairs, scratch);
+    EXPECT_EQ(pairs, (std::vector<ResiduePair>{{0, 0}, {1, 1}}));
+}
+
+}  // namespace
+}  // namespace ostrel
