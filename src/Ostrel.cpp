@@ -7,6 +7,7 @@
 
 #include "io/docking_io.h"
 #include "core/error.h"
+#include "analysis/analyses.h"
 #include "cli/param.h"
 #include "io/pdb_io.h"
 #include "run/run.h"
@@ -28,12 +29,13 @@ int run(int argc, char** argv) {
     const RunSettings& settings = parsed.settings;
 
     std::printf("Computing %s and %s ...", settings.receptor.c_str(), settings.ligand.c_str());
-    const docking_results dock_res = getDataForComplex(settings.dockingFile);
+    const docking_results dock_res = getDataForComplex(settings.dockingFile, settings.energyColumn);
     const ConformationRange range = selectConformations(settings, dock_res);
     const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
     checkOutputIsNoInput(settings);
-    runConformations(settings, dock_res, pdbR, pdbL, range);
+    const auto analyses = makeAnalyses(settings, pdbR, pdbL);
+    runConformations(settings, dock_res, pdbR, pdbL, range, analyses);
     std::printf(" done\n");
     return exitSuccess;
 }

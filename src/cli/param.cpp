@@ -117,6 +117,16 @@ void parseCutoff(const char* text, RunSettings& settings) {
     settings.cutoff = value;
 }
 
+// A whole, plain number of at least 1, nothing else.
+std::int32_t parsePositive(const char* option, const char* text, const char* what) {
+    const std::optional<std::int32_t> value = parseSlot(text);
+    if (!value || *value < 1) {
+        fail(std::string(what) + " not valid: " + text + " (" + option + " takes a whole number, 1 or more)\n",
+             exitUsage);
+    }
+    return *value;
+}
+
 void createLogFile() {
     // Nothing is ever logged; the file exists because "-v" promises it.
     std::ofstream log("Ostrel.log", std::ios::out | std::ios::trunc);
@@ -178,6 +188,14 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
             parseFormat(value(), s);
         } else if (arg == "-cutoff") {
             parseCutoff(value(), s);
+        } else if (arg == "-energy") {
+            s.energyColumn = parsePositive("-energy", value(), "Energy column");
+        } else if (arg == "-top") {
+            s.topN = parsePositive("-top", value(), "Number of best conformations");
+        } else if (arg == "-propensity") {
+            s.propensity = true;
+        } else if (arg == "-native") {
+            s.nativeFile = value();
         }
     }
 
@@ -196,6 +214,7 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
         fail(message, exitUsage, true);
     }
     if (poseGiven && rangeGiven) fail("Options -pose and -range cannot be combined\n", exitUsage);
+    if (s.topN != 0 && s.energyColumn == 0) fail("Option -top needs -energy\n", exitUsage);
 
     s.dockingFile = std::move(*dockingFile);
     s.pdbDir = std::move(*pdbDir);

@@ -38,6 +38,7 @@ docking_results allocate_dockingResults(std::int32_t nbConf) {
             array->reserve(2 * slots);
             array->resize(slots, 0.0f);
         }
+        dock.listed.assign(slots, 0);
         return dock;
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);

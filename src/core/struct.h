@@ -42,7 +42,8 @@ struct interface;  // declared for the docking record's two references; never cr
 
 // Column-wise, indexed by conformation number 0 .. nbConf - 1.
 struct docking_results {
-    std::vector<float> listEner;     // never filled
+    std::vector<float> listEner;     // the chosen energy field (-energy), 0 without
+    std::vector<std::uint8_t> listed;  // 1 where the docking file has a line for the slot
     std::vector<float> distCenters;  // Å
     std::vector<float> theta;        // radians, as read
     std::vector<float> phi;          // radians, as read
@@ -79,6 +80,10 @@ struct RunSettings {
     std::int32_t lastConf = -1;
     OutputFormat format = OutputFormat::files;
     float cutoff = 10.0f;  // Å, contact distance
+    std::int32_t energyColumn = 0;  // field of the conformation line that scores it (1-based); 0: none
+    std::int32_t topN = 0;          // only the topN best by energy; 0: all
+    bool propensity = false;        // write the interface propensity files
+    std::string nativeFile;         // the native ligand for quality measures; empty: none
 };
 
 }  // namespace ostrel

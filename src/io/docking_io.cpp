@@ -1,6 +1,8 @@
 #include "io/docking_io.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -81,23 +83,25 @@ FirstField readConformationNumber(std::string_view text, const LineReader& lines
 
 }  // namespace
 
-docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit) {
+docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit, std::int32_t energyColumn) {
     // One pass, so that a pipe serves as well as a file: the lines are kept as
     // read, then stored at their numbers once the slot count is known.
     struct Conformation {
         std::int32_t id;
         float values[6];  // distance, theta, phi, alpha, beta, gamma as in the file
+        float energy;
     };
     std::vector<Conformation> read;
     std::string_view line;
-    std::string_view fields[numericFields];
+    const int wanted = std::max(numericFields, energyColumn);
+    std::vector<std::string_view> fields(static_cast<std::size_t>(wanted));
     lines.next(line);  // the header, whatever it holds
     std::int32_t maxConf = 0;
     long maxLine = 0;
     long footerLine = 0;
     try {
         while (lines.next(line)) {
-            const int found = splitFields(line, fields, numericFields);
+            const int found = splitFields(line, fields.data(), wanted);
             if (found == 0) continue;
             std::int32_t id = 0;
             if (readConformationNumber(fields[0], lines, id) == FirstField::footer) {
@@ -111,13 +115,22 @@ docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit) {
             }
             float values[numericFields] = {};
             int numeric = 1;
-            while (numeric < found && parseFloat(fields[numeric], values[numeric])) ++numeric;
+            while (numeric < std::min(found, numericFields) && parseFloat(fields[numeric], values[numeric])) ++numeric;
             if (numeric < numericFields) {
                 failInput(lines.name(), lines.lineNumber(),
                           "expected 8 numeric fields, found " + std::to_string(numeric) +
                               (numeric < found ? " before " + quoted(fields[numeric]) : ""));
             }
-            read.push_back({id, {values[2], values[3], values[4], values[5], values[6], values[7]}});
+            float energy = 0;
+            if (energyColumn > 0) {
+                const std::string field = "energy field " + std::to_string(energyColumn);
+                if (energyColumn > found) failInput(lines.name(), lines.lineNumber(), field + " is missing");
+                const std::string_view text = fields[static_cast<std::size_t>(energyColumn - 1)];
+                if (!parseFloat(text, energy) || !std::isfinite(energy)) {
+                    failInput(lines.name(), lines.lineNumber(), field + " is not a finite number: " + quoted(text));
+                }
+            }
+            read.push_back({id, {values[2], values[3], values[4], values[5], values[6], values[7]}, energy});
             if (id >= maxConf) {
                 maxConf = id;
                 maxLine = lines.lineNumber();
@@ -146,13 +159,15 @@ docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit) {
         dock.alpha[n] = static_cast<float>(static_cast<double>(c.values[3]) * degreesToRadians);
         dock.beta[n] = static_cast<float>(static_cast<double>(c.values[4]) * degreesToRadians);
         dock.gamma[n] = static_cast<float>(static_cast<double>(c.values[5]) * degreesToRadians);
+        dock.listEner[n] = c.energy;
+        dock.listed[n] = 1;
     }
     return dock;
 }
 
-docking_results getDataForComplex(const std::string& dockingFile) {
+docking_results getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn) {
     LineReader lines = LineReader::openFile(dockingFile);
-    return parseDocking(lines);
+    return parseDocking(lines, 0, energyColumn);
 }
 
 }  // namespace ostrel

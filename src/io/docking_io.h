@@ -11,9 +11,11 @@
 namespace ostrel {
 
 // Slots needing more than memoryLimit bytes (0: the machine's physical memory)
-// are refused before anything is allocated.
-docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit = 0);
+// are refused before anything is allocated. With energyColumn (1-based field of
+// a conformation line) every line must hold a finite number there: it goes to listEner.
+docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit = 0, std::int32_t energyColumn = 0);
 
-docking_results getDataForComplex(const std::string& dockingFile);
+// Reads the docking file at its path: its conformations by slot.
+docking_results getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn = 0);
 
 }  // namespace ostrel

@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <new>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "core/allocate.h"
 #include "core/error.h"
 #include "io/file_io.h"
@@ -25,7 +27,28 @@
 
 namespace ostrel {
 
-ConformationRange selectConformations(const RunSettings& settings, const docking_results& dock_res) {
+namespace {
+
+// The topN listed slots of the range with the lowest energy, ties to the lower
+// slot, in slot order.
+void chooseBest(const RunSettings& settings, const docking_results& dock_res, ConformationRange& range) {
+    range.chosenOnly = true;
+    for (std::int32_t n = range.first; n <= range.last; ++n) {
+        if (dock_res.listed[static_cast<std::size_t>(n)] != 0) range.chosen.push_back(n);
+    }
+    const std::size_t keep = std::min(range.chosen.size(), static_cast<std::size_t>(settings.topN));
+    auto better = [&](std::int32_t a, std::int32_t b) {
+        const float ea = dock_res.listEner[static_cast<std::size_t>(a)];
+        const float eb = dock_res.listEner[static_cast<std::size_t>(b)];
+        return ea < eb || (ea == eb && a < b);
+    };
+    std::nth_element(range.chosen.begin(), range.chosen.begin() + static_cast<std::ptrdiff_t>(keep),
+                     range.chosen.end(), better);
+    range.chosen.resize(keep);
+    std::sort(range.chosen.begin(), range.chosen.end());
+}
+
+ConformationRange selectSlots(const RunSettings& settings, const docking_results& dock_res) {
     const std::int32_t slots = dock_res.nbConf;
     auto refuse = [&](const std::string& what) {
         fail(what + " is beyond the " + std::to_string(slots) + " slots of the docking file (0 to " +
@@ -34,15 +57,23 @@ ConformationRange selectConformations(const RunSettings& settings, const docking
     };
     if (settings.target_conf >= 1) {
         if (settings.target_conf >= slots) refuse("Conformation " + std::to_string(settings.target_conf));
-        return {settings.target_conf, settings.target_conf};
+        return {settings.target_conf, settings.target_conf, false, {}};
     }
     if (settings.firstConf >= 0) {
         if (settings.lastConf >= slots) {
             refuse("Range " + std::to_string(settings.firstConf) + "-" + std::to_string(settings.lastConf));
         }
-        return {settings.firstConf, settings.lastConf};
+        return {settings.firstConf, settings.lastConf, false, {}};
     }
-    return {0, slots - 1};
+    return {0, slots - 1, false, {}};
+}
+
+}  // namespace
+
+ConformationRange selectConformations(const RunSettings& settings, const docking_results& dock_res) {
+    ConformationRange range = selectSlots(settings, dock_res);
+    if (settings.topN > 0) chooseBest(settings, dock_res, range);
+    return range;
 }
 
 void checkOutputIsNoInput(const RunSettings& settings) {
@@ -66,45 +97,73 @@ struct ReferenceAngles {
 struct Worker {
     pdb_values placed;
     InterfaceWork work;
-    std::string table;
+    std::vector<std::string> rows;  // this chunk's rows, one text per ordered file
+    std::vector<std::unique_ptr<PoseConsumer>> consumers;
+};
+
+// A file whose rows come from every worker and reach it in slot order.
+struct OrderedFile {
+    OrderedFile(const std::string& path, RunAnalysis* analysis) : file(path), owner(analysis) {}
+    OutputFile file;
+    std::map<std::int64_t, std::string> pending;
+    std::int64_t nextToWrite = 0;
+    RunAnalysis* owner = nullptr;  // null for the interface table
 };
 
 // Shared by the workers; everything mutable is atomic or under the mutex.
 class RunState {
 public:
-    RunState(const RunSettings& settings, ConformationRange range, std::int32_t chunk)
+    RunState(const RunSettings& settings, const ConformationRange& range, std::int32_t chunk,
+             const std::vector<std::unique_ptr<RunAnalysis>>& analyses)
         : settings_(settings), range_(range), chunk_(chunk) {
-        const std::int64_t total = std::int64_t{range.last} - range.first + 1;
-        total_ = total;
-        nbChunks_ = (total + chunk - 1) / chunk;
+        total_ = range.size();
+        nbChunks_ = (total_ + chunk - 1) / chunk;
         if (settings.format != OutputFormat::files) {
-            table_.emplace(tableFileName(settings));
-            table_->write(tableHeader);
+            OrderedFile& table = files_.emplace_back(tableFileName(settings), nullptr);
+            table.file.write(tableHeader);
+        }
+        for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
+            const std::string path = analysis->rowFilePath();
+            if (path.empty()) continue;
+            OrderedFile& rows = files_.emplace_back(path, analysis.get());
+            rows.file.write(analysis->rowFileHead());
         }
     }
 
-    // The next chunk of conformations [first, last], or false when none is left.
-    bool take(std::int64_t& index, std::int32_t& first, std::int32_t& last) {
+    std::size_t orderedFiles() const { return files_.size(); }
+    // The ordered file an analysis writes its rows to; files_.size() for none.
+    std::size_t fileOf(const RunAnalysis* analysis) const {
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            if (files_[i].owner == analysis) return i;
+        }
+        return files_.size();
+    }
+
+    // The next chunk of positions [first, last] of the range, or false when none is left.
+    bool take(std::int64_t& index, std::int64_t& first, std::int64_t& last) {
         if (stop_.load()) return false;
         index = nextChunk_.fetch_add(1);
         if (index >= nbChunks_) return false;
-        first = static_cast<std::int32_t>(range_.first + index * chunk_);
-        last = static_cast<std::int32_t>(std::min<std::int64_t>(range_.last, std::int64_t{first} + chunk_ - 1));
+        first = index * chunk_;
+        last = std::min<std::int64_t>(total_ - 1, first + chunk_ - 1);
         return true;
     }
 
     void conformationDone() { done_.fetch_add(1, std::memory_order_relaxed); }
 
-    // Table rows reach the file in conformation order, whichever worker finishes first.
-    void chunkDone(std::int64_t index, std::string& rows) {
-        if (!table_) return;
+    // Rows reach their files in conformation order, whichever worker finishes first.
+    void chunkDone(std::int64_t index, std::vector<std::string>& rows) {
+        if (files_.empty()) return;
         std::lock_guard<std::mutex> lock(mutex_);
-        pending_.emplace(index, std::move(rows));
-        rows.clear();
-        while (!pending_.empty() && pending_.begin()->first == nextToWrite_) {
-            table_->write(pending_.begin()->second);
-            pending_.erase(pending_.begin());
-            ++nextToWrite_;
+        for (std::size_t f = 0; f < files_.size(); ++f) {
+            OrderedFile& out = files_[f];
+            out.pending.emplace(index, std::move(rows[f]));
+            rows[f].clear();
+            while (!out.pending.empty() && out.pending.begin()->first == out.nextToWrite) {
+                out.file.write(out.pending.begin()->second);
+                out.pending.erase(out.pending.begin());
+                ++out.nextToWrite;
+            }
         }
     }
 
@@ -146,16 +205,21 @@ public:
         }
     }
 
-    void finish() {
+    // After the workers: the first error, else the analyses finish and every file closes.
+    void finish(const std::vector<std::unique_ptr<RunAnalysis>>& analyses) {
         if (error_) throw *error_;
-        if (table_) table_->close();
+        for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
+            const std::size_t f = fileOf(analysis.get());
+            analysis->finish(f < files_.size() ? &files_[f].file : nullptr);
+        }
+        for (OrderedFile& out : files_) out.file.close();
     }
 
     const RunSettings& settings() const { return settings_; }
 
 private:
     const RunSettings& settings_;
-    ConformationRange range_;
+    const ConformationRange& range_;
     std::int64_t chunk_;
     std::int64_t total_ = 0;
     std::int64_t nbChunks_ = 0;
@@ -166,9 +230,7 @@ private:
     std::condition_variable wake_;
     int finished_ = 0;
     std::optional<Error> error_;
-    std::optional<OutputFile> table_;
-    std::map<std::int64_t, std::string> pending_;
-    std::int64_t nextToWrite_ = 0;
+    std::deque<OrderedFile> files_;  // built in place: an open file does not move
 };
 
 pdb_values newPlacedCopy(const pdb_values& pdbL) {
@@ -188,26 +250,43 @@ void placeConformation(const docking_results& dock_res, const pdb_values& pdbR, 
 }
 
 void runWorker(RunState& state, const docking_results& dock_res, const pdb_values& pdbR,
-               const InterfaceIndex& interfaceIndex, const pdb_values& pdbL, const ReferenceAngles& ref) {
+               const InterfaceIndex& interfaceIndex, const pdb_values& pdbL, const ReferenceAngles& ref,
+               const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses,
+               std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
     try {
         const RunSettings& settings = state.settings();
         const bool files = settings.format != OutputFormat::table;
         const bool table = settings.format != OutputFormat::files;
-        Worker w{newPlacedCopy(pdbL), makeInterfaceWork(pdbR), {}};
-        std::int64_t index = 0;
-        std::int32_t first = 0, last = 0;
+        Worker w{newPlacedCopy(pdbL), makeInterfaceWork(pdbR), std::vector<std::string>(state.orderedFiles()), {}};
+        std::vector<std::size_t> rowsOf;  // per analysis: its ordered file, or a spare text
+        std::string spare;
+        for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
+            consumers.push_back(analysis->makeConsumer());
+            rowsOf.push_back(state.fileOf(analysis.get()));
+        }
+        std::int64_t index = 0, first = 0, last = 0;
         while (state.take(index, first, last)) {
-            for (std::int32_t n = first; n <= last; ++n) {
+            for (std::int64_t i = first; i <= last; ++i) {
+                const std::int32_t n = range.slot(i);
                 placeConformation(dock_res, pdbR, pdbL, ref, n, w.placed);
                 findInterface(pdbR, &interfaceIndex, w.placed, w.work, settings.cutoff);
                 if (files) writeInterfaceFiles(settings, n, w.work);
                 if (table) {
-                    formatTableRows(n, "lig", w.work.t_candidateL, w.work.nbCandL, w.table);
-                    formatTableRows(n, "rec", w.work.t_candidateR, w.work.nbCandR, w.table);
+                    formatTableRows(n, "lig", w.work.t_candidateL, w.work.nbCandL, w.rows[0]);
+                    formatTableRows(n, "rec", w.work.t_candidateR, w.work.nbCandR, w.rows[0]);
+                }
+                // Slots the file does not list are no docking result: never counted.
+                if (dock_res.listed[static_cast<std::size_t>(n)] != 0) {
+                    const PoseView pose{n, dock_res.listEner[static_cast<std::size_t>(n)], w.placed,
+                                        w.work.recResidues};
+                    for (std::size_t a = 0; a < consumers.size(); ++a) {
+                        consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
+                    }
+                    spare.clear();
                 }
                 state.conformationDone();
             }
-            state.chunkDone(index, w.table);
+            state.chunkDone(index, w.rows);
         }
     } catch (const Error& error) {
         state.failed(error);
@@ -220,31 +299,40 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
 }  // namespace
 
 void runConformations(const RunSettings& settings, const docking_results& dock_res, const pdb_values& pdbR,
-                      const pdb_values& pdbL, ConformationRange range) {
+                      const pdb_values& pdbL, const ConformationRange& range,
+                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses) {
     ReferenceAngles ref;
     getAnglesFromCA1andCA5_quill(pdbL, ref.alpha, ref.beta, ref.gamma);
-    if (range.last < range.first) return;
 
-    const std::int64_t total = std::int64_t{range.last} - range.first + 1;
-    const int workers = static_cast<int>(std::min<std::int64_t>(settings.nbThreads, total));
+    const std::int64_t total = range.size();
+    const int workers = static_cast<int>(std::clamp<std::int64_t>(settings.nbThreads, 1, std::max<std::int64_t>(total, 1)));
     // Small chunks keep the workers balanced; the table's reorder window stays small.
     const std::int32_t chunk = static_cast<std::int32_t>(std::clamp<std::int64_t>(total / (workers * 16), 1, 64));
     const InterfaceIndex interfaceIndex = makeInterfaceIndex(pdbR, pdbL);  // the receptor never moves: once per run
-    RunState state(settings, range, chunk);
+    RunState state(settings, range, chunk, analyses);
+    std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
     {
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
-        for (int i = 0; i < workers; ++i) {
-            threads.emplace_back([&] { runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, ref); });
+        for (std::size_t i = 0; i < consumers.size(); ++i) {
+            threads.emplace_back([&, i] {
+                runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, ref, range, analyses, consumers[i]);
+            });
         }
         state.wait(workers);
     }
-    state.finish();
+    // In worker order, so that every sum comes out the same for any thread count.
+    for (std::size_t a = 0; a < analyses.size(); ++a) {
+        for (std::vector<std::unique_ptr<PoseConsumer>>& own : consumers) {
+            if (a < own.size()) analyses[a]->merge(*own[a]);
+        }
+    }
+    state.finish(analyses);
 
-    if (settings.constructPDB != 0) {
+    if (settings.constructPDB != 0 && total > 0) {
         // Each conformation's file would replace the one before: only the last is left.
         pdb_values placed = newPlacedCopy(pdbL);
-        placeConformation(dock_res, pdbR, pdbL, ref, range.last, placed);
+        placeConformation(dock_res, pdbR, pdbL, ref, range.slot(total - 1), placed);
         writePDB(placed, settings.outputPDB, settings.ligand);
     }
 }

@@ -1,6 +1,10 @@
 #pragma once
 // The run over the selected conformations.
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "analysis/analysis.h"
 
 #include "core/struct.h"
 
@@ -9,9 +13,21 @@ namespace ostrel {
 struct ConformationRange {
     std::int32_t first = 0;
     std::int32_t last = -1;  // inclusive; empty when last < first
+    // With -top: only these slots of [first, last], ascending.
+    bool chosenOnly = false;
+    std::vector<std::int32_t> chosen;
+
+    std::int64_t size() const {
+        return chosenOnly ? static_cast<std::int64_t>(chosen.size()) : std::int64_t{last} - first + 1;
+    }
+    // The i-th slot to process, 0 <= i < size().
+    std::int32_t slot(std::int64_t i) const {
+        return chosenOnly ? chosen[static_cast<std::size_t>(i)] : static_cast<std::int32_t>(first + i);
+    }
 };
 
-// The slots the settings select; raises a command-line error (status 2) for a
+// The slots the settings select (all, "-pose" or "-range", then the "-top" best
+// by energy among the listed ones); raises a command-line error (status 2) for a
 // "-pose" or "-range" beyond the slots of the docking file.
 ConformationRange selectConformations(const RunSettings& settings, const docking_results& dock_res);
 
@@ -20,7 +36,9 @@ void checkOutputIsNoInput(const RunSettings& settings);
 
 // Places the ligand for every selected conformation and writes what the
 // settings ask for. The reference angles are computed here, once.
+// Each analysis is fed every counted conformation (selected and listed), then finished.
 void runConformations(const RunSettings& settings, const docking_results& dock_res, const pdb_values& pdbR,
-                      const pdb_values& pdbL, ConformationRange range);
+                      const pdb_values& pdbL, const ConformationRange& range,
+                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses = {});
 
 }  // namespace ostrel
