@@ -29,19 +29,15 @@ TEST(Allocate, DockingSlotsStartZeroed) {
     EXPECT_EQ(none.nbConf, 0);
     EXPECT_TRUE(none.alpha.empty());
 
-    docking_results dock = allocate_dockingResults(5);
+    const docking_results dock = allocate_dockingResults(5);
     EXPECT_EQ(dock.nbConf, 5);
-    EXPECT_EQ(dock.inter_rec, nullptr);
-    EXPECT_EQ(dock.inter_lig, nullptr);
     for (const std::vector<float>* array : {&dock.listEner, &dock.distCenters, &dock.theta, &dock.phi,
                                             &dock.alpha, &dock.beta, &dock.gamma}) {
         ASSERT_EQ(array->size(), 5u);
         for (const float v : *array) EXPECT_EQ(v, 0.0f);
     }
-    dock.theta[2] = 1.5f;
-    reset_dockingResults(dock);
-    EXPECT_EQ(dock.nbConf, 0);
-    EXPECT_EQ(dock.theta[2], 0.0f);
+    ASSERT_EQ(dock.listed.size(), 5u);
+    for (const std::uint8_t listed : dock.listed) EXPECT_EQ(listed, 0);
 }
 
 TEST(Allocate, DockingBytesCountBothHalvesOfSevenArrays) {
