@@ -40,6 +40,12 @@ TEST(Cli, CommandLineErrors) {
         {{"-pose", "abc"}, 2, "", "Specific conformation not valid\n"},
         {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-o", "-lig"}, 2, usage, "Option -lig needs a value\n"},
         {{"-p", "2000"}, 2, "", "Thread count not valid: 2000 (at most 1024)\n"},
+        // "-v" makes its log only for a command line that is accepted.
+        {{"-v"}, 2, usage, "The docking file has to be provided\n\n"},
+        {{"-v", "-h"}, 0, usage, ""},
+        {{"-v", "-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-lig", "L", "-cutoff", "0x10"}, 2, "",
+         "Contact distance not valid: 0x10 (a number above 0 and at most 100)\n"},
+        {{"-verbose", "-h"}, 0, usage, "Ignoring unknown argument -verbose (did you mean --verbose?)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
