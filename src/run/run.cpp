@@ -120,7 +120,7 @@ class RunState {
 public:
     RunState(const RunSettings& settings, const ConformationRange& range, std::int32_t chunk,
              const std::vector<std::unique_ptr<RunAnalysis>>& analyses)
-        : settings_(settings), range_(range), chunk_(chunk) {
+        : settings_(settings), chunk_(chunk) {
         total_ = range.size();
         nbChunks_ = (total_ + chunk - 1) / chunk;
         if (settings.format != OutputFormat::files) {
@@ -224,7 +224,6 @@ public:
 
 private:
     const RunSettings& settings_;
-    const ConformationRange& range_;
     std::int64_t chunk_;
     std::int64_t total_ = 0;
     std::int64_t nbChunks_ = 0;
