@@ -207,6 +207,21 @@ TEST(BadInput, Table) {
         {"a disk that fills up: the file being written goes, those before stay",
          [](Inputs& s, auto&) { test::fs::create_symlink("/dev/full", s.out + "/rec-lig_lig_1_dockinter.txt"); }, 1,
          stop, "write: {out}/rec-lig_lig_1_dockinter.txt: No space left on device\n", slot0},
+        {"a disk that fills up under the table: the unfinished table goes too",
+         [](Inputs& s, auto& a) {
+             test::fs::create_symlink("/dev/full", s.out + "/rec-lig_lig_1_dockinter.txt");
+             a.insert(a.end(), {"-format", "both"});
+         },
+         1, stop, "write: {out}/rec-lig_lig_1_dockinter.txt: No space left on device\n", slot0},
+        {"a disk that fills up under the placed ligand: the interface files stay",
+         [](Inputs& s, auto& a) {
+             test::fs::create_directory(s.out + "/pdb");
+             test::fs::create_symlink("/dev/full", s.out + "/pdb/lig.pdb");
+             a.insert(a.end(), {"-outputPDB", s.out + "/pdb"});
+         },
+         1, stop, "write: {out}/pdb/lig.pdb: No space left on device\n",
+         {"pdb", "rec-lig_lig_0_dockinter.txt", "rec-lig_lig_1_dockinter.txt", "rec-lig_rec_0_dockinter.txt",
+          "rec-lig_rec_1_dockinter.txt"}},
         {"placed ligand aimed at the input structure",
          [](Inputs& s, auto& a) {
              a.push_back("-outputPDB");

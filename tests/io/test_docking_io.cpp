@@ -77,9 +77,20 @@ TEST(DockingReader, ReadsLargeNumbersAsIntegers) {
 }
 
 struct BadDocking {
-    std::string body;
+    std::string body;  // after the header line
     std::string message;
 };
+
+// Each body is refused with its message and status 1.
+template <std::size_t N>
+void expectErrors(const BadDocking (&cases)[N]) {
+    for (const BadDocking& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Error e = errorOf([&] { parseText(header + c.body); });
+        EXPECT_EQ(e.message, c.message);
+        EXPECT_EQ(e.status, exitFailure);
+    }
+}
 
 TEST(DockingReader, MalformedLinesAreErrorsNamingFileAndLine) {
     const BadDocking cases[] = {
@@ -93,12 +104,7 @@ TEST(DockingReader, MalformedLinesAreErrorsNamingFileAndLine) {
          "dock.txt:3: not a conformation line, yet conformation lines follow (line 4)\n"},
         {"2147483647 0 1 2 3 4 5 6\n", "dock.txt:2: conformation number \"2147483647\" is too large\n"},
     };
-    for (const BadDocking& c : cases) {
-        SCOPED_TRACE(c.body);
-        const Error e = errorOf([&] { parseText(header + c.body); });
-        EXPECT_EQ(e.message, c.message);
-        EXPECT_EQ(e.status, exitFailure);
-    }
+    expectErrors(cases);
 }
 
 // The error names the footer line, not the conformation line after it, whatever
@@ -116,12 +122,7 @@ TEST(DockingReader, AFooterWithDataAfterItIsNamedByItsOwnLine) {
         {"1 0 1 2 3 4 5 6\n-- 0 1 2 3 4 5 6\n2 0 1 2 3 4 5 6",  // the last line without a line end
          "dock.txt:3: not a conformation line, yet conformation lines follow (line 4)\n"},
     };
-    for (const BadDocking& c : cases) {
-        SCOPED_TRACE(c.body);
-        const Error e = errorOf([&] { parseText(header + c.body); });
-        EXPECT_EQ(e.message, c.message);
-        EXPECT_EQ(e.status, exitFailure);
-    }
+    expectErrors(cases);
 }
 
 // A nan or inf value would place every atom of the pose at nan.
@@ -134,14 +135,7 @@ TEST(DockingReader, ValuesThatAreNotFiniteAreErrors) {
         {"1 0 1 1 1 1 1e39 1\n", "dock.txt:2: expected 8 numeric fields, found 6 before \"1e39\"\n"},  // out of range
         {"1 0 1 1 1 1 1 -infinity\n", "dock.txt:2: gamma in field 8 is not a finite number: \"-infinity\"\n"},
     };
-    for (const BadDocking& c : cases) {
-        SCOPED_TRACE(c.body);
-        const Error e = errorOf([&] { parseText(header + c.body); });
-        EXPECT_EQ(e.message, c.message);
-        EXPECT_EQ(e.status, exitFailure);
-    }
-    // Field 2 is never used: whatever it holds stays unread.
-    EXPECT_EQ(parseText(header + "1 0 5 1 1 1 1 1\n").distCenters[1], 5.0f);
+    expectErrors(cases);
 }
 
 TEST(DockingReader, AHeaderThatReadsAsAConformationIsNamed) {

@@ -147,6 +147,17 @@ struct BadLine {
     std::string message;
 };
 
+// Each text, after the given lines, is refused with its message and status 1.
+template <std::size_t N>
+void expectErrors(const BadLine (&cases)[N], const std::string& before = "") {
+    for (const BadLine& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        const Error e = parseTextError(before + c.line);
+        EXPECT_EQ(e.message, c.message);
+        EXPECT_EQ(e.status, exitFailure);
+    }
+}
+
 TEST(PdbReader, CorruptAtomLinesAreErrorsNamingFileAndLine) {
     const BadLine cases[] = {
         {"ATOM      1  N   ALA A   1       1.000   2.000   3.0\n",
@@ -186,12 +197,7 @@ TEST(PdbReader, CorruptAtomLinesAreErrorsNamingFileAndLine) {
          "in.pdb:2: ATOM line ends at column 38, before its coordinates end at column 54 "
          "(this looks like mmCIF; Ostrel reads PDB format)\n"},
     };
-    for (const BadLine& c : cases) {
-        SCOPED_TRACE(c.line);
-        const Error e = parseTextError(atomLine(1, " N  ", "ALA", 'A', "1", 0, 0, 0) + c.line);
-        EXPECT_EQ(e.message, c.message);
-        EXPECT_EQ(e.status, exitFailure);
-    }
+    expectErrors(cases, atomLine(1, " N  ", "ALA", 'A', "1", 0, 0, 0));
 }
 
 // The line end is no part of the line: a CRLF line is as short as its text.
@@ -208,12 +214,7 @@ TEST(PdbReader, CrlfLinesEndingBeforeColumn54AreCutShort) {
         {"ATOM      1  N   ALA A   1       1.000   2.000   3.0\r",  // the last line, no line feed
          "in.pdb:1: ATOM line ends at column 52, before its coordinates end at column 54\n"},
     };
-    for (const BadLine& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.line));
-        const Error e = parseTextError(c.line);
-        EXPECT_EQ(e.message, c.message);
-        EXPECT_EQ(e.status, exitFailure);
-    }
+    expectErrors(cases);
     // Exactly column 54 with CRLF is whole.
     EXPECT_EQ(parseText("ATOM      1  N   ALA A   1       1.000   2.000   3.000\r\n").z[0], 3.0f);
 }
