@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Ostrel and runs every test. Usage: scripts/test.sh [BUILD_DIR] [extra cmake options]
-# On Debian, what the tests need and is missing is installed first when running
+# On Debian, what the build and tests need (cmake, make, the compiler,
+# GoogleTest) and is missing is installed first when running
 # as root (as .ci/run does); otherwise the script stops with the command to run.
 # The benchmarks are built when Google Benchmark is installed, skipped otherwise.
 set -euo pipefail
@@ -14,7 +15,7 @@ if command -v dpkg >/dev/null 2>&1; then
     *) compiler=g++ ;;
   esac
   need=()
-  for pkg in cmake "$compiler" libgtest-dev; do
+  for pkg in cmake make "$compiler" libgtest-dev; do
     dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
   done
   if [ "${#need[@]}" -gt 0 ]; then
