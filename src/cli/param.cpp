@@ -217,7 +217,12 @@ const Option options[] = {
          s.parsed.settings.topN = parsePositive("-top", v, "Number of best conformations");
      }},
     {"-propensity", false, [](Scan& s, const char*) { s.parsed.settings.propensity = true; }},
-    {"-native", true, [](Scan& s, const char* v) { s.parsed.settings.nativeFile = v; }},
+    {"-native", true,
+     [](Scan& s, const char* v) {
+         // An empty value would read as "no native" and silently skip the measures.
+         if (*v == '\0') fail("Option -native needs a file name, not an empty value\n", exitUsage);
+         s.parsed.settings.nativeFile = v;
+     }},
 };
 
 const Option* findOption(std::string_view name) {

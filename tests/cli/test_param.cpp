@@ -231,6 +231,7 @@ TEST(Param, EnergyTopNativeAndPropensity) {
         {{"-energy", "9", "-top", "0x3"},
          "Number of best conformations not valid: 0x3 (-top takes a whole number, 1 or more)\n"},
         {{"-top", "3"}, "Option -top needs -energy\n"},
+        {{"-native", ""}, "Option -native needs a file name, not an empty value\n"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.extra));
