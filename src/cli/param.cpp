@@ -202,8 +202,7 @@ const Option options[] = {
     {"-v", false, [](Scan& s, const char*) { s.parsed.openLog = true; }},
     {"--verbose", false, [](Scan& s, const char*) { s.parsed.openLog = true; }},
     {"-constructPDB", false, [](Scan& s, const char*) { s.parsed.settings.constructPDB = 1; }},
-    {"-range",
-     true,
+    {"-range", true,
      [](Scan& s, const char* v) {
          parseRange(v, s.parsed.settings);
          s.rangeGiven = true;
