@@ -275,6 +275,7 @@ TEST(PdbWriter, RoundTripKeepsEverythingButDigitsBeyondThree) {
     test::TempDir dir;
     for (const auto& [folder, name] : {std::pair{std::string(OSTREL_EXAMPLES), std::string("3hsy_B")},
                                        std::pair{std::string(OSTREL_FIXTURES), std::string("1a1p_hydrogens")}}) {
+        SCOPED_TRACE(name);
         const pdb_values first = readPDB(folder, name);
         writePDB(first, dir.str(), name);
         const pdb_values again = readPDB(dir.str(), name);
