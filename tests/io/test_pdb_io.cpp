@@ -294,6 +294,7 @@ TEST(PdbWriter, RoundTripKeepsEverythingButDigitsBeyondThree) {
             EXPECT_NEAR(again.y[a], first.y[a], 5.1e-4);
             EXPECT_NEAR(again.z[a], first.z[a], 5.1e-4);
         }
+        EXPECT_EQ(again.altLoc, first.altLoc);  // 3hsy_B has alternate side chains
     }
     // Four-character hydrogen names survive whole.
     const std::string text = test::readFile(dir.file("1a1p_hydrogens.pdb"));
