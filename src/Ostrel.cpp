@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "io/docking_io.h"
 #include "core/error.h"
@@ -14,42 +15,62 @@
 
 namespace {
 
-int report(const ostrel::Error& error) {
-    std::fflush(stdout);  // the banner, when written, comes first
-    std::fwrite(error.message.data(), 1, error.message.size(), stderr);
+void writeError(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+// What the run has to say besides its results, kept for the end so that the
+// banner line stays whole.
+struct Messages {
+    bool bannerWritten = false;
+    std::string warnings;
+};
+
+int report(const ostrel::Error& error, const Messages& messages) {
+    if (messages.bannerWritten) std::fputc('\n', stdout);  // the banner line is complete
+    std::fflush(stdout);
+    writeError(messages.warnings);
+    writeError(error.message);
     if (error.showUsage) ostrel::print_usage();
     return error.status;
 }
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, Messages& messages) {
     using namespace ostrel;
     const ParsedCommandLine parsed = parseLineOfArgument(argc, argv);
+    writeError(parsed.warnings);
     if (parsed.print_help) print_usage();
     if (!parsed.complete) return exitSuccess;
+    if (parsed.openLog) createLogFile();
     const RunSettings& settings = parsed.settings;
 
     std::printf("Computing %s and %s ...", settings.receptor.c_str(), settings.ligand.c_str());
-    const docking_results dock_res = getDataForComplex(settings.dockingFile, settings.energyColumn);
+    messages.bannerWritten = true;
+    checkOutputPlaces(settings);
+    const docking_results dock_res =
+        getDataForComplex(settings.dockingFile, settings.energyColumn, &messages.warnings);
     const ConformationRange range = selectConformations(settings, dock_res);
     const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
+    messages.warnings += fewCAWarning(pdbL, pdbPath(settings.pdbDir, settings.ligand));
     checkOutputIsNoInput(settings);
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     runConformations(settings, dock_res, pdbR, pdbL, range, analyses);
     std::printf(" done\n");
+    std::fflush(stdout);
+    writeError(messages.warnings);
     return exitSuccess;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    Messages messages;
     try {
-        return run(argc, argv);
+        return run(argc, argv, messages);
     } catch (const ostrel::Error& error) {
-        return report(error);
+        return report(error, messages);
     } catch (const std::bad_alloc&) {
-        return report({std::string("malloc: ") + std::strerror(ENOMEM) + "\n", ostrel::exitFailure});
+        return report({std::string("malloc: ") + std::strerror(ENOMEM) + "\n", ostrel::exitFailure}, messages);
     } catch (const std::exception& error) {
-        return report({std::string("internal error: ") + error.what() + "\n", ostrel::exitFailure});
+        return report({std::string("internal error: ") + error.what() + "\n", ostrel::exitFailure}, messages);
     }
 }

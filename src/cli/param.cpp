@@ -1,14 +1,15 @@
 #include "cli/param.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/error.h"
 
@@ -26,7 +27,17 @@ std::string_view usageText() {
            "                   If nothing is specified, the current directory is used\n"
            "<-o>               Output directory for the docking interface\n"
            "                   If nothing is specified, the current directory is used\n"
-           "<-pose>            Desired conformation. Default will compute all conformations";
+           "<-pose>            Desired conformation. Default will compute all conformations\n"
+           "<-range F-L>       Only the conformations F to L, both included (not with -pose)\n"
+           "<-p N>             N worker threads, 1 to 1024 (default 1)\n"
+           "<-format F>        files, table or both: interface files, one table, or both\n"
+           "<-cutoff D>        Contact distance in Angstrom, above 0 and at most 100 (default 10)\n"
+           "<-energy COL>      field COL of the conformation line scores it, lower is better\n"
+           "<-top N>           only the N best by energy (needs -energy)\n"
+           "<-propensity>      interface propensity table, structures, viewer scripts and plot\n"
+           "<-native FILE>     quality of every pose against the native ligand\n"
+           "<-v>               Create an empty Ostrel.log in the current directory\n"
+           "<-h>               Print this text";
 }
 
 void print_usage() {
@@ -106,11 +117,25 @@ void parseFormat(const char* text, RunSettings& settings) {
     }
 }
 
+// Digits with at most one decimal point among them, nothing else: no sign, no
+// exponent, no blanks, no hexadecimal.
+bool isPlainDecimal(std::string_view text) {
+    bool digit = false, point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
 void parseCutoff(const char* text, RunSettings& settings) {
-    char* end = nullptr;
-    const float value = std::strtof(text, &end);
-    const bool whole = end != text && *end == '\0';
-    if (!whole || !std::isfinite(value) || !(value > 0.0f) || value > 100.0f) {
+    const float value = isPlainDecimal(text) ? std::strtof(text, nullptr) : 0.0f;
+    if (!std::isfinite(value) || !(value > 0.0f) || value > 100.0f) {
         fail("Contact distance not valid: " + std::string(text) + " (a number above 0 and at most 100)\n",
              exitUsage);
     }
@@ -127,102 +152,176 @@ std::int32_t parsePositive(const char* option, const char* text, const char* wha
     return *value;
 }
 
-void createLogFile() {
-    // Nothing is ever logged; the file exists because "-v" promises it.
-    std::ofstream log("Ostrel.log", std::ios::out | std::ios::trunc);
+// What the scan gathers before the mandatory settings are checked.
+struct Scan {
+    ParsedCommandLine parsed;
+    std::optional<std::string> dockingFile, pdbDir, receptor, ligand, outputDir, outputPDB;
+    bool poseGiven = false;
+    bool rangeGiven = false;
+};
+
+using Handler = void (*)(Scan& scan, const char* value);
+
+struct Option {
+    std::string_view name;
+    bool takesValue;
+    Handler apply;
+};
+
+void setThreads(Scan& scan, const char* text) {
+    const ConvertedInt n = convertInt(text);
+    if (!n.inRange || n.value > maxThreads) {
+        fail("Thread count not valid: " + std::string(text) + " (at most 1024)\n", exitUsage);
+    }
+    scan.parsed.settings.nbThreads = n.value <= 0 ? 1 : static_cast<std::int32_t>(n.value);
+}
+
+void setPose(Scan& scan, const char* text) {
+    const ConvertedInt n = convertInt(text);
+    if (!n.inRange || n.value <= 0) fail("Specific conformation not valid\n", exitUsage);
+    scan.parsed.settings.target_conf = static_cast<std::int32_t>(n.value);
+    scan.poseGiven = true;
+}
+
+// Matched as whole, case-sensitive names.
+const Option options[] = {
+    {"-dockingFile", true, [](Scan& s, const char* v) { s.dockingFile = v; }},
+    {"-pdbDir", true, [](Scan& s, const char* v) { s.pdbDir = v; }},
+    {"-o", true, [](Scan& s, const char* v) { s.outputDir = v; }},
+    {"-outputPDB", true,
+     [](Scan& s, const char* v) {
+         s.outputPDB = v;
+         s.parsed.settings.constructPDB = 1;
+     }},
+    {"-rec", true, [](Scan& s, const char* v) { s.receptor = v; }},
+    {"-lig", true, [](Scan& s, const char* v) { s.ligand = v; }},
+    {"-p", true, setThreads},
+    {"-pose", true, setPose},
+    {"-h", false, [](Scan& s, const char*) { s.parsed.print_help = true; }},
+    {"--help", false, [](Scan& s, const char*) { s.parsed.print_help = true; }},
+    {"-v", false, [](Scan& s, const char*) { s.parsed.openLog = true; }},
+    {"--verbose", false, [](Scan& s, const char*) { s.parsed.openLog = true; }},
+    {"-constructPDB", false, [](Scan& s, const char*) { s.parsed.settings.constructPDB = 1; }},
+    {"-range", true,
+     [](Scan& s, const char* v) {
+         parseRange(v, s.parsed.settings);
+         s.rangeGiven = true;
+     }},
+    {"-format", true, [](Scan& s, const char* v) { parseFormat(v, s.parsed.settings); }},
+    {"-cutoff", true, [](Scan& s, const char* v) { parseCutoff(v, s.parsed.settings); }},
+    {"-energy", true,
+     [](Scan& s, const char* v) { s.parsed.settings.energyColumn = parsePositive("-energy", v, "Energy column"); }},
+    {"-top", true,
+     [](Scan& s, const char* v) {
+         s.parsed.settings.topN = parsePositive("-top", v, "Number of best conformations");
+     }},
+    {"-propensity", false, [](Scan& s, const char*) { s.parsed.settings.propensity = true; }},
+    {"-native", true,
+     [](Scan& s, const char* v) {
+         // An empty value would read as "no native" and silently skip the measures.
+         if (*v == '\0') fail("Option -native needs a file name, not an empty value\n", exitUsage);
+         s.parsed.settings.nativeFile = v;
+     }},
+};
+
+const Option* findOption(std::string_view name) {
+    for (const Option& option : options) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string unknownArgumentWarning(std::string_view arg) {
+    bool plain = !arg.empty();
+    for (const char c : arg) plain = plain && c > ' ' && c < 0x7f;
+    std::string warning = "Ignoring unknown argument " + (plain ? std::string(arg) : quoted(arg));
+    const Option* near = nullptr;
+    int nearCount = 0;
+    for (const Option& option : options) {
+        if (editDistance(arg, option.name) <= 2) {
+            near = &option;
+            ++nearCount;
+        }
+    }
+    if (nearCount == 1) warning += " (did you mean " + std::string(near->name) + "?)";
+    return warning + "\n";
 }
 
 }  // namespace
 
+void createLogFile() {
+    // Nothing is ever logged; the file exists because "-v" promises it.
+    std::FILE* log = std::fopen("Ostrel.log", "w");
+    if (log != nullptr) std::fclose(log);
+}
+
 ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
-    ParsedCommandLine parsed;
-    RunSettings& s = parsed.settings;
-    std::optional<std::string> dockingFile, pdbDir, receptor, ligand, outputDir, outputPDB;
-    bool poseGiven = false;
-    bool rangeGiven = false;
-
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg(argv[i]);
-        // The value, when the option has one, is argument i + 1; it is still
-        // compared with the option names at its own position.
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc) fail("Option " + std::string(arg) + " needs a value\n", exitUsage, true);
-            return argv[i + 1];
-        };
-        if (arg == "-dockingFile") {
-            dockingFile = value();
-        } else if (arg == "-pdbDir") {
-            pdbDir = value();
-        } else if (arg == "-o") {
-            outputDir = value();
-        } else if (arg == "-outputPDB") {
-            outputPDB = value();
-            s.constructPDB = 1;
-        } else if (arg == "-rec") {
-            receptor = value();
-        } else if (arg == "-lig") {
-            ligand = value();
-        } else if (arg == "-p") {
-            const char* text = value();
-            const ConvertedInt n = convertInt(text);
-            if (!n.inRange || n.value > maxThreads) {
-                fail("Thread count not valid: " + std::string(text) + " (at most 1024)\n", exitUsage);
+    Scan scan;
+    RunSettings& s = scan.parsed.settings;
+    try {
+        bool valueNext = false;  // argument i is the value of the option before it
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view arg(argv[i]);
+            // Every argument, a value included, is compared with the option names at
+            // its own position; the scan moves on by one whether or not a value was taken.
+            const Option* option = findOption(arg);
+            if (option == nullptr) {
+                if (!valueNext) scan.parsed.warnings += unknownArgumentWarning(arg);
+                valueNext = false;
+                continue;
             }
-            s.nbThreads = n.value <= 0 ? 1 : static_cast<std::int32_t>(n.value);
-        } else if (arg == "-pose") {
-            const ConvertedInt n = convertInt(value());
-            if (!n.inRange || n.value <= 0) fail("Specific conformation not valid\n", exitUsage);
-            s.target_conf = static_cast<std::int32_t>(n.value);
-            poseGiven = true;
-        } else if (arg == "-h" || arg == "--help") {
-            parsed.print_help = true;
-        } else if (arg == "-v" || arg == "--verbose") {
-            s.verbose = 1;
-            createLogFile();
-        } else if (arg == "-constructPDB") {
-            s.constructPDB = 1;
-        } else if (arg == "-range") {
-            parseRange(value(), s);
-            rangeGiven = true;
-        } else if (arg == "-format") {
-            parseFormat(value(), s);
-        } else if (arg == "-cutoff") {
-            parseCutoff(value(), s);
-        } else if (arg == "-energy") {
-            s.energyColumn = parsePositive("-energy", value(), "Energy column");
-        } else if (arg == "-top") {
-            s.topN = parsePositive("-top", value(), "Number of best conformations");
-        } else if (arg == "-propensity") {
-            s.propensity = true;
-        } else if (arg == "-native") {
-            s.nativeFile = value();
+            if (option->takesValue && i + 1 >= argc) {
+                fail("Option " + std::string(arg) + " needs a value\n", exitUsage, true);
+            }
+            option->apply(scan, option->takesValue ? argv[i + 1] : nullptr);
+            valueNext = option->takesValue;
         }
+
+        const std::pair<const std::optional<std::string>*, const char*> mandatory[] = {
+            {&scan.dockingFile, "The docking file has to be provided\n\n"},
+            {&scan.pdbDir, "The PDB directory has to be provided\n\n"},
+            {&scan.receptor, "The receptor has to be provided\n\n"},
+            {&scan.ligand, "The ligand has to be provided\n\n"},
+        };
+        for (const auto& [setting, message] : mandatory) {
+            if (setting->has_value()) continue;
+            if (scan.parsed.print_help) {
+                scan.parsed.complete = false;
+                scan.parsed.openLog = false;  // nothing runs: no log
+                return std::move(scan.parsed);
+            }
+            fail(message, exitUsage, true);
+        }
+        if (scan.poseGiven && scan.rangeGiven) fail("Options -pose and -range cannot be combined\n", exitUsage);
+        if (s.topN != 0 && s.energyColumn == 0) fail("Option -top needs -energy\n", exitUsage);
+    } catch (Error& error) {
+        // The arguments passed over so far come first: a misspelt option often explains the error.
+        error.message.insert(0, scan.parsed.warnings);
+        throw;
     }
 
-    const std::pair<const std::optional<std::string>*, const char*> mandatory[] = {
-        {&dockingFile, "The docking file has to be provided\n\n"},
-        {&pdbDir, "The PDB directory has to be provided\n\n"},
-        {&receptor, "The receptor has to be provided\n\n"},
-        {&ligand, "The ligand has to be provided\n\n"},
-    };
-    for (const auto& [setting, message] : mandatory) {
-        if (setting->has_value()) continue;
-        if (parsed.print_help) {
-            parsed.complete = false;
-            return parsed;
-        }
-        fail(message, exitUsage, true);
-    }
-    if (poseGiven && rangeGiven) fail("Options -pose and -range cannot be combined\n", exitUsage);
-    if (s.topN != 0 && s.energyColumn == 0) fail("Option -top needs -energy\n", exitUsage);
-
-    s.dockingFile = std::move(*dockingFile);
-    s.pdbDir = std::move(*pdbDir);
-    s.receptor = std::move(*receptor);
-    s.ligand = std::move(*ligand);
-    if (outputDir) s.outputDir = std::move(*outputDir);
-    if (s.constructPDB != 0) s.outputPDB = outputPDB ? std::move(*outputPDB) : std::string("./");
-    return parsed;
+    s.dockingFile = std::move(*scan.dockingFile);
+    s.pdbDir = std::move(*scan.pdbDir);
+    s.receptor = std::move(*scan.receptor);
+    s.ligand = std::move(*scan.ligand);
+    if (scan.outputDir) s.outputDir = std::move(*scan.outputDir);
+    if (s.constructPDB != 0) s.outputPDB = scan.outputPDB ? std::move(*scan.outputPDB) : std::string("./");
+    return std::move(scan.parsed);
 }
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #pragma once
 // Command line and usage text.
+#include <string>
 #include <string_view>
 
 #include "core/struct.h"
@@ -12,11 +13,17 @@ struct ParsedCommandLine {
     // False only when help was asked for and a mandatory option is missing:
     // the usage text is then all there is to do.
     bool complete = true;
+    bool openLog = false;  // "-v": create the log once the command line is accepted
+    // One line per argument passed over: "Ignoring unknown argument ...".
+    std::string warnings;
 };
 
-// Raises Error (status 2) for a command-line error. "-v" creates the log file
-// as the option is met.
+// Raises Error (status 2) for a command-line error; its message then starts
+// with the warnings of the arguments passed over before it.
 ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv);
+
+// "Ostrel.log" in the current directory, empty; a failure to create it is ignored.
+void createLogFile();
 
 // The usage text, without its final newline.
 std::string_view usageText();

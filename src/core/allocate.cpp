@@ -45,12 +45,32 @@ docking_results allocate_dockingResults(std::int32_t nbConf) {
     }
 }
 
-void reset_dockingResults(docking_results& dock_res) {
-    for (std::vector<float>* array : {&dock_res.listEner, &dock_res.distCenters, &dock_res.theta,
-                                      &dock_res.phi, &dock_res.alpha, &dock_res.beta, &dock_res.gamma}) {
-        std::fill(array->begin(), array->end(), 0.0f);
+pdb_values allocate_placedCopy(const pdb_values& ligand) {
+    checkCounts(ligand);
+    pdb_values placed = allocate_pdb(ligand.nbRes);
+    placed.nbAtom = ligand.nbAtom;
+    try {
+        placed.serialText = ligand.serialText;
+        placed.altLoc = ligand.altLoc;
+    } catch (const std::bad_alloc&) {
+        failSystem("malloc", ENOMEM);
     }
-    dock_res.nbConf = 0;
+    return placed;
+}
+
+void checkCounts(const pdb_values& pdb) {
+    const std::size_t atoms = static_cast<std::size_t>(pdb.nbAtom < 0 ? 0 : pdb.nbAtom);
+    bool agree = pdb.nbAtom >= 0 && static_cast<std::size_t>(pdb.nbRes) == pdb.residues.size() &&
+                 pdb.x.size() == atoms && pdb.y.size() == atoms && pdb.z.size() == atoms &&
+                 pdb.atomName.size() == atoms && pdb.idAtom.size() == atoms &&
+                 (pdb.serialText.empty() || pdb.serialText.size() == atoms) &&
+                 (pdb.altLoc.empty() || pdb.altLoc.size() == atoms);
+    std::int64_t next = 0;
+    for (const residue& res : pdb.residues) {
+        agree = agree && res.firstAtom == next && res.nbAtom >= 0;
+        next += res.nbAtom;
+    }
+    if (!agree || next != pdb.nbAtom) fail("internal error: a structure's counts disagree with its atoms\n");
 }
 
 std::uint64_t physicalMemoryBytes() {

@@ -30,6 +30,11 @@ struct pdb_values {
     std::vector<float> x, y, z;                   // Å
     std::vector<text_field<5>> atomName;          // columns 13-16 verbatim
     std::vector<std::int32_t> idAtom;             // serial number
+    // As read, for the PDB writer: columns 7-11 (a hybrid-36 serial such as
+    // "A0000" reads as 0 above) and the alternate location of column 17.
+    // Empty for a structure made in code.
+    std::vector<text_field<6>> serialText;
+    std::vector<char> altLoc;
     float centerX = 0, centerY = 0, centerZ = 0;  // Å, mean of all atoms, or the placement point
     float xCA1 = 0, yCA1 = 0, zCA1 = 0;           // first CA of the file
     float xCA5 = 0, yCA5 = 0, zCA5 = 0;           // fifth CA of the file
@@ -37,8 +42,6 @@ struct pdb_values {
 
 // Columns 14-16 of the atom name: what the CA test compares with "CA ".
 inline const char* atomType(const text_field<5>& name) { return name.data() + 1; }
-
-struct interface;  // declared for the docking record's two references; never created
 
 // Column-wise, indexed by conformation number 0 .. nbConf - 1.
 struct docking_results {
@@ -50,16 +53,7 @@ struct docking_results {
     std::vector<float> alpha;        // radians, converted from degrees
     std::vector<float> beta;
     std::vector<float> gamma;
-    interface* inter_rec = nullptr;
-    interface* inter_lig = nullptr;
     std::int32_t nbConf = 0;
-};
-
-struct interface {
-    std::vector<text_field<6>> posID;
-    std::vector<char> chain;
-    std::int64_t nbRes = 0;
-    std::vector<float> carac;
 };
 
 enum class OutputFormat { files, table, both };
@@ -74,7 +68,6 @@ struct RunSettings {
     std::int32_t constructPDB = 0;
     std::int32_t target_conf = -1;   // below 1: all conformations
     std::int32_t nbThreads = 1;
-    std::int32_t verbose = 0;
     // Slots firstConf..lastConf of "-range"; -1 when not given.
     std::int32_t firstConf = -1;
     std::int32_t lastConf = -1;

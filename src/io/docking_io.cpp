@@ -81,77 +81,115 @@ FirstField readConformationNumber(std::string_view text, const LineReader& lines
     return FirstField::conformation;
 }
 
-}  // namespace
+// One conformation line as read, before the slot count is known.
+struct Conformation {
+    std::int32_t id;
+    float values[6];  // distance, theta, phi, alpha, beta, gamma as in the file
+    float energy;
+};
 
-docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit, std::int32_t energyColumn) {
-    // One pass, so that a pipe serves as well as a file: the lines are kept as
-    // read, then stored at their numbers once the slot count is known.
-    struct Conformation {
-        std::int32_t id;
-        float values[6];  // distance, theta, phi, alpha, beta, gamma as in the file
-        float energy;
-    };
+// What scanning leaves: the lines in file order and the largest number, with its line.
+struct Scanned {
     std::vector<Conformation> read;
+    std::int32_t maxConf = 0;
+    long maxLine = 0;
+};
+
+const char* const valueNames[6] = {"distance", "theta", "phi", "alpha", "beta", "gamma"};
+
+// The eight numeric fields, the energy field when asked for; every value finite.
+Conformation validateLine(const std::string_view* fields, int found, std::int32_t id, std::int32_t energyColumn,
+                          const LineReader& lines) {
+    float values[numericFields] = {};
+    int numeric = 1;
+    while (numeric < std::min(found, numericFields) && parseFloat(fields[numeric], values[numeric])) ++numeric;
+    if (numeric < numericFields) {
+        failInput(lines.name(), lines.lineNumber(),
+                  "expected 8 numeric fields, found " + std::to_string(numeric) +
+                      (numeric < found ? " before " + quoted(fields[numeric]) : ""));
+    }
+    for (int v = 2; v < numericFields; ++v) {
+        // nan or inf would place every atom of the pose at nan.
+        if (!std::isfinite(values[v])) {
+            failInput(lines.name(), lines.lineNumber(),
+                      std::string(valueNames[v - 2]) + " in field " + std::to_string(v + 1) +
+                          " is not a finite number: " + quoted(fields[v]));
+        }
+    }
+    float energy = 0;
+    if (energyColumn > 0) {
+        const std::string field = "energy field " + std::to_string(energyColumn);
+        if (energyColumn > found) failInput(lines.name(), lines.lineNumber(), field + " is missing");
+        const std::string_view text = fields[energyColumn - 1];
+        if (!parseFloat(text, energy) || !std::isfinite(energy)) {
+            failInput(lines.name(), lines.lineNumber(), field + " is not a finite number: " + quoted(text));
+        }
+    }
+    return {id, {values[2], values[3], values[4], values[5], values[6], values[7]}, energy};
+}
+
+// True when the header line would read as a conformation line: its conformation is lost.
+bool headerLooksLikeConformation(std::string_view line) {
+    std::string_view fields[numericFields];
+    if (splitFields(line, fields, numericFields) < numericFields) return false;
+    const std::string_view id = fields[0];
+    if (id.empty() || id.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    float value = 0;
+    for (int f = 1; f < numericFields; ++f) {
+        if (!parseFloat(fields[f], value)) return false;
+    }
+    return true;
+}
+
+Scanned scanLines(LineReader& lines, std::int32_t energyColumn, std::string* warnings) {
+    Scanned scanned;
     std::string_view line;
     const int wanted = std::max(numericFields, energyColumn);
     std::vector<std::string_view> fields(static_cast<std::size_t>(wanted));
-    lines.next(line);  // the header, whatever it holds
-    std::int32_t maxConf = 0;
-    long maxLine = 0;
-    long footerLine = 0;
-    try {
-        while (lines.next(line)) {
-            const int found = splitFields(line, fields.data(), wanted);
-            if (found == 0) continue;
-            std::int32_t id = 0;
-            if (readConformationNumber(fields[0], lines, id) == FirstField::footer) {
-                if (footerLine == 0) footerLine = lines.lineNumber();
-                continue;
-            }
-            if (footerLine != 0) {
-                failInput(lines.name(), footerLine,
-                          "not a conformation line, yet conformation lines follow (line " +
-                              std::to_string(lines.lineNumber()) + ")");
-            }
-            float values[numericFields] = {};
-            int numeric = 1;
-            while (numeric < std::min(found, numericFields) && parseFloat(fields[numeric], values[numeric])) ++numeric;
-            if (numeric < numericFields) {
-                failInput(lines.name(), lines.lineNumber(),
-                          "expected 8 numeric fields, found " + std::to_string(numeric) +
-                              (numeric < found ? " before " + quoted(fields[numeric]) : ""));
-            }
-            float energy = 0;
-            if (energyColumn > 0) {
-                const std::string field = "energy field " + std::to_string(energyColumn);
-                if (energyColumn > found) failInput(lines.name(), lines.lineNumber(), field + " is missing");
-                const std::string_view text = fields[static_cast<std::size_t>(energyColumn - 1)];
-                if (!parseFloat(text, energy) || !std::isfinite(energy)) {
-                    failInput(lines.name(), lines.lineNumber(), field + " is not a finite number: " + quoted(text));
-                }
-            }
-            read.push_back({id, {values[2], values[3], values[4], values[5], values[6], values[7]}, energy});
-            if (id >= maxConf) {
-                maxConf = id;
-                maxLine = lines.lineNumber();
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        failSystem("malloc", ENOMEM);
+    // The header, whatever it holds.
+    if (lines.next(line) && warnings != nullptr && headerLooksLikeConformation(line)) {
+        *warnings += lines.name() + ":1: read as the header, but it looks like a conformation line\n";
     }
+    long footerLine = 0;
+    while (lines.next(line)) {
+        const int found = splitFields(line, fields.data(), wanted);
+        if (found == 0) continue;
+        std::int32_t id = 0;
+        if (readConformationNumber(fields[0], lines, id) == FirstField::footer) {
+            if (footerLine == 0) footerLine = lines.lineNumber();
+            continue;
+        }
+        if (footerLine != 0) {
+            failInput(lines.name(), footerLine,
+                      "not a conformation line, yet conformation lines follow (line " +
+                          std::to_string(lines.lineNumber()) + ")");
+        }
+        scanned.read.push_back(validateLine(fields.data(), found, id, energyColumn, lines));
+        if (id >= scanned.maxConf) {
+            scanned.maxConf = id;
+            scanned.maxLine = lines.lineNumber();
+        }
+    }
+    return scanned;
+}
 
-    const std::int32_t nbConf = maxConf + 1;
+// Refuses slots that cannot be held before anything is allocated.
+void checkMemory(const Scanned& scanned, std::uint64_t memoryLimit, const LineReader& lines) {
+    const std::int32_t nbConf = scanned.maxConf + 1;
     const std::uint64_t need = dockingBytes(nbConf);
     const std::uint64_t have = memoryLimit != 0 ? memoryLimit : physicalMemoryBytes();
     if (have != 0 && need > have) {
-        failInput(lines.name(), maxLine,
-                  "conformation number " + std::to_string(maxConf) + " asks for " + std::to_string(nbConf) +
+        failInput(lines.name(), scanned.maxLine,
+                  "conformation number " + std::to_string(scanned.maxConf) + " asks for " + std::to_string(nbConf) +
                       " slots (" + std::to_string(need >> 20) + " MiB of memory), more than the " +
                       std::to_string(have >> 20) + " MiB available");
     }
-    docking_results dock = allocate_dockingResults(nbConf);
+}
+
+docking_results storeBySlot(const Scanned& scanned) {
+    docking_results dock = allocate_dockingResults(scanned.maxConf + 1);
     // In file order, so a number given again replaces what was stored for it.
-    for (const Conformation& c : read) {
+    for (const Conformation& c : scanned.read) {
         const std::size_t n = static_cast<std::size_t>(c.id);
         dock.distCenters[n] = c.values[0];
         dock.theta[n] = c.values[1];
@@ -165,9 +203,24 @@ docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit, std::
     return dock;
 }
 
-docking_results getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn) {
+}  // namespace
+
+docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit, std::int32_t energyColumn,
+                             std::string* warnings) {
+    // One pass, so that a pipe serves as well as a file: the lines are kept as
+    // read, then stored at their numbers once the slot count is known.
+    try {
+        const Scanned scanned = scanLines(lines, energyColumn, warnings);
+        checkMemory(scanned, memoryLimit, lines);
+        return storeBySlot(scanned);
+    } catch (const std::bad_alloc&) {
+        failSystem("malloc", ENOMEM);
+    }
+}
+
+docking_results getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn, std::string* warnings) {
     LineReader lines = LineReader::openFile(dockingFile);
-    return parseDocking(lines, 0, energyColumn);
+    return parseDocking(lines, 0, energyColumn, warnings);
 }
 
 }  // namespace ostrel

@@ -10,12 +10,19 @@
 
 namespace ostrel {
 
+// Reads the conformation lines into slots by number: slot n holds the values of
+// the line numbered n (angles in radians), listed[n] is 1 for it, and slots
+// without a line hold zeros. Malformed lines, values that are not finite and a
+// footer with conformation lines after it are errors naming the file and line.
 // Slots needing more than memoryLimit bytes (0: the machine's physical memory)
 // are refused before anything is allocated. With energyColumn (1-based field of
-// a conformation line) every line must hold a finite number there: it goes to listEner.
-docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit = 0, std::int32_t energyColumn = 0);
+// a conformation line) every line must hold a finite number there: it goes to
+// listEner. A header that reads as a conformation line adds a line to warnings.
+docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit = 0, std::int32_t energyColumn = 0,
+                             std::string* warnings = nullptr);
 
-// Reads the docking file at its path: its conformations by slot.
-docking_results getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn = 0);
+// Reads the docking file at its path as parseDocking does.
+docking_results getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn = 0,
+                                  std::string* warnings = nullptr);
 
 }  // namespace ostrel

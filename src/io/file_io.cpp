@@ -71,6 +71,13 @@ bool LineReader::fill() {
 }
 
 bool LineReader::next(std::string_view& line) {
+    if (!readLine(line)) return false;
+    // Editors on some systems start a text file with a byte-order mark; it is no part of the first line.
+    if (lineNumber_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    return true;
+}
+
+bool LineReader::readLine(std::string_view& line) {
     std::size_t searchFrom = begin_;
     for (;;) {
         const void* found = std::memchr(buffer_.data() + searchFrom, '\n', end_ - searchFrom);
@@ -98,33 +105,68 @@ bool LineReader::next(std::string_view& line) {
     return true;
 }
 
-OutputFile::OutputFile(const std::string& path) {
+OutputFile::OutputFile(const std::string& path, WriteCall writeCall)
+    : path_(path), writeCall_(writeCall != nullptr ? writeCall : ::write) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) failSystem("fopen", errno);
 }
 
-OutputFile::~OutputFile() { closeQuietly(fd_); }
+OutputFile::~OutputFile() {
+    if (fd_ < 0) return;
+    closeQuietly(fd_);
+    ::unlink(path_.c_str());
+}
+
+void OutputFile::failWrite(int errnum) {
+    closeQuietly(fd_);
+    fd_ = -1;
+    ::unlink(path_.c_str());
+    fail("write: " + path_ + ": " + std::strerror(errnum) + "\n");
+}
 
 void OutputFile::write(std::string_view content) {
     std::size_t done = 0;
     while (done < content.size()) {
-        const ssize_t put = ::write(fd_, content.data() + done, content.size() - done);
+        const ssize_t put = writeCall_(fd_, content.data() + done, content.size() - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put < 0) failSystem("write", errno);
+        if (put < 0) failWrite(errno);
+        if (put == 0) failWrite(EIO);  // no progress and no reason given
         done += static_cast<std::size_t>(put);
     }
 }
 
 void OutputFile::close() {
-    const int fd = fd_;
+    if (::close(fd_) != 0) {
+        const int errnum = errno;
+        fd_ = -1;
+        ::unlink(path_.c_str());
+        fail("write: " + path_ + ": " + std::strerror(errnum) + "\n");
+    }
     fd_ = -1;
-    if (::close(fd) != 0) failSystem("write", errno);
 }
 
-void writeWholeFile(const std::string& path, std::string_view content) {
-    OutputFile file(path);
+void writeWholeFile(const std::string& path, std::string_view content, WriteCall writeCall) {
+    OutputFile file(path, writeCall);
     file.write(content);
     file.close();
+}
+
+void checkWritableDirectory(const std::string& dir) {
+    struct stat info {};
+    int errnum = 0;
+    if (::stat(dir.c_str(), &info) != 0) {
+        errnum = errno;
+    } else if (!S_ISDIR(info.st_mode)) {
+        errnum = ENOTDIR;
+    } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        errnum = errno;
+    }
+    if (errnum != 0) fail("Cannot write to " + dir + ": " + std::strerror(errnum) + "\n");
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

@@ -1,12 +1,15 @@
 #pragma once
 // Files by path: the existence test, line reading and whole-file writes.
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ostrel {
 
 // Lines of a file or of an inline text, of any length, with the line end
-// ("\n" or "\r\n") removed. Opening reports as the readers do: a missing path
+// ("\n" or "\r\n") removed, and a UTF-8 byte-order mark before the first line. Opening reports as the readers do: a missing path
 // is "No such file : PATH", a failed open is "fopen: TEXT"; a read error names
 // the file.
 class LineReader {
@@ -30,6 +33,7 @@ public:
 private:
     LineReader() = default;
     bool fill();
+    bool readLine(std::string_view& line);
 
     int fd_ = -1;
     std::string name_;
@@ -40,11 +44,16 @@ private:
     long lineNumber_ = 0;
 };
 
+// The system call that writes: ::write, or a stand-in that tests use to make
+// a write fail part-way.
+using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
+
 // A file created or emptied for writing. A failed open is "fopen: TEXT"; a
-// failed write or close is "write: TEXT".
+// failed write or close is "write: PATH: TEXT" and removes the file, as does
+// leaving scope without close(): a truncated file never looks like a whole one.
 class OutputFile {
 public:
-    explicit OutputFile(const std::string& path);
+    explicit OutputFile(const std::string& path, WriteCall writeCall = nullptr);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
@@ -53,11 +62,22 @@ public:
     void close();
 
 private:
+    [[noreturn]] void failWrite(int errnum);
+
     int fd_ = -1;
+    std::string path_;
+    WriteCall writeCall_;
 };
 
 // Creates or replaces the file with the content in one write.
-void writeWholeFile(const std::string& path, std::string_view content);
+void writeWholeFile(const std::string& path, std::string_view content, WriteCall writeCall = nullptr);
+
+// Refuses (status 1) a place to write that is not an existing, writable
+// directory: "Cannot write to DIR: REASON".
+void checkWritableDirectory(const std::string& dir);
+
+// True when something exists at the path.
+bool fileExists(const std::string& path);
 
 // True when both paths name one existing file (symbolic links followed).
 bool sameFile(const std::string& a, const std::string& b);

@@ -1,5 +1,6 @@
 #include "io/pdb_io.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,16 +34,127 @@ void copyText(text_field<N>& to, std::string_view from) {
     to[from.size()] = '\0';
 }
 
+bool isAtomRecord(std::string_view line) { return line.substr(0, 4) == "ATOM"; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// "ATOM 1 N N . MET ...": an mmCIF atom_site row, the serial and the element
+// separated by blanks right after the record name, the serial not ending at
+// column 11 as a PDB serial does.
+bool looksLikeMmcif(std::string_view line) {
+    std::size_t i = 4;
+    auto blanks = [&] {
+        const std::size_t from = i;
+        while (i < line.size() && line[i] == ' ') ++i;
+        return i > from;
+    };
+    auto token = [&](bool (*allowed)(char)) {
+        const std::size_t from = i;
+        while (i < line.size() && allowed(line[i])) ++i;
+        return i > from && (i == line.size() || line[i] == ' ');
+    };
+    return blanks() && token(isDigit) && i != 11 && blanks() && token(isLetter);
+}
+
+[[noreturn]] void failAtomLine(const LineReader& lines, std::string_view line, const std::string& what) {
+    const char* hint = looksLikeMmcif(line) ? " (this looks like mmCIF; Ostrel reads PDB format)" : "";
+    failInput(lines.name(), lines.lineNumber(), what + hint);
+}
+
+// Blanks, a decimal number, blanks: nothing else in the field. A blank field reads as 0.
 float readCoordinate(std::string_view line, std::size_t column, const LineReader& lines) {
     const Field field(line, column, 8);
+    const char* start = field.text;
+    while (*start == ' ') ++start;
+    const std::string columns = "coordinate in columns " + std::to_string(column) + "-" + std::to_string(column + 7);
+    if (*start == '\0') return 0.0f;
+    char* end = nullptr;
     // In double, then to the nearest single-precision value.
-    const float value = static_cast<float>(std::strtod(field.text, nullptr));
-    if (!std::isfinite(value)) {
-        failInput(lines.name(), lines.lineNumber(),
-                  "coordinate in columns " + std::to_string(column) + "-" + std::to_string(column + 7) +
-                      " is not a finite number: " + quoted(field.text));
+    const double read = std::strtod(start, &end);
+    const bool hex = std::strpbrk(start, "xX") != nullptr;
+    while (*end == ' ') ++end;
+    if (end == start || *end != '\0' || hex) {
+        failAtomLine(lines, line, columns + " is not a number: " + quoted(field.text));
     }
+    const float value = static_cast<float>(read);
+    if (!std::isfinite(value)) failAtomLine(lines, line, columns + " is not a finite number: " + quoted(field.text));
     return value;
+}
+
+// The columns of one ATOM line that the structure keeps.
+struct AtomFields {
+    std::string_view key;      // columns 23-27: residue number and insertion code
+    char chain;                // column 22
+    std::string_view resName;  // columns 18-20
+    std::string_view name;     // columns 13-16
+    char altLoc;               // column 17
+    std::string_view serial;   // columns 7-11
+    float x, y, z;
+};
+
+AtomFields cutAtomFields(std::string_view line, const LineReader& lines) {
+    std::size_t used = line.size();
+    while (used > 0 && line[used - 1] == ' ') --used;
+    if (used < coordinatesEnd) {
+        failAtomLine(lines, line,
+                     "ATOM line ends at column " + std::to_string(used) + ", before its coordinates end at column 54");
+    }
+    return {line.substr(22, 5), line[21],   line.substr(17, 3),          line.substr(12, 4),
+            line[16],           line.substr(6, 5), readCoordinate(line, 31, lines), readCoordinate(line, 39, lines),
+            readCoordinate(line, 47, lines)};
+}
+
+// A residue is a run of atoms with the same key in the same chain.
+void groupIntoResidue(pdb_values& pdb, const AtomFields& atom) {
+    if (!pdb.residues.empty()) {
+        const residue& last = pdb.residues.back();
+        if (std::memcmp(last.idRes.data(), atom.key.data(), 5) == 0 && last.chain == atom.chain) return;
+    }
+    residue& opened = pdb.residues.emplace_back();
+    copyText(opened.resName, atom.resName);
+    copyText(opened.idRes, atom.key);
+    opened.chain = atom.chain;
+    opened.firstAtom = pdb.nbAtom;
+}
+
+void storeAtom(pdb_values& pdb, const AtomFields& atom) {
+    copyText(pdb.atomName.emplace_back(), atom.name);
+    copyText(pdb.serialText.emplace_back(), atom.serial);
+    const Field serial(atom.serial, 1, 5);
+    pdb.idAtom.push_back(static_cast<std::int32_t>(std::strtol(serial.text, nullptr, 10)));
+    pdb.altLoc.push_back(atom.altLoc);
+    pdb.x.push_back(atom.x);
+    pdb.y.push_back(atom.y);
+    pdb.z.push_back(atom.z);
+    ++pdb.residues.back().nbAtom;
+    ++pdb.nbAtom;
+}
+
+// The first and the fifth CA of the file, whatever residue, chain or model they are in.
+void captureCA(pdb_values& pdb, std::int32_t& numCA) {
+    const std::size_t a = pdb.x.size() - 1;
+    if (std::strcmp(atomType(pdb.atomName[a]), "CA ") != 0) return;
+    ++numCA;
+    if (numCA == 1) {
+        pdb.xCA1 = pdb.x[a], pdb.yCA1 = pdb.y[a], pdb.zCA1 = pdb.z[a];
+    } else if (numCA == 5) {
+        pdb.xCA5 = pdb.x[a], pdb.yCA5 = pdb.y[a], pdb.zCA5 = pdb.z[a];
+    }
+}
+
+// Single precision, in atom order.
+void computeCentre(pdb_values& pdb) {
+    float sumX = 0, sumY = 0, sumZ = 0;
+    for (std::size_t i = 0; i < pdb.x.size(); ++i) {
+        sumX += pdb.x[i];
+        sumY += pdb.y[i];
+        sumZ += pdb.z[i];
+    }
+    const float count = static_cast<float>(pdb.nbAtom);
+    pdb.centerX = sumX / count;
+    pdb.centerY = sumY / count;
+    pdb.centerZ = sumZ / count;
 }
 
 }  // namespace
@@ -51,88 +163,97 @@ std::string pdbPath(const std::string& dir, const std::string& name) { return di
 
 pdb_values parsePDB(LineReader& lines) {
     pdb_values pdb = allocate_pdb(0);
-    int numCA = 0;
+    std::int32_t numCA = 0;
     std::string_view line;
     try {
         while (lines.next(line)) {
-            if (line.substr(0, 4) != "ATOM") continue;
-            std::size_t used = line.size();
-            while (used > 0 && line[used - 1] == ' ') --used;
-            if (used < coordinatesEnd) {
-                failInput(lines.name(), lines.lineNumber(),
-                          "ATOM line ends at column " + std::to_string(used) +
-                              ", before its coordinates end at column 54");
-            }
-            const std::string_view key = line.substr(22, 5);
-            if (pdb.residues.empty() || std::memcmp(pdb.residues.back().idRes.data(), key.data(), 5) != 0) {
-                residue& opened = pdb.residues.emplace_back();
-                copyText(opened.resName, line.substr(17, 3));
-                copyText(opened.idRes, key);
-                opened.chain = line[21];
-                opened.firstAtom = pdb.nbAtom;
-            }
+            if (!isAtomRecord(line)) continue;
+            const AtomFields atom = cutAtomFields(line, lines);
             if (pdb.nbAtom == std::numeric_limits<std::int32_t>::max()) {
                 failInput(lines.name(), lines.lineNumber(), "too many atoms");
             }
-            const float x = readCoordinate(line, 31, lines);
-            const float y = readCoordinate(line, 39, lines);
-            const float z = readCoordinate(line, 47, lines);
-            text_field<5>& name = pdb.atomName.emplace_back();
-            copyText(name, line.substr(12, 4));
-            const Field serial(line, 7, 5);
-            pdb.idAtom.push_back(static_cast<std::int32_t>(std::strtol(serial.text, nullptr, 10)));
-            pdb.x.push_back(x);
-            pdb.y.push_back(y);
-            pdb.z.push_back(z);
-            if (std::strcmp(atomType(name), "CA ") == 0) {
-                ++numCA;
-                if (numCA == 1) {
-                    pdb.xCA1 = x, pdb.yCA1 = y, pdb.zCA1 = z;
-                } else if (numCA == 5) {
-                    pdb.xCA5 = x, pdb.yCA5 = y, pdb.zCA5 = z;
-                }
-            }
-            ++pdb.residues.back().nbAtom;
-            ++pdb.nbAtom;
+            groupIntoResidue(pdb, atom);
+            storeAtom(pdb, atom);
+            captureCA(pdb, numCA);
         }
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
     }
+    // Without atoms the centre would be 0/0 and every pose NaN: refuse rather than
+    // report no contact.
+    if (pdb.nbAtom == 0) fail(lines.name() + ": no ATOM records\n");
     pdb.nbRes = static_cast<std::int32_t>(pdb.residues.size());
-
-    // Single precision, in atom order: a file without atoms gets 0/0, a NaN centre.
-    float sumX = 0, sumY = 0, sumZ = 0;
-    for (std::int32_t i = 0; i < pdb.nbAtom; ++i) {
-        sumX += pdb.x[static_cast<std::size_t>(i)];
-        sumY += pdb.y[static_cast<std::size_t>(i)];
-        sumZ += pdb.z[static_cast<std::size_t>(i)];
-    }
-    const float count = static_cast<float>(pdb.nbAtom);
-    pdb.centerX = sumX / count;
-    pdb.centerY = sumY / count;
-    pdb.centerZ = sumZ / count;
+    checkCounts(pdb);
+    computeCentre(pdb);
     return pdb;
 }
 
 pdb_values readPDB(const std::string& pdbDir, const std::string& protein) {
-    LineReader lines = LineReader::openFile(pdbPath(pdbDir, protein));
-    return parsePDB(lines);
+    const std::string path = pdbPath(pdbDir, protein);
+    try {
+        LineReader lines = LineReader::openFile(path);
+        return parsePDB(lines);
+    } catch (Error& error) {
+        // "-rec NAME.pdb" names NAME.pdb.pdb: say what to give instead.
+        const std::string given = pdbPath(pdbDir, protein.substr(0, protein.size() - 4));
+        if (error.message == "No such file : " + path + "\n" && protein.size() > 4 &&
+            protein.compare(protein.size() - 4, 4, ".pdb") == 0 && fileExists(given)) {
+            error.message += "(" + given + " exists: give the name without \".pdb\", as " +
+                             protein.substr(0, protein.size() - 4) + ")\n";
+        }
+        throw;
+    }
 }
+
+std::int32_t countCA(const pdb_values& pdb) {
+    std::int32_t count = 0;
+    for (const text_field<5>& name : pdb.atomName) count += std::strcmp(atomType(name), "CA ") == 0 ? 1 : 0;
+    return count;
+}
+
+std::string fewCAWarning(const pdb_values& ligand, const std::string& path) {
+    const std::int32_t count = countCA(ligand);
+    if (count >= 5) return {};
+    return path + ": only " + std::to_string(count) + " CA atoms, fewer than 5: the missing ones are taken at "
+                  "the origin, so the poses depend on where the file places the ligand\n";
+}
+
+namespace {
+
+// Columns 7-11 as read when they hold anything but a plain number below 100000,
+// which is written as "%5d" like a structure made in code.
+std::string_view serialColumns(const pdb_values& pdb, std::size_t a, char (&number)[16]) {
+    if (a < pdb.serialText.size()) {
+        const std::string_view text(pdb.serialText[a].data());
+        const std::size_t first = text.find_first_not_of(' ');
+        const std::size_t last = text.find_last_not_of(' ');
+        bool plain = first != std::string_view::npos;
+        for (std::size_t i = first; plain && i <= last; ++i) plain = isDigit(text[i]);
+        if (!plain && text.size() == 5) return text;
+    }
+    const int n = std::snprintf(number, sizeof number, "%5d", pdb.idAtom[a]);
+    return std::string_view(number, n < 0 ? 0 : static_cast<std::size_t>(n));
+}
+
+}  // namespace
 
 std::string formatPDB(const pdb_values& pdb) {
     std::string out;
     out.reserve(static_cast<std::size_t>(pdb.nbAtom) * 55);
     char line[160];
+    char number[16];
     for (const residue& res : pdb.residues) {
         for (std::int32_t j = 0; j < res.nbAtom; ++j) {
             const std::size_t a = static_cast<std::size_t>(res.firstAtom + j);
+            const std::string_view serial = serialColumns(pdb, a, number);
+            const char altLoc = a < pdb.altLoc.size() ? pdb.altLoc[a] : ' ';
             // Columns 13-16 hold the whole atom name; with a blank column 13
             // this is "ATOM  %5d  %3s ..." with the name's last three characters.
             auto format = [&](char* to, std::size_t size) {
-                return std::snprintf(to, size, "ATOM  %5d %4s %3s %c%5s   %8.3f%8.3f%8.3f\n", pdb.idAtom[a],
-                                     pdb.atomName[a].data(), res.resName.data(), res.chain, res.idRes.data(),
-                                     static_cast<double>(pdb.x[a]), static_cast<double>(pdb.y[a]),
-                                     static_cast<double>(pdb.z[a]));
+                return std::snprintf(to, size, "ATOM  %.*s %4s%c%3s %c%5s   %8.3f%8.3f%8.3f\n",
+                                     static_cast<int>(serial.size()), serial.data(), pdb.atomName[a].data(), altLoc,
+                                     res.resName.data(), res.chain, res.idRes.data(), static_cast<double>(pdb.x[a]),
+                                     static_cast<double>(pdb.y[a]), static_cast<double>(pdb.z[a]));
             };
             const int n = format(line, sizeof line);
             if (n < 0) continue;

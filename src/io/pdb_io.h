@@ -1,5 +1,6 @@
 #pragma once
 // ATOM records in, ATOM records out.
+#include <cstdint>
 #include <string>
 
 #include "io/file_io.h"
@@ -10,13 +11,26 @@ namespace ostrel {
 // "DIR/NAME.pdb"
 std::string pdbPath(const std::string& dir, const std::string& name);
 
-// Residues, atoms, centre and the CA1/CA5 reference points of the ATOM lines.
+// Reads the ATOM lines into residues (a run of atoms with one key of columns
+// 23-27 in one chain), their atoms, the centre of all atoms and the first and
+// fifth CA. A line that ends before column 54, a coordinate that is not a
+// finite number and a file without ATOM records are errors naming the file
+// (and the line).
 pdb_values parsePDB(LineReader& lines);
 
-// Reads PDBDIR/PROTEIN.pdb.
+// Reads the structure PDBDIR/PROTEIN.pdb as parsePDB does. A missing file is
+// "No such file : PATH", with a hint when PROTEIN already ends in ".pdb".
 pdb_values readPDB(const std::string& pdbDir, const std::string& protein);
 
-// The ATOM lines of every atom, in residue and atom order.
+// Atoms named "CA " in columns 14-16.
+std::int32_t countCA(const pdb_values& pdb);
+
+// The warning for a ligand with fewer than five CA atoms (empty when it has
+// five): its reference orientation then takes the missing ones at the origin.
+std::string fewCAWarning(const pdb_values& ligand, const std::string& path);
+
+// The ATOM lines of every atom, in residue and atom order; the serial text and
+// alternate location as read.
 std::string formatPDB(const pdb_values& pdb);
 
 // Writes OUTPUTDIR/PROTNAME.pdb.

@@ -76,6 +76,11 @@ ConformationRange selectConformations(const RunSettings& settings, const docking
     return range;
 }
 
+void checkOutputPlaces(const RunSettings& settings) {
+    checkWritableDirectory(settings.outputDir);
+    if (settings.constructPDB != 0) checkWritableDirectory(settings.outputPDB);
+}
+
 void checkOutputIsNoInput(const RunSettings& settings) {
     if (settings.constructPDB == 0) return;
     const std::string output = pdbPath(settings.outputPDB, settings.ligand);
@@ -115,7 +120,7 @@ class RunState {
 public:
     RunState(const RunSettings& settings, const ConformationRange& range, std::int32_t chunk,
              const std::vector<std::unique_ptr<RunAnalysis>>& analyses)
-        : settings_(settings), range_(range), chunk_(chunk) {
+        : settings_(settings), chunk_(chunk) {
         total_ = range.size();
         nbChunks_ = (total_ + chunk - 1) / chunk;
         if (settings.format != OutputFormat::files) {
@@ -219,7 +224,6 @@ public:
 
 private:
     const RunSettings& settings_;
-    const ConformationRange& range_;
     std::int64_t chunk_;
     std::int64_t total_ = 0;
     std::int64_t nbChunks_ = 0;
@@ -233,11 +237,7 @@ private:
     std::deque<OrderedFile> files_;  // built in place: an open file does not move
 };
 
-pdb_values newPlacedCopy(const pdb_values& pdbL) {
-    pdb_values placed = allocate_pdb(pdbL.nbRes);
-    placed.nbAtom = pdbL.nbAtom;
-    return placed;
-}
+pdb_values newPlacedCopy(const pdb_values& pdbL) { return allocate_placedCopy(pdbL); }
 
 void placeConformation(const docking_results& dock_res, const pdb_values& pdbR, const pdb_values& pdbL,
                        const ReferenceAngles& ref, std::int32_t n, pdb_values& placed) {

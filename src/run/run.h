@@ -31,6 +31,10 @@ struct ConformationRange {
 // "-pose" or "-range" beyond the slots of the docking file.
 ConformationRange selectConformations(const RunSettings& settings, const docking_results& dock_res);
 
+// Refuses (status 1), before anything is written, an output directory (-o, and
+// -outputPDB when given) that is not an existing, writable directory.
+void checkOutputPlaces(const RunSettings& settings);
+
 // Refuses (status 1) a placed-ligand output that is one of the input files.
 void checkOutputIsNoInput(const RunSettings& settings);
 

@@ -40,7 +40,7 @@ TEST(Param, MandatoryOnlyGivesTheDefaults) {
     EXPECT_EQ(p.settings.constructPDB, 0);
     EXPECT_EQ(p.settings.target_conf, -1);
     EXPECT_EQ(p.settings.nbThreads, 1);
-    EXPECT_EQ(p.settings.verbose, 0);
+    EXPECT_FALSE(p.openLog);
     EXPECT_EQ(p.settings.firstConf, -1);
     EXPECT_EQ(p.settings.format, OutputFormat::files);
     EXPECT_EQ(p.settings.cutoff, 10.0f);
@@ -58,12 +58,18 @@ TEST(Param, FirstMissingMandatoryOptionIsReportedWithUsage) {
         {{"-dockingFile", "d", "-lig", "L"}, "The PDB directory has to be provided\n\n"},
         {{"-dockingFile", "d", "-pdbDir", "p", "-lig", "L"}, "The receptor has to be provided\n\n"},
         {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R"}, "The ligand has to be provided\n\n"},
-        // Near misses match no option and are passed over.
+        // Near misses match no option and are passed over, each named before the error.
         {{"-dockingFile", "d", "-pdbDir", "p", "-Rec", "R", "-recX", "R", "--rec", "R", "-", "", "-lig", "L"},
+         "Ignoring unknown argument -Rec (did you mean -rec?)\nIgnoring unknown argument R\n"
+         "Ignoring unknown argument -recX (did you mean -rec?)\nIgnoring unknown argument R\n"
+         "Ignoring unknown argument --rec (did you mean -rec?)\nIgnoring unknown argument R\n"
+         "Ignoring unknown argument -\nIgnoring unknown argument \"\"\n"
          "The receptor has to be provided\n\n"},
-        {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-o=dir", "-lig"}, "Option -lig needs a value\n"},
+        {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-o=dir", "-lig"},
+         "Ignoring unknown argument -o=dir\nOption -lig needs a value\n"},
     };
     for (const MissingCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
         const Error e = parseError(c.args);
         EXPECT_EQ(e.message, c.message);
         EXPECT_EQ(e.status, exitUsage);
@@ -95,6 +101,7 @@ TEST(Param, InvalidPoseWinsOverEverythingElse) {
         {"-h", "-pose", "0"},
     };
     for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
         const Error e = parseError(args);
         EXPECT_EQ(e.message, "Specific conformation not valid\n");
         EXPECT_EQ(e.status, exitUsage);
@@ -111,6 +118,7 @@ TEST(Param, IntegerValuesReadLikeAtoi) {
     EXPECT_EQ(parse(withMandatory({"-p", "8"})).settings.nbThreads, 8);
     EXPECT_EQ(parse(withMandatory({"-p", "1024"})).settings.nbThreads, 1024);
     for (const char* bad : {"1025", "2147483648", "-2147483649"}) {
+        SCOPED_TRACE(bad);
         const Error e = parseError(withMandatory({"-p", bad}));
         EXPECT_EQ(e.message, std::string("Thread count not valid: ") + bad + " (at most 1024)\n");
         EXPECT_EQ(e.status, exitUsage);
@@ -134,7 +142,8 @@ TEST(Param, ValuesAreComparedAsOptionsAtTheirOwnPosition) {
 
 TEST(Param, EveryOptionWithAValueRefusesToEndTheLine) {
     for (const char* option : {"-dockingFile", "-pdbDir", "-o", "-outputPDB", "-rec", "-lig", "-p", "-pose",
-                               "-range", "-format", "-cutoff"}) {
+                               "-range", "-format", "-cutoff", "-energy", "-top", "-native"}) {
+        SCOPED_TRACE(option);
         const Error e = parseError(withMandatory({option}));
         EXPECT_EQ(e.message, std::string("Option ") + option + " needs a value\n");
         EXPECT_EQ(e.status, exitUsage);
@@ -166,7 +175,9 @@ TEST(Param, RangeForms) {
     p = parse(withMandatory({"-range", "0-0"}));
     EXPECT_EQ(p.settings.firstConf, 0);
     EXPECT_EQ(p.settings.lastConf, 0);
-    for (const char* bad : {"5-", "-5", "9-3", "a-b", "5", "1-2-3", " 1-2", "1--2", "+1-2", "1-99999999999", ""}) {
+    for (const char* bad : {"5-", "-5", "9-3", "a-b", "5", "1-2-3", " 1-2", "1--2", "+1-2", "1-99999999999", "",
+                            "1-5x", "0x1-2", "1-2 "}) {
+        SCOPED_TRACE(bad);
         const Error e = parseError(withMandatory({"-range", bad}));
         EXPECT_EQ(e.message, std::string("Conformation range not valid: ") + bad +
                                  " (expected FIRST-LAST, FIRST <= LAST)\n")
@@ -186,7 +197,13 @@ TEST(Param, FormatAndCutoff) {
               "Output format not valid: csv (files, table or both)\n");
     EXPECT_EQ(parse(withMandatory({"-cutoff", "4.5"})).settings.cutoff, 4.5f);
     EXPECT_EQ(parse(withMandatory({"-cutoff", "100"})).settings.cutoff, 100.0f);
-    for (const char* bad : {"0", "-1", "100.5", "nan", "inf", "5x", "", "1e40"}) {
+    EXPECT_EQ(parse(withMandatory({"-cutoff", "0.5"})).settings.cutoff, 0.5f);
+    EXPECT_EQ(parse(withMandatory({"-cutoff", ".5"})).settings.cutoff, 0.5f);
+    EXPECT_EQ(parse(withMandatory({"-cutoff", "6."})).settings.cutoff, 6.0f);
+    // Only a whole, plain decimal value: no sign, exponent, hexadecimal, blanks or trailing text.
+    for (const char* bad : {"0", "-1", "100.5", "nan", "inf", "5x", "", "1e40", "0x10", "4.5abc", "+5", " 5", "5 ",
+                            "1e1", "1.2.3", "."}) {
+        SCOPED_TRACE(bad);
         const Error e = parseError(withMandatory({"-cutoff", bad}));
         EXPECT_EQ(e.message, std::string("Contact distance not valid: ") + bad +
                                  " (a number above 0 and at most 100)\n")
@@ -195,8 +212,86 @@ TEST(Param, FormatAndCutoff) {
     }
 }
 
-TEST(Param, UsageTextIsTheSystemsOwn) {
-    EXPECT_EQ(std::string(usageText()) + "\n", test::readFile(OSTREL_FIXTURES "/usage.txt"));
+TEST(Param, EnergyTopNativeAndPropensity) {
+    const ParsedCommandLine p =
+        parse(withMandatory({"-energy", "9", "-top", "20", "-propensity", "-native", "n.pdb"}));
+    EXPECT_EQ(p.settings.energyColumn, 9);
+    EXPECT_EQ(p.settings.topN, 20);
+    EXPECT_TRUE(p.settings.propensity);
+    EXPECT_EQ(p.settings.nativeFile, "n.pdb");
+    EXPECT_EQ(p.warnings, "");
+    struct Bad {
+        std::vector<std::string> extra;
+        std::string message;
+    };
+    const Bad cases[] = {
+        {{"-energy", "0"}, "Energy column not valid: 0 (-energy takes a whole number, 1 or more)\n"},
+        {{"-energy", "9x"}, "Energy column not valid: 9x (-energy takes a whole number, 1 or more)\n"},
+        {{"-energy", "+9"}, "Energy column not valid: +9 (-energy takes a whole number, 1 or more)\n"},
+        {{"-energy", "9", "-top", "0x3"},
+         "Number of best conformations not valid: 0x3 (-top takes a whole number, 1 or more)\n"},
+        {{"-top", "3"}, "Option -top needs -energy\n"},
+        {{"-native", ""}, "Option -native needs a file name, not an empty value\n"},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.extra));
+        const Error e = parseError(withMandatory(c.extra));
+        EXPECT_EQ(e.message, c.message);
+        EXPECT_EQ(e.status, exitUsage);
+    }
+}
+
+TEST(Param, UnknownArgumentsAreNamedWithASuggestionWhenOneOptionIsNear) {
+    struct Case {
+        std::vector<std::string> extra;
+        std::string warnings;
+    };
+    const Case cases[] = {
+        {{"-cutof", "5"}, "Ignoring unknown argument -cutof (did you mean -cutoff?)\nIgnoring unknown argument 5\n"},
+        {{"-dockingfile"}, "Ignoring unknown argument -dockingfile (did you mean -dockingFile?)\n"},
+        {{"-topp"}, "Ignoring unknown argument -topp (did you mean -top?)\n"},
+        {{"-nativ"}, "Ignoring unknown argument -nativ (did you mean -native?)\n"},
+        {{"-propensty"}, "Ignoring unknown argument -propensty (did you mean -propensity?)\n"},
+        {{"-enrgy"}, "Ignoring unknown argument -enrgy (did you mean -energy?)\n"},
+        // Within 2 of -o, -p, -h and -v alike: no suggestion.
+        {{"-x"}, "Ignoring unknown argument -x\n"},
+        {{"--output-directory"}, "Ignoring unknown argument --output-directory\n"},
+        {{"bad\tbyte"}, "Ignoring unknown argument \"bad\\x09byte\"\n"},
+        // A value is never unknown, and a value that is an option name still acts as one.
+        {{"-o", "-cutof"}, ""},
+        {{"-native", "whatever", "-o", "-h"}, ""},
+        {{"-propensity", "x"}, "Ignoring unknown argument x\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.extra));
+        const ParsedCommandLine p = parse(withMandatory(c.extra));
+        EXPECT_EQ(p.warnings, c.warnings);
+    }
+}
+
+TEST(Param, TheLogIsAskedForOnlyByAnAcceptedCommandLine) {
+    EXPECT_TRUE(parse(withMandatory({"-v"})).openLog);
+    EXPECT_TRUE(parse(withMandatory({"--verbose"})).openLog);
+    EXPECT_FALSE(parse({"-v", "-h"}).openLog);  // help only: nothing runs
+    EXPECT_EQ(parseError({"-v"}).status, exitUsage);
+    EXPECT_EQ(parseError(withMandatory({"-v", "-pose", "0"})).status, exitUsage);
+}
+
+TEST(Param, UsageTextIsTheSystemsOwnThenTheAddedOptions) {
+    EXPECT_EQ(std::string(usageText()) + "\n",
+              test::readFile(OSTREL_FIXTURES "/usage.txt") + test::readFile(OSTREL_FIXTURES "/usage_extra.txt"));
+}
+
+// Every option the parser knows appears in the usage text, and the other way round.
+TEST(Param, UsageTextNamesEveryOption) {
+    const std::string text(usageText());
+    for (const char* option : {"-dockingFile", "-pdbDir", "-rec", "-lig", "-constructPDB", "-outputPDB", "-o", "-pose",
+                               "-range", "-p", "-format", "-cutoff", "-energy", "-top", "-propensity", "-native", "-v",
+                               "-h"}) {
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(text.find(std::string("<") + option + ">") != std::string::npos ||
+                    text.find(std::string("<") + option + " ") != std::string::npos);
+    }
 }
 
 }  // namespace

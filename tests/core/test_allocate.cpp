@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/allocate.h"
+#include "test_util.h"
 
 namespace ostrel {
 namespace {
@@ -29,19 +30,64 @@ TEST(Allocate, DockingSlotsStartZeroed) {
     EXPECT_EQ(none.nbConf, 0);
     EXPECT_TRUE(none.alpha.empty());
 
-    docking_results dock = allocate_dockingResults(5);
+    const docking_results dock = allocate_dockingResults(5);
     EXPECT_EQ(dock.nbConf, 5);
-    EXPECT_EQ(dock.inter_rec, nullptr);
-    EXPECT_EQ(dock.inter_lig, nullptr);
     for (const std::vector<float>* array : {&dock.listEner, &dock.distCenters, &dock.theta, &dock.phi,
                                             &dock.alpha, &dock.beta, &dock.gamma}) {
         ASSERT_EQ(array->size(), 5u);
         for (const float v : *array) EXPECT_EQ(v, 0.0f);
     }
-    dock.theta[2] = 1.5f;
-    reset_dockingResults(dock);
-    EXPECT_EQ(dock.nbConf, 0);
-    EXPECT_EQ(dock.theta[2], 0.0f);
+    ASSERT_EQ(dock.listed.size(), 5u);
+    for (const std::uint8_t listed : dock.listed) EXPECT_EQ(listed, 0);
+}
+
+// Two residues of 2 and 1 atoms, every count in agreement.
+pdb_values threeAtoms() {
+    pdb_values pdb = allocate_pdb(2);
+    pdb.residues[0].nbAtom = 2;
+    pdb.residues[1].firstAtom = 2;
+    pdb.residues[1].nbAtom = 1;
+    pdb.nbAtom = 3;
+    pdb.x = pdb.y = pdb.z = {1, 2, 3};
+    pdb.atomName.resize(3);
+    pdb.idAtom = {1, 2, 3};
+    return pdb;
+}
+
+TEST(Allocate, CountsMustAgreeWithTheVectors) {
+    EXPECT_EQ(test::errorOf([] { checkCounts(threeAtoms()); }).status, -1);
+    EXPECT_EQ(test::errorOf([] { checkCounts(allocate_pdb(0)); }).status, -1);
+    struct Case {
+        const char* what;
+        void (*breakIt)(pdb_values&);
+    };
+    const Case cases[] = {
+        {"nbRes", [](pdb_values& p) { p.nbRes = 3; }},
+        {"nbAtom", [](pdb_values& p) { p.nbAtom = 2; }},
+        {"a per-atom vector", [](pdb_values& p) { p.z.pop_back(); }},
+        {"serial texts of another length", [](pdb_values& p) { p.serialText.resize(2); }},
+        {"a residue's atom count", [](pdb_values& p) { p.residues[1].nbAtom = 2; }},
+        {"a gap between residues", [](pdb_values& p) { p.residues[1].firstAtom = 3, p.residues[1].nbAtom = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pdb_values pdb = threeAtoms();
+        c.breakIt(pdb);
+        EXPECT_EQ(test::errorOf([&] { checkCounts(pdb); }).message,
+                  "internal error: a structure's counts disagree with its atoms\n");
+    }
+}
+
+TEST(Allocate, PlacedCopyHasTheLigandsCountsAndTexts) {
+    pdb_values ligand = threeAtoms();
+    ligand.serialText.resize(3);
+    ligand.altLoc = {' ', 'A', 'B'};
+    const pdb_values placed = allocate_placedCopy(ligand);
+    EXPECT_EQ(placed.nbRes, 2);
+    EXPECT_EQ(placed.nbAtom, 3);
+    EXPECT_EQ(placed.altLoc, ligand.altLoc);
+    EXPECT_EQ(placed.serialText.size(), 3u);
+    EXPECT_TRUE(placed.x.empty());  // the placement fills the coordinates
 }
 
 TEST(Allocate, DockingBytesCountBothHalvesOfSevenArrays) {

@@ -51,6 +51,12 @@ std::string garbage(std::size_t size, unsigned seed) {
     return bytes;
 }
 
+// How standard error is compared with a row's text.
+enum class Match {
+    exact,
+    prefix,  // the rest names something of the machine (its memory)
+};
+
 struct Row {
     const char* what;
     std::function<void(Inputs&, std::vector<std::string>&)> prepare;
@@ -58,6 +64,7 @@ struct Row {
     std::string out;                 // standard output; "{in}" and "{out}" stand for the folders
     std::string err;                 // standard error, likewise
     std::vector<std::string> files;  // what the output folder holds afterwards
+    Match match = Match::exact;
 };
 
 std::string expand(std::string text, const Inputs& s) {
@@ -79,32 +86,46 @@ void setArg(std::vector<std::string>& args, const std::string& option, const std
 
 void appendDocking(Inputs& s, const std::string& lines) { writeFile(s.in + "/dock.txt", dockHeader + lines); }
 
+std::string caOnly(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += test::atomLine(i + 1, " CA ", "GLY", 'A', std::to_string(i + 1), i, i, i);
+    return text;
+}
+
 TEST(BadInput, Table) {
     const std::string ok = " done\n";
+    const std::string stop = banner + "\n";  // an error after the banner completes its line
     const std::vector<Row> rows = {
         {"the inputs as they are", [](Inputs&, auto&) {}, 0, banner + ok, "", slots01},
-        {"missing receptor", [](Inputs&, auto& a) { setArg(a, "-rec", "nothere"); }, 1, "Computing nothere and lig ...",
-         "No such file : {in}/nothere.pdb\n", {}},
-        {"missing docking file", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in + "/none.txt"); }, 1, banner,
+        {"missing receptor", [](Inputs&, auto& a) { setArg(a, "-rec", "nothere"); }, 1,
+         "Computing nothere and lig ...\n", "No such file : {in}/nothere.pdb\n", {}},
+        {"receptor named with its extension",
+         [](Inputs&, auto& a) { setArg(a, "-rec", "rec.pdb"); }, 1, "Computing rec.pdb and lig ...\n",
+         "No such file : {in}/rec.pdb.pdb\n({in}/rec.pdb exists: give the name without \".pdb\", as rec)\n", {}},
+        {"missing docking file", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in + "/none.txt"); }, 1, stop,
          "No such file : {in}/none.txt\n", {}},
-        {"docking file is a directory", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in); }, 1, banner,
+        {"docking file is a directory", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in); }, 1, stop,
          "Cannot read {in}: Is a directory\n", {}},
         {"structure is a directory",
          [](Inputs& s, auto&) {
              test::fs::remove(s.in + "/lig.pdb");
              test::fs::create_directory(s.in + "/lig.pdb");
          },
-         1, banner, "Cannot read {in}/lig.pdb: Is a directory\n", {}},
-        {"empty receptor: accepted, no contacts", [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", ""); }, 0,
-         banner + ok, "", slots01},
-        {"empty ligand: accepted, no contacts", [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", ""); }, 0,
-         banner + ok, "", slots01},
+         1, stop, "Cannot read {in}/lig.pdb: Is a directory\n", {}},
+        {"empty receptor", [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", ""); }, 1, stop,
+         "{in}/rec.pdb: no ATOM records\n", {}},
+        {"empty ligand", [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", ""); }, 1, stop,
+         "{in}/lig.pdb: no ATOM records\n", {}},
+        {"only HETATM records",
+         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", "HETATM    1  O   HOH A   1       1.000   1.000   1.000\n"); },
+         1, stop, "{in}/lig.pdb: no ATOM records\n", {}},
         {"empty docking file: slot 0 only", [](Inputs& s, auto&) { writeFile(s.in + "/dock.txt", ""); }, 0,
          banner + ok, "", slot0},
         {"binary garbage as a structure: no ATOM records",
-         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", garbage(100000, 1)); }, 0, banner + ok, "", slots01},
+         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", garbage(100000, 1)); }, 1, stop,
+         "{in}/lig.pdb: no ATOM records\n", {}},
         {"binary garbage as docking file: a line that starts like a number, shown escaped",
-         [](Inputs& s, auto&) { writeFile(s.in + "/dock.txt", garbage(100000, 2)); }, 1, banner,
+         [](Inputs& s, auto&) { writeFile(s.in + "/dock.txt", garbage(100000, 2)); }, 1, stop,
          R"({in}/dock.txt:11: conformation number "3\xaf\x0f\xc2F\xa3\xb4e4Q\xbcB\x8a\xe9\xed\x80\xdd9U.\xeb\xce\x86!V\xd6C\xd9\x82g\xddm\x5c.\xfcin\x9b\x1d\xf3..." is not a whole number)"
          "\n",
          {}},
@@ -117,51 +138,109 @@ TEST(BadInput, Table) {
          [](Inputs& s, auto&) { appendDocking(s, "1 0 35.3 1.6 0.6 12.5 9.3 -265.4 " + std::string(10 << 20, '7') + "\n"); },
          0, banner + ok, "", slots01},
         {"ATOM line cut short",
-         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", atom + atom.substr(0, 40) + "\n"); }, 1, banner,
+         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", atom + atom.substr(0, 40) + "\n"); }, 1, stop,
          "{in}/lig.pdb:2: ATOM line ends at column 38, before its coordinates end at column 54\n", {}},
         {"NaN coordinate",
          [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 30) + "     nan" + atom.substr(38)); }, 1,
-         banner, "{in}/rec.pdb:1: coordinate in columns 31-38 is not a finite number: \"     nan\"\n", {}},
+         stop, "{in}/rec.pdb:1: coordinate in columns 31-38 is not a finite number: \"     nan\"\n", {}},
         {"infinite coordinate",
          [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 46) + "     inf" + atom.substr(54)); }, 1,
-         banner, "{in}/rec.pdb:1: coordinate in columns 47-54 is not a finite number: \"     inf\"\n", {}},
-        {"negative conformation number", [](Inputs& s, auto&) { appendDocking(s, "-4 0 1 2 3 4 5 6\n"); }, 1, banner,
+         stop, "{in}/rec.pdb:1: coordinate in columns 47-54 is not a finite number: \"     inf\"\n", {}},
+        {"coordinate overflow marker",
+         [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 38) + "********" + atom.substr(46)); }, 1,
+         stop, "{in}/rec.pdb:1: coordinate in columns 39-46 is not a number: \"********\"\n", {}},
+        {"mmCIF saved as .pdb",
+         [](Inputs& s, auto&) {
+             writeFile(s.in + "/rec.pdb", "data_3HSY\nloop_\n_atom_site.group_PDB\n"
+                                          "ATOM   1    N N   . MET A 1 1 ? 27.340 24.430 2.614 1.00 9.67 ? 1 MET A N 1\n");
+         },
+         1, stop,
+         "{in}/rec.pdb:4: coordinate in columns 31-38 is not a number: \"? 27.340\" (this looks like mmCIF; Ostrel "
+         "reads PDB format)\n",
+         {}},
+        {"byte-order marks before a structure and the docking file",
+         [](Inputs& s, auto&) {
+             writeFile(s.in + "/lig.pdb", "\xEF\xBB\xBF" + readFile(s.in + "/lig.pdb"));
+             writeFile(s.in + "/dock.txt", "\xEF\xBB\xBF" + readFile(s.in + "/dock.txt"));
+         },
+         0, banner + ok, "", slots01},
+        {"a ligand with fewer than five CA atoms: named, run as before",
+         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", caOnly(3)); }, 0, banner + ok,
+         "{in}/lig.pdb: only 3 CA atoms, fewer than 5: the missing ones are taken at the origin, so the poses depend "
+         "on where the file places the ligand\n",
+         slots01},
+        {"negative conformation number", [](Inputs& s, auto&) { appendDocking(s, "-4 0 1 2 3 4 5 6\n"); }, 1, stop,
          "{in}/dock.txt:2: conformation number \"-4\" is negative\n", {}},
         {"fractional conformation number", [](Inputs& s, auto&) { appendDocking(s, "1.5 0 1 2 3 4 5 6\n"); }, 1,
-         banner, "{in}/dock.txt:2: conformation number \"1.5\" is not a whole number\n", {}},
-        {"fewer than 8 fields", [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4\n"); }, 1, banner,
+         stop, "{in}/dock.txt:2: conformation number \"1.5\" is not a whole number\n", {}},
+        {"fewer than 8 fields", [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4\n"); }, 1, stop,
          "{in}/dock.txt:2: expected 8 numeric fields, found 6\n", {}},
+        {"a distance that is not finite", [](Inputs& s, auto&) { appendDocking(s, "1 0 nan 1.6 0.6 12.5 9.3 -265.4\n"); },
+         1, stop, "{in}/dock.txt:2: distance in field 3 is not a finite number: \"nan\"\n", {}},
+        {"an angle that is not finite", [](Inputs& s, auto&) { appendDocking(s, "1 0 35.3 1.6 0.6 12.5 9.3 -inf\n"); },
+         1, stop, "{in}/dock.txt:2: gamma in field 8 is not a finite number: \"-inf\"\n", {}},
+        {"a header that reads as a conformation line: its conformation is lost",
+         [](Inputs& s, auto&) { writeFile(s.in + "/dock.txt", "1 0 35.329764 1.628332 0.612690 12.519467 9.304078 -265.413186\n"); },
+         0, banner + ok, "{in}/dock.txt:1: read as the header, but it looks like a conformation line\n", slot0},
         {"repeated number: the later line replaces the earlier",
          [](Inputs& s, auto&) { appendDocking(s, "1 0 900 1 1 0 0 0\n1 0 35.3 1.6 0.6 12.5 9.3 -265.4\n"); }, 0,
          banner + ok, "", slots01},
         {"footer followed by data",
-         [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n# end\n2 0 1 2 3 4 5 6\n"); }, 1, banner,
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n# end\n2 0 1 2 3 4 5 6\n"); }, 1, stop,
          "{in}/dock.txt:3: not a conformation line, yet conformation lines follow (line 4)\n", {}},
         {"a trailing footer is fine", [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n# end\n"); }, 0,
          banner + ok, "", slots01},
         {"slots that do not fit in memory",
-         [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n2000000000 0 1 2 3 4 5 6\n"); }, 1, banner,
-         "", {}},  // the message names the machine's memory; checked below
-        {"missing output directory", [](Inputs& s, auto& a) { setArg(a, "-o", s.out + "/missing"); }, 1, banner,
-         "fopen: No such file or directory\n", {}},
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n2000000000 0 1 2 3 4 5 6\n"); }, 1, stop,
+         "{in}/dock.txt:3: conformation number 2000000000 asks for 2000000001 slots", {}, Match::prefix},
+        {"missing output directory", [](Inputs& s, auto& a) { setArg(a, "-o", s.out + "/missing"); }, 1, stop,
+         "Cannot write to {out}/missing: No such file or directory\n", {}},
         {"output place is a file",
          [](Inputs& s, auto& a) {
              writeFile(s.out + "/plain", "keep");
              setArg(a, "-o", s.out + "/plain");
          },
-         1, banner, "fopen: Not a directory\n", {"plain"}},
+         1, stop, "Cannot write to {out}/plain: Not a directory\n", {"plain"}},
+        {"missing placed-ligand directory: found before any interface file",
+         [](Inputs& s, auto& a) { a.insert(a.end(), {"-outputPDB", s.out + "/nopdb"}); }, 1, stop,
+         "Cannot write to {out}/nopdb: No such file or directory\n", {}},
+        {"a disk that fills up: the file being written goes, those before stay",
+         [](Inputs& s, auto&) { test::fs::create_symlink("/dev/full", s.out + "/rec-lig_lig_1_dockinter.txt"); }, 1,
+         stop, "write: {out}/rec-lig_lig_1_dockinter.txt: No space left on device\n", slot0},
+        {"a disk that fills up under the table: the unfinished table goes too",
+         [](Inputs& s, auto& a) {
+             test::fs::create_symlink("/dev/full", s.out + "/rec-lig_lig_1_dockinter.txt");
+             a.insert(a.end(), {"-format", "both"});
+         },
+         1, stop, "write: {out}/rec-lig_lig_1_dockinter.txt: No space left on device\n", slot0},
+        {"a disk that fills up under the placed ligand: the interface files stay",
+         [](Inputs& s, auto& a) {
+             test::fs::create_directory(s.out + "/pdb");
+             test::fs::create_symlink("/dev/full", s.out + "/pdb/lig.pdb");
+             a.insert(a.end(), {"-outputPDB", s.out + "/pdb"});
+         },
+         1, stop, "write: {out}/pdb/lig.pdb: No space left on device\n",
+         {"pdb", "rec-lig_lig_0_dockinter.txt", "rec-lig_lig_1_dockinter.txt", "rec-lig_rec_0_dockinter.txt",
+          "rec-lig_rec_1_dockinter.txt"}},
         {"placed ligand aimed at the input structure",
          [](Inputs& s, auto& a) {
              a.push_back("-outputPDB");
              a.push_back(s.in);
          },
-         1, banner, "Refusing to write the placed ligand to {in}/lig.pdb: it is the input file {in}/lig.pdb\n", {}},
+         1, stop, "Refusing to write the placed ligand to {in}/lig.pdb: it is the input file {in}/lig.pdb\n", {}},
         {"thread count out of range", [](Inputs&, auto& a) { a.insert(a.end(), {"-p", "5000"}); }, 2, "",
          "Thread count not valid: 5000 (at most 1024)\n", {}},
-        {"pose out of range", [](Inputs&, auto& a) { a.insert(a.end(), {"-pose", "2"}); }, 2, banner,
+        {"pose out of range", [](Inputs&, auto& a) { a.insert(a.end(), {"-pose", "2"}); }, 2, stop,
          "Conformation 2 is beyond the 2 slots of the docking file (0 to 1)\n", {}},
         {"cutoff out of range", [](Inputs&, auto& a) { a.insert(a.end(), {"-cutoff", "101"}); }, 2, "",
          "Contact distance not valid: 101 (a number above 0 and at most 100)\n", {}},
+        {"cutoff in hexadecimal", [](Inputs&, auto& a) { a.insert(a.end(), {"-cutoff", "0x10"}); }, 2, "",
+         "Contact distance not valid: 0x10 (a number above 0 and at most 100)\n", {}},
+        {"range with trailing text", [](Inputs&, auto& a) { a.insert(a.end(), {"-range", "1-5x"}); }, 2, "",
+         "Conformation range not valid: 1-5x (expected FIRST-LAST, FIRST <= LAST)\n", {}},
+        {"a misspelt option is named, the run goes on",
+         [](Inputs&, auto& a) { a.insert(a.end(), {"-cutof", "5"}); }, 0, banner + ok,
+         "Ignoring unknown argument -cutof (did you mean -cutoff?)\nIgnoring unknown argument 5\n", slots01},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -172,11 +251,14 @@ TEST(BadInput, Table) {
         const test::RunResult r = runOstrel(s.dir.str(), args);
         EXPECT_EQ(r.status, row.status);
         EXPECT_EQ(r.out, expand(row.out, s));
-        if (std::string(row.what) == "slots that do not fit in memory") {
-            EXPECT_EQ(r.err.rfind(s.in + "/dock.txt:3: conformation number 2000000000 asks for 2000000001 slots", 0), 0u)
-                << r.err;
-        } else {
-            EXPECT_EQ(r.err, expand(row.err, s));
+        const std::string err = expand(row.err, s);
+        switch (row.match) {
+            case Match::exact:
+                EXPECT_EQ(r.err, err);
+                break;
+            case Match::prefix:
+                EXPECT_EQ(r.err.rfind(err, 0), 0u) << r.err;
+                break;
         }
         EXPECT_EQ(test::listDir(s.out), row.files);
         EXPECT_EQ(snapshot(s.in), inputs);  // no input is ever changed

@@ -13,7 +13,7 @@ using test::readFile;
 using test::runOstrel;
 using test::TempDir;
 
-const std::string usage = readFile(OSTREL_FIXTURES "/usage.txt");
+const std::string usage = readFile(OSTREL_FIXTURES "/usage.txt") + readFile(OSTREL_FIXTURES "/usage_extra.txt");
 const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
 
 std::vector<std::string> exampleArgs(const std::string& out, std::vector<std::string> extra = {}) {
@@ -40,8 +40,15 @@ TEST(Cli, CommandLineErrors) {
         {{"-pose", "abc"}, 2, "", "Specific conformation not valid\n"},
         {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-o", "-lig"}, 2, usage, "Option -lig needs a value\n"},
         {{"-p", "2000"}, 2, "", "Thread count not valid: 2000 (at most 1024)\n"},
+        // "-v" makes its log only for a command line that is accepted.
+        {{"-v"}, 2, usage, "The docking file has to be provided\n\n"},
+        {{"-v", "-h"}, 0, usage, ""},
+        {{"-v", "-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-lig", "L", "-cutoff", "0x10"}, 2, "",
+         "Contact distance not valid: 0x10 (a number above 0 and at most 100)\n"},
+        {{"-verbose", "-h"}, 0, usage, "Ignoring unknown argument -verbose (did you mean --verbose?)\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
         const test::RunResult r = runOstrel(cwd.str(), c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
@@ -84,7 +91,7 @@ TEST(Cli, PoseWritesOnePairAndOutOfRangePoseNothing) {
     TempDir none;
     r = runOstrel(none.str(), exampleArgs(none.str(), {"-pose", "301"}));
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, banner);
+    EXPECT_EQ(r.out, banner + "\n");
     EXPECT_EQ(r.err, "Conformation 301 is beyond the 301 slots of the docking file (0 to 300)\n");
     EXPECT_TRUE(test::listDir(none.str()).empty());
 }
@@ -93,8 +100,8 @@ TEST(Cli, OutputFailures) {
     TempDir out;
     test::RunResult r = runOstrel(out.str(), exampleArgs(out.file("missing")));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, banner);
-    EXPECT_EQ(r.err, "fopen: No such file or directory\n");
+    EXPECT_EQ(r.out, banner + "\n");
+    EXPECT_EQ(r.err, "Cannot write to " + out.file("missing") + ": No such file or directory\n");
 
     // The file of slot 40 cannot be created: the run stops there and keeps slots 0 to 39.
     test::fs::create_directory(out.file("3hsy_A-3hsy_B_lig_40_dockinter.txt"));
@@ -260,11 +267,12 @@ TEST(Cli, RangeSelectsSlotsAndBadRangesWriteNothing) {
         {{"-range", "9-3"}, "", "Conformation range not valid: 9-3 (expected FIRST-LAST, FIRST <= LAST)\n"},
         {{"-range", "a-b"}, "", "Conformation range not valid: a-b (expected FIRST-LAST, FIRST <= LAST)\n"},
         {{"-range", "1-2", "-pose", "2"}, "", "Options -pose and -range cannot be combined\n"},
-        {{"-range", "299-301"}, banner, "Range 299-301 is beyond the 301 slots of the docking file (0 to 300)\n"},
+        {{"-range", "299-301"}, banner + "\n", "Range 299-301 is beyond the 301 slots of the docking file (0 to 300)\n"},
         {{"-cutoff", "0"}, "", "Contact distance not valid: 0 (a number above 0 and at most 100)\n"},
         {{"-format", "json"}, "", "Output format not valid: json (files, table or both)\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.extra));
         r = runOstrel(none.str(), exampleArgs(none.str(), c.extra));
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, c.out);

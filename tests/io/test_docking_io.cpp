@@ -19,6 +19,7 @@ float radians(float degrees) { return static_cast<float>(static_cast<double>(deg
 
 TEST(DockingReader, HeaderOnlyOrEmptyGivesSlotZero) {
     for (const std::string& text : {header, std::string(), std::string("1 2 3 4 5 6 7 8\n")}) {
+        SCOPED_TRACE(text);
         const docking_results dock = parseText(text);
         EXPECT_EQ(dock.nbConf, 1);
         EXPECT_EQ(dock.distCenters[0], 0.0f);
@@ -76,9 +77,20 @@ TEST(DockingReader, ReadsLargeNumbersAsIntegers) {
 }
 
 struct BadDocking {
-    std::string body;
+    std::string body;  // after the header line
     std::string message;
 };
+
+// Each body is refused with its message and status 1.
+template <std::size_t N>
+void expectErrors(const BadDocking (&cases)[N]) {
+    for (const BadDocking& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Error e = errorOf([&] { parseText(header + c.body); });
+        EXPECT_EQ(e.message, c.message);
+        EXPECT_EQ(e.status, exitFailure);
+    }
+}
 
 TEST(DockingReader, MalformedLinesAreErrorsNamingFileAndLine) {
     const BadDocking cases[] = {
@@ -92,11 +104,68 @@ TEST(DockingReader, MalformedLinesAreErrorsNamingFileAndLine) {
          "dock.txt:3: not a conformation line, yet conformation lines follow (line 4)\n"},
         {"2147483647 0 1 2 3 4 5 6\n", "dock.txt:2: conformation number \"2147483647\" is too large\n"},
     };
-    for (const BadDocking& c : cases) {
-        const Error e = errorOf([&] { parseText(header + c.body); });
-        EXPECT_EQ(e.message, c.message);
-        EXPECT_EQ(e.status, exitFailure);
+    expectErrors(cases);
+}
+
+// The error names the footer line, not the conformation line after it, whatever
+// lies between them.
+TEST(DockingReader, AFooterWithDataAfterItIsNamedByItsOwnLine) {
+    const BadDocking cases[] = {
+        {"1 0 1 2 3 4 5 6\nfooter\n2 0 1 2 3 4 5 6\n",
+         "dock.txt:3: not a conformation line, yet conformation lines follow (line 4)\n"},
+        {"1 0 1 2 3 4 5 6\n# end\n\n   \n2 0 1 2 3 4 5 6\n",
+         "dock.txt:3: not a conformation line, yet conformation lines follow (line 6)\n"},
+        {"1 0 1 2 3 4 5 6\nbest: 1\nworst: 2\n3 0 1 2 3 4 5 6\n",
+         "dock.txt:3: not a conformation line, yet conformation lines follow (line 5)\n"},
+        {"\n\nEND\r\n1 0 1 2 3 4 5 6\r\n",
+         "dock.txt:4: not a conformation line, yet conformation lines follow (line 5)\n"},
+        {"1 0 1 2 3 4 5 6\n-- 0 1 2 3 4 5 6\n2 0 1 2 3 4 5 6",  // the last line without a line end
+         "dock.txt:3: not a conformation line, yet conformation lines follow (line 4)\n"},
+    };
+    expectErrors(cases);
+}
+
+// A nan or inf value would place every atom of the pose at nan.
+TEST(DockingReader, ValuesThatAreNotFiniteAreErrors) {
+    const BadDocking cases[] = {
+        {"1 0 nan 1 1 1 1 1\n", "dock.txt:2: distance in field 3 is not a finite number: \"nan\"\n"},
+        {"1 0 1 inf 1 1 1 1\n", "dock.txt:2: theta in field 4 is not a finite number: \"inf\"\n"},
+        {"1 0 1 1 -nan 1 1 1\n", "dock.txt:2: phi in field 5 is not a finite number: \"-nan\"\n"},
+        {"1 0 1 1 1 INF 1 1\n", "dock.txt:2: alpha in field 6 is not a finite number: \"INF\"\n"},
+        {"1 0 1 1 1 1 1e39 1\n", "dock.txt:2: expected 8 numeric fields, found 6 before \"1e39\"\n"},  // out of range
+        {"1 0 1 1 1 1 1 -infinity\n", "dock.txt:2: gamma in field 8 is not a finite number: \"-infinity\"\n"},
+    };
+    expectErrors(cases);
+}
+
+TEST(DockingReader, AHeaderThatReadsAsAConformationIsNamed) {
+    struct Case {
+        std::string text;
+        std::string warnings;
+    };
+    const std::string warning = "dock.txt:1: read as the header, but it looks like a conformation line\n";
+    const Case cases[] = {
+        {header + "1 0 1 2 3 4 5 6\n", ""},
+        {"1 0 1 2 3 4 5 6\n2 0 1 2 3 4 5 6\n", warning},
+        {"\xEF\xBB\xBF" "7 0 1.5 2 3 4 5 6 -12.5\n", warning},
+        {"1 0 1 2 3 4 5\n", ""},      // seven fields
+        {"1.5 0 1 2 3 4 5 6\n", ""},  // no conformation number
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LineReader lines = LineReader::fromText(c.text, "dock.txt");
+        std::string warnings;
+        parseDocking(lines, 0, 0, &warnings);
+        EXPECT_EQ(warnings, c.warnings);
     }
+}
+
+TEST(DockingReader, AByteOrderMarkIsNoPartOfTheHeader) {
+    const docking_results dock = parseText("\xEF\xBB\xBF" + header + "1 0 10 0 0 0 0 0\n");
+    EXPECT_EQ(dock.distCenters[1], 10.0f);
+    EXPECT_EQ(dock.listed[1], 1);
+    EXPECT_EQ(dock.listed[0], 0);
 }
 
 TEST(DockingReader, SlotsThatCannotBeHeldAreRefusedBeforeAllocating) {

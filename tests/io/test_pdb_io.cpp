@@ -24,26 +24,34 @@ Error parseTextError(const std::string& text) {
 
 std::string idRes(const residue& res) { return res.idRes.data(); }
 
-TEST(PdbReader, GroupsAtomsByTheRawResidueKey) {
+TEST(PdbReader, GroupsAtomsByTheRawResidueKeyAndChain) {
     const std::string text = "HEADER    TEST\n" + atomLine(1, " N  ", "ALA", 'A', "  12 ", 1, 2, 3) +
                              "HETATM    9  O   HOH A 100      50.000  50.000  50.000  1.00  0.00\n" +
                              atomLine(2, " CA ", "ALA", 'A', "  12 ", 4, 5, 6) +
                              "TER\n" +
-                             // Same key in another chain: still the same residue.
+                             // Same key in another chain: a residue of its own.
                              atomLine(3, " CB ", "GLY", 'B', "  12 ", 7, 8, 9) +
                              atomLine(4, " N  ", "GLY", 'B', "  12A", 1, 1, 1) +
                              // A key that comes back opens a new residue.
-                             atomLine(5, " N  ", "ALA", 'A', "  12 ", 2, 2, 2);
+                             atomLine(5, " N  ", "ALA", 'A', "  12 ", 2, 2, 2) +
+                             // Same key and chain, another name: the same residue.
+                             atomLine(6, " CA ", "GLY", 'A', "  12 ", 3, 3, 3);
     const pdb_values pdb = parseText(text);
-    ASSERT_EQ(pdb.nbRes, 3);
-    EXPECT_EQ(pdb.nbAtom, 5);
+    ASSERT_EQ(pdb.nbRes, 4);
+    EXPECT_EQ(pdb.nbAtom, 6);
     EXPECT_EQ(idRes(pdb.residues[0]), "  12 ");
     EXPECT_EQ(pdb.residues[0].chain, 'A');
     EXPECT_STREQ(pdb.residues[0].resName.data(), "ALA");
-    EXPECT_EQ(pdb.residues[0].nbAtom, 3);
-    EXPECT_EQ(idRes(pdb.residues[1]), "  12A");
-    EXPECT_EQ(pdb.residues[1].firstAtom, 3);
-    EXPECT_EQ(idRes(pdb.residues[2]), "  12 ");
+    EXPECT_EQ(pdb.residues[0].nbAtom, 2);
+    EXPECT_EQ(idRes(pdb.residues[1]), "  12 ");
+    EXPECT_EQ(pdb.residues[1].chain, 'B');
+    EXPECT_STREQ(pdb.residues[1].resName.data(), "GLY");
+    EXPECT_EQ(pdb.residues[1].firstAtom, 2);
+    EXPECT_EQ(idRes(pdb.residues[2]), "  12A");
+    EXPECT_EQ(pdb.residues[2].firstAtom, 3);
+    EXPECT_EQ(idRes(pdb.residues[3]), "  12 ");
+    EXPECT_EQ(pdb.residues[3].nbAtom, 2);
+    EXPECT_STREQ(pdb.residues[3].resName.data(), "ALA");
     EXPECT_EQ(pdb.idAtom[4], 5);
     EXPECT_STREQ(pdb.atomName[1].data(), " CA ");
     EXPECT_STREQ(atomType(pdb.atomName[1]), "CA ");
@@ -62,13 +70,19 @@ TEST(PdbReader, CentreIsTheSinglePrecisionMeanInFileOrder) {
     EXPECT_EQ(pdb.x[1], static_cast<float>(std::strtod("1000.300", nullptr)));
 }
 
-TEST(PdbReader, NoAtomLinesGiveANaNCentre) {
-    for (const std::string& text : {std::string(), std::string("HETATM    1  O   HOH A   1       1.000   1.000   1.000\n")}) {
-        const pdb_values pdb = parseText(text);
-        EXPECT_EQ(pdb.nbRes, 0);
-        EXPECT_EQ(pdb.nbAtom, 0);
-        EXPECT_TRUE(std::isnan(pdb.centerX));
-        EXPECT_EQ(pdb.xCA1, 0.0f);
+TEST(PdbReader, NoAtomRecordsIsAnError) {
+    const std::string cases[] = {
+        "",
+        "HETATM    1  O   HOH A   1       1.000   1.000   1.000\n",
+        "atom      1  N   ALA A   1       1.000   2.000   3.000\n",
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xed\x9d",  // a gzip file saved as .pdb
+        "HEADER    NOTHING\nEND\n",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const Error e = parseTextError(text);
+        EXPECT_EQ(e.message, "in.pdb: no ATOM records\n");
+        EXPECT_EQ(e.status, exitFailure);
     }
 }
 
@@ -133,6 +147,17 @@ struct BadLine {
     std::string message;
 };
 
+// Each text, after the given lines, is refused with its message and status 1.
+template <std::size_t N>
+void expectErrors(const BadLine (&cases)[N], const std::string& before = "") {
+    for (const BadLine& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.line));
+        const Error e = parseTextError(before + c.line);
+        EXPECT_EQ(e.message, c.message);
+        EXPECT_EQ(e.status, exitFailure);
+    }
+}
+
 TEST(PdbReader, CorruptAtomLinesAreErrorsNamingFileAndLine) {
     const BadLine cases[] = {
         {"ATOM      1  N   ALA A   1       1.000   2.000   3.0\n",
@@ -148,12 +173,59 @@ TEST(PdbReader, CorruptAtomLinesAreErrorsNamingFileAndLine) {
          "in.pdb:2: coordinate in columns 47-54 is not a finite number: \"   1e300\"\n"},
         {"ATOM      1  N   ALA A   1       1.000   2.000    1e39\n",
          "in.pdb:2: coordinate in columns 47-54 is not a finite number: \"    1e39\"\n"},
+        // Text that is no number after its blanks: once read as 0, an atom at the origin.
+        {"ATOM      1  N   ALA A   1       abcde   2.000   3.000\n",
+         "in.pdb:2: coordinate in columns 31-38 is not a number: \"   abcde\"\n"},
+        {"ATOM      1  N   ALA A   1    ********   2.000   3.000\n",
+         "in.pdb:2: coordinate in columns 31-38 is not a number: \"********\"\n"},
+        {"ATOM      1  N   ALA A   1       1.000   1.2.3   3.000\n",
+         "in.pdb:2: coordinate in columns 39-46 is not a number: \"   1.2.3\"\n"},
+        {"ATOM      1  N   ALA A   1       1.000   2.000  3.0abc\n",
+         "in.pdb:2: coordinate in columns 47-54 is not a number: \"  3.0abc\"\n"},
+        {"ATOM      1  N   ALA A   1       1.000 2.0 1.0   3.000\n",
+         "in.pdb:2: coordinate in columns 39-46 is not a number: \" 2.0 1.0\"\n"},
+        {"ATOM      1  N   ALA A   1        0x10   2.000   3.000\n",
+         "in.pdb:2: coordinate in columns 31-38 is not a number: \"    0x10\"\n"},
+        // mmCIF given as PDB fails on its first ATOM line, with a hint.
+        {"ATOM   1    N N   . MET A 1 1 ? 27.340 24.430 2.614 1.00 9.67 ? 1 MET A N 1\n",
+         "in.pdb:2: coordinate in columns 31-38 is not a number: \"? 27.340\" "
+         "(this looks like mmCIF; Ostrel reads PDB format)\n"},
+        {"ATOM 1 N N . MET A 1 1 ? 27.3 24.4 2.6 1 9 ? 1 MET A N 1\n",
+         "in.pdb:2: coordinate in columns 31-38 is not a number: \"24.4 2.6\" "
+         "(this looks like mmCIF; Ostrel reads PDB format)\n"},
+        {"ATOM 1 N N . MET A 1 1 ? 27.3 24.4 2.6\n",
+         "in.pdb:2: ATOM line ends at column 38, before its coordinates end at column 54 "
+         "(this looks like mmCIF; Ostrel reads PDB format)\n"},
     };
-    for (const BadLine& c : cases) {
-        const Error e = parseTextError(atomLine(1, " N  ", "ALA", 'A', "1", 0, 0, 0) + c.line);
-        EXPECT_EQ(e.message, c.message);
-        EXPECT_EQ(e.status, exitFailure);
-    }
+    expectErrors(cases, atomLine(1, " N  ", "ALA", 'A', "1", 0, 0, 0));
+}
+
+// The line end is no part of the line: a CRLF line is as short as its text.
+TEST(PdbReader, CrlfLinesEndingBeforeColumn54AreCutShort) {
+    const BadLine cases[] = {
+        {"ATOM      1  N   ALA A   1       1.000   2.000   3.0\r\n",
+         "in.pdb:1: ATOM line ends at column 52, before its coordinates end at column 54\n"},
+        {"ATOM      1  N   ALA A   1       1.000   2.000   3.00\r\n",
+         "in.pdb:1: ATOM line ends at column 53, before its coordinates end at column 54\n"},
+        {"ATOM      1  N   ALA A   1       1.000   2.000\r\n",
+         "in.pdb:1: ATOM line ends at column 46, before its coordinates end at column 54\n"},
+        {"ATOM      1  N   ALA A   1       1.000   2.000      \r\n",
+         "in.pdb:1: ATOM line ends at column 46, before its coordinates end at column 54\n"},
+        {"ATOM      1  N   ALA A   1       1.000   2.000   3.0\r",  // the last line, no line feed
+         "in.pdb:1: ATOM line ends at column 52, before its coordinates end at column 54\n"},
+    };
+    expectErrors(cases);
+    // Exactly column 54 with CRLF is whole.
+    EXPECT_EQ(parseText("ATOM      1  N   ALA A   1       1.000   2.000   3.000\r\n").z[0], 3.0f);
+}
+
+TEST(PdbReader, AByteOrderMarkIsSkipped) {
+    const std::string a = atomLine(1, " N  ", "ALA", 'A', "   1 ", 1, 2, 3);
+    const pdb_values pdb = parseText("\xEF\xBB\xBF" + a + atomLine(2, " CA ", "ALA", 'A', "   1 ", 4, 5, 6));
+    EXPECT_EQ(pdb.nbAtom, 2);
+    EXPECT_EQ(pdb.x[0], 1.0f);
+    // Only at the very start of the file.
+    EXPECT_EQ(parseText(a + "\xEF\xBB\xBF" + a).nbAtom, 1);
 }
 
 TEST(PdbReader, FileErrors) {
@@ -165,6 +237,25 @@ TEST(PdbReader, FileErrors) {
     e = errorOf([&] { readPDB(dir.str(), "adir"); });
     EXPECT_EQ(e.message, "Cannot read " + dir.str() + "/adir.pdb: Is a directory\n");
     EXPECT_EQ(e.status, exitFailure);
+    // "-rec NAME.pdb": the name with its extension, when NAME.pdb is there.
+    test::writeFile(dir.file("R.pdb"), atomLine(1, " N  ", "ALA", 'A', "   1 ", 1, 2, 3));
+    e = errorOf([&] { readPDB(dir.str(), "R.pdb"); });
+    EXPECT_EQ(e.message, "No such file : " + dir.str() + "/R.pdb.pdb\n(" + dir.str() +
+                             "/R.pdb exists: give the name without \".pdb\", as R)\n");
+    EXPECT_EQ(e.status, exitFailure);
+    e = errorOf([&] { readPDB(dir.str(), "S.pdb"); });
+    EXPECT_EQ(e.message, "No such file : " + dir.str() + "/S.pdb.pdb\n");
+}
+
+TEST(PdbReader, FewerThanFiveCaAreNamed) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) text += atomLine(i + 1, " CA ", "GLY", 'A', std::to_string(i + 1), i, 0, 0);
+    EXPECT_EQ(fewCAWarning(parseText(text), "d/L.pdb"),
+              "d/L.pdb: only 4 CA atoms, fewer than 5: the missing ones are taken at the origin, so the poses "
+              "depend on where the file places the ligand\n");
+    text += atomLine(5, " CA ", "GLY", 'A', "5", 0, 0, 0);
+    EXPECT_EQ(fewCAWarning(parseText(text), "d/L.pdb"), "");
+    EXPECT_EQ(countCA(parseText(text + atomLine(6, "CA  ", "CA ", 'A', "6", 0, 0, 0))), 5);
 }
 
 TEST(PdbWriter, LineFormat) {
@@ -184,6 +275,7 @@ TEST(PdbWriter, RoundTripKeepsEverythingButDigitsBeyondThree) {
     test::TempDir dir;
     for (const auto& [folder, name] : {std::pair{std::string(OSTREL_EXAMPLES), std::string("3hsy_B")},
                                        std::pair{std::string(OSTREL_FIXTURES), std::string("1a1p_hydrogens")}}) {
+        SCOPED_TRACE(name);
         const pdb_values first = readPDB(folder, name);
         writePDB(first, dir.str(), name);
         const pdb_values again = readPDB(dir.str(), name);
@@ -202,10 +294,41 @@ TEST(PdbWriter, RoundTripKeepsEverythingButDigitsBeyondThree) {
             EXPECT_NEAR(again.y[a], first.y[a], 5.1e-4);
             EXPECT_NEAR(again.z[a], first.z[a], 5.1e-4);
         }
+        EXPECT_EQ(again.altLoc, first.altLoc);  // 3hsy_B has alternate side chains
     }
     // Four-character hydrogen names survive whole.
     const std::string text = test::readFile(dir.file("1a1p_hydrogens.pdb"));
     EXPECT_NE(text.find("ATOM     14 1HG1 ILE     1      -3.398   6.742  -0.252\n"), std::string::npos);
+}
+
+// What the reader saw but the structure does not need survives a write: the
+// serial text (hybrid-36 past 99999) and the alternate location.
+TEST(PdbWriter, KeepsSerialTextAndAlternateLocation) {
+    const std::string lines[] = {
+        "ATOM  A0000  CA AGLY A   1       1.000   2.000   3.000\n",
+        "ATOM  A0001  CA BGLY A   1       1.500   2.000   3.000\n",
+        "ATOM  99999  N   ALA A   2       1.000   2.000   3.000\n",
+        "ATOM  00012  N   ALA A   3       1.000   2.000   3.000\n",  // a plain number: written "%5d"
+        "ATOM     7   N   ALA A   4       1.000   2.000   3.000\n",
+        "ATOM  *****  N   ALA A   5       1.000   2.000   3.000\n",
+    };
+    std::string text;
+    for (const std::string& line : lines) text += line;
+    const pdb_values pdb = parseText(text);
+    EXPECT_EQ(pdb.idAtom[0], 0);
+    EXPECT_EQ(formatPDB(pdb), "ATOM  A0000  CA AGLY A   1       1.000   2.000   3.000\n"
+                              "ATOM  A0001  CA BGLY A   1       1.500   2.000   3.000\n"
+                              "ATOM  99999  N   ALA A   2       1.000   2.000   3.000\n"
+                              "ATOM     12  N   ALA A   3       1.000   2.000   3.000\n"
+                              "ATOM      7  N   ALA A   4       1.000   2.000   3.000\n"
+                              "ATOM  *****  N   ALA A   5       1.000   2.000   3.000\n");
+    // The placed copy carries them too.
+    pdb_values placed = allocate_placedCopy(pdb);
+    placed.residues = pdb.residues;
+    placed.atomName = pdb.atomName;
+    placed.idAtom = pdb.idAtom;
+    placed.x = pdb.x, placed.y = pdb.y, placed.z = pdb.z;
+    EXPECT_EQ(formatPDB(placed), formatPDB(pdb));
 }
 
 TEST(PdbWriter, EmptyStructureGivesEmptyFileAndASecondWriteReplaces) {

@@ -35,6 +35,22 @@ tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
   fi
 done || failed=1
 
+# A bad pairs table stops the workflow with one line naming it.
+printf 'receptor\tligand\tpdb_dir\n3hsy_A\t3hsy_B\t%s\n' "$work/pdb" > "$work/short.tsv"
+for table in "$work/missing.tsv" "$work/short.tsv"; do
+  if snakemake -s "$repo/workflow/Snakefile" --cores 1 --quiet --config pairs="$table" results="$work/bad" \
+      ostrel="$ostrel" > "$work/bad.out" 2> "$work/bad.err"; then
+    echo "workflow: $table was accepted" >&2
+    failed=1
+  fi
+  case "$(cat "$work/bad.err")" in
+    "$work/missing.tsv: cannot read the pairs table: No such file or directory" | \
+    "$work/short.tsv:2: expected receptor, ligand, PDB directory and docking file, tab-separated; found 3 field(s)")
+      echo "workflow: $(basename "$table") stops with one line" ;;
+    *) echo "workflow: unexpected message for $table:" >&2; cat "$work/bad.err" >&2; failed=1 ;;
+  esac
+done
+
 snakemake -s "$repo/workflow/Snakefile" --profile "$repo/workflow/profiles/slurm" --dry-run --quiet \
   --config pairs="$work/pairs.tsv" chunk=25 results="$work/results-slurm" ostrel="$ostrel" >/dev/null
 echo "workflow: SLURM profile dry run passed"
