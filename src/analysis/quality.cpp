@@ -29,6 +29,7 @@ double dockQ(double fnat, double lrmsd, double irmsd) {
 
 QualityWork makeQualityWork(const QualityReference& ref) {
     QualityWork work;
+    work.poseMask.assign(ref.ligMask.size(), 0);
     work.ligBackbone.resize(ref.ligBackboneNative.size());
     work.interface = ref.interfaceNative;  // the receptor part never moves
     return work;
@@ -64,8 +65,22 @@ void copyPoints(const pdb_values& pdb, const std::vector<std::int32_t>& atoms, d
 }  // namespace
 
 PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work) {
+    const AtomMask* asked = &ref.ligMask;
+    if (ref.nearReach > 0) {
+        markResiduesInContact(ref.nearIndex, placed, {ref.nearReach, ContactRule::closerSquaredDouble}, nullptr,
+                              &work.ligNear, &ref.ligRepresentative);
+        for (std::size_t r = 0; r < placed.residues.size(); ++r) {
+            const residue& res = placed.residues[r];
+            const std::uint8_t near = work.ligNear[r];
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                work.poseMask[ai] = ref.ligMask[ai] & near;
+            }
+        }
+        asked = &work.poseMask;
+    }
     residuePairsInContact(ref.index, placed, {5.0f, ContactRule::closerSquaredDouble}, work.pairs, work.scratch,
-                          &ref.ligMask);
+                          asked);
     const double native = static_cast<double>(ref.nativeContacts.size());
     const double pose = static_cast<double>(work.pairs.size());
     const double common = static_cast<double>(commonPairs(ref.nativeContacts, work.pairs));

@@ -1,6 +1,10 @@
 #include "analysis/quality_reference.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -59,6 +63,57 @@ std::int32_t countMarked(const std::vector<std::uint8_t>& marks) {
     return n;
 }
 
+double distance(const pdb_values& p, std::size_t a, const double (&to)[3]) {
+    const double dx = static_cast<double>(p.x[a]) - to[0];
+    const double dy = static_cast<double>(p.y[a]) - to[1];
+    const double dz = static_cast<double>(p.z[a]) - to[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Per ligand residue with measured atoms, the one nearest their mean stands
+// for it; the reach covers every 5 Å contact of any residue from its atom. The
+// ligand is rigid, so a reach found on the ligand as read holds in every pose,
+// give or take the rounding of placed coordinates (far below the margin).
+void chooseRepresentatives(const pdb_values& rec, const AtomMask& recOne, const pdb_values& lig,
+                           QualityReference& ref) {
+    constexpr double margin = 0.01;  // Å
+    AtomMask representatives(static_cast<std::size_t>(lig.nbAtom), 0);
+    double largest = 0;
+    for (const residue& res : lig.residues) {
+        double mean[3] = {0, 0, 0};
+        double count = 0;
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (ref.ligMask[ai] == 0) continue;
+            mean[0] += static_cast<double>(lig.x[ai]), mean[1] += static_cast<double>(lig.y[ai]);
+            mean[2] += static_cast<double>(lig.z[ai]), count += 1;
+        }
+        if (count == 0) continue;
+        for (double& v : mean) v /= count;
+        std::size_t chosen = 0;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (ref.ligMask[ai] == 0) continue;
+            const double d = distance(lig, ai, mean);
+            if (d < nearest) nearest = d, chosen = ai;
+        }
+        representatives[chosen] = 1;
+        const double at[3] = {static_cast<double>(lig.x[chosen]), static_cast<double>(lig.y[chosen]),
+                              static_cast<double>(lig.z[chosen])};
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (ref.ligMask[ai] != 0) largest = std::max(largest, distance(lig, ai, at));
+        }
+    }
+    const double reach = static_cast<double>(contactDistance) + largest + margin;
+    // Past what an index can hold (a residue key over a whole chain, say), no shortcut.
+    if (!(reach < 99)) return;
+    ref.nearReach = std::nextafter(static_cast<float>(reach), 200.0f);  // rounded up: never shorter
+    ref.ligRepresentative = std::move(representatives);
+    ref.nearIndex = makeContactIndex(rec, ref.nearReach, &recOne);
+}
+
 QualityReference build(const pdb_values& rec, const AtomMask& recOne, const std::string& recName,
                        const pdb_values& lig, const AtomMask& ligOne, const pdb_values& native,
                        const AtomMask& nativeOne, const std::string& nativeName) {
@@ -83,7 +138,9 @@ QualityReference build(const pdb_values& rec, const AtomMask& recOne, const std:
              " backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom name; at least 3 are needed\n");
     }
 
-    ref.index = makeContactIndex(rec, interfaceDistance, &recOne);
+    // Cells sized for the 5 Å contacts that every pose asks for; the 10 Å
+    // interface is asked once, of an index of its own.
+    ref.index = makeContactIndex(rec, contactDistance, &recOne);
     const ContactQuery contact{contactDistance, ContactRule::closerSquaredDouble};
     const ContactQuery near{interfaceDistance, ContactRule::closerSquaredDouble};
     ContactScratch scratch;
@@ -94,9 +151,12 @@ QualityReference build(const pdb_values& rec, const AtomMask& recOne, const std:
     markResiduesInContact(ref.index, nativeLig, contact, &ref.nativeInterface.receptor, &ref.nativeInterface.ligand,
                           &ref.ligMask);
     std::vector<std::uint8_t> recNear, ligNear;
-    markResiduesInContact(ref.index, nativeLig, near, &recNear, &ligNear, &ref.ligMask);
+    markResiduesInContact(makeContactIndex(rec, interfaceDistance, &recOne), nativeLig, near, &recNear, &ligNear,
+                          &ref.ligMask);
     ref.interfaceRec = countMarked(recNear);
     ref.interfaceLig = countMarked(ligNear);
+
+    chooseRepresentatives(rec, recOne, lig, ref);
 
     ref.ligandSuperposed = lig.nbRes > rec.nbRes;
     for (std::size_t a = 0; a < partner.size(); ++a) {

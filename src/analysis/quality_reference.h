@@ -13,8 +13,16 @@
 namespace ostrel {
 
 struct QualityReference {
-    ContactIndex index;       // the receptor's one-location atoms, up to 10 Å
+    ContactIndex index;       // the receptor's one-location atoms, for 5 Å
     AtomMask ligMask;         // ligand atoms with a native partner: the only ones measured
+
+    // A pose's contacts need only the ligand residues that come near the
+    // receptor: those whose one representative atom has a receptor atom closer
+    // than nearReach, the largest reach of a residue's atoms from it plus 5 Å.
+    // The exact query then sees no other residue's atoms.
+    ContactIndex nearIndex;      // the same atoms, for nearReach
+    AtomMask ligRepresentative;  // one measured atom per ligand residue
+    float nearReach = 0;         // Å; 0: every measured atom is asked about
     std::int32_t matchedAtoms = 0;
     std::vector<ResiduePair> nativeContacts;  // closer than 5 Å, sorted
     NativeInterface nativeInterface;
