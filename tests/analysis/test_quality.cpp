@@ -10,6 +10,8 @@
 #include "analysis/quality.h"
 #include "analysis/quality_reference.h"
 #include "horn_rmsd.h"
+#include "geometry/rotation.h"
+#include "io/docking_io.h"
 #include "io/pdb_io.h"
 #include "test_util.h"
 
@@ -134,6 +136,37 @@ TEST(Quality, FarPoseHasNoContactAndIsIncorrect) {
         EXPECT_EQ(q.capri, CapriClass::incorrect);
         EXPECT_LT(q.dockq, 0.05);
     }
+}
+
+// Asking the exact query only about the residues that come near changes no
+// measure: every pose of the scored example, with and without the shortcut.
+TEST(Quality, NearResidueShortcutChangesNothing) {
+    const RealCase c = realCases()[0];
+    const Structure rec = fromFile(c.rec), lig = fromFile(c.lig), native = fromFile(c.native);
+    const QualityReference ref = referenceOf(rec, lig, native);
+    ASSERT_GT(ref.nearReach, 5.0f);
+    QualityReference literal = ref;
+    literal.nearReach = 0;
+    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/scored/docking.txt");
+    float ra = 0, rb = 0, rg = 0;
+    getAnglesFromCA1andCA5_quill(lig.pdb, ra, rb, rg);
+    pdb_values placed = lig.pdb;
+    QualityWork work = makeQualityWork(ref), literalWork = makeQualityWork(literal);
+    int touching = 0;
+    for (std::int32_t n = 1; n < dock.nbConf; ++n) {
+        SCOPED_TRACE(n);
+        const std::size_t i = std::size_t(n);
+        rotate_quill(lig.pdb, rec.pdb, placed, dock.distCenters[i], dock.theta[i], dock.phi[i], dock.alpha[i] - ra,
+                     dock.beta[i] - rb, dock.gamma[i] - rg, dock, n);
+        const PoseQuality fast = measurePose(ref, placed, work);
+        const PoseQuality slow = measurePose(literal, placed, literalWork);
+        ASSERT_EQ(work.pairs, literalWork.pairs);
+        EXPECT_EQ(fast.fnat, slow.fnat);
+        EXPECT_EQ(fast.lrmsd, slow.lrmsd);
+        EXPECT_EQ(fast.irmsd, slow.irmsd);
+        touching += work.pairs.empty() ? 0 : 1;
+    }
+    EXPECT_GT(touching, 400);
 }
 
 // A small complex in PDB text: residues of N, CA, C, O, CB along x, the

@@ -82,6 +82,38 @@ TEST(QualityRun, ScoredExampleClassesAndNativePose) {
               "best high");
 }
 
+// The README's example, run as it stands from the project's top directory.
+TEST(QualityRun, ReadmeExampleIsWhatTheRunWrites) {
+    const std::string top = OSTREL_EXAMPLES "/..";
+    const std::string readme = readFile(top + "/README.md");
+    auto block = [&](const std::string& after) {
+        const std::size_t start = readme.find(after);
+        EXPECT_NE(start, std::string::npos) << after;
+        if (start == std::string::npos) return std::string();
+        const std::size_t from = readme.find('\n', readme.find("```", start)) + 1;
+        const std::size_t to = readme.find("```\n", from);
+        return readme.substr(from, to - from);
+    };
+    const std::string command = block("The scored example holds");
+    ASSERT_EQ(command,
+              "Ostrel -dockingFile examples/scored/docking.txt -pdbDir examples -rec 3hsy_A -lig 3hsy_B \\\n"
+              "    -o out/scored -format table -energy 11 -native examples/scored/3hsy_B_native.pdb\n");
+    const std::string head = block("writes `out/scored/3hsy_A-3hsy_B_quality.tsv`");
+    const std::string summary = block("and ends with the summary");
+
+    TempDir out;
+    const test::RunResult r =
+        runOstrel(top, {"-dockingFile", "examples/scored/docking.txt", "-pdbDir", "examples", "-rec", "3hsy_A",
+                        "-lig", "3hsy_B", "-o", out.str(), "-format", "table", "-energy", "11", "-native",
+                        "examples/scored/3hsy_B_native.pdb"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string table = readFile(out.file("3hsy_A-3hsy_B_quality.tsv"));
+    std::size_t eighth = 0;
+    for (int i = 0; i < 8; ++i) eighth = table.find('\n', eighth) + 1;
+    EXPECT_EQ("$ head -8 out/scored/3hsy_A-3hsy_B_quality.tsv\n" + table.substr(0, eighth), head);
+    EXPECT_EQ(table.substr(table.size() - summary.size()), summary);
+}
+
 TEST(QualityRun, SameTableForEveryThreadCount) {
     TempDir one, many;
     ASSERT_EQ(runOstrel(one.str(), scoredArgs(one.str(), {"-energy", "11", "-native", native})).status, 0);
