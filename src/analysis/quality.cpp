@@ -30,6 +30,7 @@ double dockQ(double fnat, double lrmsd, double irmsd) {
 QualityWork makeQualityWork(const QualityReference& ref) {
     QualityWork work;
     work.poseMask.assign(ref.ligMask.size(), 0);
+    work.maskedNear.assign(ref.nativeInterface.ligand.size(), 0);
     work.ligBackbone.resize(ref.ligBackboneNative.size());
     work.interface = ref.interfaceNative;  // the receptor part never moves
     return work;
@@ -66,15 +67,18 @@ void copyPoints(const pdb_values& pdb, const std::vector<std::int32_t>& atoms, d
 
 PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work) {
     const AtomMask* asked = &ref.ligMask;
-    if (ref.nearReach > 0) {
-        markResiduesInContact(ref.nearIndex, placed, {ref.nearReach, ContactRule::closerSquaredDouble}, nullptr,
-                              &work.ligNear, &ref.ligRepresentative);
+    if (!ref.nearGrid.everywhere) {
+        // Only the residues that changed between poses are rewritten.
         for (std::size_t r = 0; r < placed.residues.size(); ++r) {
+            const std::int32_t rep = ref.ligRepresentative[r];
+            const std::size_t p = static_cast<std::size_t>(rep);
+            const bool near = rep >= 0 && mayBeNear(ref.nearGrid, placed.x[p], placed.y[p], placed.z[p]);
+            if (near == (work.maskedNear[r] != 0)) continue;
+            work.maskedNear[r] = near ? 1 : 0;
             const residue& res = placed.residues[r];
-            const std::uint8_t near = work.ligNear[r];
             for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
                 const std::size_t ai = static_cast<std::size_t>(a);
-                work.poseMask[ai] = ref.ligMask[ai] & near;
+                work.poseMask[ai] = near ? ref.ligMask[ai] : std::uint8_t{0};
             }
         }
         asked = &work.poseMask;

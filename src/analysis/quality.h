@@ -30,8 +30,8 @@ double dockQ(double fnat, double lrmsd, double irmsd);
 
 // A worker's buffers, sized once for the reference.
 struct QualityWork {
-    std::vector<std::uint8_t> ligNear;  // per ligand residue: may touch the receptor
-    AtomMask poseMask;                  // the measured atoms of those residues
+    AtomMask poseMask;                     // the measured atoms of the ligand residues near the receptor
+    std::vector<std::uint8_t> maskedNear;  // per ligand residue: near in poseMask
     std::vector<ResiduePair> pairs;
     ContactScratch scratch;
     std::vector<double> ligBackbone;  // the pose's matched ligand backbone, x y z

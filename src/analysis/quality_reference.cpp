@@ -77,9 +77,10 @@ double distance(const pdb_values& p, std::size_t a, const double (&to)[3]) {
 void chooseRepresentatives(const pdb_values& rec, const AtomMask& recOne, const pdb_values& lig,
                            QualityReference& ref) {
     constexpr double margin = 0.01;  // Å
-    AtomMask representatives(static_cast<std::size_t>(lig.nbAtom), 0);
+    ref.ligRepresentative.assign(lig.residues.size(), -1);
     double largest = 0;
-    for (const residue& res : lig.residues) {
+    for (std::size_t r = 0; r < lig.residues.size(); ++r) {
+        const residue& res = lig.residues[r];
         double mean[3] = {0, 0, 0};
         double count = 0;
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
@@ -98,7 +99,7 @@ void chooseRepresentatives(const pdb_values& rec, const AtomMask& recOne, const 
             const double d = distance(lig, ai, mean);
             if (d < nearest) nearest = d, chosen = ai;
         }
-        representatives[chosen] = 1;
+        ref.ligRepresentative[r] = static_cast<std::int32_t>(chosen);
         const double at[3] = {static_cast<double>(lig.x[chosen]), static_cast<double>(lig.y[chosen]),
                               static_cast<double>(lig.z[chosen])};
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
@@ -106,12 +107,7 @@ void chooseRepresentatives(const pdb_values& rec, const AtomMask& recOne, const 
             if (ref.ligMask[ai] != 0) largest = std::max(largest, distance(lig, ai, at));
         }
     }
-    const double reach = static_cast<double>(contactDistance) + largest + margin;
-    // Past what an index can hold (a residue key over a whole chain, say), no shortcut.
-    if (!(reach < 99)) return;
-    ref.nearReach = std::nextafter(static_cast<float>(reach), 200.0f);  // rounded up: never shorter
-    ref.ligRepresentative = std::move(representatives);
-    ref.nearIndex = makeContactIndex(rec, ref.nearReach, &recOne);
+    ref.nearGrid = makeNearGrid(rec, recOne, static_cast<double>(contactDistance) + largest + margin);
 }
 
 QualityReference build(const pdb_values& rec, const AtomMask& recOne, const std::string& recName,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/native_interface.h"
+#include "analysis/near_grid.h"
 #include "core/struct.h"
 #include "search/contact_index.h"
 
@@ -17,12 +18,11 @@ struct QualityReference {
     AtomMask ligMask;         // ligand atoms with a native partner: the only ones measured
 
     // A pose's contacts need only the ligand residues that come near the
-    // receptor: those whose one representative atom has a receptor atom closer
-    // than nearReach, the largest reach of a residue's atoms from it plus 5 Å.
-    // The exact query then sees no other residue's atoms.
-    ContactIndex nearIndex;      // the same atoms, for nearReach
-    AtomMask ligRepresentative;  // one measured atom per ligand residue
-    float nearReach = 0;         // Å; 0: every measured atom is asked about
+    // receptor: those whose representative atom may lie closer to it than the
+    // residue's largest reach from that atom plus 5 Å. The exact query then
+    // sees no other residue's atoms.
+    std::vector<std::int32_t> ligRepresentative;  // per ligand residue: its atom, -1 without measured atoms
+    NearGrid nearGrid;
     std::int32_t matchedAtoms = 0;
     std::vector<ResiduePair> nativeContacts;  // closer than 5 Å, sorted
     NativeInterface nativeInterface;

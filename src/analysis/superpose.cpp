@@ -16,11 +16,19 @@ Points points(std::span<const double> xyz) { return Points(xyz.data(), 3, static
 RigidMotion superpose(std::span<const double> moving, std::span<const double> target) {
     const Points p = points(moving);
     const Points q = points(target);
-    const Eigen::Vector3d pc = p.rowwise().mean();
-    const Eigen::Vector3d qc = q.rowwise().mean();
-    // Covariance of the centred sets, one point at a time: no n-sized temporaries.
-    Eigen::Matrix3d h = Eigen::Matrix3d::Zero();
-    for (Eigen::Index i = 0; i < p.cols(); ++i) h.noalias() += (p.col(i) - pc) * (q.col(i) - qc).transpose();
+    const double n = static_cast<double>(p.cols());
+    // One pass for both centres and the covariance about them: H = sum p q' - n pc qc'.
+    // The sums stay far from the precision a superposition of Å coordinates needs.
+    Eigen::Vector3d ps = Eigen::Vector3d::Zero(), qs = Eigen::Vector3d::Zero();
+    Eigen::Matrix3d pq = Eigen::Matrix3d::Zero();
+    for (Eigen::Index i = 0; i < p.cols(); ++i) {
+        ps += p.col(i);
+        qs += q.col(i);
+        pq.noalias() += p.col(i) * q.col(i).transpose();
+    }
+    const Eigen::Vector3d pc = ps / n;
+    const Eigen::Vector3d qc = qs / n;
+    const Eigen::Matrix3d h = pq - n * pc * qc.transpose();
     const Eigen::JacobiSVD<Eigen::Matrix3d> svd(h, Eigen::ComputeFullU | Eigen::ComputeFullV);
     Eigen::Matrix3d fix = Eigen::Matrix3d::Identity();
     if ((svd.matrixV() * svd.matrixU().transpose()).determinant() < 0) fix(2, 2) = -1;

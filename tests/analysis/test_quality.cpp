@@ -144,9 +144,9 @@ TEST(Quality, NearResidueShortcutChangesNothing) {
     const RealCase c = realCases()[0];
     const Structure rec = fromFile(c.rec), lig = fromFile(c.lig), native = fromFile(c.native);
     const QualityReference ref = referenceOf(rec, lig, native);
-    ASSERT_GT(ref.nearReach, 5.0f);
+    ASSERT_FALSE(ref.nearGrid.everywhere);
     QualityReference literal = ref;
-    literal.nearReach = 0;
+    literal.nearGrid.everywhere = true;
     const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/scored/docking.txt");
     float ra = 0, rb = 0, rg = 0;
     getAnglesFromCA1andCA5_quill(lig.pdb, ra, rb, rg);
