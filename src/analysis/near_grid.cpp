@@ -54,8 +54,12 @@ NearGrid makeNearGrid(const pdb_values& rec, const AtomMask& recOne, double reac
         }
         grid.near.assign(cubes, 0);
 
-        // The cube centres of one x-slab at a time, each a one-atom residue.
-        const float asked = std::nextafter(static_cast<float>(reach + halfDiagonal + 0.01), 200.0f);
+        // The cube centres of one x-slab at a time, each a one-atom residue,
+        // asked a little farther than needed for their rounding to single precision.
+        double magnitude = 0;
+        for (int k = 0; k < 3; ++k) magnitude = std::max({magnitude, std::fabs(lo[k]), std::fabs(hi[k])});
+        const double rounding = 0.01 + 1e-6 * (magnitude + 2 * reach);
+        const float asked = std::nextafter(static_cast<float>(reach + halfDiagonal + rounding), 200.0f);
         if (!(asked < 100.0f)) {
             grid.everywhere = true;
             return grid;

@@ -70,13 +70,23 @@ double distance(const pdb_values& p, std::size_t a, const double (&to)[3]) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+double largestMagnitude(const pdb_values& p) {
+    double m = 0;
+    for (std::size_t a = 0; a < p.x.size(); ++a) {
+        m = std::max({m, std::fabs(static_cast<double>(p.x[a])), std::fabs(static_cast<double>(p.y[a])),
+                      std::fabs(static_cast<double>(p.z[a]))});
+    }
+    return m;
+}
+
 // Per ligand residue with measured atoms, the one nearest their mean stands
-// for it; the reach covers every 5 Å contact of any residue from its atom. The
-// ligand is rigid, so a reach found on the ligand as read holds in every pose,
-// give or take the rounding of placed coordinates (far below the margin).
-void chooseRepresentatives(const pdb_values& rec, const AtomMask& recOne, const pdb_values& lig,
-                           QualityReference& ref) {
-    constexpr double margin = 0.01;  // Å
+// for it. Every 5 Å contact of a residue then lies within 5 Å plus the
+// farthest any residue's atom is from its representative. The ligand is
+// rigid, so that reach, found on the ligand as read, holds in every pose up to
+// the rounding of single-precision placement, which the margin covers many
+// times over.
+void mapNearResidues(const pdb_values& rec, const AtomMask& recOne, const pdb_values& lig, QualityReference& ref) {
+    const double margin = 0.01 + 1e-5 * std::max(largestMagnitude(rec), largestMagnitude(lig));  // Å
     ref.ligRepresentative.assign(lig.residues.size(), -1);
     double largest = 0;
     for (std::size_t r = 0; r < lig.residues.size(); ++r) {
@@ -152,7 +162,7 @@ QualityReference build(const pdb_values& rec, const AtomMask& recOne, const std:
     ref.interfaceRec = countMarked(recNear);
     ref.interfaceLig = countMarked(ligNear);
 
-    chooseRepresentatives(rec, recOne, lig, ref);
+    mapNearResidues(rec, recOne, lig, ref);
 
     ref.ligandSuperposed = lig.nbRes > rec.nbRes;
     for (std::size_t a = 0; a < partner.size(); ++a) {
