@@ -1,6 +1,5 @@
 // Measures whose answer is known without the code: the native pose, rigid
-// shifts, a far pose, turns checked against a computation by hand, and native
-// files that do not list the same atoms as the ligand.
+// shifts, a far pose and turns checked against a computation by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "analysis/quality.h"
 #include "analysis/quality_reference.h"
 #include "horn_rmsd.h"
+#include "quality_fixture.h"
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
@@ -18,40 +18,15 @@
 namespace ostrel {
 namespace {
 
-struct Structure {
-    pdb_values pdb;
-    AtomMask one;
-};
-
-Structure fromText(const std::string& text, const std::string& name) {
-    LineReader pdbLines = LineReader::fromText(text, name);
-    LineReader locationLines = LineReader::fromText(text, name);
-    Structure s{parsePDB(pdbLines), {}};
-    s.one = oneLocationPerAtom(s.pdb, parseAtomLocations(locationLines));
-    return s;
-}
-
-Structure fromFile(const std::string& path) { return fromText(test::readFile(path), path); }
-
-QualityReference referenceOf(const Structure& rec, const Structure& lig, const Structure& native) {
-    return makeQualityReference(rec.pdb, rec.one, "rec.pdb", lig.pdb, lig.one, native.pdb, native.one, "native.pdb");
-}
-
-// The ligand with every atom moved by f(x, y, z) -> {x, y, z}, rounded to single precision.
-template <typename F>
-pdb_values movedCopy(const pdb_values& from, F f) {
-    pdb_values to = from;
-    for (std::size_t a = 0; a < to.x.size(); ++a) {
-        const std::array<double, 3> p = f(double(from.x[a]), double(from.y[a]), double(from.z[a]));
-        to.x[a] = float(p[0]), to.y[a] = float(p[1]), to.z[a] = float(p[2]);
-    }
-    return to;
-}
-
-struct Pos {
-    double x, y, z;
-};
-Pos at(const pdb_values& p, std::size_t a) { return {double(p.x[a]), double(p.y[a]), double(p.z[a])}; }
+using test::at;
+using test::chainText;
+using test::dist2;
+using test::fromFile;
+using test::fromText;
+using test::movedCopy;
+using test::Pos;
+using test::referenceOf;
+using test::Structure;
 
 // The bundled complex both ways round: the ligand the larger molecule (3HSY
 // chain B has 376 residues, chain A 354), then the receptor the larger.
@@ -169,26 +144,6 @@ TEST(Quality, NearResidueShortcutChangesNothing) {
     EXPECT_GT(touching, 400);
 }
 
-// A small complex in PDB text: residues of N, CA, C, O, CB along x, the
-// receptor (chain A) at y = 0, the ligand (chain B) at y = 6.
-const double residueAtoms[5][3] = {{0, 0, 0}, {1.46, 0, 0}, {2.0, 1.4, 0}, {1.3, 2.4, 0}, {1.9, -0.8, 1.2}};
-const char* const residueNames[5] = {" N  ", " CA ", " C  ", " O  ", " CB "};
-
-std::string chainText(char chain, int residues, double y, double shiftX) {
-    std::string text;
-    int serial = 1;
-    for (int r = 0; r < residues; ++r) {
-        char key[16];
-        std::snprintf(key, sizeof key, "%4d ", r + 1);
-        for (int a = 0; a < 5; ++a) {
-            text += test::atomLine(serial++, residueNames[a], "ALA", chain, key, shiftX + 3.8 * r + residueAtoms[a][0],
-                                   y + residueAtoms[a][1] + 0.3 * (r % 2), residueAtoms[a][2] + 0.5 * (r % 3));
-        }
-    }
-    return text;
-}
-
-double dist2(Pos a, Pos b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z); }
 
 // Residue pairs of rec and lig with an atom pair closer than d, every pair tried.
 std::set<std::pair<int, int>> contactsByHand(const pdb_values& rec, const pdb_values& lig, double d) {
@@ -290,114 +245,6 @@ TEST(Quality, TurnAboutTheLigandCentreMatchesAComputationByHand) {
 
         EXPECT_DOUBLE_EQ(q.dockq, dockQ(q.fnat, q.lrmsd, q.irmsd));
         EXPECT_EQ(q.capri, capriClass(q.fnat, q.lrmsd, q.irmsd));
-    }
-}
-
-// The native file lists its residues in another order, misses some of the
-// ligand's atoms and has atoms the ligand lacks; only the atoms on both sides
-// count, so the ligand at its native place is still perfect, and an atom
-// without a native partner may go anywhere.
-TEST(Quality, MatchesByResidueKeyDespiteExtraAndMissingAtoms) {
-    const Structure rec = fromText(chainText('A', 8, 0, 0), "rec.pdb");
-    const std::string ligText = chainText('B', 5, 6, 1.0);
-    const Structure lig = fromText(ligText, "lig.pdb");
-
-    std::vector<std::string> lines;
-    for (std::size_t at0 = 0; at0 < ligText.size();) {
-        const std::size_t end = ligText.find('\n', at0);
-        lines.push_back(ligText.substr(at0, end + 1 - at0));
-        at0 = end + 1;
-    }
-    std::string nativeText;
-    for (int r = 4; r >= 0; --r) {  // residues last to first
-        for (int a = 0; a < 5; ++a) {
-            if ((r == 2 && a == 4) || (r == 3 && a == 1)) continue;  // CB of 3 and CA of 4 missing
-            nativeText += lines[std::size_t(5 * r + a)];
-        }
-        if (r == 1) nativeText += test::atomLine(90, " H  ", "ALA", 'B', "   2 ", 5.0, 6.5, 0.2);
-    }
-    nativeText += test::atomLine(91, " CA ", "GLY", 'B', "  99 ", 40, 40, 40);  // no such ligand residue
-    nativeText += test::atomLine(92, " CA ", "ALA", 'C', "   1 ", 1, 1, 1);    // another chain
-    nativeText += "HETATM   93  O   HOH B   1       1.000   6.000   0.000  1.00  0.00\n";
-    const Structure native = fromText(nativeText, "native.pdb");
-
-    const QualityReference ref = referenceOf(rec, lig, native);
-    EXPECT_EQ(ref.matchedAtoms, 25 - 2);
-    EXPECT_EQ(ref.ligBackbone.size(), 20u - 1u);
-
-    pdb_values placed = lig.pdb;
-    // CB of residue 3 is the ligand's 15th atom: it has no native partner.
-    placed.x[14] = 3.0f, placed.y[14] = 2.0f, placed.z[14] = 0.0f;
-    QualityWork work = makeQualityWork(ref);
-    const PoseQuality q = measurePose(ref, placed, work);
-    EXPECT_EQ(q.fnat, 1);
-    EXPECT_EQ(q.fnonnat, 0);
-    EXPECT_LT(q.lrmsd, 1e-9);
-    EXPECT_LT(q.irmsd, 1e-9);
-    EXPECT_EQ(q.capri, CapriClass::high);
-}
-
-// An alternate location of the native ligand: the one with the higher
-// occupancy is its place, the other one is never measured.
-TEST(Quality, NativeAlternateLocationWithHigherOccupancyIsThePlace) {
-    const Structure rec = fromText(chainText('A', 8, 0, 0), "rec.pdb");
-    const std::string ligText = chainText('B', 5, 6, 1.0);
-    const Structure lig = fromText(ligText, "lig.pdb");
-    // The native's first CA gets a low-occupancy twin far off, listed first.
-    std::string nativeText = ligText;
-    const std::size_t ca = nativeText.find(" CA ");
-    const std::size_t lineStart = nativeText.rfind('\n', ca) == std::string::npos ? 0 : nativeText.rfind('\n', ca) + 1;
-    std::string real = nativeText.substr(lineStart, nativeText.find('\n', ca) + 1 - lineStart);
-    std::string twin = test::atomLine(80, " CA ", "ALA", 'B', "   1 ", -30, -30, -30);
-    twin[16] = 'A', real[16] = 'B';
-    twin.replace(54, 6, "  0.20"), real.replace(54, 6, "  0.80");
-    nativeText.replace(lineStart, real.size(), twin + real);
-    const Structure native = fromText(nativeText, "native.pdb");
-    const QualityReference ref = referenceOf(rec, lig, native);
-    EXPECT_EQ(ref.matchedAtoms, 25);
-    QualityWork work = makeQualityWork(ref);
-    const PoseQuality q = measurePose(ref, lig.pdb, work);
-    EXPECT_LT(q.lrmsd, 1e-9);
-    EXPECT_EQ(q.fnat, 1);
-}
-
-TEST(Quality, NativeThatCannotBeMeasuredIsAnErrorNamingTheFile) {
-    const Structure rec = fromText(chainText('A', 8, 0, 0), "rec.pdb");
-    const std::string ligText = chainText('B', 5, 6, 1.0);
-    const Structure lig = fromText(ligText, "lig.pdb");
-    std::string twoBackbone;
-    twoBackbone += test::atomLine(1, " N  ", "ALA", 'B', "   1 ", 1, 6, 0);
-    twoBackbone += test::atomLine(2, " CA ", "ALA", 'B', "   1 ", 2.46, 6, 0);
-    twoBackbone += test::atomLine(3, " CB ", "ALA", 'B', "   1 ", 2.9, 5.2, 1.2);
-    twoBackbone += test::atomLine(4, " CB ", "ALA", 'B', "   2 ", 6.7, 5.5, 1.7);
-    std::string otherChain = ligText;
-    for (std::size_t start = 0; start < otherChain.size(); start = otherChain.find('\n', start) + 1) {
-        otherChain[start + 21] = 'X';
-    }
-    struct Case {
-        const char* what;
-        std::string nativeText;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"two backbone atoms", twoBackbone,
-         "native.pdb: 2 backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom name; at least 3 "
-         "are needed\n"},
-        {"another chain", otherChain,
-         "native.pdb: 0 backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom name; at least 3 "
-         "are needed\n"},
-        {"no atom", "",
-         "native.pdb: 0 backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom name; at least 3 "
-         "are needed\n"},
-        {"far from the receptor", chainText('B', 5, 60, 1.0),
-         "native.pdb: the native ligand has no atom closer than 5 A to the receptor\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Structure native = fromText(c.nativeText, "native.pdb");
-        const Error error = test::errorOf([&] { referenceOf(rec, lig, native); });
-        EXPECT_EQ(error.status, 1);
-        EXPECT_EQ(error.message, c.message);
     }
 }
 
