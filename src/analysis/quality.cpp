@@ -68,7 +68,8 @@ void copyPoints(const pdb_values& pdb, const std::vector<std::int32_t>& atoms, d
 PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work) {
     const AtomMask* asked = &ref.ligMask;
     if (!ref.nearGrid.everywhere) {
-        // Only the residues that changed between poses are rewritten.
+        // The measured atoms of the residues that may touch the receptor; a
+        // residue is rewritten only when its answer changed since the last pose.
         for (std::size_t r = 0; r < placed.residues.size(); ++r) {
             const std::int32_t rep = ref.ligRepresentative[r];
             const std::size_t p = static_cast<std::size_t>(rep);
