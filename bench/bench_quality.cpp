@@ -1,0 +1,110 @@
+// Quality against the native complex on the benchmark pair: the cost of one
+// pose's measures, and a whole run with -native against the same run without.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/analyses.h"
+#include "analysis/atom_locations.h"
+#include "analysis/quality.h"
+#include "analysis/quality_reference.h"
+#include "core/allocate.h"
+#include "geometry/rotation.h"
+#include "io/docking_io.h"
+#include "io/pdb_io.h"
+#include "run/run.h"
+
+namespace {
+
+using namespace ostrel;
+namespace fs = std::filesystem;
+
+const std::string nativeFile = OSTREL_BENCH_DATA "/3o21_D_native.pdb";
+
+struct QualityData {
+    docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
+    pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
+    pdb_values lig = readPDB(OSTREL_BENCH_DATA, "3o21_D");
+    QualityReference ref = [this] {
+        LineReader lines = LineReader::openFile(nativeFile);
+        const pdb_values native = parsePDB(lines);
+        return makeQualityReference(
+            rec, oneLocationPerAtom(rec, readAtomLocations(OSTREL_BENCH_DATA "/3o21_ABC.pdb", rec.nbAtom)),
+            "3o21_ABC.pdb", lig, oneLocationPerAtom(lig, readAtomLocations(OSTREL_BENCH_DATA "/3o21_D.pdb", lig.nbAtom)),
+            native, oneLocationPerAtom(native, readAtomLocations(nativeFile, native.nbAtom)), nativeFile);
+    }();
+    std::vector<pdb_values> sample;  // the placed ligands of slots 1..500
+
+    QualityData() {
+        float ra = 0, rb = 0, rg = 0;
+        getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+        for (std::int32_t n = 1; n <= 500; ++n) {
+            const std::size_t i = static_cast<std::size_t>(n);
+            pdb_values placed = allocate_pdb(lig.nbRes);
+            rotate_quill(lig, rec, placed, dock.distCenters[i], dock.theta[i], dock.phi[i], dock.alpha[i] - ra,
+                         dock.beta[i] - rb, dock.gamma[i] - rg, dock, n);
+            sample.push_back(std::move(placed));
+        }
+    }
+};
+
+const QualityData& qualityData() {
+    static const QualityData d;
+    return d;
+}
+
+// Every measure of one pose: contacts, LRMSD, iRMSD, DockQ, class.
+void BM_QualityPerPose(benchmark::State& state) {
+    const QualityData& d = qualityData();
+    QualityWork work = makeQualityWork(d.ref);
+    for (auto _ : state) {
+        for (const pdb_values& placed : d.sample) benchmark::DoNotOptimize(measurePose(d.ref, placed, work).dockq);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(d.sample.size()));
+}
+BENCHMARK(BM_QualityPerPose)->Unit(benchmark::kMicrosecond);
+
+struct OutputDir {
+    fs::path path = fs::temp_directory_path() / ("ostrel-bench-quality-" + std::to_string(std::random_device{}()));
+    OutputDir() { fs::create_directories(path); }
+    ~OutputDir() { fs::remove_all(path); }
+};
+
+double runSeconds(const RunSettings& s, const QualityData& d) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto analyses = makeAnalyses(s, d.rec, d.lig);
+    runConformations(s, d.dock, d.rec, d.lig, selectConformations(s, d.dock), analyses);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A -format table run with -p 1 over every slot, then the same with -native,
+// one after the other in each iteration: the ratio is the figure to watch.
+void BM_QualityRunOverTableRun(benchmark::State& state) {
+    const QualityData& d = qualityData();
+    double table = 0, quality = 0;
+    for (auto _ : state) {
+        OutputDir out;
+        RunSettings s;
+        s.dockingFile = OSTREL_BENCH_DATA "/docking.txt";
+        s.pdbDir = OSTREL_BENCH_DATA;
+        s.receptor = "3o21_ABC";
+        s.ligand = "3o21_D";
+        s.outputDir = out.path.string();
+        s.format = OutputFormat::table;
+        table += runSeconds(s, d);
+        s.nativeFile = nativeFile;
+        quality += runSeconds(s, d);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["table_ms"] = 1000 * table / runs;
+    state.counters["quality_ms"] = 1000 * quality / runs;
+    state.counters["ratio"] = quality / table;
+    state.counters["added_us_per_pose"] = 1e6 * (quality - table) / runs / d.dock.nbConf;
+}
+BENCHMARK(BM_QualityRunOverTableRun)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace

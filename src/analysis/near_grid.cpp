@@ -1,0 +1,107 @@
+#include "analysis/near_grid.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "core/allocate.h"
+#include "core/error.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr double smallestCell = 3.0;  // Å
+constexpr double cellsPerAxis = 200;  // at most, whatever the receptor's size
+
+std::int32_t cubeOf(double v, double origin, double cell) {
+    const double c = std::floor((v - origin) / cell);
+    return c >= 0 && c < static_cast<double>(std::numeric_limits<std::int32_t>::max())
+               ? static_cast<std::int32_t>(c)
+               : -1;
+}
+
+}  // namespace
+
+NearGrid makeNearGrid(const pdb_values& rec, const AtomMask& recOne, double reach) {
+    try {
+        NearGrid grid;
+        double lo[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::infinity()};
+        double hi[3] = {-lo[0], -lo[1], -lo[2]};
+        for (std::size_t a = 0; a < recOne.size(); ++a) {
+            if (recOne[a] == 0) continue;
+            const double p[3] = {static_cast<double>(rec.x[a]), static_cast<double>(rec.y[a]),
+                                 static_cast<double>(rec.z[a])};
+            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+        }
+        if (!(lo[0] <= hi[0])) return grid;  // no atom: nothing is near
+        if (!(reach < 90)) {
+            grid.everywhere = true;
+            return grid;
+        }
+        double cell = smallestCell;
+        for (int k = 0; k < 3; ++k) cell = std::max(cell, (hi[k] - lo[k] + 2 * reach) / cellsPerAxis);
+        const double halfDiagonal = cell * std::sqrt(3.0) / 2;
+        grid.cell = cell;
+        std::size_t cubes = 1;
+        for (int k = 0; k < 3; ++k) {
+            grid.origin[k] = lo[k] - reach;
+            grid.dims[k] = static_cast<std::int32_t>(std::ceil((hi[k] - lo[k] + 2 * reach) / cell)) + 1;
+            cubes *= static_cast<std::size_t>(grid.dims[k]);
+        }
+        grid.near.assign(cubes, 0);
+
+        // The cube centres of one x-slab at a time, each a one-atom residue,
+        // asked a little farther than needed for their rounding to single precision.
+        double magnitude = 0;
+        for (int k = 0; k < 3; ++k) magnitude = std::max({magnitude, std::fabs(lo[k]), std::fabs(hi[k])});
+        const double rounding = 0.01 + 1e-6 * (magnitude + 2 * reach);
+        const float asked = std::nextafter(static_cast<float>(reach + halfDiagonal + rounding), 200.0f);
+        if (!(asked < 100.0f)) {
+            grid.everywhere = true;
+            return grid;
+        }
+        const ContactIndex index = makeContactIndex(rec, asked, &recOne);
+        const std::size_t slab = static_cast<std::size_t>(grid.dims[1]) * static_cast<std::size_t>(grid.dims[2]);
+        pdb_values probe = allocate_pdb(static_cast<std::int32_t>(slab));
+        probe.nbAtom = static_cast<std::int32_t>(slab);
+        probe.x.resize(slab), probe.y.resize(slab), probe.z.resize(slab);
+        for (std::size_t i = 0; i < slab; ++i) {
+            probe.residues[i].firstAtom = static_cast<std::int32_t>(i);
+            probe.residues[i].nbAtom = 1;
+        }
+        std::vector<std::uint8_t> marks;
+        for (std::int32_t cx = 0; cx < grid.dims[0]; ++cx) {
+            std::size_t i = 0;
+            for (std::int32_t cy = 0; cy < grid.dims[1]; ++cy) {
+                for (std::int32_t cz = 0; cz < grid.dims[2]; ++cz, ++i) {
+                    probe.x[i] = static_cast<float>(grid.origin[0] + (cx + 0.5) * cell);
+                    probe.y[i] = static_cast<float>(grid.origin[1] + (cy + 0.5) * cell);
+                    probe.z[i] = static_cast<float>(grid.origin[2] + (cz + 0.5) * cell);
+                }
+            }
+            markResiduesInContact(index, probe, {asked, ContactRule::closerSquaredDouble}, nullptr, &marks);
+            std::copy(marks.begin(), marks.end(), grid.near.begin() + static_cast<std::ptrdiff_t>(cx * slab));
+        }
+        return grid;
+    } catch (const std::bad_alloc&) {
+        failSystem("malloc", ENOMEM);
+    }
+}
+
+bool mayBeNear(const NearGrid& grid, float x, float y, float z) {
+    if (grid.everywhere) return true;
+    const std::int32_t cx = cubeOf(static_cast<double>(x), grid.origin[0], grid.cell);
+    const std::int32_t cy = cubeOf(static_cast<double>(y), grid.origin[1], grid.cell);
+    const std::int32_t cz = cubeOf(static_cast<double>(z), grid.origin[2], grid.cell);
+    if (cx < 0 || cy < 0 || cz < 0 || cx >= grid.dims[0] || cy >= grid.dims[1] || cz >= grid.dims[2]) return false;
+    const std::size_t at = (static_cast<std::size_t>(cx) * static_cast<std::size_t>(grid.dims[1]) +
+                            static_cast<std::size_t>(cy)) * static_cast<std::size_t>(grid.dims[2]) +
+                           static_cast<std::size_t>(cz);
+    return grid.near[at] != 0;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,114 @@
+#include "analysis/quality.h"
+
+#include "analysis/superpose.h"
+
+namespace ostrel {
+
+const char* capriName(CapriClass c) {
+    switch (c) {
+        case CapriClass::high: return "high";
+        case CapriClass::medium: return "medium";
+        case CapriClass::acceptable: return "acceptable";
+        case CapriClass::incorrect: break;
+    }
+    return "incorrect";
+}
+
+CapriClass capriClass(double fnat, double lrmsd, double irmsd) {
+    if (fnat >= 0.5 && (lrmsd <= 1.0 || irmsd <= 1.0)) return CapriClass::high;
+    if (fnat >= 0.3 && (lrmsd <= 5.0 || irmsd <= 2.0)) return CapriClass::medium;
+    if (fnat >= 0.1 && (lrmsd <= 10.0 || irmsd <= 4.0)) return CapriClass::acceptable;
+    return CapriClass::incorrect;
+}
+
+double dockQ(double fnat, double lrmsd, double irmsd) {
+    const double i = irmsd / 1.5;
+    const double l = lrmsd / 8.5;
+    return (fnat + 1 / (1 + i * i) + 1 / (1 + l * l)) / 3;
+}
+
+QualityWork makeQualityWork(const QualityReference& ref) {
+    QualityWork work;
+    work.poseMask.assign(ref.ligMask.size(), 0);
+    work.maskedNear.assign(ref.nativeInterface.ligand.size(), 0);
+    work.ligBackbone.resize(ref.ligBackboneNative.size());
+    work.interface = ref.interfaceNative;  // the receptor part never moves
+    return work;
+}
+
+namespace {
+
+std::size_t commonPairs(const std::vector<ResiduePair>& a, const std::vector<ResiduePair>& b) {
+    std::size_t n = 0;
+    auto i = a.begin();
+    auto j = b.begin();
+    while (i != a.end() && j != b.end()) {
+        if (*i < *j) {
+            ++i;
+        } else if (*j < *i) {
+            ++j;
+        } else {
+            ++n, ++i, ++j;
+        }
+    }
+    return n;
+}
+
+void copyPoints(const pdb_values& pdb, const std::vector<std::int32_t>& atoms, double* to) {
+    for (const std::int32_t a : atoms) {
+        const std::size_t ai = static_cast<std::size_t>(a);
+        *to++ = static_cast<double>(pdb.x[ai]);
+        *to++ = static_cast<double>(pdb.y[ai]);
+        *to++ = static_cast<double>(pdb.z[ai]);
+    }
+}
+
+}  // namespace
+
+PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work) {
+    const AtomMask* asked = &ref.ligMask;
+    if (!ref.nearGrid.everywhere) {
+        // The measured atoms of the residues that may touch the receptor; a
+        // residue is rewritten only when its answer changed since the last pose.
+        for (std::size_t r = 0; r < placed.residues.size(); ++r) {
+            const std::int32_t rep = ref.ligRepresentative[r];
+            const std::size_t p = static_cast<std::size_t>(rep);
+            const bool near = rep >= 0 && mayBeNear(ref.nearGrid, placed.x[p], placed.y[p], placed.z[p]);
+            if (near == (work.maskedNear[r] != 0)) continue;
+            work.maskedNear[r] = near ? 1 : 0;
+            const residue& res = placed.residues[r];
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                work.poseMask[ai] = near ? ref.ligMask[ai] : std::uint8_t{0};
+            }
+        }
+        asked = &work.poseMask;
+    }
+    residuePairsInContact(ref.index, placed, {5.0f, ContactRule::closerSquaredDouble}, work.pairs, work.scratch,
+                          asked);
+    const double native = static_cast<double>(ref.nativeContacts.size());
+    const double pose = static_cast<double>(work.pairs.size());
+    const double common = static_cast<double>(commonPairs(ref.nativeContacts, work.pairs));
+    PoseQuality q;
+    q.fnat = common / native;
+    q.fnonnat = pose > 0 ? (pose - common) / pose : 0.0;
+    q.f1 = 2 * common / (native + pose);
+
+    copyPoints(placed, ref.ligBackbone, work.ligBackbone.data());
+    if (ref.ligandSuperposed) {
+        const RigidMotion onNative = superpose(work.ligBackbone, ref.ligBackboneNative);
+        q.lrmsd = rmsdAfter(onNative, ref.recBackbone, ref.recBackbone);
+    } else {
+        q.lrmsd = rmsd(work.ligBackbone, ref.ligBackboneNative);
+    }
+
+    copyPoints(placed, ref.interfaceLigAtoms, work.interface.data() + ref.interfaceRec3.size());
+    const RigidMotion onNative = superpose(work.interface, ref.interfaceNative);
+    q.irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
+
+    q.dockq = dockQ(q.fnat, q.lrmsd, q.irmsd);
+    q.capri = capriClass(q.fnat, q.lrmsd, q.irmsd);
+    return q;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,222 @@
+#include "analysis/quality_reference.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/error.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr float contactDistance = 5.0f;     // Å, residue contacts
+constexpr float interfaceDistance = 10.0f;  // Å, interface residues
+
+std::string atomKey(char chain, const text_field<10>& idRes, const text_field<5>& atomName) {
+    std::string key(1, chain);
+    key += idRes.data();
+    key += '|';
+    key += atomName.data();
+    return key;
+}
+
+// Per ligand atom: its native partner (same chain, residue key and atom name,
+// one location on both sides), or -1.
+std::vector<std::int32_t> matchAtoms(const pdb_values& lig, const AtomMask& ligOne, const pdb_values& native,
+                                     const AtomMask& nativeOne) {
+    std::unordered_map<std::string, std::int32_t> nativeAtoms;
+    for (const residue& res : native.residues) {
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (nativeOne[ai] != 0) nativeAtoms.emplace(atomKey(res.chain, res.idRes, native.atomName[ai]), a);
+        }
+    }
+    std::vector<std::int32_t> partner(static_cast<std::size_t>(lig.nbAtom), -1);
+    for (const residue& res : lig.residues) {
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (ligOne[ai] == 0) continue;
+            const auto found = nativeAtoms.find(atomKey(res.chain, res.idRes, lig.atomName[ai]));
+            if (found == nativeAtoms.end() || found->second < 0) continue;
+            partner[ai] = found->second;
+            found->second = -1;  // one ligand atom per native atom
+        }
+    }
+    return partner;
+}
+
+void appendPoint(std::vector<double>& to, const pdb_values& pdb, std::size_t a) {
+    to.push_back(static_cast<double>(pdb.x[a]));
+    to.push_back(static_cast<double>(pdb.y[a]));
+    to.push_back(static_cast<double>(pdb.z[a]));
+}
+
+std::int32_t countMarked(const std::vector<std::uint8_t>& marks) {
+    std::int32_t n = 0;
+    for (const std::uint8_t m : marks) n += m != 0 ? 1 : 0;
+    return n;
+}
+
+double distance(const pdb_values& p, std::size_t a, const double (&to)[3]) {
+    const double dx = static_cast<double>(p.x[a]) - to[0];
+    const double dy = static_cast<double>(p.y[a]) - to[1];
+    const double dz = static_cast<double>(p.z[a]) - to[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double largestMagnitude(const pdb_values& p) {
+    double m = 0;
+    for (std::size_t a = 0; a < p.x.size(); ++a) {
+        m = std::max({m, std::fabs(static_cast<double>(p.x[a])), std::fabs(static_cast<double>(p.y[a])),
+                      std::fabs(static_cast<double>(p.z[a]))});
+    }
+    return m;
+}
+
+// Per ligand residue with measured atoms, the one nearest their mean stands
+// for it. Every 5 Å contact of a residue then lies within 5 Å plus the
+// farthest any residue's atom is from its representative. The ligand is
+// rigid, so that reach, found on the ligand as read, holds in every pose up to
+// the rounding of single-precision placement, which the margin covers many
+// times over.
+void mapNearResidues(const pdb_values& rec, const AtomMask& recOne, const pdb_values& lig, QualityReference& ref) {
+    const double margin = 0.01 + 1e-5 * std::max(largestMagnitude(rec), largestMagnitude(lig));  // Å
+    ref.ligRepresentative.assign(lig.residues.size(), -1);
+    double largest = 0;
+    for (std::size_t r = 0; r < lig.residues.size(); ++r) {
+        const residue& res = lig.residues[r];
+        double mean[3] = {0, 0, 0};
+        double count = 0;
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (ref.ligMask[ai] == 0) continue;
+            mean[0] += static_cast<double>(lig.x[ai]), mean[1] += static_cast<double>(lig.y[ai]);
+            mean[2] += static_cast<double>(lig.z[ai]), count += 1;
+        }
+        if (count == 0) continue;
+        for (double& v : mean) v /= count;
+        std::size_t chosen = 0;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (ref.ligMask[ai] == 0) continue;
+            const double d = distance(lig, ai, mean);
+            if (d < nearest) nearest = d, chosen = ai;
+        }
+        ref.ligRepresentative[r] = static_cast<std::int32_t>(chosen);
+        const double at[3] = {static_cast<double>(lig.x[chosen]), static_cast<double>(lig.y[chosen]),
+                              static_cast<double>(lig.z[chosen])};
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (ref.ligMask[ai] != 0) largest = std::max(largest, distance(lig, ai, at));
+        }
+    }
+    ref.nearGrid = makeNearGrid(rec, recOne, static_cast<double>(contactDistance) + largest + margin);
+}
+
+QualityReference build(const pdb_values& rec, const AtomMask& recOne, const std::string& recName,
+                       const pdb_values& lig, const AtomMask& ligOne, const pdb_values& native,
+                       const AtomMask& nativeOne, const std::string& nativeName) {
+    QualityReference ref;
+    const std::vector<std::int32_t> partner = matchAtoms(lig, ligOne, native, nativeOne);
+
+    // The ligand at its native place: matched atoms from the native file, the
+    // rest left out by the mask. Residue indices stay the ligand's.
+    pdb_values nativeLig = lig;
+    ref.ligMask.assign(static_cast<std::size_t>(lig.nbAtom), 0);
+    std::int32_t backboneMatched = 0;
+    for (std::size_t a = 0; a < partner.size(); ++a) {
+        if (partner[a] < 0) continue;
+        const std::size_t n = static_cast<std::size_t>(partner[a]);
+        nativeLig.x[a] = native.x[n], nativeLig.y[a] = native.y[n], nativeLig.z[a] = native.z[n];
+        ref.ligMask[a] = 1;
+        ++ref.matchedAtoms;
+        if (isBackbone(lig.atomName[a])) ++backboneMatched;
+    }
+    if (backboneMatched < 3) {
+        fail(nativeName + ": " + std::to_string(backboneMatched) +
+             " backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom name; at least 3 are needed\n");
+    }
+
+    // Cells sized for the 5 Å contacts that every pose asks for; the 10 Å
+    // interface is asked once, of an index of its own.
+    ref.index = makeContactIndex(rec, contactDistance, &recOne);
+    const ContactQuery contact{contactDistance, ContactRule::closerSquaredDouble};
+    const ContactQuery near{interfaceDistance, ContactRule::closerSquaredDouble};
+    ContactScratch scratch;
+    residuePairsInContact(ref.index, nativeLig, contact, ref.nativeContacts, scratch, &ref.ligMask);
+    if (ref.nativeContacts.empty()) {
+        fail(nativeName + ": the native ligand has no atom closer than 5 A to the receptor\n");
+    }
+    markResiduesInContact(ref.index, nativeLig, contact, &ref.nativeInterface.receptor, &ref.nativeInterface.ligand,
+                          &ref.ligMask);
+    std::vector<std::uint8_t> recNear, ligNear;
+    markResiduesInContact(makeContactIndex(rec, interfaceDistance, &recOne), nativeLig, near, &recNear, &ligNear,
+                          &ref.ligMask);
+    ref.interfaceRec = countMarked(recNear);
+    ref.interfaceLig = countMarked(ligNear);
+
+    mapNearResidues(rec, recOne, lig, ref);
+
+    ref.ligandSuperposed = lig.nbRes > rec.nbRes;
+    for (std::size_t a = 0; a < partner.size(); ++a) {
+        if (partner[a] < 0 || !isBackbone(lig.atomName[a])) continue;
+        ref.ligBackbone.push_back(static_cast<std::int32_t>(a));
+        appendPoint(ref.ligBackboneNative, nativeLig, a);
+    }
+    for (std::size_t r = 0; r < rec.residues.size(); ++r) {
+        const residue& res = rec.residues[r];
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (recOne[ai] == 0 || !isBackbone(rec.atomName[ai])) continue;
+            if (ref.ligandSuperposed) appendPoint(ref.recBackbone, rec, ai);
+            if (recNear[r] != 0) appendPoint(ref.interfaceRec3, rec, ai);
+        }
+    }
+    if (ref.ligandSuperposed && ref.recBackbone.size() < 9) {
+        fail(recName + ": fewer than 3 backbone atoms (N, CA, C, O) for the ligand RMSD\n");
+    }
+    ref.interfaceNative = ref.interfaceRec3;
+    for (std::size_t l = 0; l < lig.residues.size(); ++l) {
+        if (ligNear[l] == 0) continue;
+        const residue& res = lig.residues[l];
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (ref.ligMask[ai] == 0 || !isBackbone(lig.atomName[ai])) continue;
+            ref.interfaceLigAtoms.push_back(a);
+            appendPoint(ref.interfaceNative, nativeLig, ai);
+        }
+    }
+    if (ref.interfaceNative.size() < 9) {
+        fail(nativeName + ": fewer than 3 backbone atoms (N, CA, C, O) in the native interface\n");
+    }
+    return ref;
+}
+
+}  // namespace
+
+bool isBackbone(const text_field<5>& atomName) {
+    std::string_view name(atomName.data());
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    return name == "N" || name == "CA" || name == "C" || name == "O";
+}
+
+QualityReference makeQualityReference(const pdb_values& rec, const AtomMask& recOne, const std::string& recName,
+                                      const pdb_values& lig, const AtomMask& ligOne, const pdb_values& native,
+                                      const AtomMask& nativeOne, const std::string& nativeName) {
+    try {
+        return build(rec, recOne, recName, lig, ligOne, native, nativeOne, nativeName);
+    } catch (const std::bad_alloc&) {
+        failSystem("malloc", ENOMEM);
+    }
+}
+
+}  // namespace ostrel

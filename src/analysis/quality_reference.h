@@ -1,0 +1,59 @@
+#pragma once
+// What the quality of every pose is measured against, built once per run from
+// the receptor, the ligand and the native ligand: the matched atoms, the native
+// contacts and the native interface, and the backbone atoms the RMSDs use.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/native_interface.h"
+#include "analysis/near_grid.h"
+#include "core/struct.h"
+#include "search/contact_index.h"
+
+namespace ostrel {
+
+struct QualityReference {
+    ContactIndex index;       // the receptor's one-location atoms, for 5 Å
+    AtomMask ligMask;         // ligand atoms with a native partner: the only ones measured
+
+    // A pose's contacts need only the ligand residues that come near the
+    // receptor: those whose representative atom may lie closer to it than the
+    // residue's largest reach from that atom plus 5 Å. The exact query then
+    // sees no other residue's atoms.
+    std::vector<std::int32_t> ligRepresentative;  // per ligand residue: its atom, -1 without measured atoms
+    NearGrid nearGrid;
+    std::int32_t matchedAtoms = 0;
+    std::vector<ResiduePair> nativeContacts;  // closer than 5 Å, sorted
+    NativeInterface nativeInterface;
+    std::int32_t interfaceRec = 0;  // residues closer than 10 Å to the partner, natively
+    std::int32_t interfaceLig = 0;
+
+    // LRMSD. With the receptor the larger molecule it stays fixed and the
+    // ligand's backbone is compared as placed; otherwise the ligand is
+    // superposed onto its native and the receptor's backbone measured.
+    bool ligandSuperposed = false;
+    std::vector<std::int32_t> ligBackbone;   // matched ligand backbone atoms
+    std::vector<double> ligBackboneNative;   // their native places, x y z
+    std::vector<double> recBackbone;         // the receptor's backbone, when the ligand is superposed
+
+    // iRMSD over the native interface's backbone: the receptor's part first
+    // (the same in every pose), then the ligand's.
+    std::vector<double> interfaceRec3;        // receptor part, x y z
+    std::vector<std::int32_t> interfaceLigAtoms;
+    std::vector<double> interfaceNative;      // receptor part, then the ligand's native places
+};
+
+// native: the native ligand as read from nativeName; each mask keeps one
+// location per atom of its structure. Fails (status 1, naming the file) when
+// fewer than 3 backbone atoms match, when the native ligand touches no receptor
+// residue, or when the native interface or the receptor has fewer than 3
+// backbone atoms to superpose.
+QualityReference makeQualityReference(const pdb_values& rec, const AtomMask& recOne, const std::string& recName,
+                                      const pdb_values& lig, const AtomMask& ligOne, const pdb_values& native,
+                                      const AtomMask& nativeOne, const std::string& nativeName);
+
+// N, CA, C or O, whatever the blanks around the name.
+bool isBackbone(const text_field<5>& atomName);
+
+}  // namespace ostrel

@@ -1,0 +1,67 @@
+#include "analysis/quality_summary.h"
+
+#include <algorithm>
+
+namespace ostrel {
+
+namespace {
+constexpr std::size_t kept = static_cast<std::size_t>(summaryRanks.back());
+}
+
+bool rankedBefore(const RankedPose& a, const RankedPose& b) {
+    return a.energy < b.energy || (a.energy == b.energy && a.conf < b.conf);
+}
+
+void QualitySummary::keep(const RankedPose& pose) {
+    if (best_.size() < kept) {
+        best_.push_back(pose);
+        std::push_heap(best_.begin(), best_.end(), rankedBefore);
+    } else if (rankedBefore(pose, best_.front())) {
+        std::pop_heap(best_.begin(), best_.end(), rankedBefore);
+        best_.back() = pose;
+        std::push_heap(best_.begin(), best_.end(), rankedBefore);
+    }
+}
+
+void QualitySummary::add(const RankedPose& pose) {
+    ++counts_[static_cast<std::size_t>(pose.capri)];
+    keep(pose);
+}
+
+void QualitySummary::merge(const QualitySummary& other) {
+    // Every slot is counted once and conf breaks every tie, so the poses kept
+    // do not depend on which worker saw them.
+    for (std::size_t c = 0; c < counts_.size(); ++c) counts_[c] += other.counts_[c];
+    for (const RankedPose& pose : other.best_) keep(pose);
+}
+
+std::int64_t QualitySummary::total() const {
+    std::int64_t n = 0;
+    for (const std::int64_t c : counts_) n += c;
+    return n;
+}
+
+std::vector<RankedPose> QualitySummary::best() const {
+    std::vector<RankedPose> sorted = best_;
+    std::sort(sorted.begin(), sorted.end(), rankedBefore);
+    return sorted;
+}
+
+std::vector<TopClasses> topClasses(const QualitySummary& summary) {
+    const std::vector<RankedPose> best = summary.best();
+    std::vector<TopClasses> tops;
+    for (const std::int32_t rank : summaryRanks) {
+        TopClasses top;
+        top.rank = rank;
+        top.considered = static_cast<std::int32_t>(std::min(best.size(), static_cast<std::size_t>(rank)));
+        for (std::int32_t i = 0; i < top.considered; ++i) {
+            const CapriClass c = best[static_cast<std::size_t>(i)].capri;
+            ++top.counts[static_cast<std::size_t>(c)];
+            if (!top.best || c > *top.best) top.best = c;
+        }
+        tops.push_back(top);
+    }
+    return tops;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,25 @@
+#pragma once
+// Least-squares rigid superposition and RMSD of matched point sets, in double
+// precision. Points are interleaved x, y, z; both sets of one call have the same
+// number of points, at least one.
+#include <span>
+
+namespace ostrel {
+
+// p' = rotation · p + translation
+struct RigidMotion {
+    double rotation[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double translation[3] = {0, 0, 0};
+};
+
+// The proper rotation and translation that take moving onto target with the
+// least sum of squared distances (Kabsch, with the reflection case turned back).
+RigidMotion superpose(std::span<const double> moving, std::span<const double> target);
+
+// RMSD between the point sets as they stand.
+double rmsd(std::span<const double> a, std::span<const double> b);
+
+// RMSD between motion applied to moving and target.
+double rmsdAfter(const RigidMotion& motion, std::span<const double> moving, std::span<const double> target);
+
+}  // namespace ostrel

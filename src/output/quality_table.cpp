@@ -1,0 +1,77 @@
+#include "output/quality_table.h"
+
+#include <cstdio>
+
+namespace ostrel {
+
+std::string qualityTableName(const RunSettings& settings) {
+    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_quality.tsv";
+}
+
+std::string formatQualityHead(const QualityHead& head) {
+    std::string out = "# native ligand: " + head.nativeFile + "\n";
+    out += "# matched atoms: " + std::to_string(head.matchedAtoms) + "\n";
+    out += "# native contacts: " + std::to_string(head.nativeContacts) + "\n";
+    out += "# interface residues: " + std::to_string(head.interfaceRec + head.interfaceLig) + " (receptor " +
+           std::to_string(head.interfaceRec) + ", ligand " + std::to_string(head.interfaceLig) + ")\n";
+    return out + qualityColumns;
+}
+
+void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q, std::string& out) {
+    char energyText[64] = "";
+    if (energy) std::snprintf(energyText, sizeof energyText, "%.4f", static_cast<double>(*energy));
+    auto format = [&](char* to, std::size_t size) {
+        return std::snprintf(to, size, "%d\t%s\t%.4f\t%.4f\t%.4f\t%.3f\t%.3f\t%.4f\t%s\n", static_cast<int>(conf),
+                             energyText, q.fnat, q.fnonnat, q.f1, q.lrmsd, q.irmsd, q.dockq, capriName(q.capri));
+    };
+    char line[160];
+    const int n = format(line, sizeof line);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < sizeof line) {
+        out.append(line, static_cast<std::size_t>(n));
+    } else {  // a huge energy or distance: widths widen, nothing is cut
+        std::string wide(static_cast<std::size_t>(n) + 1, '\0');
+        format(wide.data(), wide.size());
+        out.append(wide.data(), static_cast<std::size_t>(n));
+    }
+}
+
+namespace {
+
+constexpr CapriClass bestFirst[] = {CapriClass::high, CapriClass::medium, CapriClass::acceptable,
+                                    CapriClass::incorrect};
+
+std::string fixed4(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    return text;
+}
+
+}  // namespace
+
+std::string formatQualitySummary(const QualitySummary& summary, const std::vector<TopClasses>& tops, bool byEnergy,
+                                 std::optional<ProteinAucs> aucs) {
+    std::string out = "# conformations: " + std::to_string(summary.total()) + "\n";
+    for (const CapriClass c : bestFirst) {
+        out += std::string("# ") + capriName(c) + ": " + std::to_string(summary.count(c)) + "\n";
+    }
+    for (const TopClasses& top : tops) {
+        std::int32_t hits = 0;
+        std::string classes;
+        for (const CapriClass c : bestFirst) {
+            const std::int32_t n = top.counts[static_cast<std::size_t>(c)];
+            if (c != CapriClass::incorrect) hits += n;
+            classes += (classes.empty() ? "" : ", ") + std::to_string(n) + " " + capriName(c);
+        }
+        out += "# top " + std::to_string(top.rank) + (byEnergy ? " by energy: " : " in slot order: ") +
+               std::to_string(hits) + " of " + std::to_string(top.considered) + " acceptable or better (" +
+               classes + "), best " + (top.best ? capriName(*top.best) : "none") + "\n";
+    }
+    if (aucs) {
+        out += "# ROC AUC of the propensity fraction against the native interface: receptor " +
+               fixed4(aucs->receptor) + ", ligand " + fixed4(aucs->ligand) + "\n";
+    }
+    return out;
+}
+
+}  // namespace ostrel

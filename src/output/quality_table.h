@@ -1,0 +1,38 @@
+#pragma once
+// The quality table: comment lines on the native complex, one row per counted
+// conformation, and the summary as comment lines at the end.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/quality.h"
+#include "analysis/quality_summary.h"
+#include "core/struct.h"
+
+namespace ostrel {
+
+// "OUT/REC-LIG_quality.tsv"
+std::string qualityTableName(const RunSettings& settings);
+
+struct QualityHead {
+    std::string nativeFile;
+    std::int32_t matchedAtoms = 0;
+    std::int32_t nativeContacts = 0;
+    std::int32_t interfaceRec = 0;
+    std::int32_t interfaceLig = 0;
+};
+
+inline constexpr const char* qualityColumns = "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\n";
+
+// The comment lines, then the column names.
+std::string formatQualityHead(const QualityHead& head);
+
+// Appends one row; energy is empty without -energy.
+void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q, std::string& out);
+
+// byEnergy: the ranks are by energy (with -energy), else in slot order.
+std::string formatQualitySummary(const QualitySummary& summary, const std::vector<TopClasses>& tops, bool byEnergy,
+                                 std::optional<ProteinAucs> aucs);
+
+}  // namespace ostrel

@@ -1,0 +1,278 @@
+// Measures whose answer is known without the code: the native pose, rigid
+// shifts, a far pose and turns checked against a computation by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "analysis/atom_locations.h"
+#include "analysis/quality.h"
+#include "analysis/quality_reference.h"
+#include "horn_rmsd.h"
+#include "quality_fixture.h"
+#include "geometry/rotation.h"
+#include "io/docking_io.h"
+#include "io/pdb_io.h"
+#include "test_util.h"
+
+namespace ostrel {
+namespace {
+
+using test::at;
+using test::chainText;
+using test::dist2;
+using test::fromFile;
+using test::fromText;
+using test::movedCopy;
+using test::Pos;
+using test::referenceOf;
+using test::Structure;
+
+// The bundled complex both ways round: the ligand the larger molecule (3HSY
+// chain B has 376 residues, chain A 354), then the receptor the larger.
+struct RealCase {
+    const char* what;
+    std::string rec, lig, native;
+    bool ligandSuperposed;
+};
+
+std::vector<RealCase> realCases() {
+    const std::string ex = OSTREL_EXAMPLES;
+    return {{"ligand larger", ex + "/3hsy_A.pdb", ex + "/3hsy_B.pdb", ex + "/scored/3hsy_B_native.pdb", true},
+            {"receptor larger", ex + "/scored/3hsy_B_native.pdb", ex + "/3hsy_A.pdb", ex + "/3hsy_A.pdb", false}};
+}
+
+TEST(Quality, NativePoseIsPerfect) {
+    for (const RealCase& c : realCases()) {
+        SCOPED_TRACE(c.what);
+        const Structure rec = fromFile(c.rec), lig = fromFile(c.lig), native = fromFile(c.native);
+        const QualityReference ref = referenceOf(rec, lig, native);
+        EXPECT_EQ(ref.ligandSuperposed, c.ligandSuperposed);
+        ASSERT_EQ(native.pdb.nbAtom, lig.pdb.nbAtom);  // the same atoms, placed apart
+        pdb_values placed = lig.pdb;
+        placed.x = native.pdb.x, placed.y = native.pdb.y, placed.z = native.pdb.z;
+        QualityWork work = makeQualityWork(ref);
+        const PoseQuality q = measurePose(ref, placed, work);
+        EXPECT_EQ(q.fnat, 1);
+        EXPECT_EQ(q.fnonnat, 0);
+        EXPECT_EQ(q.f1, 1);
+        EXPECT_LT(q.lrmsd, 0.01);
+        EXPECT_LT(q.irmsd, 0.01);
+        EXPECT_GT(q.dockq, 0.99);
+        EXPECT_EQ(q.capri, CapriClass::high);
+    }
+}
+
+TEST(Quality, TranslationGivesItsLengthAsLigandRmsd) {
+    const double shifts[][3] = {{1, 0, 0}, {0.3, -2, 1.5}, {0, 0, 6}, {-3, 4, 0}};
+    for (const RealCase& c : realCases()) {
+        const Structure rec = fromFile(c.rec), lig = fromFile(c.lig), native = fromFile(c.native);
+        const QualityReference ref = referenceOf(rec, lig, native);
+        QualityWork work = makeQualityWork(ref);
+        for (const auto& t : shifts) {
+            SCOPED_TRACE(std::string(c.what) + " shift " + std::to_string(t[0]) + " " + std::to_string(t[1]) + " " +
+                         std::to_string(t[2]));
+            const pdb_values placed = movedCopy(native.pdb, [&](double x, double y, double z) {
+                return std::array<double, 3>{x + t[0], y + t[1], z + t[2]};
+            });
+            const PoseQuality q = measurePose(ref, placed, work);
+            const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+            EXPECT_NEAR(q.lrmsd, length, 1e-4);
+            // The interface holds the receptor's part, which did not move: the
+            // best shift alone, a share f of t, leaves |t| sqrt(f (1 - f)), and
+            // a turn can only do better; it matches the superposition by hand.
+            const double f = 3.0 * double(ref.interfaceLigAtoms.size()) / double(ref.interfaceNative.size());
+            EXPECT_LE(q.irmsd, length * std::sqrt(f * (1 - f)) + 1e-6);
+            EXPECT_GT(q.irmsd, 0.5 * length * std::sqrt(f * (1 - f)));
+            std::vector<double> posePoints = ref.interfaceRec3;
+            for (const std::int32_t a : ref.interfaceLigAtoms) {
+                const Pos p = at(placed, std::size_t(a));
+                posePoints.insert(posePoints.end(), {p.x, p.y, p.z});
+            }
+            EXPECT_NEAR(q.irmsd, test::hornRmsd(posePoints, ref.interfaceNative), 1e-9);
+        }
+    }
+}
+
+TEST(Quality, FarPoseHasNoContactAndIsIncorrect) {
+    for (const RealCase& c : realCases()) {
+        SCOPED_TRACE(c.what);
+        const Structure rec = fromFile(c.rec), lig = fromFile(c.lig), native = fromFile(c.native);
+        const QualityReference ref = referenceOf(rec, lig, native);
+        QualityWork work = makeQualityWork(ref);
+        const pdb_values placed = movedCopy(native.pdb, [](double x, double y, double z) {
+            return std::array<double, 3>{x + 150, y, z - 40};
+        });
+        const PoseQuality q = measurePose(ref, placed, work);
+        EXPECT_EQ(q.fnat, 0);
+        EXPECT_EQ(q.fnonnat, 0);
+        EXPECT_EQ(q.f1, 0);
+        EXPECT_GT(q.lrmsd, 100);
+        EXPECT_EQ(q.capri, CapriClass::incorrect);
+        EXPECT_LT(q.dockq, 0.05);
+    }
+}
+
+// Asking the exact query only about the residues that come near changes no
+// measure: every pose of the scored example, with and without the shortcut.
+TEST(Quality, NearResidueShortcutChangesNothing) {
+    const RealCase c = realCases()[0];
+    const Structure rec = fromFile(c.rec), lig = fromFile(c.lig), native = fromFile(c.native);
+    const QualityReference ref = referenceOf(rec, lig, native);
+    ASSERT_FALSE(ref.nearGrid.everywhere);
+    QualityReference literal = ref;
+    literal.nearGrid.everywhere = true;
+    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/scored/docking.txt");
+    float ra = 0, rb = 0, rg = 0;
+    getAnglesFromCA1andCA5_quill(lig.pdb, ra, rb, rg);
+    pdb_values placed = lig.pdb;
+    QualityWork work = makeQualityWork(ref), literalWork = makeQualityWork(literal);
+    int touching = 0;
+    for (std::int32_t n = 1; n < dock.nbConf; ++n) {
+        SCOPED_TRACE(n);
+        const std::size_t i = std::size_t(n);
+        rotate_quill(lig.pdb, rec.pdb, placed, dock.distCenters[i], dock.theta[i], dock.phi[i], dock.alpha[i] - ra,
+                     dock.beta[i] - rb, dock.gamma[i] - rg, dock, n);
+        const PoseQuality fast = measurePose(ref, placed, work);
+        const PoseQuality slow = measurePose(literal, placed, literalWork);
+        ASSERT_EQ(work.pairs, literalWork.pairs);
+        EXPECT_EQ(fast.fnat, slow.fnat);
+        EXPECT_EQ(fast.lrmsd, slow.lrmsd);
+        EXPECT_EQ(fast.irmsd, slow.irmsd);
+        touching += work.pairs.empty() ? 0 : 1;
+    }
+    EXPECT_GT(touching, 400);
+}
+
+
+// Residue pairs of rec and lig with an atom pair closer than d, every pair tried.
+std::set<std::pair<int, int>> contactsByHand(const pdb_values& rec, const pdb_values& lig, double d) {
+    std::set<std::pair<int, int>> out;
+    for (int r = 0; r < rec.nbRes; ++r)
+        for (int l = 0; l < lig.nbRes; ++l)
+            for (int a = 0; a < rec.residues[std::size_t(r)].nbAtom; ++a)
+                for (int b = 0; b < lig.residues[std::size_t(l)].nbAtom; ++b)
+                    if (dist2(at(rec, std::size_t(rec.residues[std::size_t(r)].firstAtom + a)),
+                              at(lig, std::size_t(lig.residues[std::size_t(l)].firstAtom + b))) < d * d)
+                        out.insert({r, l});
+    return out;
+}
+
+void appendBackbone(const pdb_values& p, const std::set<int>& residues, std::vector<double>& to) {
+    for (const int r : residues) {
+        const residue& res = p.residues[std::size_t(r)];
+        for (int a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            if (!isBackbone(p.atomName[std::size_t(a)])) continue;
+            const Pos q = at(p, std::size_t(a));
+            to.insert(to.end(), {q.x, q.y, q.z});
+        }
+    }
+}
+
+std::set<int> allResidues(const pdb_values& p) {
+    std::set<int> all;
+    for (int r = 0; r < p.nbRes; ++r) all.insert(r);
+    return all;
+}
+
+// Turns of the ligand about its centre, each measure against one computed
+// here by brute force and Horn's quaternion superposition.
+TEST(Quality, TurnAboutTheLigandCentreMatchesAComputationByHand) {
+    struct Case {
+        int recResidues, ligResidues;
+        double axis[3];
+        double angle;  // radians
+    };
+    const Case cases[] = {
+        {8, 5, {0, 0, 1}, 0.2},  {8, 5, {0.6, 0, 0.8}, 0.6}, {8, 5, {1, 0, 0}, 1.5},
+        {4, 7, {0, 0, 1}, 0.25}, {4, 7, {0, 0.6, 0.8}, 0.9}, {4, 7, {0.48, 0.6, 0.64}, 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.recResidues) + "/" + std::to_string(c.ligResidues) + " angle " +
+                     std::to_string(c.angle));
+        const Structure rec = fromText(chainText('A', c.recResidues, 0, 0), "rec.pdb");
+        const Structure lig = fromText(chainText('B', c.ligResidues, 6, 1.0), "lig.pdb");
+        const QualityReference ref = referenceOf(rec, lig, lig);
+        EXPECT_EQ(ref.ligandSuperposed, c.ligResidues > c.recResidues);
+
+        double centre[3] = {0, 0, 0};
+        for (std::size_t a = 0; a < lig.pdb.x.size(); ++a) {
+            const Pos p = at(lig.pdb, a);
+            centre[0] += p.x, centre[1] += p.y, centre[2] += p.z;
+        }
+        for (double& v : centre) v /= double(lig.pdb.nbAtom);
+        const double co = std::cos(c.angle), si = std::sin(c.angle), t = 1 - co;
+        const double x = c.axis[0], y = c.axis[1], z = c.axis[2];
+        const double r[3][3] = {{t * x * x + co, t * x * y - si * z, t * x * z + si * y},
+                                {t * x * y + si * z, t * y * y + co, t * y * z - si * x},
+                                {t * x * z - si * y, t * y * z + si * x, t * z * z + co}};
+        const pdb_values placed = movedCopy(lig.pdb, [&](double px, double py, double pz) {
+            const double d[3] = {px - centre[0], py - centre[1], pz - centre[2]};
+            std::array<double, 3> out{};
+            for (int i = 0; i < 3; ++i) out[i] = centre[i] + r[i][0] * d[0] + r[i][1] * d[1] + r[i][2] * d[2];
+            return out;
+        });
+        QualityWork work = makeQualityWork(ref);
+        const PoseQuality q = measurePose(ref, placed, work);
+
+        const auto native = contactsByHand(rec.pdb, lig.pdb, 5.0);
+        const auto pose = contactsByHand(rec.pdb, placed, 5.0);
+        std::size_t common = 0;
+        for (const auto& p : pose) common += native.count(p);
+        ASSERT_FALSE(native.empty());
+        EXPECT_DOUBLE_EQ(q.fnat, double(common) / double(native.size()));
+        EXPECT_DOUBLE_EQ(q.fnonnat, pose.empty() ? 0.0 : double(pose.size() - common) / double(pose.size()));
+        EXPECT_DOUBLE_EQ(q.f1, 2.0 * double(common) / double(native.size() + pose.size()));
+
+        std::vector<double> ligPose, ligNative, recAll;
+        appendBackbone(placed, allResidues(placed), ligPose);
+        appendBackbone(lig.pdb, allResidues(lig.pdb), ligNative);
+        appendBackbone(rec.pdb, allResidues(rec.pdb), recAll);
+        const double lrmsd = ref.ligandSuperposed
+                                 ? test::plainRmsd(test::applyFit(test::hornFit(ligPose, ligNative), recAll), recAll)
+                                 : test::plainRmsd(ligPose, ligNative);
+        EXPECT_NEAR(q.lrmsd, lrmsd, 1e-9);
+
+        std::set<int> recNear, ligNear;
+        for (const auto& [a, b] : contactsByHand(rec.pdb, lig.pdb, 10.0)) recNear.insert(a), ligNear.insert(b);
+        std::vector<double> ifPose, ifNative;
+        appendBackbone(rec.pdb, recNear, ifPose);
+        appendBackbone(placed, ligNear, ifPose);
+        appendBackbone(rec.pdb, recNear, ifNative);
+        appendBackbone(lig.pdb, ligNear, ifNative);
+        EXPECT_NEAR(q.irmsd, test::hornRmsd(ifPose, ifNative), 1e-9);
+        EXPECT_GT(q.irmsd, 0.01);
+
+        EXPECT_DOUBLE_EQ(q.dockq, dockQ(q.fnat, q.lrmsd, q.irmsd));
+        EXPECT_EQ(q.capri, capriClass(q.fnat, q.lrmsd, q.irmsd));
+    }
+}
+
+TEST(Quality, CapriClassesCheckedFromHighDown) {
+    struct Case {
+        double fnat, lrmsd, irmsd;
+        CapriClass expected;
+    };
+    const Case cases[] = {
+        {0.5, 1.0, 9.0, CapriClass::high},         {0.5, 9.0, 1.0, CapriClass::high},
+        {0.4999, 0.1, 0.1, CapriClass::medium},    {0.5, 1.0001, 1.0001, CapriClass::medium},
+        {0.3, 5.0, 9.0, CapriClass::medium},       {0.3, 9.0, 2.0, CapriClass::medium},
+        {0.3, 5.0001, 2.0001, CapriClass::acceptable}, {0.2999, 0.1, 0.1, CapriClass::acceptable},
+        {0.1, 10.0, 9.0, CapriClass::acceptable},  {0.1, 20.0, 4.0, CapriClass::acceptable},
+        {0.1, 10.0001, 4.0001, CapriClass::incorrect}, {0.0999, 0.0, 0.0, CapriClass::incorrect},
+        {1.0, 30.0, 30.0, CapriClass::incorrect},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fnat) + " " + std::to_string(c.lrmsd) + " " + std::to_string(c.irmsd));
+        EXPECT_EQ(capriClass(c.fnat, c.lrmsd, c.irmsd), c.expected);
+    }
+}
+
+TEST(Quality, DockQAtKnownPoints) {
+    EXPECT_DOUBLE_EQ(dockQ(1, 0, 0), 1);
+    EXPECT_DOUBLE_EQ(dockQ(0, 8.5, 1.5), (0 + 0.5 + 0.5) / 3);
+    EXPECT_DOUBLE_EQ(dockQ(0.6, 17, 3), (0.6 + 1.0 / 5 + 1.0 / 5) / 3);
+}
+
+}  // namespace
+}  // namespace ostrel

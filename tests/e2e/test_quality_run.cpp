@@ -1,0 +1,214 @@
+// Runs with -native on the scored example: the quality table, its summary and
+// the refusals, through the built binary.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "test_util.h"
+
+namespace ostrel {
+namespace {
+
+using test::readFile;
+using test::runOstrel;
+using test::TempDir;
+
+const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
+const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
+
+std::vector<std::string> scoredArgs(const std::string& out, std::vector<std::string> extra) {
+    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir", OSTREL_EXAMPLES,
+                                     "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out, "-format", "table"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+struct Table {
+    std::vector<std::string> head;     // comment lines before the columns
+    std::string columns;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> summary;  // comment lines after the rows
+};
+
+Table parseTable(const std::string& text) {
+    Table t;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("# ", 0) == 0) {
+            (t.columns.empty() ? t.head : t.summary).push_back(line);
+        } else if (t.columns.empty()) {
+            t.columns = line;
+        } else {
+            std::vector<std::string> fields;
+            std::istringstream cells(line);
+            std::string cell;
+            while (std::getline(cells, cell, '\t')) fields.push_back(cell);
+            t.rows.push_back(fields);
+        }
+    }
+    return t;
+}
+
+std::map<std::string, int> classCounts(const Table& t) {
+    std::map<std::string, int> counts;
+    for (const auto& row : t.rows) ++counts[row.at(8)];
+    return counts;
+}
+
+TEST(QualityRun, ScoredExampleClassesAndNativePose) {
+    TempDir out;
+    const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-native", native}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, banner + " done\n");
+    EXPECT_EQ(r.err, "");  // not a terminal: the summary stays in the file
+    const Table t = parseTable(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")));
+    EXPECT_EQ(t.head, (std::vector<std::string>{"# native ligand: " + native, "# matched atoms: 2981",
+                                                "# native contacts: 86",
+                                                "# interface residues: 203 (receptor 93, ligand 110)"}));
+    EXPECT_EQ(t.columns, "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri");
+    ASSERT_EQ(t.rows.size(), 500u);
+    for (std::size_t i = 0; i < t.rows.size(); ++i) ASSERT_EQ(t.rows[i][0], std::to_string(i + 1));
+    EXPECT_EQ(t.rows[0], (std::vector<std::string>{"1", "-61.6860", "1.0000", "0.0000", "1.0000", "0.000", "0.000",
+                                                   "1.0000", "high"}));
+    EXPECT_EQ(classCounts(t),
+              (std::map<std::string, int>{{"high", 9}, {"medium", 25}, {"acceptable", 48}, {"incorrect", 418}}));
+    EXPECT_EQ(t.summary.at(0), "# conformations: 500");
+    EXPECT_EQ(t.summary.at(1), "# high: 9");
+    EXPECT_EQ(t.summary.at(4), "# incorrect: 418");
+    EXPECT_EQ(t.summary.at(6),
+              "# top 10 by energy: 10 of 10 acceptable or better (6 high, 2 medium, 2 acceptable, 0 incorrect), "
+              "best high");
+}
+
+// The README's example, run as it stands from the project's top directory.
+TEST(QualityRun, ReadmeExampleIsWhatTheRunWrites) {
+    const std::string top = OSTREL_EXAMPLES "/..";
+    const std::string readme = readFile(top + "/README.md");
+    auto block = [&](const std::string& after) {
+        const std::size_t start = readme.find(after);
+        EXPECT_NE(start, std::string::npos) << after;
+        if (start == std::string::npos) return std::string();
+        const std::size_t from = readme.find('\n', readme.find("```", start)) + 1;
+        const std::size_t to = readme.find("```\n", from);
+        return readme.substr(from, to - from);
+    };
+    const std::string command = block("The scored example holds");
+    ASSERT_EQ(command,
+              "Ostrel -dockingFile examples/scored/docking.txt -pdbDir examples -rec 3hsy_A -lig 3hsy_B \\\n"
+              "    -o out/scored -format table -energy 11 -native examples/scored/3hsy_B_native.pdb\n");
+    const std::string head = block("writes `out/scored/3hsy_A-3hsy_B_quality.tsv`");
+    const std::string summary = block("and ends with the summary");
+
+    TempDir out;
+    const test::RunResult r =
+        runOstrel(top, {"-dockingFile", "examples/scored/docking.txt", "-pdbDir", "examples", "-rec", "3hsy_A",
+                        "-lig", "3hsy_B", "-o", out.str(), "-format", "table", "-energy", "11", "-native",
+                        "examples/scored/3hsy_B_native.pdb"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string table = readFile(out.file("3hsy_A-3hsy_B_quality.tsv"));
+    std::size_t eighth = 0;
+    for (int i = 0; i < 8; ++i) eighth = table.find('\n', eighth) + 1;
+    EXPECT_EQ("$ head -8 out/scored/3hsy_A-3hsy_B_quality.tsv\n" + table.substr(0, eighth), head);
+    EXPECT_EQ(table.substr(table.size() - summary.size()), summary);
+}
+
+TEST(QualityRun, SameTableForEveryThreadCount) {
+    TempDir one, many;
+    ASSERT_EQ(runOstrel(one.str(), scoredArgs(one.str(), {"-energy", "11", "-native", native})).status, 0);
+    const std::string expected = readFile(one.file("3hsy_A-3hsy_B_quality.tsv"));
+    for (const char* threads : {"2", "7", "16"}) {
+        SCOPED_TRACE(threads);
+        const test::RunResult r =
+            runOstrel(many.str(), scoredArgs(many.str(), {"-energy", "11", "-native", native, "-p", threads}));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(readFile(many.file("3hsy_A-3hsy_B_quality.tsv")), expected);
+    }
+}
+
+// The quality rows change nothing else: the interface table is the one a run without -native writes.
+TEST(QualityRun, OtherOutputsUnchanged) {
+    TempDir with, without;
+    ASSERT_EQ(runOstrel(with.str(), scoredArgs(with.str(), {"-native", native, "-p", "3"})).status, 0);
+    ASSERT_EQ(runOstrel(without.str(), scoredArgs(without.str(), {})).status, 0);
+    EXPECT_EQ(readFile(with.file("3hsy_A-3hsy_B_interface.tsv")),
+              readFile(without.file("3hsy_A-3hsy_B_interface.tsv")));
+    EXPECT_EQ(test::listDir(with.str()),
+              (std::vector<std::string>{"3hsy_A-3hsy_B_interface.tsv", "3hsy_A-3hsy_B_quality.tsv"}));
+}
+
+TEST(QualityRun, SelectionsChooseTheRows) {
+    struct Case {
+        std::vector<std::string> extra;
+        std::vector<std::string> confs;  // empty: not checked
+        std::size_t rows;
+        std::string energyOfFirst;
+        std::string top1;
+    };
+    const Case cases[] = {
+        {{}, {}, 500, "", "# top 1 in slot order: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, "
+                          "0 incorrect), best high"},
+        {{"-pose", "2"}, {"2"}, 1, "", "# top 1 in slot order: 0 of 1 acceptable or better (0 high, 0 medium, "
+                                       "0 acceptable, 1 incorrect), best incorrect"},
+        {{"-range", "0-3"}, {"1", "2", "3"}, 3, "", ""},
+        {{"-energy", "11", "-top", "10"}, {}, 10, "-61.6860", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra.empty() ? "all" : c.extra[0]);
+        TempDir out;
+        std::vector<std::string> extra = {"-native", native};
+        extra.insert(extra.end(), c.extra.begin(), c.extra.end());
+        const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), extra));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Table t = parseTable(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")));
+        ASSERT_EQ(t.rows.size(), c.rows);
+        for (std::size_t i = 0; i < c.confs.size(); ++i) EXPECT_EQ(t.rows[i][0], c.confs[i]);
+        EXPECT_EQ(t.rows[0][1], c.energyOfFirst);
+        if (!c.top1.empty()) {
+            EXPECT_EQ(t.summary.at(5), c.top1);
+        }
+        if (c.rows == 10) {
+            EXPECT_EQ(classCounts(t), (std::map<std::string, int>{{"high", 6}, {"medium", 2}, {"acceptable", 2}}));
+        }
+    }
+}
+
+TEST(QualityRun, NativeThatCannotBeUsedStopsBeforeAnyOutput) {
+    TempDir out;
+    const std::string twoBackbone = out.file("two.pdb");
+    test::writeFile(twoBackbone, test::atomLine(1, " N  ", "ALA", 'B', "  47 ", 1, 2, 3) +
+                                     test::atomLine(2, " CA ", "ALA", 'B', "  47 ", 2, 2, 3) +
+                                     test::atomLine(3, " CB ", "ALA", 'B', "  47 ", 2, 3, 3));
+    struct Case {
+        std::string nativeFile;
+        std::string err;
+    };
+    const Case cases[] = {
+        {out.file("none.pdb"), "No such file : " + out.file("none.pdb") + "\n"},
+        {twoBackbone, twoBackbone + ": 2 backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom "
+                                    "name; at least 3 are needed\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nativeFile);
+        TempDir result;
+        const test::RunResult r = runOstrel(result.str(), scoredArgs(result.str(), {"-native", c.nativeFile}));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, banner);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(test::listDir(result.str()).empty());
+    }
+}
+
+TEST(QualityRun, RefusesToWriteTheTableOverAnInput) {
+    TempDir out;
+    const std::string table = out.file("3hsy_A-3hsy_B_quality.tsv");
+    test::writeFile(table, readFile(native));
+    const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), {"-native", table}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Refusing to write the quality table to " + table + ": it is the input file " + table + "\n");
+    EXPECT_EQ(readFile(table), readFile(native));
+}
+
+}  // namespace
+}  // namespace ostrel
