@@ -106,16 +106,13 @@ TEST(QualityReference, NativeThatCannotBeMeasuredIsAnErrorNamingTheFile) {
         {"another chain", otherChain,
          "native.pdb: 0 backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom name; at least 3 "
          "are needed\n"},
-        {"no atom", "",
-         "native.pdb: 0 backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom name; at least 3 "
-         "are needed\n"},
+        {"no atom", "", "native.pdb: no ATOM records\n"},
         {"far from the receptor", chainText('B', 5, 60, 1.0),
          "native.pdb: the native ligand has no atom closer than 5 A to the receptor\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Structure native = fromText(c.nativeText, "native.pdb");
-        const Error error = test::errorOf([&] { referenceOf(rec, lig, native); });
+        const Error error = test::errorOf([&] { referenceOf(rec, lig, fromText(c.nativeText, "native.pdb")); });
         EXPECT_EQ(error.status, 1);
         EXPECT_EQ(error.message, c.message);
     }

@@ -194,7 +194,7 @@ TEST(QualityRun, NativeThatCannotBeUsedStopsBeforeAnyOutput) {
         TempDir result;
         const test::RunResult r = runOstrel(result.str(), scoredArgs(result.str(), {"-native", c.nativeFile}));
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, banner);
+        EXPECT_EQ(r.out, banner + "\n");
         EXPECT_EQ(r.err, c.err);
         EXPECT_TRUE(test::listDir(result.str()).empty());
     }
