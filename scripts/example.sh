@@ -2,7 +2,9 @@
 # Builds Ostrel and runs it on the bundled example; the interface files land in out/example/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Only cmake and a compiler are needed for this: tests and benchmarks stay off.
+# Only cmake, a compiler and Eigen are needed for this: tests and benchmarks stay off.
+. scripts/packages.sh
+ensure_packages "The example" cmake make "$(compiler_package)" libeigen3-dev
 cmake -S . -B build-example -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF -DOSTREL_BENCH=OFF >/dev/null
 cmake --build build-example -j"$(nproc)" --target Ostrel
 mkdir -p out/example
