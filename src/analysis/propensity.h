@@ -10,6 +10,7 @@
 #include "analysis/native_interface.h"
 #include "core/struct.h"
 #include "search/contact_index.h"
+#include "search/spheres.h"
 
 namespace ostrel {
 
@@ -65,6 +66,8 @@ private:
     std::vector<std::string> recLines_, ligLines_;
     const NativeInterface* native_;
     ContactIndex index_;
+    SphereSet recSpheres_;            // the receptor's, once per run
+    std::vector<std::int32_t> ligCentral_;  // what the placed ligand's spheres are built about
     PropensityCounts counts_;
     double receptorAuc_;
     double ligandAuc_;

@@ -153,7 +153,8 @@ TEST(Propensity, NativeInterfaceAddsAucAndMarks) {
 }
 
 // Brute force: a ligand residue counts when any of its atoms is within the cutoff
-// of any receptor atom, by the interface's own distance rule.
+// of any receptor atom, by the interface's own distance rule, whichever residues
+// the pose's receptor interface holds.
 TEST(Propensity, LigandSideEqualsBruteForceOverRandomPoses) {
     std::mt19937 random(1414);
     std::uniform_real_distribution<float> coord(-15, 15);
@@ -186,19 +187,26 @@ TEST(Propensity, LigandSideEqualsBruteForceOverRandomPoses) {
                 const std::size_t a = random() % placed.x.size(), b = random() % rec.x.size();
                 placed.x[a] = rec.x[b] + cutoff, placed.y[a] = rec.y[b], placed.z[a] = rec.z[b];
             }
+            // Both sides by the literal rule; the receptor's marks stand for the pose's interface.
+            std::vector<residue> recResidues = rec.residues;
             for (std::size_t l = 0; l < placed.residues.size(); ++l) {
-                const residue& res = placed.residues[l];
+                const residue& lres = placed.residues[l];
                 bool hit = false;
-                for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom && !hit; ++a) {
-                    for (std::size_t b = 0; b < rec.x.size() && !hit; ++b) {
-                        const std::size_t i = static_cast<std::size_t>(a);
-                        hit = atomDistance(rec.x[b] - placed.x[i], rec.y[b] - placed.y[i], rec.z[b] - placed.z[i]) <=
-                              cutoff;
+                for (residue& rres : recResidues) {
+                    for (std::int32_t a = lres.firstAtom; a < lres.firstAtom + lres.nbAtom; ++a) {
+                        for (std::int32_t b = rres.firstAtom; b < rres.firstAtom + rres.nbAtom; ++b) {
+                            const std::size_t i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
+                            if (atomDistance(rec.x[j] - placed.x[i], rec.y[j] - placed.y[i], rec.z[j] - placed.z[i]) <=
+                                cutoff) {
+                                hit = true;
+                                rres.isCandidate = 1;
+                            }
+                        }
                     }
                 }
                 expected[l] += hit ? 1 : 0;
             }
-            consumer->addPose({pose, 0, placed, rec.residues}, rows);
+            consumer->addPose({pose, 0, placed, recResidues}, rows);
         }
         analysis.merge(*consumer);
         EXPECT_EQ(analysis.counts().ligand, expected);
