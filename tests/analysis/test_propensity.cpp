@@ -152,9 +152,9 @@ TEST(Propensity, NativeInterfaceAddsAucAndMarks) {
     EXPECT_NE(test::readFile(dir.file("R-L_propensity.svg")).find(">native<"), std::string::npos);
 }
 
-// Brute force: a ligand residue counts when any of its atoms is within the cutoff
-// of any receptor atom, by the interface's own distance rule, whichever residues
-// the pose's receptor interface holds.
+// Brute force: a residue counts when any of its atoms is within the cutoff of any
+// atom of the partner, by the interface's own distance rule; the poses' marks are
+// those the interface search leaves, as in a run.
 TEST(Propensity, LigandSideEqualsBruteForceOverRandomPoses) {
     std::mt19937 random(1414);
     std::uniform_real_distribution<float> coord(-15, 15);
@@ -178,7 +178,9 @@ TEST(Propensity, LigandSideEqualsBruteForceOverRandomPoses) {
         s.cutoff = cutoff;
         PropensityAnalysis analysis(s, rec, lig, linesOf(rec), linesOf(lig));
         std::unique_ptr<PoseConsumer> consumer = analysis.makeConsumer();
-        std::vector<std::int64_t> expected(lig.residues.size(), 0);
+        std::vector<std::int64_t> expected(lig.residues.size(), 0), expectedRec(rec.residues.size(), 0);
+        const InterfaceIndex interfaceIndex = makeInterfaceIndex(rec, lig);
+        InterfaceWork work = makeInterfaceWork(rec);
         std::string rows;
         for (int pose = 0; pose < 150; ++pose) {
             pdb_values placed = moved(lig, coord(random) * 2, coord(random) * 2, coord(random) * 2);
@@ -187,29 +189,33 @@ TEST(Propensity, LigandSideEqualsBruteForceOverRandomPoses) {
                 const std::size_t a = random() % placed.x.size(), b = random() % rec.x.size();
                 placed.x[a] = rec.x[b] + cutoff, placed.y[a] = rec.y[b], placed.z[a] = rec.z[b];
             }
-            // Both sides by the literal rule; the receptor's marks stand for the pose's interface.
-            std::vector<residue> recResidues = rec.residues;
+            // The marks of both molecules as the run leaves them.
+            findInterface(rec, &interfaceIndex, placed, work, cutoff);
+            std::vector<bool> recHit(rec.residues.size(), false);
             for (std::size_t l = 0; l < placed.residues.size(); ++l) {
                 const residue& lres = placed.residues[l];
                 bool hit = false;
-                for (residue& rres : recResidues) {
+                for (std::size_t r = 0; r < rec.residues.size(); ++r) {
+                    const residue& rres = rec.residues[r];
                     for (std::int32_t a = lres.firstAtom; a < lres.firstAtom + lres.nbAtom; ++a) {
                         for (std::int32_t b = rres.firstAtom; b < rres.firstAtom + rres.nbAtom; ++b) {
                             const std::size_t i = static_cast<std::size_t>(a), j = static_cast<std::size_t>(b);
                             if (atomDistance(rec.x[j] - placed.x[i], rec.y[j] - placed.y[i], rec.z[j] - placed.z[i]) <=
                                 cutoff) {
                                 hit = true;
-                                rres.isCandidate = 1;
+                                recHit[r] = true;
                             }
                         }
                     }
                 }
                 expected[l] += hit ? 1 : 0;
             }
-            consumer->addPose({pose, 0, placed, recResidues}, rows);
+            for (std::size_t r = 0; r < rec.residues.size(); ++r) expectedRec[r] += recHit[r] ? 1 : 0;
+            consumer->addPose({pose, 0, placed, work.recResidues}, rows);
         }
         analysis.merge(*consumer);
         EXPECT_EQ(analysis.counts().ligand, expected);
+        EXPECT_EQ(analysis.counts().receptor, expectedRec);
         EXPECT_GT(*std::max_element(expected.begin(), expected.end()), 0);
     }
 }
