@@ -1,6 +1,6 @@
 #include "output/propensity_table.h"
 
-#include <cinttypes>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -18,7 +18,7 @@ std::string_view trimmed(std::string_view text) {
 void appendFixed(std::string& out, double value, const char* format) {
     char text[64];
     const int n = std::snprintf(text, sizeof text, format, value);
-    if (n > 0) out.append(text, static_cast<std::size_t>(n) < sizeof text ? static_cast<std::size_t>(n) : sizeof text - 1);
+    if (n > 0) out.append(text, std::min(static_cast<std::size_t>(n), sizeof text - 1));
 }
 
 void appendRows(std::string& out, const PropensitySide& side) {

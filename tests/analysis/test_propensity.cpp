@@ -252,7 +252,8 @@ TEST(Propensity, AtomLinesAreTheReadersAtoms) {
     test::TempDir dir;
     const std::string atom1 = test::atomLine(1, " CA ", "GLY", 'A', "   1 ", 0, 0, 0);
     const std::string atom2 = test::atomLine(2, " CA ", "ALA", 'A', "   2 ", 1, 0, 0);
-    test::writeFile(dir.file("M.pdb"), "HEADER x\r\n" + atom1.substr(0, atom1.size() - 1) + "\r\nHETATM    9  O   HOH\r\n" + atom2);
+    test::writeFile(dir.file("M.pdb"),
+                    "HEADER x\r\n" + atom1.substr(0, atom1.size() - 1) + "\r\nHETATM    9  O   HOH\r\n" + atom2);
     const pdb_values pdb = readPDB(dir.str(), "M");
     const std::vector<std::string> lines = readAtomLines(dir.file("M.pdb"), pdb);
     EXPECT_EQ(lines, (std::vector<std::string>{atom1.substr(0, atom1.size() - 1), atom2.substr(0, atom2.size() - 1)}));

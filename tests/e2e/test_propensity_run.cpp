@@ -88,7 +88,8 @@ TEST(PropensityRun, BestFiftyFindTheCrystalInterface) {
     EXPECT_EQ(r.err, "");
     for (const char* suffix : outputs) EXPECT_TRUE(test::fs::exists(out.file(std::string("3hsy_A-3hsy_B") + suffix)));
     // The README shows this table's first rows and this picture.
-    EXPECT_EQ(readFile(out.file("3hsy_A-3hsy_B_propensity.tsv")), readFile(OSTREL_FIXTURES "/scored_top50_propensity.tsv"));
+    EXPECT_EQ(readFile(out.file("3hsy_A-3hsy_B_propensity.tsv")),
+              readFile(OSTREL_FIXTURES "/scored_top50_propensity.tsv"));
     EXPECT_EQ(readFile(out.file("3hsy_A-3hsy_B_propensity.svg")),
               readFile(OSTREL_EXAMPLES "/scored/3hsy_A-3hsy_B_propensity.svg"));
     const Table t = readTable(out.file("3hsy_A-3hsy_B_propensity.tsv"));
