@@ -260,7 +260,7 @@ void PropensityAnalysis::finish(OutputFile*) {
 
     const std::string title = "Interface propensity of " + settings_.receptor + " (receptor) and " +
                               settings_.ligand + " (ligand) over " + std::to_string(counts_.nbConf) +
-                              " conformations";
+                              (counts_.nbConf == 1 ? " conformation" : " conformations");
     writeWholeFile(propensityFileName(settings_, "_propensity.pml"), formatPymolScript(title, recPdb, ligPdb));
     writeWholeFile(propensityFileName(settings_, "_propensity.cxc"), formatChimeraxScript(title, recPdb, ligPdb));
 

@@ -1,5 +1,6 @@
 #include "output/propensity_svg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,7 +9,7 @@ namespace ostrel {
 namespace {
 
 constexpr double width = 1200;
-constexpr double left = 70, right = 30;          // margins beside the plot area
+constexpr double left = 70, right = 56;          // margins beside the plot area; the right one holds the NIP label
 constexpr double plotWidth = width - left - right;
 constexpr double titleHeight = 50;               // the figure's title and legend
 constexpr double panelTop = 34;                  // panel title and chain names above the plot area
@@ -41,6 +42,25 @@ std::string escaped(const std::string& text) {
         }
     }
     return out;
+}
+
+// "%g": 0, 0.025, 0.5, 1.
+std::string shortNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// The fraction axis ends at the smallest round value that holds every bar and
+// the NIP line, so that a run over many scattered poses still shows its profile.
+double axisTop(const PropensityPanel& p) {
+    double most = p.level;
+    for (const double f : p.fraction) most = std::max(most, f);
+    if (!(most > 0)) return 1;  // nothing counted: the full scale says so
+    for (const double top : {0.01, 0.02, 0.025, 0.05, 0.1, 0.2, 0.25, 0.5}) {
+        if (most <= top) return top;
+    }
+    return 1;
 }
 
 // A plain residue number (optional minus, digits): its value; otherwise no tick.
@@ -83,14 +103,15 @@ void panel(std::string& s, const PropensityPanel& p, double top) {
     const bool hasNative = !p.native.empty();
     const double below = yAxis + (hasNative ? nativeRow : 0);
     auto xOf = [&](std::size_t i) { return left + w * static_cast<double>(i); };
-    auto yOf = [&](double f) { return yAxis - plotHeight * f; };
+    const double top1 = axisTop(p);
+    auto yOf = [&](double f) { return yAxis - plotHeight * (f / top1); };
 
     text(s, left, top + 14, p.title, "start", " font-size=\"14\" font-weight=\"bold\"");
     // The fraction axis: grid lines at quarters.
     for (int q = 0; q <= 4; ++q) {
-        const double f = static_cast<double>(q) / 4;
+        const double f = top1 * static_cast<double>(q) / 4;
         line(s, left, yOf(f), left + plotWidth, yOf(f), q == 0 ? "#000000" : "#dddddd");
-        text(s, left - 6, yOf(f) + 4, q == 0 ? "0" : q == 4 ? "1" : num(f).substr(0, q == 2 ? 3 : 4), "end");
+        text(s, left - 6, yOf(f) + 4, shortNumber(f), "end");
     }
     text(s, 18, y0 + plotHeight / 2, "fraction", "middle",
          (" transform=\"rotate(-90 18 " + num(y0 + plotHeight / 2) + ")\"").c_str());
@@ -119,8 +140,8 @@ void panel(std::string& s, const PropensityPanel& p, double top) {
     if (p.level >= 0) {
         line(s, left, yOf(p.level), left + plotWidth, yOf(p.level), levelColour,
              " stroke-width=\"1.5\" stroke-dasharray=\"6 4\"");
-        text(s, left + plotWidth - 2, yOf(p.level) - 4, "NIP 0.2", "end",
-             (std::string(" font-size=\"11\" fill=\"") + levelColour + "\"").c_str());
+        text(s, left + plotWidth + 4, yOf(p.level) + 4, "NIP 0.2", "start",
+             (std::string(" font-size=\"10\" fill=\"") + levelColour + "\"").c_str());
     }
 
     if (hasNative) {

@@ -130,3 +130,41 @@ TEST(PropensitySvg, ResidueNumbersStayReadableForManyResidues) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The fraction axis ends at the round value above the tallest bar or the NIP
+// line; a panel with nothing counted keeps the full scale.
+TEST(PropensitySvg, FractionAxisFitsTheBars) {
+    struct Case {
+        double most, level;
+        const char* topLabel;
+        const char* absent;
+    } cases[] = {
+        {0.08, 0.03, ">0.1</text>", ">1</text>"},
+        {0.08, 0.15, ">0.2</text>", ">0.025</text>"},
+        {0.5, -1, ">0.5</text>", ">1</text>"},
+        {0.9, 0.4, ">1</text>", ">0.125</text>"},
+        {0, -1, ">1</text>", ">0.01</text>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.most);
+        PropensityPlot plot;
+        PropensityPanel p;
+        for (int i = 0; i < 4; ++i) {
+            p.chain.push_back('A');
+            p.label.push_back("x");  // no residue numbers among the axis labels
+            p.fraction.push_back(c.most * i / 3);
+            p.highlight.push_back(0);
+        }
+        p.level = c.level;
+        plot.panels.push_back(p);
+        const std::string svg = formatPropensitySvg(plot);
+        EXPECT_NE(svg.find(c.topLabel), std::string::npos);
+        EXPECT_EQ(svg.find(c.absent), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
