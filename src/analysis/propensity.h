@@ -54,6 +54,8 @@ public:
     void merge(PoseConsumer& consumer) override;
     void finish(OutputFile* rowFile) override;
 
+    // The counts of another run over the same pair: a chunk of the same docking file.
+    void addRun(const PropensityCounts& counts) { addCounts(counts_, counts); }
     const PropensityCounts& counts() const { return counts_; }
     // ROC AUC of the fraction against the native interface, after finish; NaN without a native.
     double receptorAuc() const { return receptorAuc_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <map>
 #include <set>
 #include <sstream>
@@ -191,6 +192,96 @@ TEST(PropensityRun, ChunkCountsSumToTheDirectRun) {
     }
     EXPECT_EQ(n, 500);
     for (std::size_t i = 0; i < sum.size(); ++i) EXPECT_EQ(sum[i], whole.rows[i].count) << whole.rows[i].key;
+}
+
+// Runs the merge tool like runOstrel runs Ostrel.
+test::RunResult runMerge(const std::string& cwd, const std::vector<std::string>& args) {
+    TempDir capture;
+    std::string command = "cd " + test::shellQuote(cwd) + " && " + test::shellQuote(OSTREL_MERGE_BINARY);
+    for (const std::string& arg : args) command += " " + test::shellQuote(arg);
+    command += " </dev/null >" + test::shellQuote(capture.file("out")) + " 2>" + test::shellQuote(capture.file("err"));
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(capture.file("out")), readFile(capture.file("err"))};
+}
+
+std::vector<std::string> mergeArgs(const std::string& out, std::vector<std::string> tables) {
+    std::vector<std::string> args = {"-pdbDir", OSTREL_EXAMPLES, "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out};
+    args.insert(args.end(), tables.begin(), tables.end());
+    return args;
+}
+
+// Every file of a direct run, from the tables of runs over chunks of its docking file.
+TEST(PropensityMerge, ChunksGiveTheDirectRunsFiles) {
+    TempDir direct, merged;
+    ASSERT_EQ(runOstrel(direct.str(), scoredArgs(scored, direct.str(), {"-format", "table", "-energy", "11"})).status, 0);
+    std::vector<std::unique_ptr<TempDir>> chunks;
+    std::vector<std::string> tables;
+    for (const char* range : {"0-0", "1-99", "100-349", "350-500"}) {  // slot 0 is not listed: nothing counted
+        chunks.push_back(std::make_unique<TempDir>());
+        const std::string dir = chunks.back()->str();
+        ASSERT_EQ(runOstrel(dir, scoredArgs(scored, dir, {"-format", "table", "-energy", "11", "-range", range})).status,
+                  0);
+        tables.push_back(chunks.back()->file("3hsy_A-3hsy_B_propensity.tsv"));
+    }
+    EXPECT_NE(readFile(tables[0]).find("# conformations counted: 0\n# slots: none\n"), std::string::npos);
+    const test::RunResult r = runMerge(merged.str(), mergeArgs(merged.str(), tables));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::listDir(merged.str()).size(), 6u);
+    for (const char* suffix : outputs) {
+        SCOPED_TRACE(suffix);
+        const std::string name = std::string("3hsy_A-3hsy_B") + suffix;
+        EXPECT_EQ(readFile(merged.file(name)), readFile(direct.file(name)));
+    }
+}
+
+TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
+    TempDir dir;
+    const std::string good = dir.file("good.tsv");
+    {
+        TempDir out;
+        ASSERT_EQ(runOstrel(out.str(), scoredArgs(scored, out.str(), {"-format", "table", "-range", "1-20"})).status, 0);
+        test::writeFile(good, readFile(out.file("3hsy_A-3hsy_B_propensity.tsv")));
+    }
+    const std::string text = readFile(good);
+    auto variant = [&](const std::string& name, const std::string& from, const std::string& to) {
+        std::string changed = text;
+        changed.replace(changed.find(from), from.size(), to);
+        test::writeFile(dir.file(name), changed);
+        return dir.file(name);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> tables;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"the best N of a chunk", {good, variant("top.tsv", "# top: all", "# top: 5")}, 1,
+         dir.file("top.tsv") + ": a run over the best 5 of a chunk does not add up with other chunks\n"},
+        {"another cutoff", {good, variant("cut.tsv", "# cutoff: 10", "# cutoff: 8")}, 1,
+         dir.file("cut.tsv") + ": the cutoff or the energy column differs from " + good + "\n"},
+        {"another residue", {variant("res.tsv", "rec\tA\tASN\t4\t", "rec\tA\tASN\t5\t")}, 1,
+         dir.file("res.tsv") + ":7: residue \"rec\\x09A\\x09ASN\\x095\\x09\\x09\" where the structures give "
+                               "\"rec\\x09A\\x09ASN\\x094\\x09\\x09\"\n"},
+        {"a count above N", {variant("count.tsv", "rec\tA\tASN\t4\t\t1\t", "rec\tA\tASN\t4\t\t21\t")}, 1,
+         dir.file("count.tsv") + ":7: count is not a whole number up to N\n"},
+        {"last row missing", {variant("short.tsv", text.substr(text.rfind('\n', text.size() - 2) + 1), "")}, 1,
+         dir.file("short.tsv") + ":735: the table ends before the row of every residue\n"},
+        {"a row cut short", {variant("cut-row.tsv", "\t1\t0.0500\t-0.0114\nrec\tA\tSER", "\nrec\tA\tSER")}, 1,
+         dir.file("cut-row.tsv") + ":7: expected 8 tab-separated fields\n"},
+        {"no table", {}, 2,
+         "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT TABLE...\n"
+         "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n"},
+        {"missing table", {dir.file("none.tsv")}, 1, "No such file : " + dir.file("none.tsv") + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        const test::RunResult r = runMerge(out.str(), mergeArgs(out.str(), c.tables));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(test::listDir(out.str()).empty());
+    }
 }
 
 }  // namespace

@@ -48,13 +48,13 @@ tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
   mkdir -p "$out"
   "$ostrel" -dockingFile "$dock" -pdbDir "$pdb" -rec "$rec" -lig "$lig" -o "$out" -format table -propensity \
     -energy 11 >/dev/null
-  for suffix in _propensity.tsv _rec_propensity.pdb _lig_propensity.pdb; do
+  for suffix in _propensity.tsv _rec_propensity.pdb _lig_propensity.pdb _propensity.pml _propensity.cxc _propensity.svg; do
     if ! cmp -s "$out/$rec-$lig$suffix" "$work/results-prop/$rec-$lig$suffix"; then
       echo "workflow: $rec-$lig$suffix merged from chunks differs from the direct run" >&2
       exit 1
     fi
   done
-  echo "workflow: $rec-$lig merged propensity table and B-factor copies equal the direct run"
+  echo "workflow: $rec-$lig merged propensity files equal the direct run"
 done || failed=1
 [ "$failed" = 0 ] || exit 1
 
