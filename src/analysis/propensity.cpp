@@ -71,7 +71,8 @@ constexpr double boxSlack = 1e-3;  // Å
 class PropensityConsumer : public PoseConsumer {
 public:
     PropensityConsumer(const ContactIndex& index, const SphereSet& recSpheres,
-                       const std::vector<std::int32_t>& ligCentral, const RunSettings& settings, std::size_t recRes, std::size_t ligRes, std::size_t ligAtoms)
+                       const std::vector<std::int32_t>& ligCentral, const RunSettings& settings, std::size_t recRes,
+                       std::size_t ligRes, std::size_t ligAtoms)
         : index_(index), recSpheres_(recSpheres), ligCentral_(ligCentral),
           query_{settings.cutoff, ContactRule::withinSingle} {
         counts.receptor.assign(recRes, 0);

@@ -115,7 +115,7 @@ TEST(PropensityRun, BestFiftyFindTheCrystalInterface) {
     EXPECT_EQ(recRows, 354u);  // every residue, counted or not
     EXPECT_EQ(ligRows, 376u);
     for (const auto& [key, count] : crystal) EXPECT_TRUE(above.count(key)) << key;
-    EXPECT_LE(above.size(), 100u);
+    EXPECT_EQ(above.size(), 97u);  // as an independent count of the same poses finds
 }
 
 TEST(PropensityRun, SameFilesForEveryThreadCount) {
@@ -213,14 +213,16 @@ std::vector<std::string> mergeArgs(const std::string& out, std::vector<std::stri
 // Every file of a direct run, from the tables of runs over chunks of its docking file.
 TEST(PropensityMerge, ChunksGiveTheDirectRunsFiles) {
     TempDir direct, merged;
-    ASSERT_EQ(runOstrel(direct.str(), scoredArgs(scored, direct.str(), {"-format", "table", "-energy", "11"})).status, 0);
+    const std::vector<std::string> common = {"-format", "table", "-energy", "11"};
+    ASSERT_EQ(runOstrel(direct.str(), scoredArgs(scored, direct.str(), common)).status, 0);
     std::vector<std::unique_ptr<TempDir>> chunks;
     std::vector<std::string> tables;
     for (const char* range : {"0-0", "1-99", "100-349", "350-500"}) {  // slot 0 is not listed: nothing counted
         chunks.push_back(std::make_unique<TempDir>());
         const std::string dir = chunks.back()->str();
-        ASSERT_EQ(runOstrel(dir, scoredArgs(scored, dir, {"-format", "table", "-energy", "11", "-range", range})).status,
-                  0);
+        std::vector<std::string> args = common;
+        args.insert(args.end(), {"-range", range});
+        ASSERT_EQ(runOstrel(dir, scoredArgs(scored, dir, args)).status, 0);
         tables.push_back(chunks.back()->file("3hsy_A-3hsy_B_propensity.tsv"));
     }
     EXPECT_NE(readFile(tables[0]).find("# conformations counted: 0\n# slots: none\n"), std::string::npos);
@@ -240,7 +242,8 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
     const std::string good = dir.file("good.tsv");
     {
         TempDir out;
-        ASSERT_EQ(runOstrel(out.str(), scoredArgs(scored, out.str(), {"-format", "table", "-range", "1-20"})).status, 0);
+        const test::RunResult r = runOstrel(out.str(), scoredArgs(scored, out.str(), {"-format", "table", "-range", "1-20"}));
+        ASSERT_EQ(r.status, 0);
         test::writeFile(good, readFile(out.file("3hsy_A-3hsy_B_propensity.tsv")));
     }
     const std::string text = readFile(good);
