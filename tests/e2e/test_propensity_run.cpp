@@ -242,7 +242,8 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
     const std::string good = dir.file("good.tsv");
     {
         TempDir out;
-        const test::RunResult r = runOstrel(out.str(), scoredArgs(scored, out.str(), {"-format", "table", "-range", "1-20"}));
+        const test::RunResult r =
+            runOstrel(out.str(), scoredArgs(scored, out.str(), {"-format", "table", "-range", "1-20"}));
         ASSERT_EQ(r.status, 0);
         test::writeFile(good, readFile(out.file("3hsy_A-3hsy_B_propensity.tsv")));
     }
