@@ -1,5 +1,6 @@
 #include "analysis/analyses.h"
 
+#include "analysis/propensity.h"
 #include "analysis/quality_analysis.h"
 
 namespace ostrel {
@@ -7,12 +8,18 @@ namespace ostrel {
 std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settings, const pdb_values& pdbR,
                                                        const pdb_values& pdbL) {
     std::vector<std::unique_ptr<RunAnalysis>> analyses;
+    // Quality is made first: its native interface is what the propensity is judged against.
     std::unique_ptr<QualityAnalysis> quality;
     if (!settings.nativeFile.empty()) quality = std::make_unique<QualityAnalysis>(settings, pdbR, pdbL);
-    // The propensity analysis, when asked for, is made here with quality.get()
-    // (its native interface) and goes into analyses before the quality one, so
-    // that its AUCs exist when the quality summary is written:
-    //     quality->setProteinAucs([p = propensity.get()] { return ProteinAucs{p->aucReceptor(), p->aucLigand()}; });
+    if (settings.propensity) {
+        std::unique_ptr<PropensityAnalysis> propensity =
+            makePropensityAnalysis(settings, pdbR, pdbL, quality ? &quality->nativeInterface() : nullptr);
+        // The propensity finishes first, so its AUCs exist when the quality summary is written.
+        if (quality) {
+            quality->setProteinAucs([p = propensity.get()] { return ProteinAucs{p->receptorAuc(), p->ligandAuc()}; });
+        }
+        analyses.push_back(std::move(propensity));
+    }
     if (quality) analyses.push_back(std::move(quality));
     return analyses;
 }

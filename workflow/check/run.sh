@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs the workflow on three small pairs with --cores 2, cut into chunks, and
 # checks that every merged table equals the table of one direct run of the pair;
-# then checks the SLURM profile with --dry-run. Usage: run.sh OSTREL_BINARY
+# then the same with the interface propensity: merged propensity table and B-factor
+# copies against a direct run, and each protein's cross-docking summary against a
+# separate computation from the direct tables; then checks the SLURM profile with
+# --dry-run. Usage: run.sh OSTREL_BINARY
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 ostrel=$(realpath "$1")
@@ -50,6 +53,55 @@ for table in "$work/missing.tsv" "$work/short.tsv"; do
     *) echo "workflow: unexpected message for $table:" >&2; cat "$work/bad.err" >&2; failed=1 ;;
   esac
 done
+[ "$failed" = 0 ] || exit 1
+
+snakemake -s "$repo/workflow/Snakefile" --cores 2 --quiet \
+  --config pairs="$work/pairs.tsv" chunk=25 results="$work/results-prop" ostrel="$ostrel" propensity=1 energy=11
+
+tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
+  out="$work/direct-prop/$rec-$lig"
+  mkdir -p "$out"
+  "$ostrel" -dockingFile "$dock" -pdbDir "$pdb" -rec "$rec" -lig "$lig" -o "$out" -format table -propensity \
+    -energy 11 >/dev/null
+  for suffix in _propensity.tsv _rec_propensity.pdb _lig_propensity.pdb _propensity.pml _propensity.cxc _propensity.svg; do
+    if ! cmp -s "$out/$rec-$lig$suffix" "$work/results-prop/$rec-$lig$suffix"; then
+      echo "workflow: $rec-$lig$suffix merged from chunks differs from the direct run" >&2
+      exit 1
+    fi
+  done
+  echo "workflow: $rec-$lig merged propensity files equal the direct run"
+done || failed=1
+[ "$failed" = 0 ] || exit 1
+
+# Each partner weighs once: its pairs' fractions are averaged first, then the partners.
+python3 - "$work" <<'PY' || failed=1
+import collections, sys
+work = sys.argv[1]
+pairs = [l.rstrip("\n").split("\t") for l in open(f"{work}/pairs.tsv")][1:]
+fractions = collections.defaultdict(lambda: collections.defaultdict(list))
+for rec, lig, _, _ in pairs:
+    table = f"{work}/direct-prop/{rec}-{lig}/{rec}-{lig}_propensity.tsv"
+    rows = [l.rstrip("\n").split("\t") for l in open(table) if not l.startswith("#")][1:]
+    n = int([l for l in open(table) if l.startswith("# conformations counted: ")][0].split(": ")[1])
+    for protein, partner, side in ((rec, lig, "rec"), (lig, rec, "lig")):
+        fractions[protein][partner].append([int(r[5]) / n for r in rows if r[0] == side])
+for protein, partners in fractions.items():
+    got = [l.rstrip("\n").split("\t") for l in open(f"{work}/results-prop/{protein}_crossdock.tsv")
+           if not l.startswith("#")][1:]
+    per_partner = [[sum(col) / len(col) for col in zip(*lists)] for lists in partners.values()]
+    expected = [sum(col) / len(col) for col in zip(*per_partner)]
+    if len(got) != len(expected) or any(g[4] != str(len(partners)) or abs(float(g[5]) - e) > 5e-5
+                                        for g, e in zip(got, expected)):
+        sys.exit(f"workflow: {protein}_crossdock.tsv differs from the direct runs' fractions")
+    print(f"workflow: {protein}_crossdock.tsv averages {len(partners)} partners as the direct runs give")
+PY
+
+if snakemake -s "$repo/workflow/Snakefile" --cores 1 --dry-run --quiet \
+  --config pairs="$work/pairs.tsv" chunk=25 results="$work/results-top" ostrel="$ostrel" propensity=1 energy=11 top=5 \
+  >/dev/null 2>&1; then
+  echo "workflow: top=N with chunks was accepted" >&2
+  failed=1
+fi
 
 snakemake -s "$repo/workflow/Snakefile" --profile "$repo/workflow/profiles/slurm" --dry-run --quiet \
   --config pairs="$work/pairs.tsv" chunk=25 results="$work/results-slurm" ostrel="$ostrel" >/dev/null

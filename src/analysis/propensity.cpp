@@ -1,0 +1,287 @@
+#include "analysis/propensity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "core/error.h"
+#include "io/file_io.h"
+#include "io/pdb_io.h"
+#include "output/bfactor_pdb.h"
+#include "output/propensity_svg.h"
+#include "output/propensity_table.h"
+#include "output/viewer_scripts.h"
+#include "search/spheres.h"
+
+namespace ostrel {
+
+void addCounts(PropensityCounts& into, const PropensityCounts& other) {
+    into.nbConf += other.nbConf;
+    for (std::size_t i = 0; i < into.receptor.size(); ++i) into.receptor[i] += other.receptor[i];
+    for (std::size_t i = 0; i < into.ligand.size(); ++i) into.ligand[i] += other.ligand[i];
+    if (other.firstConf >= 0 && (into.firstConf < 0 || other.firstConf < into.firstConf)) {
+        into.firstConf = other.firstConf;
+    }
+    into.lastConf = std::max(into.lastConf, other.lastConf);
+}
+
+PropensityValues propensityValues(const std::vector<std::int64_t>& counts, std::int64_t nbConf) {
+    PropensityValues v;
+    if (nbConf <= 0 || counts.empty()) return v;
+    const double n = static_cast<double>(nbConf);
+    std::int64_t sum = 0, most = 0;
+    for (const std::int64_t c : counts) sum += c, most = std::max(most, c);
+    v.fraction.reserve(counts.size());
+    for (const std::int64_t c : counts) v.fraction.push_back(static_cast<double>(c) / n);
+    // From the integer sums, so a merge of chunk counts gives the same values to the last bit.
+    v.mean = static_cast<double>(sum) / (n * static_cast<double>(counts.size()));
+    v.max = static_cast<double>(most) / n;
+    if (!(v.max > v.mean)) return v;
+    v.nip.reserve(counts.size());
+    for (const double f : v.fraction) v.nip.push_back((f - v.mean) / (v.max - v.mean));
+    return v;
+}
+
+std::vector<std::string> readAtomLines(const std::string& path, const pdb_values& pdb) {
+    LineReader lines = LineReader::openFile(path);
+    std::vector<std::string> atoms;
+    atoms.reserve(static_cast<std::size_t>(pdb.nbAtom));
+    std::string_view line;
+    // The same lines the PDB reader takes its atoms from.
+    while (lines.next(line)) {
+        if (line.substr(0, 4) == "ATOM") atoms.emplace_back(line);
+    }
+    const bool same = atoms.size() == static_cast<std::size_t>(pdb.nbAtom) &&
+                      std::all_of(atoms.begin(), atoms.end(), [](const std::string& a) { return a.size() >= 54; });
+    if (!same) fail(path + ": the file changed while it was read\n");
+    return atoms;
+}
+
+std::string propensityFileName(const RunSettings& settings, const std::string& suffix) {
+    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + suffix;
+}
+
+namespace {
+
+// Widening of the box test beyond every rounding: the box only passes residues
+// on to the sphere test, which keeps its own margins.
+constexpr double boxSlack = 1e-3;  // Å
+
+class PropensityConsumer : public PoseConsumer {
+public:
+    PropensityConsumer(const ContactIndex& index, const SphereSet& recSpheres,
+                       const std::vector<std::int32_t>& ligCentral, const RunSettings& settings, std::size_t recRes,
+                       std::size_t ligRes, std::size_t ligAtoms)
+        : index_(index), recSpheres_(recSpheres), ligCentral_(ligCentral),
+          query_{settings.cutoff, ContactRule::withinSingle} {
+        counts.receptor.assign(recRes, 0);
+        counts.ligand.assign(ligRes, 0);
+        ligMark_.reserve(ligRes);
+        contacts_.reserve(recRes);
+        near_.reserve(recRes);
+        ligMask_.assign(ligAtoms, 0);
+    }
+
+    void addPose(const PoseView& pose, std::string&) override {
+        ++counts.nbConf;
+        if (counts.firstConf < 0 || pose.conf < counts.firstConf) counts.firstConf = pose.conf;
+        counts.lastConf = std::max(counts.lastConf, pose.conf);
+        contacts_.clear();
+        for (std::size_t r = 0; r < pose.recResidues.size(); ++r) {
+            if (pose.recResidues[r].isCandidate != 1) continue;
+            ++counts.receptor[r];
+            contacts_.push_back(static_cast<std::int32_t>(r));
+        }
+        maskLigandInReach(pose.placed);
+        // Every ligand residue in contact, not only those the ligand file lists:
+        // those are in contact already, the search decides the rest.
+        markResiduesInContact(index_, pose.placed, query_, nullptr, &ligMark_, &ligMask_);
+        for (std::size_t l = 0; l < ligMark_.size(); ++l) {
+            counts.ligand[l] += ligMark_[l] != 0 || pose.placed.residues[l].isCandidate == 1 ? 1 : 0;
+        }
+    }
+
+    PropensityCounts counts;
+
+private:
+    // A ligand residue in contact has an atom within the cutoff of an atom of a
+    // receptor interface residue, so its sphere reaches that residue's sphere: the
+    // exact search needs only the atoms of the residues that pass this test.
+    void maskLigandInReach(const pdb_values& placed) {
+        computePlacedSpheres(placed, ligCentral_, ligSpheres_);
+        const double d = static_cast<double>(query_.distance);
+        // Without usable spheres on either side no residue is left out.
+        bool everywhere = !recSpheres_.usable || !ligSpheres_.usable;
+        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+        for (const std::int32_t r : contacts_) {
+            const ResidueSphere& t = recSpheres_.spheres[static_cast<std::size_t>(r)];
+            if (!t.usable) everywhere = true;
+            const double c[3] = {static_cast<double>(t.x), static_cast<double>(t.y), static_cast<double>(t.z)};
+            const double radius = static_cast<double>(t.radius);
+            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k] - radius), hi[k] = std::max(hi[k], c[k] + radius);
+        }
+        for (std::size_t l = 0; l < placed.residues.size(); ++l) {
+            const ResidueSphere& s = ligSpheres_.spheres[l];
+            const residue& res = placed.residues[l];
+            const auto first = ligMask_.begin() + res.firstAtom;
+            std::fill(first, first + res.nbAtom, std::uint8_t{0});
+            if (res.isCandidate == 1) continue;  // the ligand file's residues: in contact already
+            if (everywhere || !s.usable) {
+                std::fill(first, first + res.nbAtom, std::uint8_t{1});
+                continue;
+            }
+            if (contacts_.empty()) continue;
+            const double grow = static_cast<double>(s.radius) + d + boxSlack;
+            const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
+            if (c[0] < lo[0] - grow || c[0] > hi[0] + grow || c[1] < lo[1] - grow || c[1] > hi[1] + grow ||
+                c[2] < lo[2] - grow || c[2] > hi[2] + grow) {
+                continue;
+            }
+            near_.clear();
+            for (const std::int32_t r : contacts_) {
+                const ResidueSphere& t = recSpheres_.spheres[static_cast<std::size_t>(r)];
+                const double both = static_cast<double>(s.radius) + static_cast<double>(t.radius);
+                if (!bounds::beyond(bounds::squaredDistance(t, s.x, s.y, s.z), both, d)) near_.push_back(r);
+            }
+            // The same test atom by atom, against the receptor residues in reach of this one.
+            for (std::int32_t a = res.firstAtom; !near_.empty() && a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t i = static_cast<std::size_t>(a);
+                for (const std::int32_t r : near_) {
+                    const ResidueSphere& t = recSpheres_.spheres[static_cast<std::size_t>(r)];
+                    const double reach = static_cast<double>(t.radius);
+                    if (!bounds::beyond(bounds::squaredDistance(t, placed.x[i], placed.y[i], placed.z[i]), reach, d)) {
+                        ligMask_[i] = 1;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    const ContactIndex& index_;
+    const SphereSet& recSpheres_;
+    const std::vector<std::int32_t>& ligCentral_;
+    ContactQuery query_;
+    std::vector<std::uint8_t> ligMark_;
+    SphereSet ligSpheres_;
+    std::vector<std::int32_t> contacts_;  // this pose's receptor interface residues
+    std::vector<std::int32_t> near_;      // those in reach of one ligand residue
+    AtomMask ligMask_;
+};
+
+// Per atom, 100 × its residue's fraction: what the B-factor copies carry.
+std::vector<double> atomPercent(const pdb_values& pdb, const std::vector<double>& fraction) {
+    std::vector<double> value(static_cast<std::size_t>(pdb.nbAtom), 0.0);
+    if (fraction.empty()) return value;
+    for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
+        const residue& res = pdb.residues[r];
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            value[static_cast<std::size_t>(a)] = 100 * fraction[r];
+        }
+    }
+    return value;
+}
+
+std::string trimmedLabel(const residue& res) {
+    std::string label(res.idRes.data());
+    label.erase(0, std::min(label.find_first_not_of(' '), label.size()));
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    return label;
+}
+
+PropensityPanel panelOf(const std::string& title, const pdb_values& pdb, const PropensityValues& v,
+                        const std::vector<std::uint8_t>* native) {
+    PropensityPanel p;
+    std::size_t above = 0;
+    for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
+        p.chain.push_back(pdb.residues[r].chain);
+        p.label.push_back(trimmedLabel(pdb.residues[r]));
+        p.fraction.push_back(v.fraction.empty() ? 0.0 : v.fraction[r]);
+        const bool lit = !v.nip.empty() && v.nip[r] > nipInterfaceLevel;
+        p.highlight.push_back(lit ? 1 : 0);
+        above += lit ? 1 : 0;
+    }
+    if (!v.nip.empty()) p.level = v.mean + nipInterfaceLevel * (v.max - v.mean);
+    if (native != nullptr && native->size() == pdb.residues.size()) p.native = *native;
+    p.title = title + ": " + std::to_string(pdb.residues.size()) + " residues, " + std::to_string(above) +
+              " above NIP 0.2";
+    return p;
+}
+
+}  // namespace
+
+PropensityAnalysis::PropensityAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
+                                       std::vector<std::string> recLines, std::vector<std::string> ligLines,
+                                       const NativeInterface* native)
+    : settings_(settings),
+      pdbR_(pdbR),
+      pdbL_(pdbL),
+      recLines_(std::move(recLines)),
+      ligLines_(std::move(ligLines)),
+      native_(native),
+      index_(makeContactIndex(pdbR, settings.cutoff)),
+      receptorAuc_(std::numeric_limits<double>::quiet_NaN()),
+      ligandAuc_(std::numeric_limits<double>::quiet_NaN()) {
+    counts_.receptor.assign(pdbR.residues.size(), 0);
+    counts_.ligand.assign(pdbL.residues.size(), 0);
+    computeResidueSpheres(pdbR, recSpheres_);
+    ligCentral_ = centralAtoms(pdbL);
+}
+
+std::unique_ptr<PoseConsumer> PropensityAnalysis::makeConsumer() const {
+    return std::make_unique<PropensityConsumer>(index_, recSpheres_, ligCentral_, settings_, pdbR_.residues.size(),
+                                                pdbL_.residues.size(), static_cast<std::size_t>(pdbL_.nbAtom));
+}
+
+void PropensityAnalysis::merge(PoseConsumer& consumer) {
+    addCounts(counts_, static_cast<PropensityConsumer&>(consumer).counts);
+}
+
+void PropensityAnalysis::finish(OutputFile*) {
+    const PropensityValues rec = propensityValues(counts_.receptor, counts_.nbConf);
+    const PropensityValues lig = propensityValues(counts_.ligand, counts_.nbConf);
+    if (native_ != nullptr) {
+        receptorAuc_ = rocAuc(rec.fraction, native_->receptor);
+        ligandAuc_ = rocAuc(lig.fraction, native_->ligand);
+    }
+
+    const PropensityTableHead head{counts_.nbConf,       counts_.firstConf, counts_.lastConf,
+                                   settings_.cutoff,      settings_.energyColumn, settings_.topN,
+                                   native_ != nullptr,    receptorAuc_,      ligandAuc_};
+    writeWholeFile(propensityFileName(settings_, "_propensity.tsv"),
+                   formatPropensityTable(head, {"rec", pdbR_.residues, counts_.receptor, rec.fraction, rec.nip},
+                                         {"lig", pdbL_.residues, counts_.ligand, lig.fraction, lig.nip}));
+
+    const std::string stem = settings_.receptor + "-" + settings_.ligand;
+    const std::string recPdb = stem + "_rec_propensity.pdb";
+    const std::string ligPdb = stem + "_lig_propensity.pdb";
+    writeWholeFile(settings_.outputDir + "/" + recPdb, formatBfactorPDB(recLines_, atomPercent(pdbR_, rec.fraction)));
+    writeWholeFile(settings_.outputDir + "/" + ligPdb, formatBfactorPDB(ligLines_, atomPercent(pdbL_, lig.fraction)));
+
+    const std::string title = "Interface propensity of " + settings_.receptor + " (receptor) and " +
+                              settings_.ligand + " (ligand) over " + std::to_string(counts_.nbConf) +
+                              (counts_.nbConf == 1 ? " conformation" : " conformations");
+    writeWholeFile(propensityFileName(settings_, "_propensity.pml"), formatPymolScript(title, recPdb, ligPdb));
+    writeWholeFile(propensityFileName(settings_, "_propensity.cxc"), formatChimeraxScript(title, recPdb, ligPdb));
+
+    PropensityPlot plot;
+    plot.title = title + (settings_.topN > 0 ? " (the " + std::to_string(settings_.topN) + " best by field " +
+                                                   std::to_string(settings_.energyColumn) + ")"
+                                             : "");
+    plot.panels.push_back(panelOf("receptor " + settings_.receptor, pdbR_, rec,
+                                  native_ != nullptr ? &native_->receptor : nullptr));
+    plot.panels.push_back(panelOf("ligand " + settings_.ligand, pdbL_, lig,
+                                  native_ != nullptr ? &native_->ligand : nullptr));
+    writeWholeFile(propensityFileName(settings_, "_propensity.svg"), formatPropensitySvg(plot));
+}
+
+std::unique_ptr<PropensityAnalysis> makePropensityAnalysis(const RunSettings& settings, const pdb_values& pdbR,
+                                                           const pdb_values& pdbL, const NativeInterface* native) {
+    std::vector<std::string> recLines = readAtomLines(pdbPath(settings.pdbDir, settings.receptor), pdbR);
+    std::vector<std::string> ligLines = readAtomLines(pdbPath(settings.pdbDir, settings.ligand), pdbL);
+    return std::make_unique<PropensityAnalysis>(settings, pdbR, pdbL, std::move(recLines), std::move(ligLines),
+                                                native);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,86 @@
+#pragma once
+// Interface propensity: per residue of each molecule, in how many counted
+// conformations it takes part in the interface, and what that makes of it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/native_interface.h"
+#include "core/struct.h"
+#include "search/contact_index.h"
+#include "search/spheres.h"
+
+namespace ostrel {
+
+// Integer counts, so that the counts of runs over chunks of one docking file add up exactly.
+struct PropensityCounts {
+    std::int64_t nbConf = 0;             // N, the counted conformations
+    std::vector<std::int64_t> receptor;  // per receptor residue: conformations with it in the interface
+    std::vector<std::int64_t> ligand;    // per ligand residue: conformations with an atom in contact
+    std::int32_t firstConf = -1;         // lowest and highest counted conformation; -1 when none
+    std::int32_t lastConf = -1;
+};
+
+// Adds other's counts to into (molecules of the same size).
+void addCounts(PropensityCounts& into, const PropensityCounts& other);
+
+// One molecule's figures.
+struct PropensityValues {
+    std::vector<double> fraction;  // n_i / N; empty when N is 0
+    std::vector<double> nip;       // (f_i - mean f) / (max f - mean f); empty when N is 0 or max f = mean f
+    double mean = 0, max = 0;      // of the fractions
+};
+
+PropensityValues propensityValues(const std::vector<std::int64_t>& counts, std::int64_t nbConf);
+
+// NIP above this level reads as predicted interface.
+inline constexpr double nipInterfaceLevel = 0.2;
+
+// The ATOM lines of a structure file as read (line ends removed), in file order:
+// the lines the B-factor copies are made of. Fails when they are not the atoms of pdb.
+std::vector<std::string> readAtomLines(const std::string& path, const pdb_values& pdb);
+
+class PropensityAnalysis : public RunAnalysis {
+public:
+    // The atom lines are those of readAtomLines for each molecule; native, when
+    // given, must outlive the analysis.
+    PropensityAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
+                       std::vector<std::string> recLines, std::vector<std::string> ligLines,
+                       const NativeInterface* native = nullptr);
+
+    std::unique_ptr<PoseConsumer> makeConsumer() const override;
+    void merge(PoseConsumer& consumer) override;
+    void finish(OutputFile* rowFile) override;
+
+    // The counts of another run over the same pair: a chunk of the same docking file.
+    void addRun(const PropensityCounts& counts) { addCounts(counts_, counts); }
+    const PropensityCounts& counts() const { return counts_; }
+    // ROC AUC of the fraction against the native interface, after finish; NaN without a native.
+    double receptorAuc() const { return receptorAuc_; }
+    double ligandAuc() const { return ligandAuc_; }
+
+private:
+    const RunSettings& settings_;
+    const pdb_values& pdbR_;
+    const pdb_values& pdbL_;
+    std::vector<std::string> recLines_, ligLines_;
+    const NativeInterface* native_;
+    ContactIndex index_;
+    SphereSet recSpheres_;            // the receptor's, once per run
+    std::vector<std::int32_t> ligCentral_;  // what the placed ligand's spheres are built about
+    PropensityCounts counts_;
+    double receptorAuc_;
+    double ligandAuc_;
+};
+
+// Reads both structure files' ATOM lines and builds the analysis.
+std::unique_ptr<PropensityAnalysis> makePropensityAnalysis(const RunSettings& settings, const pdb_values& pdbR,
+                                                           const pdb_values& pdbL,
+                                                           const NativeInterface* native = nullptr);
+
+// "OUT/REC-LIG" + suffix: every propensity file is named so.
+std::string propensityFileName(const RunSettings& settings, const std::string& suffix);
+
+}  // namespace ostrel

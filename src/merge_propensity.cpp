@@ -1,0 +1,66 @@
+// Sums the propensity tables of runs over chunks of one docking file into the
+// files one run over all of them writes.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "analysis/propensity_merge.h"
+#include "core/error.h"
+
+namespace {
+
+const char* const usage =
+    "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT TABLE...\n"
+    "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n";
+
+int run(int argc, char** argv) {
+    using namespace ostrel;
+    RunSettings settings;
+    settings.outputDir.clear();
+    std::vector<std::string> tables;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string* value = arg == "-pdbDir" ? &settings.pdbDir
+                             : arg == "-rec"  ? &settings.receptor
+                             : arg == "-lig"  ? &settings.ligand
+                             : arg == "-o"    ? &settings.outputDir
+                                              : nullptr;
+        if (value == nullptr) {
+            if (arg == "-h" || arg == "--help") {
+                std::fputs(usage, stdout);
+                return exitSuccess;
+            }
+            tables.push_back(arg);
+            continue;
+        }
+        if (i + 1 >= argc) fail("Option " + arg + " needs a value\n", exitUsage);
+        *value = argv[++i];
+    }
+    if (settings.pdbDir.empty() || settings.receptor.empty() || settings.ligand.empty() ||
+        settings.outputDir.empty() || tables.empty()) {
+        fail(usage, exitUsage);
+    }
+    mergePropensityTables(settings, tables);
+    return exitSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const ostrel::Error& error) {
+        std::fwrite(error.message.data(), 1, error.message.size(), stderr);
+        return error.status;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "malloc: %s\n", std::strerror(ENOMEM));
+        return ostrel::exitFailure;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "internal error: %s\n", error.what());
+        return ostrel::exitFailure;
+    }
+}

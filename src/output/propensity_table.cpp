@@ -1,0 +1,69 @@
+#include "output/propensity_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+namespace ostrel {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void appendFixed(std::string& out, double value, const char* format) {
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, format, value);
+    if (n > 0) out.append(text, std::min(static_cast<std::size_t>(n), sizeof text - 1));
+}
+
+void appendRows(std::string& out, const PropensitySide& side) {
+    for (std::size_t i = 0; i < side.residues.size(); ++i) {
+        const residue& res = side.residues[i];
+        const std::string_view id(res.idRes.data());
+        out.append(side.side).append("\t");
+        if (res.chain != ' ' && res.chain != '\0') out.push_back(res.chain);
+        out.append("\t").append(trimmed(res.resName.data())).append("\t");
+        out.append(trimmed(id.substr(0, 4))).append("\t");
+        if (id.size() > 4 && id[4] != ' ') out.push_back(id[4]);
+        out.append("\t").append(std::to_string(side.counts[i])).append("\t");
+        if (!side.fraction.empty()) appendFixed(out, side.fraction[i], "%.4f");
+        out.append("\t");
+        if (!side.nip.empty()) appendFixed(out, side.nip[i], "%.4f");
+        out.append("\n");
+    }
+}
+
+std::string aucText(double auc) {
+    if (std::isnan(auc)) return "none";
+    std::string text;
+    appendFixed(text, auc, "%.4f");
+    return text;
+}
+
+}  // namespace
+
+std::string formatPropensityTable(const PropensityTableHead& head, const PropensitySide& rec,
+                                  const PropensitySide& lig) {
+    std::string out = "# conformations counted: " + std::to_string(head.nbConf) + "\n";
+    out += "# slots: ";
+    out += head.nbConf > 0 ? std::to_string(head.firstConf) + "-" + std::to_string(head.lastConf) : "none";
+    out += "\n# cutoff: ";
+    appendFixed(out, static_cast<double>(head.cutoff), "%g");
+    out += "\n# energy column: " + (head.energyColumn > 0 ? std::to_string(head.energyColumn) : "none");
+    out += "\n# top: " + (head.topN > 0 ? std::to_string(head.topN) : "all") + "\n";
+    if (head.hasAuc) {
+        out += "# ROC AUC against the native interface, receptor: " + aucText(head.receptorAuc) + "\n";
+        out += "# ROC AUC against the native interface, ligand: " + aucText(head.ligandAuc) + "\n";
+    }
+    out += propensityHeader;
+    appendRows(out, rec);
+    appendRows(out, lig);
+    return out;
+}
+
+}  // namespace ostrel

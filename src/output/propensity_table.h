@@ -1,0 +1,35 @@
+#pragma once
+// The propensity table: what was counted, then one row per residue of both molecules.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/struct.h"
+
+namespace ostrel {
+
+struct PropensityTableHead {
+    std::int64_t nbConf = 0;
+    std::int32_t firstConf = -1, lastConf = -1;  // the lowest and highest counted slot; -1: none
+    float cutoff = 10.0f;                        // Å
+    std::int32_t energyColumn = 0;               // 0: none
+    std::int32_t topN = 0;                       // 0: all
+    bool hasAuc = false;                         // with a native complex
+    double receptorAuc = 0, ligandAuc = 0;
+};
+
+// One molecule's rows; fraction and nip may be empty (written as empty fields).
+struct PropensitySide {
+    const char* side;  // "rec" or "lig"
+    const std::vector<residue>& residues;
+    const std::vector<std::int64_t>& counts;
+    const std::vector<double>& fraction;
+    const std::vector<double>& nip;
+};
+
+inline constexpr const char* propensityHeader = "side\tchain\tresName\tresSeq\tiCode\tcount\tfraction\tnip\n";
+
+std::string formatPropensityTable(const PropensityTableHead& head, const PropensitySide& rec,
+                                  const PropensitySide& lig);
+
+}  // namespace ostrel

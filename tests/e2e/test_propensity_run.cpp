@@ -1,0 +1,292 @@
+// Runs of the built binary with -propensity: what is counted, the files, and
+// that they do not depend on the thread count or on chunking.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "test_util.h"
+
+namespace ostrel {
+namespace {
+
+using test::readFile;
+using test::runOstrel;
+using test::TempDir;
+
+const char* const outputs[] = {"_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb",
+                               "_propensity.pml", "_propensity.cxc",      "_propensity.svg"};
+
+std::vector<std::string> scoredArgs(const std::string& docking, const std::string& out,
+                                    std::vector<std::string> extra) {
+    std::vector<std::string> args = {"-dockingFile", docking, "-pdbDir", OSTREL_EXAMPLES, "-rec", "3hsy_A",
+                                     "-lig", "3hsy_B", "-o", out, "-propensity"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+const std::string scored = OSTREL_EXAMPLES "/scored/docking.txt";
+
+struct Row {
+    std::string side, key;  // key: chain, resSeq, iCode
+    std::int64_t count = 0;
+    std::string fraction, nip;
+};
+
+struct Table {
+    std::map<std::string, std::string> head;  // "conformations counted" -> "50"
+    std::vector<Row> rows;
+};
+
+Table readTable(const std::string& path) {
+    Table t;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line) && line.rfind("# ", 0) == 0) {
+        const std::size_t colon = line.find(": ");
+        t.head[line.substr(2, colon - 2)] = line.substr(colon + 2);
+    }
+    EXPECT_EQ(line, "side\tchain\tresName\tresSeq\tiCode\tcount\tfraction\tnip");
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) f.push_back(cell);
+        if (line.back() == '\t') f.emplace_back();
+        EXPECT_EQ(f.size(), 8u) << line;
+        if (f.size() != 8) continue;
+        t.rows.push_back({f[0], f[1] + "/" + f[3] + f[4], std::stoll(f[5]), f[6], f[7]});
+    }
+    return t;
+}
+
+// Per receptor residue "chain/resSeq": the slots whose receptor file lists it.
+std::map<std::string, std::int64_t> countRecFiles(const std::string& dir, const std::vector<int>& slots) {
+    std::map<std::string, std::int64_t> counts;
+    for (const int n : slots) {
+        std::istringstream in(readFile(dir + "/3hsy_A-3hsy_B_rec_" + std::to_string(n) + "_dockinter.txt"));
+        for (std::string name, id, chain; in >> name >> id >> chain;) ++counts[chain + "/" + id];
+    }
+    return counts;
+}
+
+std::map<std::string, std::int64_t> recCounts(const Table& t) {
+    std::map<std::string, std::int64_t> counts;
+    for (const Row& r : t.rows) {
+        if (r.side == "rec" && r.count > 0) counts[r.key] = r.count;
+    }
+    return counts;
+}
+
+// On the scored set, the receptor residues the 50 best poses keep coming back to
+// are the crystal interface, that is conformation 1's receptor file.
+TEST(PropensityRun, BestFiftyFindTheCrystalInterface) {
+    TempDir out;
+    const test::RunResult r = runOstrel(out.str(), scoredArgs(scored, out.str(), {"-energy", "11", "-top", "50"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char* suffix : outputs) EXPECT_TRUE(test::fs::exists(out.file(std::string("3hsy_A-3hsy_B") + suffix)));
+    // The README shows this table's first rows and this picture.
+    EXPECT_EQ(readFile(out.file("3hsy_A-3hsy_B_propensity.tsv")),
+              readFile(OSTREL_FIXTURES "/scored_top50_propensity.tsv"));
+    EXPECT_EQ(readFile(out.file("3hsy_A-3hsy_B_propensity.svg")),
+              readFile(OSTREL_EXAMPLES "/scored/3hsy_A-3hsy_B_propensity.svg"));
+    const Table t = readTable(out.file("3hsy_A-3hsy_B_propensity.tsv"));
+    EXPECT_EQ(t.head.at("conformations counted"), "50");
+    EXPECT_EQ(t.head.at("energy column"), "11");
+    EXPECT_EQ(t.head.at("top"), "50");
+    EXPECT_EQ(t.head.at("cutoff"), "10");
+
+    TempDir one;
+    ASSERT_EQ(runOstrel(one.str(), {"-dockingFile", scored, "-pdbDir", OSTREL_EXAMPLES, "-rec", "3hsy_A", "-lig",
+                                    "3hsy_B", "-o", one.str(), "-pose", "1"})
+                  .status,
+              0);
+    const std::map<std::string, std::int64_t> crystal = countRecFiles(one.str(), {1});
+    ASSERT_EQ(crystal.size(), 93u);
+    std::set<std::string> above;
+    std::size_t recRows = 0, ligRows = 0;
+    for (const Row& row : t.rows) {
+        (row.side == "rec" ? recRows : ligRows) += 1;
+        if (row.side == "rec" && !row.nip.empty() && std::stod(row.nip) > 0.2) above.insert(row.key);
+    }
+    EXPECT_EQ(recRows, 354u);  // every residue, counted or not
+    EXPECT_EQ(ligRows, 376u);
+    for (const auto& [key, count] : crystal) EXPECT_TRUE(above.count(key)) << key;
+    EXPECT_EQ(above.size(), 97u);  // as an independent count of the same poses finds
+}
+
+TEST(PropensityRun, SameFilesForEveryThreadCount) {
+    std::map<std::string, std::string> first;
+    for (const char* threads : {"1", "3", "8"}) {
+        SCOPED_TRACE(threads);
+        TempDir out;
+        const test::RunResult r =
+            runOstrel(out.str(), scoredArgs(scored, out.str(), {"-energy", "11", "-format", "table", "-p", threads}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const char* suffix : outputs) {
+            const std::string content = readFile(out.file(std::string("3hsy_A-3hsy_B") + suffix));
+            if (first.count(suffix) == 0) {
+                first[suffix] = content;
+            } else {
+                EXPECT_EQ(content, first[suffix]) << suffix;
+            }
+        }
+    }
+    EXPECT_NE(first["_propensity.tsv"].find("# conformations counted: 500\n"), std::string::npos);
+}
+
+// Slots the docking file does not list get their files but are not counted; -top
+// takes the best energies, ties to the lower slot.
+TEST(PropensityRun, UnlistedSlotsAndTopTies) {
+    TempDir dir;
+    std::istringstream source(readFile(scored));
+    std::string header, line;
+    std::getline(source, header);
+    std::map<int, std::string> lines;
+    while (std::getline(source, line)) lines[std::stoi(line)] = line.substr(0, line.rfind(' '));
+    const std::string docking = dir.file("dock.txt");
+    test::writeFile(docking, header + "\n" + lines[1] + " -5\n" + lines[2] + " -9\n" + lines[3] + " -9\n" +
+                                 lines[5] + " -9\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        std::vector<int> counted;
+        std::string slots;
+        std::size_t files;
+    } cases[] = {
+        {"all slots: 0 and 4 are not listed", {}, {1, 2, 3, 5}, "1-5", 12},
+        {"top 2 of three tied", {"-energy", "11", "-top", "2"}, {2, 3}, "2-3", 4},
+        {"top beyond the listed", {"-energy", "11", "-top", "9"}, {1, 2, 3, 5}, "1-5", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        const test::RunResult r = runOstrel(out.str(), scoredArgs(docking, out.str(), c.extra));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(test::listDir(out.str()).size(), c.files + 6);
+        const Table t = readTable(out.file("3hsy_A-3hsy_B_propensity.tsv"));
+        EXPECT_EQ(t.head.at("conformations counted"), std::to_string(c.counted.size()));
+        EXPECT_EQ(t.head.at("slots"), c.slots);
+        EXPECT_EQ(recCounts(t), countRecFiles(out.str(), c.counted));
+    }
+}
+
+// Counts of runs over chunks of one docking file add up to one direct run's.
+TEST(PropensityRun, ChunkCountsSumToTheDirectRun) {
+    TempDir direct;
+    ASSERT_EQ(runOstrel(direct.str(), scoredArgs(scored, direct.str(), {"-format", "table"})).status, 0);
+    const Table whole = readTable(direct.file("3hsy_A-3hsy_B_propensity.tsv"));
+    std::vector<std::int64_t> sum(whole.rows.size(), 0);
+    std::int64_t n = 0;
+    for (const char* range : {"0-99", "100-349", "350-500"}) {
+        SCOPED_TRACE(range);
+        TempDir out;
+        ASSERT_EQ(runOstrel(out.str(), scoredArgs(scored, out.str(), {"-format", "table", "-range", range})).status, 0);
+        const Table part = readTable(out.file("3hsy_A-3hsy_B_propensity.tsv"));
+        ASSERT_EQ(part.rows.size(), whole.rows.size());
+        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += part.rows[i].count;
+        n += std::stoll(part.head.at("conformations counted"));
+    }
+    EXPECT_EQ(n, 500);
+    for (std::size_t i = 0; i < sum.size(); ++i) EXPECT_EQ(sum[i], whole.rows[i].count) << whole.rows[i].key;
+}
+
+// Runs the merge tool like runOstrel runs Ostrel.
+test::RunResult runMerge(const std::string& cwd, const std::vector<std::string>& args) {
+    TempDir capture;
+    std::string command = "cd " + test::shellQuote(cwd) + " && " + test::shellQuote(OSTREL_MERGE_BINARY);
+    for (const std::string& arg : args) command += " " + test::shellQuote(arg);
+    command += " </dev/null >" + test::shellQuote(capture.file("out")) + " 2>" + test::shellQuote(capture.file("err"));
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(capture.file("out")), readFile(capture.file("err"))};
+}
+
+std::vector<std::string> mergeArgs(const std::string& out, std::vector<std::string> tables) {
+    std::vector<std::string> args = {"-pdbDir", OSTREL_EXAMPLES, "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out};
+    args.insert(args.end(), tables.begin(), tables.end());
+    return args;
+}
+
+// Every file of a direct run, from the tables of runs over chunks of its docking file.
+TEST(PropensityMerge, ChunksGiveTheDirectRunsFiles) {
+    TempDir direct, merged;
+    const std::vector<std::string> common = {"-format", "table", "-energy", "11"};
+    ASSERT_EQ(runOstrel(direct.str(), scoredArgs(scored, direct.str(), common)).status, 0);
+    std::vector<std::unique_ptr<TempDir>> chunks;
+    std::vector<std::string> tables;
+    for (const char* range : {"0-0", "1-99", "100-349", "350-500"}) {  // slot 0 is not listed: nothing counted
+        chunks.push_back(std::make_unique<TempDir>());
+        const std::string dir = chunks.back()->str();
+        std::vector<std::string> args = common;
+        args.insert(args.end(), {"-range", range});
+        ASSERT_EQ(runOstrel(dir, scoredArgs(scored, dir, args)).status, 0);
+        tables.push_back(chunks.back()->file("3hsy_A-3hsy_B_propensity.tsv"));
+    }
+    EXPECT_NE(readFile(tables[0]).find("# conformations counted: 0\n# slots: none\n"), std::string::npos);
+    const test::RunResult r = runMerge(merged.str(), mergeArgs(merged.str(), tables));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::listDir(merged.str()).size(), 6u);
+    for (const char* suffix : outputs) {
+        SCOPED_TRACE(suffix);
+        const std::string name = std::string("3hsy_A-3hsy_B") + suffix;
+        EXPECT_EQ(readFile(merged.file(name)), readFile(direct.file(name)));
+    }
+}
+
+TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
+    TempDir dir;
+    const std::string good = dir.file("good.tsv");
+    {
+        TempDir out;
+        const test::RunResult r =
+            runOstrel(out.str(), scoredArgs(scored, out.str(), {"-format", "table", "-range", "1-20"}));
+        ASSERT_EQ(r.status, 0);
+        test::writeFile(good, readFile(out.file("3hsy_A-3hsy_B_propensity.tsv")));
+    }
+    const std::string text = readFile(good);
+    auto variant = [&](const std::string& name, const std::string& from, const std::string& to) {
+        std::string changed = text;
+        changed.replace(changed.find(from), from.size(), to);
+        test::writeFile(dir.file(name), changed);
+        return dir.file(name);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> tables;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"the best N of a chunk", {good, variant("top.tsv", "# top: all", "# top: 5")}, 1,
+         dir.file("top.tsv") + ": a run over the best 5 of a chunk does not add up with other chunks\n"},
+        {"another cutoff", {good, variant("cut.tsv", "# cutoff: 10", "# cutoff: 8")}, 1,
+         dir.file("cut.tsv") + ": the cutoff or the energy column differs from " + good + "\n"},
+        {"another residue", {variant("res.tsv", "rec\tA\tASN\t4\t", "rec\tA\tASN\t5\t")}, 1,
+         dir.file("res.tsv") + ":7: residue \"rec\\x09A\\x09ASN\\x095\\x09\\x09\" where the structures give "
+                               "\"rec\\x09A\\x09ASN\\x094\\x09\\x09\"\n"},
+        {"a count above N", {variant("count.tsv", "rec\tA\tASN\t4\t\t1\t", "rec\tA\tASN\t4\t\t21\t")}, 1,
+         dir.file("count.tsv") + ":7: count is not a whole number up to N\n"},
+        {"last row missing", {variant("short.tsv", text.substr(text.rfind('\n', text.size() - 2) + 1), "")}, 1,
+         dir.file("short.tsv") + ":735: the table ends before the row of every residue\n"},
+        {"a row cut short", {variant("cut-row.tsv", "\t1\t0.0500\t-0.0114\nrec\tA\tSER", "\nrec\tA\tSER")}, 1,
+         dir.file("cut-row.tsv") + ":7: expected 8 tab-separated fields\n"},
+        {"no table", {}, 2,
+         "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT TABLE...\n"
+         "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n"},
+        {"missing table", {dir.file("none.tsv")}, 1, "No such file : " + dir.file("none.tsv") + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        const test::RunResult r = runMerge(out.str(), mergeArgs(out.str(), c.tables));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(test::listDir(out.str()).empty());
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
