@@ -170,7 +170,7 @@ void BM_ContactSearch(benchmark::State& state) {
         pruneCandidates(d.rec, &d.index, placed, work, 10.0f);
         lists.push_back({work.t_candidateR, work.t_candidateL, work.nbCandR, work.nbCandL, work.ligSpheres});
     }
-    const SphereSet* recSpheres = indexFor(state) != nullptr ? &d.index.recSpheres : nullptr;
+    const SphereSet* recSpheres = indexFor(state) != nullptr ? &d.index.contacts.spheres : nullptr;
     for (auto _ : state) {
         for (std::size_t i = 0; i < sample.size(); ++i) {
             Lists& l = lists[i];

@@ -229,7 +229,7 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
     const int workers = static_cast<int>(std::min<std::int64_t>(settings.nbThreads, total));
     // Small chunks keep the workers balanced; the table's reorder window stays small.
     const std::int32_t chunk = static_cast<std::int32_t>(std::clamp<std::int64_t>(total / (workers * 16), 1, 64));
-    const InterfaceIndex interfaceIndex = makeInterfaceIndex(pdbR, pdbL);  // the receptor never moves: once per run
+    const InterfaceIndex interfaceIndex = makeInterfaceIndex(pdbR, pdbL, settings.cutoff);  // the receptor never moves: once per run
     RunState state(settings, range, chunk);
     {
         std::vector<std::jthread> threads;

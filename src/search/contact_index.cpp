@@ -7,7 +7,7 @@
 #include <new>
 
 #include "core/error.h"
-#include "search/interface.h"
+#include "search/distance.h"
 
 namespace ostrel {
 
@@ -111,6 +111,7 @@ ContactIndex makeContactIndex(const pdb_values& rec, float maxDistance, const At
                 atomResidue.push_back(r);
             }
         }
+        computeResidueSpheres(rec, index.spheres);
         if (atoms.empty()) return index;
         // Cells of about half the largest distance: a query visits a few cells per axis.
         double size = std::max(static_cast<double>(index.maxDistance) / 2, 2.0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/struct.h"
+#include "search/spheres.h"
 
 namespace ostrel {
 
@@ -35,6 +36,7 @@ struct ContactIndex {
     std::vector<float> x, y, z;           // the indexed receptor atoms, cell by cell
     std::vector<std::int32_t> residue;    // their residue index in the receptor
     std::int32_t nbRes = 0;
+    SphereSet spheres;  // of every receptor residue (mask or not), and of runs of residues: for firstContacts
 };
 
 // The receptor's atoms (those of mask, when given) in cells. maxDistance is at most 100 Å.
@@ -64,5 +66,27 @@ void markResiduesInContact(const ContactIndex& index, const pdb_values& lig, Con
 void residuePairsInContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
                            std::vector<ResiduePair>& pairs, ContactScratch& scratch,
                            const AtomMask* ligMask = nullptr);
+
+// The interface search's first contact of one receptor residue: its
+// lowest-numbered atom with a ligand atom within the cutoff (single-precision
+// rule), and the earliest ligand residue with an atom within the cutoff of that atom.
+struct FirstContact {
+    std::int32_t atom = -1;     // receptor atom index; -1: no contact
+    std::int32_t partner = -1;  // ligand residue index
+};
+
+// Buffers reused from one query to the next.
+struct FirstContactScratch {
+    std::vector<float> x, y, z, reach;         // the ligand's residue spheres, four-wide
+    std::vector<float> gx, gy, gz, greach;     // and its segments
+    std::vector<std::int32_t> segments, near;  // those in reach of one receptor segment / residue
+};
+
+// first[r] for every receptor residue r, over every residue of both molecules.
+// rec is the structure the index was made from; ligSpheres are the placed
+// ligand's spheres (computePlacedSpheres), which only let atoms be skipped.
+void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
+                   const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
+                   FirstContactScratch& scratch);
 
 }  // namespace ostrel

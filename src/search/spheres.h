@@ -40,6 +40,13 @@ std::vector<std::int32_t> centralAtoms(const pdb_values& pdb);
 // ... and then spheres about those atoms of each placed copy, in one pass.
 void computePlacedSpheres(const pdb_values& placed, const std::vector<std::int32_t>& central, SphereSet& set);
 
+// Single-precision sphere tests: their own rounding is a few units of 2^-24, far
+// inside these margins. Two spheres whose centres lie farther apart than
+// sphereReach(cutoff) plus their radii, each enlarged by the margin, hold no
+// pair of points within cutoff.
+inline constexpr float sphereMargin = 1e-5f;
+inline float sphereReach(float cutoff) { return (cutoff + sphereMargin) * (1 + sphereMargin); }
+
 // Bounds on the single-precision distance between a point and any atom of a
 // residue, from the exact distance d to the sphere's centre (given squared).
 // A single-precision distance lies within 4 units of the last place (2^-24 each)
