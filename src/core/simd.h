@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ostrel::simd {
 
 using float4 = float __attribute__((vector_size(16)));
@@ -23,6 +27,15 @@ inline float4 load4(const float* p) {
 
 inline void store4(float* p, float4 v) { std::memcpy(p, &v, sizeof v); }
 
-inline bool anyLane(int4 mask) { return (mask[0] | mask[1] | mask[2] | mask[3]) != 0; }
+// Bit i set when lane i of a comparison's result is (all its bits are then set).
+inline unsigned laneBits(int4 mask) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(mask))));
+#else
+    return (mask[0] != 0 ? 1u : 0u) | (mask[1] != 0 ? 2u : 0u) | (mask[2] != 0 ? 4u : 0u) | (mask[3] != 0 ? 8u : 0u);
+#endif
+}
+
+inline bool anyLane(int4 mask) { return laneBits(mask) != 0; }
 
 }  // namespace ostrel::simd

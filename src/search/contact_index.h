@@ -5,6 +5,7 @@
 // cells in reach of each ligand atom, and every pair it reports was decided by
 // the consumer's own distance rule on the stored single-precision coordinates.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/struct.h"
@@ -77,9 +78,12 @@ struct FirstContact {
 
 // Buffers reused from one query to the next.
 struct FirstContactScratch {
-    std::vector<float> x, y, z, reach;         // the ligand's residue spheres, four-wide
-    std::vector<float> gx, gy, gz, greach;     // and its segments
-    std::vector<std::int32_t> segments, near;  // those in reach of one receptor segment / residue
+    struct Rows;
+    std::unique_ptr<Rows> rows;
+    FirstContactScratch();
+    ~FirstContactScratch();
+    FirstContactScratch(FirstContactScratch&&) noexcept;
+    FirstContactScratch& operator=(FirstContactScratch&&) noexcept;
 };
 
 // first[r] for every receptor residue r, over every residue of both molecules.

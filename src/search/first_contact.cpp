@@ -1,6 +1,8 @@
 #include "search/contact_index.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -21,36 +23,51 @@ constexpr float infinity = std::numeric_limits<float>::infinity();
 // A sphere that settles nothing has an infinite reach: every test lets it pass.
 float reachOf(const ResidueSphere& s) { return s.usable ? s.radius * (1 + sphereMargin) : infinity; }
 
-// The spheres side by side, padded to a multiple of four with spheres out of
-// every reach; residues without atoms are out of reach too.
-void fillSpheres(const std::vector<ResidueSphere>& spheres, const std::vector<residue>* residues, std::size_t size,
-                 std::vector<float>& x, std::vector<float>& y, std::vector<float>& z, std::vector<float>& reach) {
-    const std::size_t padded = (size + 7) / 8 * 8;
-    x.assign(padded, infinity), y.assign(padded, 0.0f), z.assign(padded, 0.0f), reach.assign(padded, 0.0f);
-    for (std::size_t i = 0; i < spheres.size() && i < size; ++i) {
-        if (residues != nullptr && (*residues)[i].nbAtom <= 0) continue;
-        const ResidueSphere& s = spheres[i];
-        x[i] = s.usable ? s.x : 0.0f, y[i] = s.usable ? s.y : 0.0f, z[i] = s.usable ? s.z : 0.0f;
-        reach[i] = reachOf(s);
+// Spheres side by side, four-wide, with the index of each; the padding lies out
+// of every reach.
+class SphereRow {
+public:
+    void clear() { count_ = 0; }
+    void add(float x, float y, float z, float reach, std::int32_t index) {
+        if (count_ == x_.size()) grow();
+        x_[count_] = x, y_[count_] = y, z_[count_] = z, reach_[count_] = reach, index_[count_] = index;
+        ++count_;
     }
-}
+    void add(const SphereRow& from, std::size_t k) {
+        add(from.x_[k], from.y_[k], from.z_[k], from.reach_[k], from.index_[k]);
+    }
+    void pad() {
+        while (count_ % 4 != 0) add(infinity, 0.0f, 0.0f, 0.0f, -1);
+    }
+    std::size_t size() const { return count_; }  // padded
+    std::int32_t index(std::size_t k) const { return index_[k]; }
 
-// Appends to out the indexes begin.. (end excluded) whose spheres may come within
-// reach of the sphere (cx, cy, cz) with reach r0, in order.
-void inReach(const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& z,
-             const std::vector<float>& reach, std::size_t begin, std::size_t end, float cx, float cy, float cz,
-             float r0, std::vector<std::int32_t>& out) {
-    const float4 px = splat(cx), py = splat(cy), pz = splat(cz), pr = splat(r0);
-    for (std::size_t k = begin; k < end; k += 4) {
-        const float4 dx = load4(&x[k]) - px, dy = load4(&y[k]) - py, dz = load4(&z[k]) - pz;
-        const float4 r = pr + load4(&reach[k]);
-        const int4 near = (dx * dx + dy * dy) + dz * dz <= r * r;
-        if (!simd::anyLane(near)) continue;
-        for (std::size_t lane = 0; lane < 4 && k + lane < end; ++lane) {
-            if (near[lane] != 0) out.push_back(static_cast<std::int32_t>(k + lane));
+    // Calls visit(k) in order for the entries k in [begin, end) (multiples of four)
+    // whose spheres may come within r0 + their reach of (cx, cy, cz), until a
+    // visit returns true; then true.
+    template <typename Visit>
+    bool inReach(std::size_t begin, std::size_t end, float cx, float cy, float cz, float r0, Visit visit) const {
+        const float4 px = splat(cx), py = splat(cy), pz = splat(cz), pr = splat(r0);
+        for (std::size_t k = begin; k < end; k += 4) {
+            const float4 dx = load4(&x_[k]) - px, dy = load4(&y_[k]) - py, dz = load4(&z_[k]) - pz;
+            const float4 r = pr + load4(&reach_[k]);
+            for (unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz <= r * r); bits != 0; bits &= bits - 1) {
+                const std::size_t lane = k + static_cast<std::size_t>(std::countr_zero(bits));
+                if (index_[lane] >= 0 && visit(lane)) return true;
+            }
         }
+        return false;
     }
-}
+
+private:
+    void grow() {
+        const std::size_t n = std::max<std::size_t>(64, 2 * x_.size());
+        x_.resize(n), y_.resize(n), z_.resize(n), reach_.resize(n), index_.resize(n);
+    }
+    std::size_t count_ = 0;
+    std::vector<float> x_, y_, z_, reach_;
+    std::vector<std::int32_t> index_;
+};
 
 // Whether an atom of ligand residue l lies within the cutoff of (ax, ay, az):
 // limit is squaredLimit(cutoff), so no root is taken and nothing changes.
@@ -71,27 +88,59 @@ bool touches(const pdb_values& lig, const residue& l, float ax, float ay, float 
     return false;
 }
 
-// The literal scan of receptor residue r over the ligand residues near, which
-// hold every residue that can touch r, in order.
-FirstContact scanResidue(const pdb_values& rec, const pdb_values& lig, const residue& r,
-                         const std::vector<std::int32_t>& near, const std::vector<float>& sx,
-                         const std::vector<float>& sy, const std::vector<float>& sz,
-                         const std::vector<float>& sreach, float base, float limit) {
-    for (std::int32_t a = r.firstAtom; a < r.firstAtom + r.nbAtom; ++a) {
-        const std::size_t ai = static_cast<std::size_t>(a);
-        const float ax = rec.x[ai], ay = rec.y[ai], az = rec.z[ai];
-        for (const std::int32_t l : near) {
-            const std::size_t li = static_cast<std::size_t>(l);
-            const float dx = sx[li] - ax, dy = sy[li] - ay, dz = sz[li] - az;
-            const float reach = base + sreach[li];
-            if (!((dx * dx + dy * dy) + dz * dz <= reach * reach)) continue;  // no atom of l within the cutoff
-            if (touches(lig, lig.residues[li], ax, ay, az, limit)) return {a, l};
+// A box holding every atom of the ligand, from its spheres; it settles nothing
+// when a sphere cannot be trusted.
+struct LigandBox {
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool usable = false;
+
+    // No atom within s lies within cutoff of an atom in the box.
+    bool farFrom(const ResidueSphere& s, float cutoff) const {
+        if (!usable) return false;
+        const double p[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
+        double d2 = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double below = lo[k] - p[k], above = p[k] - hi[k];
+            const double gap = below > 0 ? below : above > 0 ? above : 0.0;
+            d2 += gap * gap;
+        }
+        return bounds::beyond(d2, static_cast<double>(s.radius), static_cast<double>(cutoff));
+    }
+};
+
+LigandBox ligandBox(const pdb_values& lig, const SphereSet& spheres) {
+    LigandBox box;
+    for (int k = 0; k < 3; ++k) {
+        box.lo[k] = std::numeric_limits<double>::infinity();
+        box.hi[k] = -std::numeric_limits<double>::infinity();
+    }
+    for (std::size_t r = 0; r < lig.residues.size(); ++r) {
+        if (lig.residues[r].nbAtom <= 0) continue;
+        const ResidueSphere& s = spheres.spheres[r];
+        if (!s.usable) return LigandBox{};
+        const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
+        for (int k = 0; k < 3; ++k) {
+            // Widened beyond any rounding of the sums.
+            const double reach = static_cast<double>(s.radius) * (1 + bounds::relativeMargin) +
+                                 (std::fabs(c[k]) + static_cast<double>(s.radius)) * 1e-12;
+            box.lo[k] = std::min(box.lo[k], c[k] - reach);
+            box.hi[k] = std::max(box.hi[k], c[k] + reach);
         }
     }
-    return {};
+    box.usable = true;
+    return box;
 }
 
 }  // namespace
+
+struct FirstContactScratch::Rows {
+    SphereRow residues, segments, nearSegment, nearResidue;
+};
+
+FirstContactScratch::FirstContactScratch() : rows(std::make_unique<Rows>()) {}
+FirstContactScratch::~FirstContactScratch() = default;
+FirstContactScratch::FirstContactScratch(FirstContactScratch&&) noexcept = default;
+FirstContactScratch& FirstContactScratch::operator=(FirstContactScratch&&) noexcept = default;
 
 void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
                    const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
@@ -102,49 +151,86 @@ void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_v
     if (nbLig == 0) return;
     const float limit = squaredLimit(cutoff);
     const float base = sphereReach(cutoff);
+    FirstContactScratch::Rows& rows = *scratch.rows;
 
-    // Spheres that cannot be trusted (an atom that is not finite, or coordinates
-    // so large that squares could overflow) get an infinite reach.
-    const std::vector<ResidueSphere> none;
+    // The ligand's residues and segments side by side; residue r at entry r, so
+    // segment h holds entries h*segmentSize .. (the segment size is a multiple of
+    // four). Residues without atoms are out of reach. Spheres that cannot be
+    // trusted get an infinite reach.
     const bool ligUsable = ligSpheres.usable && ligSpheres.spheres.size() == nbLig;
-    fillSpheres(ligUsable ? ligSpheres.spheres : none, &lig.residues, nbLig, scratch.x, scratch.y, scratch.z,
-                scratch.reach);
-    if (!ligUsable) std::fill(scratch.reach.begin(), scratch.reach.begin() + static_cast<std::ptrdiff_t>(nbLig), infinity);
     const std::size_t nbLigSeg = (nbLig + segmentSize - 1) / segmentSize;
-    fillSpheres(ligUsable ? ligSpheres.segments : none, nullptr, nbLigSeg, scratch.gx, scratch.gy, scratch.gz,
-                scratch.greach);
-    if (!ligUsable) std::fill(scratch.greach.begin(), scratch.greach.begin() + static_cast<std::ptrdiff_t>(nbLigSeg), infinity);
+    rows.residues.clear(), rows.segments.clear();
+    for (std::size_t r = 0; r < nbLigSeg * segmentSize; ++r) {
+        const ResidueSphere* s = ligUsable && r < nbLig ? &ligSpheres.spheres[r] : nullptr;
+        if (r >= nbLig || lig.residues[r].nbAtom <= 0) {
+            rows.residues.add(infinity, 0.0f, 0.0f, 0.0f, -1);
+        } else if (s == nullptr || !s->usable) {
+            rows.residues.add(0.0f, 0.0f, 0.0f, infinity, static_cast<std::int32_t>(r));
+        } else {
+            rows.residues.add(s->x, s->y, s->z, reachOf(*s), static_cast<std::int32_t>(r));
+        }
+    }
+    for (std::size_t h = 0; h < nbLigSeg; ++h) {
+        const ResidueSphere* s = ligUsable && ligSpheres.segments[h].usable ? &ligSpheres.segments[h] : nullptr;
+        if (s == nullptr) {
+            rows.segments.add(0.0f, 0.0f, 0.0f, infinity, static_cast<std::int32_t>(h));
+        } else {
+            rows.segments.add(s->x, s->y, s->z, reachOf(*s), static_cast<std::int32_t>(h));
+        }
+    }
+    rows.segments.pad();
+    const LigandBox box = ligUsable ? ligandBox(lig, ligSpheres) : LigandBox{};
 
     const SphereSet& recSpheres = index.spheres;
     const bool recUsable = recSpheres.usable && recSpheres.spheres.size() == nbRec;
     for (std::size_t g = 0; g * segmentSize < nbRec; ++g) {
-        const ResidueSphere* seg = recUsable ? &recSpheres.segments[g] : nullptr;
-        scratch.segments.clear();
-        if (seg != nullptr && seg->usable) {
-            inReach(scratch.gx, scratch.gy, scratch.gz, scratch.greach, 0, nbLigSeg, seg->x, seg->y, seg->z,
-                    base + reachOf(*seg), scratch.segments);
-        } else {
-            for (std::size_t h = 0; h < nbLigSeg; ++h) scratch.segments.push_back(static_cast<std::int32_t>(h));
-        }
-        if (scratch.segments.empty()) continue;
+        const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
+        if (seg != nullptr && box.farFrom(*seg, cutoff)) continue;
+        const float sx = seg != nullptr ? seg->x : 0.0f, sy = seg != nullptr ? seg->y : 0.0f,
+                    sz = seg != nullptr ? seg->z : 0.0f;
+        const float sr = base + (seg != nullptr ? reachOf(*seg) : infinity);
+        // The ligand segments in reach of this one, side by side.
+        rows.nearSegment.clear();
+        rows.segments.inReach(0, rows.segments.size(), sx, sy, sz, sr, [&](std::size_t h) {
+            rows.nearSegment.add(rows.segments, h);
+            return false;
+        });
+        if (rows.nearSegment.size() == 0) continue;
+        rows.nearSegment.pad();
+
         const std::size_t end = std::min(nbRec, (g + 1) * segmentSize);
         for (std::size_t r = g * segmentSize; r < end; ++r) {
             const residue& res = rec.residues[r];
             if (res.nbAtom <= 0) continue;
             const ResidueSphere* s = recUsable && recSpheres.spheres[r].usable ? &recSpheres.spheres[r] : nullptr;
+            if (s != nullptr && box.farFrom(*s, cutoff)) continue;
             const float cx = s != nullptr ? s->x : 0.0f, cy = s != nullptr ? s->y : 0.0f,
                         cz = s != nullptr ? s->z : 0.0f;
             const float r0 = base + (s != nullptr ? reachOf(*s) : infinity);
-            scratch.near.clear();
-            for (const std::int32_t h : scratch.segments) {
-                const std::size_t hi = static_cast<std::size_t>(h);
-                const std::size_t lo = hi * segmentSize;
-                inReach(scratch.x, scratch.y, scratch.z, scratch.reach, lo, std::min(nbLig, lo + segmentSize), cx, cy,
-                        cz, r0, scratch.near);
-            }
-            if (!scratch.near.empty()) {
-                first[r] = scanResidue(rec, lig, res, scratch.near, scratch.x, scratch.y, scratch.z, scratch.reach,
-                                       base, limit);
+            // The ligand residues in reach of this one, in order (segments are runs of residues).
+            rows.nearResidue.clear();
+            rows.nearSegment.inReach(0, rows.nearSegment.size(), cx, cy, cz, r0, [&](std::size_t k) {
+                const std::size_t begin = static_cast<std::size_t>(rows.nearSegment.index(k)) * segmentSize;
+                rows.residues.inReach(begin, begin + segmentSize, cx, cy, cz, r0, [&](std::size_t i) {
+                    rows.nearResidue.add(rows.residues, i);
+                    return false;
+                });
+                return false;
+            });
+            if (rows.nearResidue.size() == 0) continue;
+            rows.nearResidue.pad();
+            // The literal order: r's atoms in turn, and for each the ligand
+            // residues in reach in record order, each tested first by its sphere.
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                const float ax = rec.x[ai], ay = rec.y[ai], az = rec.z[ai];
+                const bool hit = rows.nearResidue.inReach(0, rows.nearResidue.size(), ax, ay, az, base, [&](std::size_t k) {
+                    const std::int32_t l = rows.nearResidue.index(k);
+                    if (!touches(lig, lig.residues[static_cast<std::size_t>(l)], ax, ay, az, limit)) return false;
+                    first[r] = {a, l};
+                    return true;
+                });
+                if (hit) break;
             }
         }
     }

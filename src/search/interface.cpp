@@ -37,6 +37,7 @@ InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL
     InterfaceIndex index;
     index.contacts = makeContactIndex(pdbR, cutoff);
     index.ligCentral = centralAtoms(pdbL);
+    index.ligRigid = rigidSpheres(pdbL);
     index.recBounded = true;
     for (int k = 0; k < 3; ++k) {
         index.recLo[k] = std::numeric_limits<double>::infinity();
@@ -177,13 +178,14 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
     if (!index.recBounded) return false;
     double lo[3], hi[3];
     for (int k = 0; k < 3; ++k) lo[k] = index.recLo[k], hi[k] = index.recHi[k];
-    if (!ligandBounds(pdbL, work.ligSpheres, lo, hi)) return false;
+    placeRigidSpheres(pdbL, index.ligRigid, work.ligRigidSpheres);
+    if (!ligandBounds(pdbL, work.ligRigidSpheres, lo, hi)) return false;
     double diameter2 = 0;
     for (int k = 0; k < 3; ++k) diameter2 += hi[k] > lo[k] ? (hi[k] - lo[k]) * (hi[k] - lo[k]) : 0.0;
     const double diameter = std::sqrt(diameter2) * (1 + 1e-12);
     const float safe = squaredLimit(floatAtMost(static_cast<double>(cutoff) - pruningBand(cutoff, diameter)));
 
-    firstContacts(index.contacts, pdbR, pdbL, work.ligSpheres, cutoff, work.first, work.firstScratch);
+    firstContacts(index.contacts, pdbR, pdbL, work.ligRigidSpheres, cutoff, work.first, work.firstScratch);
     for (std::size_t r = 0; r < work.first.size(); ++r) {
         const FirstContact& f = work.first[r];
         if (f.partner < 0) continue;
@@ -224,11 +226,9 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
 
 void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                    float cutoff) {
-    if (index != nullptr) {
-        computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
-        if (directSearch(pdbR, *index, pdbL, work, cutoff)) return;
-    }
+    if (index != nullptr && directSearch(pdbR, *index, pdbL, work, cutoff)) return;
     ++work.prunedConformations;
+    if (index != nullptr) computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
     const MoleculeView rec{pdbR, work.recResidues.data(), index != nullptr ? &index->contacts.spheres : nullptr};
     const MoleculeView lig{pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
     prunePasses(rec, lig, pdbL, work, cutoff);

@@ -18,7 +18,8 @@ struct InterfaceWork {
     std::vector<residue> recResidues;  // this worker's copy of the receptor residues: its marks
     candidate_list t_candidateR, t_candidateL;
     std::int32_t nbCandR = 0, nbCandL = 0;
-    SphereSet ligSpheres;
+    SphereSet ligSpheres;      // of the placed ligand, tight: for the pruning path
+    SphereSet ligRigidSpheres;  // moved with the ligand: for the direct search
     std::vector<double> distances;
     SearchScratch search;
     std::vector<FirstContact> first;
@@ -35,6 +36,7 @@ InterfaceWork makeInterfaceWork(const pdb_values& pdbR);
 struct InterfaceIndex {
     ContactIndex contacts;
     std::vector<std::int32_t> ligCentral;
+    RigidSpheres ligRigid;
     double recLo[3] = {0, 0, 0}, recHi[3] = {0, 0, 0};
     bool recBounded = false;  // every receptor atom finite and within boundedCoordinate of the origin
 };
