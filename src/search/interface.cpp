@@ -116,6 +116,8 @@ void prunePasses(const MoleculeView& rec, const MoleculeView& lig, pdb_values& p
 //
 // Only a pose in which some pair (r, L) of S has no witness, that is whose
 // contact lies in the band (c - ε, c], needs the pruning path.
+}  // namespace
+
 double pruningBand(float cutoff, double diameter) {
     constexpr double u = 0x1p-24;
     constexpr double delta = 4 * u;
@@ -124,6 +126,8 @@ double pruningBand(float cutoff, double diameter) {
     const double eps0 = delta * static_cast<double>(cutoff) + (3 * delta + 2 * u) * m + 4 * eta;
     return 2 * eps0;
 }
+
+namespace {
 
 // The largest float at most t.
 float floatAtMost(double t) {

@@ -43,6 +43,10 @@ struct InterfaceIndex {
 
 InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff = 10.0f);
 
+// Half-width of the band (cutoff - band, cutoff] in which an atom pair that
+// pruning separates may lie, for two molecules inside a box of this diameter (Å).
+double pruningBand(float cutoff, double diameter);
+
 // Fills both lists with every residue, prunes them in alternating passes and
 // clears the marks of what is left. Without an index every scan is literal.
 void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,

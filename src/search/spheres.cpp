@@ -177,7 +177,8 @@ void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, Sphe
     const double reach = std::max({std::fabs(static_cast<double>(placed.centerX)),
                                    std::fabs(static_cast<double>(placed.centerY)),
                                    std::fabs(static_cast<double>(placed.centerZ))}) + 2 * rigid.extent + 1;
-    set.usable = rigid.usable && rigid.central.size() == nbRes && reach <= 1e6;
+    set.usable = rigid.usable && rigid.central.size() == nbRes &&
+                 finitePoint(placed.centerX, placed.centerY, placed.centerZ) && reach <= 1e6;
     if (!set.usable) return;
     const double absolute = 1e-4 * rigid.extent + 1e-5 * reach + 1e-6;
     auto about = [&](std::int32_t residue, const ResidueSphere& read) {
