@@ -80,6 +80,7 @@ struct FirstContact {
 struct FirstContactScratch {
     struct Rows;
     std::unique_ptr<Rows> rows;
+    std::vector<std::int32_t> recSegments;
     FirstContactScratch();
     ~FirstContactScratch();
     FirstContactScratch(FirstContactScratch&&) noexcept;

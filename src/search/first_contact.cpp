@@ -29,7 +29,7 @@ class SphereRow {
 public:
     void clear() { count_ = 0; }
     void add(float x, float y, float z, float reach, std::int32_t index) {
-        if (count_ == x_.size()) grow();
+        if (count_ == x_.size()) [[unlikely]] grow();
         x_[count_] = x, y_[count_] = y, z_[count_] = z, reach_[count_] = reach, index_[count_] = index;
         ++count_;
     }
@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    void grow() {
+    [[gnu::noinline]] void grow() {
         const std::size_t n = std::max<std::size_t>(64, 2 * x_.size());
         x_.resize(n), y_.resize(n), z_.resize(n), reach_.resize(n), index_.resize(n);
     }
@@ -88,8 +88,8 @@ bool touches(const pdb_values& lig, const residue& l, float ax, float ay, float 
     return false;
 }
 
-// A box holding every atom of the ligand, from its spheres; it settles nothing
-// when a sphere cannot be trusted.
+// A box holding every atom of a set of spheres; it settles nothing when a
+// sphere cannot be trusted.
 struct LigandBox {
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     bool usable = false;
@@ -100,11 +100,22 @@ struct LigandBox {
         const double p[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
         double d2 = 0;
         for (int k = 0; k < 3; ++k) {
-            const double below = lo[k] - p[k], above = p[k] - hi[k];
-            const double gap = below > 0 ? below : above > 0 ? above : 0.0;
+            const double gap = std::max(std::max(lo[k] - p[k], p[k] - hi[k]), 0.0);
             d2 += gap * gap;
         }
         return bounds::beyond(d2, static_cast<double>(s.radius), static_cast<double>(cutoff));
+    }
+
+    // Enlarged to hold every point of s.
+    void add(const ResidueSphere& s) {
+        const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
+        for (int k = 0; k < 3; ++k) {
+            // Widened beyond any rounding of the sums.
+            const double reach = static_cast<double>(s.radius) * (1 + bounds::relativeMargin) +
+                                 (std::fabs(c[k]) + static_cast<double>(s.radius)) * 1e-12;
+            lo[k] = std::min(lo[k], c[k] - reach);
+            hi[k] = std::max(hi[k], c[k] + reach);
+        }
     }
 };
 
@@ -118,14 +129,7 @@ LigandBox ligandBox(const pdb_values& lig, const SphereSet& spheres) {
         if (lig.residues[r].nbAtom <= 0) continue;
         const ResidueSphere& s = spheres.spheres[r];
         if (!s.usable) return LigandBox{};
-        const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
-        for (int k = 0; k < 3; ++k) {
-            // Widened beyond any rounding of the sums.
-            const double reach = static_cast<double>(s.radius) * (1 + bounds::relativeMargin) +
-                                 (std::fabs(c[k]) + static_cast<double>(s.radius)) * 1e-12;
-            box.lo[k] = std::min(box.lo[k], c[k] - reach);
-            box.hi[k] = std::max(box.hi[k], c[k] + reach);
-        }
+        box.add(s);
     }
     box.usable = true;
     return box;
@@ -134,7 +138,7 @@ LigandBox ligandBox(const pdb_values& lig, const SphereSet& spheres) {
 }  // namespace
 
 struct FirstContactScratch::Rows {
-    SphereRow residues, segments, nearSegment, nearResidue;
+    SphereRow residues, segments, ligandSegments, nearSegment, nearResidue;
 };
 
 FirstContactScratch::FirstContactScratch() : rows(std::make_unique<Rows>()) {}
@@ -183,16 +187,40 @@ void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_v
 
     const SphereSet& recSpheres = index.spheres;
     const bool recUsable = recSpheres.usable && recSpheres.spheres.size() == nbRec;
+    // The receptor segments near the ligand's box, and a box around them: only
+    // the ligand segments near that box can meet any of them.
+    std::vector<std::int32_t>& nearRec = scratch.recSegments;
+    nearRec.clear();
+    LigandBox recBox;
+    recBox.usable = recUsable;
+    for (int k = 0; k < 3; ++k) {
+        recBox.lo[k] = std::numeric_limits<double>::infinity();
+        recBox.hi[k] = -std::numeric_limits<double>::infinity();
+    }
     for (std::size_t g = 0; g * segmentSize < nbRec; ++g) {
         const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
+        if (seg == nullptr) recBox.usable = false;
         if (seg != nullptr && box.farFrom(*seg, cutoff)) continue;
+        nearRec.push_back(static_cast<std::int32_t>(g));
+        if (seg != nullptr) recBox.add(*seg);
+    }
+    rows.ligandSegments.clear();
+    for (std::size_t h = 0; h < nbLigSeg; ++h) {
+        const ResidueSphere* s = ligUsable && ligSpheres.segments[h].usable ? &ligSpheres.segments[h] : nullptr;
+        if (s != nullptr && recBox.farFrom(*s, cutoff)) continue;
+        rows.ligandSegments.add(rows.segments, h);
+    }
+    rows.ligandSegments.pad();
+    for (const std::int32_t gi : nearRec) {
+        const std::size_t g = static_cast<std::size_t>(gi);
+        const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
         const float sx = seg != nullptr ? seg->x : 0.0f, sy = seg != nullptr ? seg->y : 0.0f,
                     sz = seg != nullptr ? seg->z : 0.0f;
         const float sr = base + (seg != nullptr ? reachOf(*seg) : infinity);
         // The ligand segments in reach of this one, side by side.
         rows.nearSegment.clear();
-        rows.segments.inReach(0, rows.segments.size(), sx, sy, sz, sr, [&](std::size_t h) {
-            rows.nearSegment.add(rows.segments, h);
+        rows.ligandSegments.inReach(0, rows.ligandSegments.size(), sx, sy, sz, sr, [&](std::size_t h) {
+            rows.nearSegment.add(rows.ligandSegments, h);
             return false;
         });
         if (rows.nearSegment.size() == 0) continue;
