@@ -37,9 +37,7 @@ struct BenchData {
     }
 
     void place(std::int32_t n, pdb_values& placed) const {
-        const std::size_t i = static_cast<std::size_t>(n);
-        rotate_quill(lig, rec, placed, dock.distCenters[i], dock.theta[i], dock.phi[i], dock.alpha[i] - ra,
-                     dock.beta[i] - rb, dock.gamma[i] - rg, dock, n);
+        rotate_quill(lig, rec, poseOf(dock, n, ra, rb, rg), placed);
     }
 };
 

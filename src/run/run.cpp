@@ -179,12 +179,7 @@ pdb_values newPlacedCopy(const pdb_values& pdbL) {
 
 void placeConformation(const docking_results& dock_res, const pdb_values& pdbR, const pdb_values& pdbL,
                        const ReferenceAngles& ref, std::int32_t n, pdb_values& placed) {
-    const std::size_t i = static_cast<std::size_t>(n);
-    const float dalpha = dock_res.alpha[i] - ref.alpha;
-    const float dbeta = dock_res.beta[i] - ref.beta;
-    const float dgamma = dock_res.gamma[i] - ref.gamma;
-    rotate_quill(pdbL, pdbR, placed, dock_res.distCenters[i], dock_res.theta[i], dock_res.phi[i], dalpha, dbeta,
-                 dgamma, dock_res, n);
+    rotate_quill(pdbL, pdbR, poseOf(dock_res, n, ref.alpha, ref.beta, ref.gamma), placed);
 }
 
 void runWorker(RunState& state, const docking_results& dock_res, const pdb_values& pdbR,

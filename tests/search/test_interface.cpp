@@ -12,6 +12,7 @@
 #include "output/interface_output.h"
 #include "search/interface.h"
 #include "test_molecule.h"
+#include "test_pose.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -143,8 +144,7 @@ struct Pair {
 
     // Slot n, moved by shift along its distance and turned by shift about its first angle.
     void place(int n, float shift, pdb_values& placed) const {
-        rotate_quill(lig, rec, placed, dock.distCenters[n] + shift, dock.theta[n], dock.phi[n],
-                     dock.alpha[n] - ra + shift, dock.beta[n] - rb, dock.gamma[n] - rg, dock, n);
+        rotate_quill(lig, rec, test::poseFrom(dock.distCenters[n] + shift, dock.theta[n], dock.phi[n], dock.alpha[n] - ra + shift, dock.beta[n] - rb, dock.gamma[n] - rg, dock, n), placed);
     }
 };
 
@@ -299,10 +299,7 @@ TEST(Interface, MatchesBruteForceOnRealStructuresAndRandomPoses) {
     int nonEmpty = 0;
     for (int trial = 0; trial < 200; ++trial) {
         const int n = slot(random);
-        rotate_quill(pair.lig, pair.rec, placed, pair.dock.distCenters[n] + 2 * jitter(random),
-                     pair.dock.theta[n] + jitter(random), pair.dock.phi[n],
-                     pair.dock.alpha[n] - pair.ra + jitter(random), pair.dock.beta[n] - pair.rb,
-                     pair.dock.gamma[n] - pair.rg, pair.dock, n);
+        rotate_quill(pair.lig, pair.rec, test::poseFrom(pair.dock.distCenters[n] + 2 * jitter(random), pair.dock.theta[n] + jitter(random), pair.dock.phi[n], pair.dock.alpha[n] - pair.ra + jitter(random), pair.dock.beta[n] - pair.rb, pair.dock.gamma[n] - pair.rg, pair.dock, n), placed);
         ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "slot " << n;
         const BruteForce want = bruteForce(pair.rec, placed, 10.0f);
         EXPECT_EQ(marked(compare.literal.recResidues), want.rec) << "slot " << n;
@@ -369,26 +366,41 @@ TEST(Interface, EmptyMoleculesGiveEmptyFiles) {
     }
 }
 
-// Poses of the bench pair, most of them docking poses (near contact, where the
-// shortcuts and the band decide), a third moved a little off them. The long
-// form (label "long") runs 10,000.
-TEST(Interface, FastPathGivesTheLiteralResultOnTheBenchPair) {
-    const Pair pair(OSTREL_BENCH_DATA, "3o21_ABC", "3o21_D", OSTREL_BENCH_DATA "/docking.txt");
-    std::mt19937 random(5);
-    std::uniform_int_distribution<int> slot(0, pair.dock.nbConf - 1);
-    std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
-    Comparison compare(pair.rec);
-    pdb_values placed = allocate_pdb(pair.lig.nbRes);
-    const int trials = std::getenv("OSTREL_LONG") != nullptr ? 10000 : std::getenv("OSTREL_QUICK") != nullptr ? 200 : 2000;
-    int contacts = 0;
-    for (int trial = 0; trial < trials; ++trial) {
-        const int n = slot(random);
-        pair.place(n, trial % 3 == 0 ? jitter(random) : 0.0f, placed);
-        ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "trial " << trial << ", slot " << n;
-        ASSERT_TRUE(sameLists(pair.rec, pair.index, placed, 10.0f)) << "trial " << trial << ", slot " << n;
-        contacts += compare.literal.recText.empty() ? 0 : 1;
+// Poses of the bench pair and of its form with hydrogens: docking poses (near
+// contact, where the shortcuts and the band decide), a third of them moved a
+// little off. The long form (label "long") takes every slot of both pairs and
+// 10,000 moved poses.
+TEST(Interface, FastPathGivesTheLiteralResultOnTheBenchPairs) {
+    const bool longForm = std::getenv("OSTREL_LONG") != nullptr;
+    const bool quick = std::getenv("OSTREL_QUICK") != nullptr;
+    struct Row {
+        const char* rec;
+        const char* lig;
+        int trials;
+    } rows[] = {{"3o21_ABC", "3o21_D", longForm ? 10000 : quick ? 200 : 2000},
+                {"3o21_ABC_H", "3o21_D_H", longForm ? 10000 : quick ? 30 : 300}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lig);
+        const Pair pair(OSTREL_BENCH_DATA, row.rec, row.lig, OSTREL_BENCH_DATA "/docking.txt");
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int> slot(0, pair.dock.nbConf - 1);
+        std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+        Comparison compare(pair.rec);
+        pdb_values placed = allocate_pdb(pair.lig.nbRes);
+        int contacts = 0;
+        for (int trial = 0; trial < row.trials; ++trial) {
+            const int n = slot(random);
+            pair.place(n, trial % 3 == 0 ? jitter(random) : 0.0f, placed);
+            ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "trial " << trial << ", slot " << n;
+            ASSERT_TRUE(sameLists(pair.rec, pair.index, placed, 10.0f)) << "trial " << trial << ", slot " << n;
+            contacts += compare.literal.recText.empty() ? 0 : 1;
+        }
+        EXPECT_GT(contacts, row.trials / 2);
+        for (int n = 0; longForm && n < pair.dock.nbConf; ++n) {
+            pair.place(n, 0.0f, placed);
+            ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "slot " << n;
+        }
     }
-    EXPECT_GT(contacts, trials / 2);
 }
 
 // Other contact distances, random orientations anywhere from overlap to far
@@ -407,8 +419,7 @@ TEST(Interface, FastPathGivesTheLiteralResultForEveryCutoff) {
             for (int trial = 0; trial < 40; ++trial) {
                 dock.alpha[0] = angle(random);
                 dock.beta[0] = angle(random);
-                rotate_quill(lig, rec, placed, distance(random), polar(random), angle(random), angle(random),
-                             angle(random), angle(random), dock, 0);
+                rotate_quill(lig, rec, test::poseFrom(distance(random), polar(random), angle(random), angle(random), angle(random), angle(random), dock, 0), placed);
                 ASSERT_TRUE(compare.same(rec, index, placed, cutoff)) << "trial " << trial;
                 ASSERT_TRUE(sameLists(rec, index, placed, cutoff)) << "trial " << trial;
             }

@@ -7,6 +7,7 @@
 #include "geometry/rotation.h"
 #include "io/pdb_io.h"
 #include "search/spheres.h"
+#include "test_pose.h"
 
 namespace ostrel {
 namespace {
@@ -36,8 +37,7 @@ TEST(RigidSpheres, HoldEveryPlacedAtom) {
             for (int trial = 0; trial < 60; ++trial) {
                 dock.alpha[0] = angle(random);
                 dock.beta[0] = angle(random);
-                rotate_quill(lig, rec, placed, distance, polar(random), angle(random), angle(random), angle(random),
-                             angle(random), dock, 0);
+                rotate_quill(lig, rec, test::poseFrom(distance, polar(random), angle(random), angle(random), angle(random), angle(random), dock, 0), placed);
                 placeRigidSpheres(placed, rigid, set);
                 ASSERT_TRUE(set.usable);
                 computePlacedSpheres(placed, rigid.central, measured);
@@ -69,7 +69,7 @@ TEST(RigidSpheres, UnusableWithoutAFinitePlacement) {
     // Beyond the coordinates the margins are made for, and an angle that is not a number.
     for (const float distance : {2e6f, std::nanf("")}) {
         SCOPED_TRACE(distance);
-        const pdb_values placed = rotate_quill(lig, rec, distance, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, dock, 0);
+        const pdb_values placed = rotate_quill(lig, rec, test::poseFrom(distance, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, dock, 0));
         placeRigidSpheres(placed, rigid, set);
         EXPECT_FALSE(set.usable);
     }
