@@ -17,19 +17,18 @@ TEST(ExactOutputs, BenchPairAsBeforeOnOneAndEightThreads) {
     for (const char* threads : {"1", "8"}) {
         SCOPED_TRACE(threads);
         test::TempDir out;
-        const test::RunResult table =
-            test::runOstrel(out.str(), {"-dockingFile", OSTREL_BENCH_DATA "/docking.txt", "-pdbDir", OSTREL_BENCH_DATA,
-                                        "-rec", "3o21_ABC", "-lig", "3o21_D", "-o", out.str(), "-p", threads,
-                                        "-format", "table"});
+        auto run = [&](const std::string& option, const std::string& value) {
+            return test::runOstrel(out.str(), {"-dockingFile", OSTREL_BENCH_DATA "/docking.txt", "-pdbDir",
+                                               OSTREL_BENCH_DATA, "-rec", "3o21_ABC", "-lig", "3o21_D", "-o", out.str(),
+                                               "-p", threads, option, value});
+        };
+        const test::RunResult table = run("-format", "table");
         ASSERT_EQ(table.status, 0) << table.err;
         test::Digest t;
         t.add(test::readFile(out.file("3o21_ABC-3o21_D_interface.tsv")));
         EXPECT_EQ(t.hex(), benchTable);
 
-        const test::RunResult files =
-            test::runOstrel(out.str(), {"-dockingFile", OSTREL_BENCH_DATA "/docking.txt", "-pdbDir", OSTREL_BENCH_DATA,
-                                        "-rec", "3o21_ABC", "-lig", "3o21_D", "-o", out.str(), "-p", threads,
-                                        "-range", "5000-5999"});
+        const test::RunResult files = run("-range", "5000-5999");
         ASSERT_EQ(files.status, 0) << files.err;
         test::Digest f;
         for (int n = 5000; n <= 5999; ++n) {

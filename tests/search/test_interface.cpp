@@ -317,6 +317,18 @@ RunSettings settingsInto(const test::TempDir& dir) {
     return settings;
 }
 
+// The interface of lig, by the path with or without the index, as its two files
+// for conformation n (ligand, receptor).
+std::pair<std::string, std::string> interfaceFiles(const pdb_values& rec, const InterfaceIndex* with, pdb_values& lig,
+                                                   InterfaceWork& work, const test::TempDir& dir, std::int32_t n) {
+    findInterface(rec, with, lig, work, 10.0f);
+    writeInterfaceFiles(settingsInto(dir), n, work);
+    return {test::readFile(dir.file("R-L_lig_" + std::to_string(n) + "_dockinter.txt")),
+            test::readFile(dir.file("R-L_rec_" + std::to_string(n) + "_dockinter.txt"))};
+}
+
+using Files = std::pair<std::string, std::string>;
+
 TEST(Interface, FilesForANativePose) {
     pdb_values rec = molecule({{{0, 0, 0}}, {{50, 0, 0}}, {{1, 0, 0}}});
     std::snprintf(rec.residues[2].idRes.data(), 10, "  12A");
@@ -326,43 +338,33 @@ TEST(Interface, FilesForANativePose) {
     for (const InterfaceIndex* with : {static_cast<const InterfaceIndex*>(nullptr), &index}) {
         SCOPED_TRACE(with == nullptr ? "literal" : "with the index");
         test::TempDir dir;
-        RunSettings settings = settingsInto(dir);
         pdb_values lig = ligand;
         InterfaceWork work = makeInterfaceWork(rec);
-        findInterface(rec, with, lig, work, 10.0f);
-        writeInterfaceFiles(settings, 0, work);
-        EXPECT_EQ(test::readFile(dir.file("R-L_lig_0_dockinter.txt")), "GLY    0  A\n");
-        EXPECT_EQ(test::readFile(dir.file("R-L_rec_0_dockinter.txt")), "GLY    0  A\nGLY   12A  \n");
+        EXPECT_EQ(interfaceFiles(rec, with, lig, work, dir, 0), Files("GLY    0  A\n", "GLY    0  A\nGLY   12A  \n"));
         // Far apart: both files exist and are empty, and a second call replaces them.
         for (float& z : lig.z) z += 1000;
         lig.centerZ += 1000;
-        findInterface(rec, with, lig, work, 10.0f);
-        writeInterfaceFiles(settings, 0, work);
-        EXPECT_EQ(test::readFile(dir.file("R-L_lig_0_dockinter.txt")), "");
-        EXPECT_EQ(test::readFile(dir.file("R-L_rec_0_dockinter.txt")), "");
+        EXPECT_EQ(interfaceFiles(rec, with, lig, work, dir, 0), Files("", ""));
         EXPECT_TRUE(marked(work.recResidues).empty());
         EXPECT_TRUE(marked(lig).empty());
-        EXPECT_EQ(interfaceFileName(settings, "rec", 17), dir.str() + "/R-L_rec_17_dockinter.txt");
-        settings.outputDir = "./";
-        EXPECT_EQ(interfaceFileName(settings, "lig", 0), ".//R-L_lig_0_dockinter.txt");
     }
+    test::TempDir dir;
+    RunSettings settings = settingsInto(dir);
+    EXPECT_EQ(interfaceFileName(settings, "rec", 17), dir.str() + "/R-L_rec_17_dockinter.txt");
+    settings.outputDir = "./";
+    EXPECT_EQ(interfaceFileName(settings, "lig", 0), ".//R-L_lig_0_dockinter.txt");
 }
 
 TEST(Interface, EmptyMoleculesGiveEmptyFiles) {
-    pdb_values rec = molecule({{{0, 0, 0}}});
+    const pdb_values rec = molecule({{{0, 0, 0}}});
     pdb_values empty = allocate_pdb(0);
     empty.centerX = std::nanf("");
     const InterfaceIndex index = makeInterfaceIndex(rec, empty);
     for (const InterfaceIndex* with : {static_cast<const InterfaceIndex*>(nullptr), &index}) {
         SCOPED_TRACE(with == nullptr ? "literal" : "with the index");
         test::TempDir dir;
-        const RunSettings settings = settingsInto(dir);
-        pdb_values none = empty;
         InterfaceWork work = makeInterfaceWork(rec);
-        findInterface(rec, with, none, work, 10.0f);
-        writeInterfaceFiles(settings, 3, work);
-        EXPECT_EQ(test::readFile(dir.file("R-L_lig_3_dockinter.txt")), "");
-        EXPECT_EQ(test::readFile(dir.file("R-L_rec_3_dockinter.txt")), "");
+        EXPECT_EQ(interfaceFiles(rec, with, empty, work, dir, 3), Files("", ""));
     }
 }
 
