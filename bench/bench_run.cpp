@@ -245,6 +245,37 @@ void BM_Interface(benchmark::State& state) {
 }
 BENCHMARK(BM_Interface)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// The table output's work for all 20,001 slots in one thread, as a worker does it
+// (placement, interface, rows), without reading the inputs or writing the file.
+// Args: 1 the pruning path with the sphere shortcuts (the code before the direct
+// search), 2 findInterface with the index; the pair.
+void BM_TableLoop(benchmark::State& state) {
+    const BenchData& d = data(state.range(1));
+    InterfaceWork work = makeInterfaceWork(d.rec);
+    pdb_values placed = allocate_pdb(d.lig.nbRes);
+    std::string rows;
+    for (auto _ : state) {
+        for (std::int32_t n = 0; n < d.dock.nbConf; ++n) {
+            d.place(n, placed);
+            if (state.range(0) == 2) {
+                findInterface(d.rec, &d.index, placed, work, 10.0f);
+            } else {
+                pruneCandidates(d.rec, &d.index, placed, work, 10.0f);
+                const MoleculeView rec{d.rec, work.recResidues.data(), &d.index.contacts.spheres};
+                const MoleculeView lig{placed, placed.residues.data(), &work.ligSpheres};
+                searchContacts(rec, lig, work.t_candidateR, work.nbCandR, work.t_candidateL, work.nbCandL, 10.0f,
+                               work.search);
+            }
+            rows.clear();
+            formatTableRows(n, "lig", work.t_candidateL, work.nbCandL, rows);
+            formatTableRows(n, "rec", work.t_candidateR, work.nbCandR, rows);
+            benchmark::DoNotOptimize(rows.data());
+        }
+    }
+    state.counters["conf_per_s"] = benchmark::Counter(static_cast<double>(d.dock.nbConf) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TableLoop)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_FileWriting(benchmark::State& state) {
     const BenchData& d = data();
     std::vector<pdb_values> sample = placedSample();
