@@ -112,6 +112,8 @@ ContactIndex makeContactIndex(const pdb_values& rec, float maxDistance, const At
             }
         }
         computeResidueSpheres(rec, index.spheres);
+        index.residueColumns = columnsOf(index.spheres.spheres);
+        index.segmentColumns = columnsOf(index.spheres.segments);
         if (atoms.empty()) return index;
         // Cells of about half the largest distance: a query visits a few cells per axis.
         double size = std::max(static_cast<double>(index.maxDistance) / 2, 2.0);

@@ -38,6 +38,7 @@ struct ContactIndex {
     std::vector<std::int32_t> residue;    // their residue index in the receptor
     std::int32_t nbRes = 0;
     SphereSet spheres;  // of every receptor residue (mask or not), and of runs of residues: for firstContacts
+    SphereColumns residueColumns, segmentColumns;  // the same, four-wide
 };
 
 // The receptor's atoms (those of mask, when given) in cells. maxDistance is at most 100 Å.

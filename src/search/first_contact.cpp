@@ -18,6 +18,8 @@ using simd::int4;
 using simd::load4;
 using simd::splat;
 
+static_assert(segmentSize == 8, "the four-wide tests below take a segment in two steps");
+
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
 // A sphere that settles nothing has an infinite reach: every test lets it pass.
@@ -119,6 +121,31 @@ struct LigandBox {
     }
 };
 
+// The box in single precision, rounded outwards, for four-wide tests.
+struct FloatBox {
+    float4 lo[3], hi[3];
+    explicit FloatBox(const LigandBox& box) {
+        for (int k = 0; k < 3; ++k) {
+            float lo1 = static_cast<float>(box.lo[k]), hi1 = static_cast<float>(box.hi[k]);
+            if (static_cast<double>(lo1) > box.lo[k]) lo1 = std::nextafter(lo1, -infinity);
+            if (static_cast<double>(hi1) < box.hi[k]) hi1 = std::nextafter(hi1, infinity);
+            lo[k] = splat(box.usable ? lo1 : -infinity), hi[k] = splat(box.usable ? hi1 : infinity);
+        }
+    }
+
+    // Bit i set when sphere k + i of the columns may hold a point within the
+    // cutoff (base = sphereReach(cutoff)) of a point in the box.
+    unsigned near(const SphereColumns& c, std::size_t k, float base) const {
+        const float4 p[3] = {load4(&c.x[k]), load4(&c.y[k]), load4(&c.z[k])};
+        float4 g[3];
+        for (int a = 0; a < 3; ++a) g[a] = positivePart(lo[a] - p[a]) + positivePart(p[a] - hi[a]);
+        const float4 r = splat(base) + load4(&c.radius[k]) * (1 + sphereMargin);
+        return simd::laneBits((g[0] * g[0] + g[1] * g[1]) + g[2] * g[2] <= r * r);
+    }
+
+    static float4 positivePart(float4 v) { return std::bit_cast<float4>(std::bit_cast<int4>(v) & (v > 0.0f)); }
+};
+
 LigandBox ligandBox(const pdb_values& lig, const SphereSet& spheres) {
     LigandBox box;
     for (int k = 0; k < 3; ++k) {
@@ -197,13 +224,19 @@ void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_v
         recBox.lo[k] = std::numeric_limits<double>::infinity();
         recBox.hi[k] = -std::numeric_limits<double>::infinity();
     }
-    for (std::size_t g = 0; g * segmentSize < nbRec; ++g) {
-        const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
-        if (seg == nullptr) recBox.usable = false;
-        if (seg != nullptr && box.farFrom(*seg, cutoff)) continue;
-        nearRec.push_back(static_cast<std::int32_t>(g));
-        if (seg != nullptr) recBox.add(*seg);
+    const FloatBox fbox(box);
+    const std::size_t nbRecSeg = (nbRec + segmentSize - 1) / segmentSize;
+    for (std::size_t k = 0; k < nbRecSeg; k += 4) {
+        const unsigned near = recUsable ? fbox.near(index.segmentColumns, k, base) : 15u;
+        for (std::size_t g = k; g < std::min(k + 4, nbRecSeg); ++g) {
+            if ((near >> (g - k) & 1u) == 0) continue;
+            const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
+            if (seg == nullptr) recBox.usable = false;
+            nearRec.push_back(static_cast<std::int32_t>(g));
+            if (seg != nullptr) recBox.add(*seg);
+        }
     }
+    if (!recUsable) recBox.usable = false;
     rows.ligandSegments.clear();
     for (std::size_t h = 0; h < nbLigSeg; ++h) {
         const ResidueSphere* s = ligUsable && ligSpheres.segments[h].usable ? &ligSpheres.segments[h] : nullptr;
@@ -227,11 +260,13 @@ void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_v
         rows.nearSegment.pad();
 
         const std::size_t end = std::min(nbRec, (g + 1) * segmentSize);
+        const unsigned nearResidues = recUsable ? fbox.near(index.residueColumns, g * segmentSize, base) |
+                                                      fbox.near(index.residueColumns, g * segmentSize + 4, base) << 4
+                                                : 255u;
         for (std::size_t r = g * segmentSize; r < end; ++r) {
             const residue& res = rec.residues[r];
-            if (res.nbAtom <= 0) continue;
+            if (res.nbAtom <= 0 || (nearResidues >> (r - g * segmentSize) & 1u) == 0) continue;
             const ResidueSphere* s = recUsable && recSpheres.spheres[r].usable ? &recSpheres.spheres[r] : nullptr;
-            if (s != nullptr && box.farFrom(*s, cutoff)) continue;
             const float cx = s != nullptr ? s->x : 0.0f, cy = s != nullptr ? s->y : 0.0f,
                         cz = s != nullptr ? s->z : 0.0f;
             const float r0 = base + (s != nullptr ? reachOf(*s) : infinity);

@@ -137,6 +137,19 @@ void computePlacedSpheres(const pdb_values& placed, const std::vector<std::int32
     finishSet(placed, set);
 }
 
+SphereColumns columnsOf(const std::vector<ResidueSphere>& spheres) {
+    SphereColumns c;
+    const std::size_t padded = (spheres.size() + 7) / 8 * 8;
+    c.x.assign(padded, std::numeric_limits<float>::quiet_NaN());
+    c.y.assign(padded, 0.0f), c.z.assign(padded, 0.0f), c.radius.assign(padded, 0.0f);
+    for (std::size_t i = 0; i < spheres.size(); ++i) {
+        const ResidueSphere& s = spheres[i];
+        c.x[i] = s.usable ? s.x : 0.0f, c.y[i] = s.usable ? s.y : 0.0f, c.z[i] = s.usable ? s.z : 0.0f;
+        c.radius[i] = s.usable ? s.radius : std::numeric_limits<float>::infinity();
+    }
+    return c;
+}
+
 RigidSpheres rigidSpheres(const pdb_values& pdb) {
     RigidSpheres rigid;
     rigid.central = centralAtoms(pdb);

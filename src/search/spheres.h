@@ -47,6 +47,14 @@ void computePlacedSpheres(const pdb_values& placed, const std::vector<std::int32
 inline constexpr float sphereMargin = 1e-5f;
 inline float sphereReach(float cutoff) { return (cutoff + sphereMargin) * (1 + sphereMargin); }
 
+// Spheres side by side for four-wide tests, padded to a multiple of eight: a
+// sphere that settles nothing has an infinite radius, the padding a NaN centre,
+// which no test accepts.
+struct SphereColumns {
+    std::vector<float> x, y, z, radius;
+};
+SphereColumns columnsOf(const std::vector<ResidueSphere>& spheres);
+
 // For a structure placed anew for every conformation by the rigid motion of the
 // pose placement, spheres that need no pass over the atoms: about each residue's
 // central atom, with the radius measured once on the structure as read ...
