@@ -209,6 +209,7 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
         pdbL.residues[static_cast<std::size_t>(f.partner)].isCandidate = 1;
         work.t_candidateR.push_back(&work.recResidues[r]);
     }
+    work.t_candidateL.reserve(pdbL.residues.size());  // room for all once: nothing grows later
     work.t_candidateL.clear();
     for (residue& res : pdbL.residues) {
         if (res.isCandidate == 1) work.t_candidateL.push_back(&res);
