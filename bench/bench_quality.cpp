@@ -43,10 +43,8 @@ struct QualityData {
         float ra = 0, rb = 0, rg = 0;
         getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
         for (std::int32_t n = 1; n <= 500; ++n) {
-            const std::size_t i = static_cast<std::size_t>(n);
             pdb_values placed = allocate_pdb(lig.nbRes);
-            rotate_quill(lig, rec, placed, dock.distCenters[i], dock.theta[i], dock.phi[i], dock.alpha[i] - ra,
-                         dock.beta[i] - rb, dock.gamma[i] - rg, dock, n);
+            rotate_quill(lig, rec, poseOf(dock, n, ra, rb, rg), placed);
             sample.push_back(std::move(placed));
         }
     }

@@ -23,24 +23,29 @@ namespace {
 using namespace ostrel;
 namespace fs = std::filesystem;
 
+// Pair 0: the structures as deposited; pair 1: the same with riding hydrogens
+// (bench/add_hydrogens.py), residues of 7 to 24 atoms, 16 on average.
 struct BenchData {
+    std::string recName, ligName;
     docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
-    pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
-    pdb_values lig = readPDB(OSTREL_BENCH_DATA, "3o21_D");
+    pdb_values rec = readPDB(OSTREL_BENCH_DATA, recName);
+    pdb_values lig = readPDB(OSTREL_BENCH_DATA, ligName);
     float ra = 0, rb = 0, rg = 0;
     InterfaceIndex index = makeInterfaceIndex(rec, lig);
-    BenchData() { getAnglesFromCA1andCA5_quill(lig, ra, rb, rg); }
+    BenchData(std::string r, std::string l) : recName(std::move(r)), ligName(std::move(l)) {
+        getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+    }
 
     void place(std::int32_t n, pdb_values& placed) const {
-        const std::size_t i = static_cast<std::size_t>(n);
-        rotate_quill(lig, rec, placed, dock.distCenters[i], dock.theta[i], dock.phi[i], dock.alpha[i] - ra,
-                     dock.beta[i] - rb, dock.gamma[i] - rg, dock, n);
+        rotate_quill(lig, rec, poseOf(dock, n, ra, rb, rg), placed);
     }
 };
 
-const BenchData& data() {
-    static const BenchData d;
-    return d;
+const BenchData& data(std::int64_t pair = 0) {
+    static const BenchData plain("3o21_ABC", "3o21_D");
+    if (pair == 0) return plain;
+    static const BenchData hydrogens("3o21_ABC_H", "3o21_D_H");
+    return hydrogens;
 }
 
 // A fresh output directory per benchmark, removed at the end.
@@ -50,12 +55,12 @@ struct OutputDir {
     ~OutputDir() { fs::remove_all(path); }
 };
 
-RunSettings settingsFor(const OutputDir& out, int threads) {
+RunSettings settingsFor(const OutputDir& out, int threads, const BenchData& d = data()) {
     RunSettings s;
     s.dockingFile = OSTREL_BENCH_DATA "/docking.txt";
     s.pdbDir = OSTREL_BENCH_DATA;
-    s.receptor = "3o21_ABC";
-    s.ligand = "3o21_D";
+    s.receptor = d.recName;
+    s.ligand = d.ligName;
     s.outputDir = out.path.string();
     s.nbThreads = threads;
     return s;
@@ -69,11 +74,10 @@ struct RunOutput {
     std::vector<std::string> contents;
 };
 
-const RunOutput& runOutput() {
-    static const RunOutput output = [] {
-        const BenchData& d = data();
+RunOutput makeRunOutput(const BenchData& d) {
+    {
         OutputDir out;
-        const RunSettings s = settingsFor(out, 1);
+        const RunSettings s = settingsFor(out, 1, d);
         RunOutput o;
         InterfaceWork work = makeInterfaceWork(d.rec);
         pdb_values placed = allocate_pdb(d.lig.nbRes);
@@ -88,12 +92,19 @@ const RunOutput& runOutput() {
             o.contents.push_back(work.recText);
         }
         return o;
-    }();
-    return output;
+    }
 }
 
+const RunOutput& runOutput(std::int64_t pair) {
+    static const RunOutput plain = makeRunOutput(data(0));
+    if (pair == 0) return plain;
+    static const RunOutput hydrogens = makeRunOutput(data(1));
+    return hydrogens;
+}
+
+// Arg: the pair.
 void BM_Floor(benchmark::State& state) {
-    const RunOutput& o = runOutput();
+    const RunOutput& o = runOutput(state.range(0));
     for (auto _ : state) {
         OutputDir out;
         const std::string dir = out.path.string();
@@ -101,18 +112,42 @@ void BM_Floor(benchmark::State& state) {
     }
     state.counters["conformations"] = static_cast<double>(o.names.size() / 2);
 }
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Args: threads, the pair, and 1 for table output instead of files.
 void BM_WholeRun(benchmark::State& state) {
-    const BenchData& d = data();
+    const BenchData& d = data(state.range(1));
     for (auto _ : state) {
         OutputDir out;
-        const RunSettings s = settingsFor(out, static_cast<int>(state.range(0)));
+        RunSettings s = settingsFor(out, static_cast<int>(state.range(0)), d);
+        if (state.range(2) != 0) s.format = OutputFormat::table;
         runConformations(s, d.dock, d.rec, d.lig, selectConformations(s, d.dock));
     }
     state.counters["conformations"] = d.dock.nbConf;
+    state.counters["conf_per_s"] = benchmark::Counter(static_cast<double>(d.dock.nbConf) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WholeRun)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_WholeRun)
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// The share of all 20,001 conformations that take the pruning path. Arg: the pair.
+void BM_PruningPathShare(benchmark::State& state) {
+    const BenchData& d = data(state.range(0));
+    InterfaceWork work = makeInterfaceWork(d.rec);
+    pdb_values placed = allocate_pdb(d.lig.nbRes);
+    for (auto _ : state) {
+        work.prunedConformations = 0;
+        for (std::int32_t n = 0; n < d.dock.nbConf; ++n) {
+            d.place(n, placed);
+            findInterface(d.rec, &d.index, placed, work, 10.0f);
+        }
+    }
+    state.counters["pruned"] = static_cast<double>(work.prunedConformations);
+    state.counters["pruned_percent"] = 100.0 * static_cast<double>(work.prunedConformations) / d.dock.nbConf;
+}
+BENCHMARK(BM_PruningPathShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Placement(benchmark::State& state) {
     const BenchData& d = data();
@@ -170,7 +205,7 @@ void BM_ContactSearch(benchmark::State& state) {
         pruneCandidates(d.rec, &d.index, placed, work, 10.0f);
         lists.push_back({work.t_candidateR, work.t_candidateL, work.nbCandR, work.nbCandL, work.ligSpheres});
     }
-    const SphereSet* recSpheres = indexFor(state) != nullptr ? &d.index.recSpheres : nullptr;
+    const SphereSet* recSpheres = indexFor(state) != nullptr ? &d.index.contacts.spheres : nullptr;
     for (auto _ : state) {
         for (std::size_t i = 0; i < sample.size(); ++i) {
             Lists& l = lists[i];
@@ -182,6 +217,64 @@ void BM_ContactSearch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * sampleConformations);
 }
 BENCHMARK(BM_ContactSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The whole interface of each of the 500 sample poses: 0 the pruning path with
+// every scan literal, 1 the pruning path with the sphere shortcuts (the fast path
+// before the direct search), 2 findInterface with the index (direct search, the
+// pruning path in the band).
+void BM_Interface(benchmark::State& state) {
+    const BenchData& d = data();
+    std::vector<pdb_values> sample = placedSample();
+    InterfaceWork work = makeInterfaceWork(d.rec);
+    const std::int64_t mode = state.range(0);
+    for (auto _ : state) {
+        for (pdb_values& placed : sample) {
+            if (mode == 2) {
+                findInterface(d.rec, &d.index, placed, work, 10.0f);
+                continue;
+            }
+            const InterfaceIndex* index = mode == 1 ? &d.index : nullptr;
+            pruneCandidates(d.rec, index, placed, work, 10.0f);
+            const MoleculeView rec{d.rec, work.recResidues.data(), index ? &d.index.contacts.spheres : nullptr};
+            const MoleculeView lig{placed, placed.residues.data(), index ? &work.ligSpheres : nullptr};
+            searchContacts(rec, lig, work.t_candidateR, work.nbCandR, work.t_candidateL, work.nbCandL, 10.0f,
+                           work.search);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * sampleConformations);
+}
+BENCHMARK(BM_Interface)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The table output's work for all 20,001 slots in one thread, as a worker does it
+// (placement, interface, rows), without reading the inputs or writing the file.
+// Args: 1 the pruning path with the sphere shortcuts (the code before the direct
+// search), 2 findInterface with the index; the pair.
+void BM_TableLoop(benchmark::State& state) {
+    const BenchData& d = data(state.range(1));
+    InterfaceWork work = makeInterfaceWork(d.rec);
+    pdb_values placed = allocate_pdb(d.lig.nbRes);
+    std::string rows;
+    for (auto _ : state) {
+        for (std::int32_t n = 0; n < d.dock.nbConf; ++n) {
+            d.place(n, placed);
+            if (state.range(0) == 2) {
+                findInterface(d.rec, &d.index, placed, work, 10.0f);
+            } else {
+                pruneCandidates(d.rec, &d.index, placed, work, 10.0f);
+                const MoleculeView rec{d.rec, work.recResidues.data(), &d.index.contacts.spheres};
+                const MoleculeView lig{placed, placed.residues.data(), &work.ligSpheres};
+                searchContacts(rec, lig, work.t_candidateR, work.nbCandR, work.t_candidateL, work.nbCandL, 10.0f,
+                               work.search);
+            }
+            rows.clear();
+            formatTableRows(n, "lig", work.t_candidateL, work.nbCandL, rows);
+            formatTableRows(n, "rec", work.t_candidateR, work.nbCandR, rows);
+            benchmark::DoNotOptimize(rows.data());
+        }
+    }
+    state.counters["conf_per_s"] = benchmark::Counter(static_cast<double>(d.dock.nbConf) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TableLoop)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FileWriting(benchmark::State& state) {
     const BenchData& d = data();

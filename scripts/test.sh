@@ -15,4 +15,4 @@ ensure_packages "The tests" cmake make "$(compiler_package)" libgtest-dev libeig
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=ON -DOSTREL_BENCH=ON \
   -DOSTREL_WERROR="${OSTREL_WERROR:-OFF}" "$@" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
-ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$(nproc)"
+ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$(nproc)" -LE long

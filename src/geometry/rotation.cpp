@@ -1,9 +1,9 @@
 #include "geometry/rotation.h"
 
 #include <cmath>
-#include <cstring>
-
+#include <type_traits>
 #include "core/allocate.h"
+#include "core/simd.h"
 
 namespace ostrel {
 
@@ -76,16 +76,18 @@ void sphericToxyz(float& x, float& y, float& z, float x0, float y0, float z0, fl
 namespace {
 
 // Four atoms at a time with the very same operations: every lane rounds as the
-// scalar code does, so the results are identical to the last bit. These helpers
-// are internal and inlined, so the compilers' note on passing 32-byte vectors
-// without AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-using float4 = float __attribute__((vector_size(16)));
-using double4 = double __attribute__((vector_size(32)));
+// scalar code does, so the results are identical to the last bit.
+using simd::double4;
+using simd::float4;
+using simd::load4;
+using simd::store4;
 
-inline double4 widen(float4 v) { return __builtin_convertvector(v, double4); }
+// Widening into a given place: no function hands a double4 back by value, whose
+// ABI without AVX GCC would remark on.
+inline void widen(float v, double& to) { to = static_cast<double>(v); }
+inline void widen(float4 v, double4& to) { to = __builtin_convertvector(v, double4); }
 inline float narrow(double v) { return static_cast<float>(v); }
-inline float4 narrow(double4 v) { return __builtin_convertvector(v, float4); }
+inline float4 narrow(const double4& v) { return __builtin_convertvector(v, float4); }
 
 // Everything the atom loop needs, formed once per conformation.
 struct Turns {
@@ -112,35 +114,44 @@ inline Point<F> placeAtom(const Turns& t, F x, F y, F z) {
     const F y1i = t.s_a * xi + t.c_a * yi;
     const F z1i = zi;
 
-    const F x2i = narrow((t.b00 * widen(x1i) + t.b01 * widen(y1i)) + widen(t.b02 * z1i));
-    const F y2i = narrow((t.b01 * widen(x1i) + t.b11 * widen(y1i)) - widen(t.b12 * z1i));
+    using D = std::conditional_t<std::is_same_v<F, float>, double, double4>;
+    D wx1, wy1, wz1b02, wz1b12;
+    widen(x1i, wx1), widen(y1i, wy1), widen(t.b02 * z1i, wz1b02), widen(t.b12 * z1i, wz1b12);
+    const F x2i = narrow((t.b00 * wx1 + t.b01 * wy1) + wz1b02);
+    const F y2i = narrow((t.b01 * wx1 + t.b11 * wy1) - wz1b12);
     const F z2i = (t.b20 * x1i + t.b21 * y1i) + t.b22 * z1i;
 
-    const F x3i = narrow((t.g00 * widen(x2i) + t.g01 * widen(y2i)) + t.g02 * widen(z2i));
-    const F y3i = narrow((t.g10 * widen(x2i) + t.g11 * widen(y2i)) + t.g12 * widen(z2i));
-    const F z3i = narrow((t.g20 * widen(x2i) + t.g21 * widen(y2i)) + t.g22 * widen(z2i));
+    D wx2, wy2, wz2;
+    widen(x2i, wx2), widen(y2i, wy2), widen(z2i, wz2);
+    const F x3i = narrow((t.g00 * wx2 + t.g01 * wy2) + t.g02 * wz2);
+    const F y3i = narrow((t.g10 * wx2 + t.g11 * wy2) + t.g12 * wz2);
+    const F z3i = narrow((t.g20 * wx2 + t.g21 * wy2) + t.g22 * wz2);
 
     return {x3i + t.centre.x, y3i + t.centre.y, z3i + t.centre.z};
 }
 
-float4 load4(const float* p) {
-    float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void store4(float* p, float4 v) { std::memcpy(p, &v, sizeof v); }
-
 }  // namespace
 
-void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, pdb_values& newPDB, float R, float theta,
-                  float phi, float alpha, float beta, float gamma, const docking_results& dock_res,
-                  std::int32_t nConf) {
-    const float c_g = std::cos(gamma), s_g = std::sin(gamma);
-    const float c_b = std::cos(beta), s_b = std::sin(beta);
-    const float c_a = std::cos(alpha), s_a = std::sin(alpha);
-    const float a0 = dock_res.alpha[static_cast<std::size_t>(nConf)];
-    const float b0 = dock_res.beta[static_cast<std::size_t>(nConf)];
+Pose poseOf(const docking_results& dock_res, std::int32_t nConf, float refAlpha, float refBeta, float refGamma) {
+    const std::size_t i = static_cast<std::size_t>(nConf);
+    Pose pose;
+    pose.R = dock_res.distCenters[i];
+    pose.theta = dock_res.theta[i];
+    pose.phi = dock_res.phi[i];
+    pose.alpha = dock_res.alpha[i] - refAlpha;
+    pose.beta = dock_res.beta[i] - refBeta;
+    pose.gamma = dock_res.gamma[i] - refGamma;
+    pose.alpha0 = dock_res.alpha[i];
+    pose.beta0 = dock_res.beta[i];
+    return pose;
+}
+
+void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose, pdb_values& newPDB) {
+    const float c_g = std::cos(pose.gamma), s_g = std::sin(pose.gamma);
+    const float c_b = std::cos(pose.beta), s_b = std::sin(pose.beta);
+    const float c_a = std::cos(pose.alpha), s_a = std::sin(pose.alpha);
+    const float a0 = pose.alpha0;
+    const float b0 = pose.beta0;
     const float c_a0 = std::cos(a0), s_a0 = std::sin(a0);
     const float c_b0 = std::cos(b0), s_b0 = std::sin(b0);
 
@@ -175,7 +186,7 @@ void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, pdb_values& new
     t.g22 = widen(rz * rz) + (1.0 - widen(rz * rz)) * widen(c_g);
 
     t.cx = pdb.centerX, t.cy = pdb.centerY, t.cz = pdb.centerZ;
-    t.centre = placementCentre(pdbR.centerX, pdbR.centerY, pdbR.centerZ, R, theta, phi);
+    t.centre = placementCentre(pdbR.centerX, pdbR.centerY, pdbR.centerZ, pose.R, pose.theta, pose.phi);
 
     newPDB.residues = pdb.residues;
     newPDB.atomName = pdb.atomName;
@@ -205,12 +216,10 @@ void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, pdb_values& new
     }
 }
 
-pdb_values rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, float R, float theta, float phi,
-                        float alpha, float beta, float gamma, const docking_results& dock_res,
-                        std::int32_t nConf) {
+pdb_values rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose) {
     pdb_values newPDB = allocate_pdb(pdb.nbRes);
     newPDB.nbAtom = pdb.nbAtom;
-    rotate_quill(pdb, pdbR, newPDB, R, theta, phi, alpha, beta, gamma, dock_res, nConf);
+    rotate_quill(pdb, pdbR, pose, newPDB);
     return newPDB;
 }
 

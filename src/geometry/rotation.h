@@ -13,17 +13,25 @@ void getAnglesFromCA1andCA5_quill(const pdb_values& pdb, float& alpha, float& be
 // The point at distance R from (x0, y0, z0) in the direction (theta, phi).
 void sphericToxyz(float& x, float& y, float& z, float x0, float y0, float z0, float R, float theta, float phi);
 
-// The ligand turned about its centre and moved onto its placement centre. alpha,
-// beta and gamma are the docking angles less the reference angles; slot nConf
-// of dock_res gives the conformation's own alpha and beta, which place the axes.
-// This form fills newPDB, which must have been made from pdb (same residues and
+// One conformation's placement. alpha, beta and gamma are the docking angles
+// less the ligand's reference angles; alpha0 and beta0 are the conformation's
+// own alpha and beta, which place the turn axes.
+struct Pose {
+    float R = 0;                          // Å, from the receptor's centre
+    float theta = 0, phi = 0;             // direction of the placement centre
+    float alpha = 0, beta = 0, gamma = 0;  // turns
+    float alpha0 = 0, beta0 = 0;          // axes
+};
+
+// Slot nConf of the docking results, less the reference angles.
+Pose poseOf(const docking_results& dock_res, std::int32_t nConf, float refAlpha, float refBeta, float refGamma);
+
+// The ligand turned about its centre and moved onto its placement centre. This
+// form fills newPDB, which must have been made from pdb (same residues and
 // atoms), and allocates nothing.
-void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, pdb_values& newPDB, float R, float theta,
-                  float phi, float alpha, float beta, float gamma, const docking_results& dock_res,
-                  std::int32_t nConf);
+void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose, pdb_values& newPDB);
 
 // The same into a new copy.
-pdb_values rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, float R, float theta, float phi,
-                        float alpha, float beta, float gamma, const docking_results& dock_res, std::int32_t nConf);
+pdb_values rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose);
 
 }  // namespace ostrel

@@ -241,12 +241,7 @@ pdb_values newPlacedCopy(const pdb_values& pdbL) { return allocate_placedCopy(pd
 
 void placeConformation(const docking_results& dock_res, const pdb_values& pdbR, const pdb_values& pdbL,
                        const ReferenceAngles& ref, std::int32_t n, pdb_values& placed) {
-    const std::size_t i = static_cast<std::size_t>(n);
-    const float dalpha = dock_res.alpha[i] - ref.alpha;
-    const float dbeta = dock_res.beta[i] - ref.beta;
-    const float dgamma = dock_res.gamma[i] - ref.gamma;
-    rotate_quill(pdbL, pdbR, placed, dock_res.distCenters[i], dock_res.theta[i], dock_res.phi[i], dalpha, dbeta,
-                 dgamma, dock_res, n);
+    rotate_quill(pdbL, pdbR, poseOf(dock_res, n, ref.alpha, ref.beta, ref.gamma), placed);
 }
 
 void runWorker(RunState& state, const docking_results& dock_res, const pdb_values& pdbR,
@@ -308,7 +303,7 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
     const int workers = static_cast<int>(std::clamp<std::int64_t>(settings.nbThreads, 1, std::max<std::int64_t>(total, 1)));
     // Small chunks keep the workers balanced; the table's reorder window stays small.
     const std::int32_t chunk = static_cast<std::int32_t>(std::clamp<std::int64_t>(total / (workers * 16), 1, 64));
-    const InterfaceIndex interfaceIndex = makeInterfaceIndex(pdbR, pdbL);  // the receptor never moves: once per run
+    const InterfaceIndex interfaceIndex = makeInterfaceIndex(pdbR, pdbL, settings.cutoff);  // the receptor never moves: once per run
     RunState state(settings, range, chunk, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
     {

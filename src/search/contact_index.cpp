@@ -7,7 +7,7 @@
 #include <new>
 
 #include "core/error.h"
-#include "search/interface.h"
+#include "search/distance.h"
 
 namespace ostrel {
 
@@ -45,7 +45,7 @@ template <typename Visit>
 void forEachContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query, const AtomMask* ligMask,
                     Visit visit) {
     if (index.x.empty()) return;
-    const float d = std::min(query.distance, index.maxDistance);
+    const float d = query.distance;  // any distance: the cells visited follow its reach
     const double reach = queryReach(d);
     const double s = index.cellSize;
     const std::int32_t ny = index.dims[1], nz = index.dims[2];
@@ -111,6 +111,9 @@ ContactIndex makeContactIndex(const pdb_values& rec, float maxDistance, const At
                 atomResidue.push_back(r);
             }
         }
+        computeResidueSpheres(rec, index.spheres);
+        index.residueColumns = columnsOf(index.spheres.spheres);
+        index.segmentColumns = columnsOf(index.spheres.segments);
         if (atoms.empty()) return index;
         // Cells of about half the largest distance: a query visits a few cells per axis.
         double size = std::max(static_cast<double>(index.maxDistance) / 2, 2.0);

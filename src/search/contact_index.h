@@ -5,9 +5,11 @@
 // cells in reach of each ligand atom, and every pair it reports was decided by
 // the consumer's own distance rule on the stored single-precision coordinates.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/struct.h"
+#include "search/spheres.h"
 
 namespace ostrel {
 
@@ -19,7 +21,7 @@ enum class ContactRule {
 };
 
 struct ContactQuery {
-    float distance = 10.0f;  // Å, at most the index's maxDistance
+    float distance = 10.0f;  // Å; above the index's maxDistance too, at the cost of more cells
     ContactRule rule = ContactRule::withinSingle;
 };
 
@@ -27,7 +29,7 @@ struct ContactQuery {
 using AtomMask = std::vector<std::uint8_t>;
 
 struct ContactIndex {
-    float maxDistance = 0;  // Å, the largest distance a query may ask for
+    float maxDistance = 0;  // Å, the distance the cells are sized for; a query may ask for any
     double origin[3] = {0, 0, 0};
     double cellSize = 1;
     std::int32_t dims[3] = {0, 0, 0};
@@ -35,9 +37,11 @@ struct ContactIndex {
     std::vector<float> x, y, z;           // the indexed receptor atoms, cell by cell
     std::vector<std::int32_t> residue;    // their residue index in the receptor
     std::int32_t nbRes = 0;
+    SphereSet spheres;  // of every receptor residue (mask or not), and of runs of residues: for firstContacts
+    SphereColumns residueColumns, segmentColumns;  // the same, four-wide
 };
 
-// The receptor's atoms (those of mask, when given) in cells. maxDistance is at most 100 Å.
+// The receptor's atoms (those of mask, when given) in cells sized for maxDistance (at most 100 Å).
 ContactIndex makeContactIndex(const pdb_values& rec, float maxDistance, const AtomMask* mask = nullptr);
 
 struct ResiduePair {
@@ -64,5 +68,31 @@ void markResiduesInContact(const ContactIndex& index, const pdb_values& lig, Con
 void residuePairsInContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
                            std::vector<ResiduePair>& pairs, ContactScratch& scratch,
                            const AtomMask* ligMask = nullptr);
+
+// The interface search's first contact of one receptor residue: its
+// lowest-numbered atom with a ligand atom within the cutoff (single-precision
+// rule), and the earliest ligand residue with an atom within the cutoff of that atom.
+struct FirstContact {
+    std::int32_t atom = -1;     // receptor atom index; -1: no contact
+    std::int32_t partner = -1;  // ligand residue index
+};
+
+// Buffers reused from one query to the next.
+struct FirstContactScratch {
+    struct Rows;
+    std::unique_ptr<Rows> rows;
+    std::vector<std::int32_t> recSegments;
+    FirstContactScratch();
+    ~FirstContactScratch();
+    FirstContactScratch(FirstContactScratch&&) noexcept;
+    FirstContactScratch& operator=(FirstContactScratch&&) noexcept;
+};
+
+// first[r] for every receptor residue r, over every residue of both molecules.
+// rec is the structure the index was made from; ligSpheres are the placed
+// ligand's spheres (computePlacedSpheres), which only let atoms be skipped.
+void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
+                   const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
+                   FirstContactScratch& scratch);
 
 }  // namespace ostrel

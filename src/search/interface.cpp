@@ -3,407 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <new>
-#include <span>
 
 #include "core/error.h"
-#include "io/file_io.h"
 
 namespace ostrel {
-
-namespace {
-
-double reachOf(const ResidueSphere& s) { return static_cast<double>(s.radius); }
-
-// The scans below skip residues whose outcome their spheres settle, in one of two
-// ways. A list that still holds every residue of its molecule goes by segments:
-// one test can pass over a whole run of residues. A shorter list goes residue by
-// residue in two passes, the first finding a bound and keeping each squared
-// distance for the second. Without spheres (or scratch room) every atom is scanned.
-
-// Over the segments of a whole list, the best of bound(sphere) under better,
-// refined with the residues of the best segment.
-template <typename Bound, typename Better>
-double bestOverSegments(const MoleculeView& m, const candidate_list& list, double best, Bound bound, Better better) {
-    const std::vector<ResidueSphere>& segments = m.spheres->segments;
-    std::size_t bestSegment = segments.size();
-    for (std::size_t g = 0; g < segments.size(); ++g) {
-        if (!segments[g].usable) continue;
-        const double b = bound(segments[g]);
-        if (better(b, best)) best = b, bestSegment = g;
-    }
-    if (bestSegment == segments.size()) return best;
-    const std::size_t end = std::min(list.size(), (bestSegment + 1) * segmentSize);
-    for (std::size_t i = bestSegment * segmentSize; i < end; ++i) {
-        if (const ResidueSphere* s = m.sphereOf(list[i])) {
-            const double b = bound(*s);
-            if (better(b, best)) best = b;
-        }
-    }
-    return best;
-}
-
-// Visits, in order, the residues of a whole list that skip does not settle,
-// testing each segment's sphere first and then each residue's.
-template <typename Skip, typename Visit>
-void visitWholeList(const MoleculeView& m, const candidate_list& list, Skip skip, Visit visit) {
-    const std::vector<ResidueSphere>& segments = m.spheres->segments;
-    for (std::size_t g = 0; g < segments.size(); ++g) {
-        if (segments[g].usable && skip(segments[g])) continue;
-        const std::size_t end = std::min(list.size(), (g + 1) * segmentSize);
-        for (std::size_t i = g * segmentSize; i < end; ++i) {
-            const ResidueSphere* s = m.sphereOf(list[i]);
-            if (s == nullptr || !skip(*s)) visit(list[i]);
-        }
-    }
-}
-
-// The atom of list 1 farthest from (cx, cy, cz), the first of equals; -1 when no
-// distance is a number. Residues whose every atom is certainly nearer than some
-// atom of the list cannot hold the farthest and are not scanned.
-std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std::int32_t count, float cx, float cy,
-                          float cz, std::vector<double>* scratch) {
-    const float* x = m.pdb.x.data();
-    const float* y = m.pdb.y.data();
-    const float* z = m.pdb.z.data();
-    float maxDist = -1.0f;
-    std::int32_t refAtom = -1;
-    auto scan = [&](const residue* res) {
-        for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
-            const float d = atomDistance(x[a] - cx, y[a] - cy, z[a] - cz);
-            if (d > maxDist) {
-                maxDist = d;
-                refAtom = a;
-            }
-        }
-    };
-    const bool shortcuts = m.canSkipFrom(cx, cy, cz);
-    if (shortcuts && m.complete(count)) {
-        const double reached = bestOverSegments(
-            m, list, -std::numeric_limits<double>::infinity(),
-            [&](const ResidueSphere& s) { return bounds::least(bounds::squaredDistance(s, cx, cy, cz), reachOf(s)); },
-            [](double a, double b) { return a > b; });
-        visitWholeList(
-            m, list,
-            [&](const ResidueSphere& s) {
-                return bounds::nearer(bounds::squaredDistance(s, cx, cy, cz), reachOf(s), reached);
-            },
-            scan);
-    } else if (shortcuts && scratch != nullptr) {
-        std::vector<double>& d2s = *scratch;
-        d2s.resize(static_cast<std::size_t>(count));
-        double reached = -std::numeric_limits<double>::infinity();
-        for (std::int32_t i = 0; i < count; ++i) {
-            const ResidueSphere* s = m.sphereOf(list[static_cast<std::size_t>(i)]);
-            const double d2 = s != nullptr ? bounds::squaredDistance(*s, cx, cy, cz) : bounds::unknown;
-            d2s[static_cast<std::size_t>(i)] = d2;
-            if (s != nullptr && bounds::leastExceeds(d2, reachOf(*s), reached)) reached = bounds::least(d2, reachOf(*s));
-        }
-        for (std::int32_t i = 0; i < count; ++i) {
-            const residue* res = list[static_cast<std::size_t>(i)];
-            const ResidueSphere* s = m.sphereOf(res);
-            if (s == nullptr || !bounds::nearer(d2s[static_cast<std::size_t>(i)], reachOf(*s), reached)) scan(res);
-        }
-    } else {
-        for (std::int32_t i = 0; i < count; ++i) scan(list[static_cast<std::size_t>(i)]);
-    }
-    return refAtom;
-}
-
-// The smallest distance from (rx, ry, rz) to an atom of the list, -1 without
-// atoms. As the scan in list order gives it: a first distance that is NaN stays,
-// later NaNs never replace. Residues certainly farther than some atom are skipped.
-float nearestDistance(const MoleculeView& m, const candidate_list& list, std::int32_t count, float rx, float ry,
-                      float rz, std::vector<double>* scratch) {
-    const float* x = m.pdb.x.data();
-    const float* y = m.pdb.y.data();
-    const float* z = m.pdb.z.data();
-    std::int32_t first = 0;
-    while (first < count && list[static_cast<std::size_t>(first)]->nbAtom <= 0) ++first;
-    if (first == count) return -1.0f;
-    const std::int32_t a0 = list[static_cast<std::size_t>(first)]->firstAtom;
-    float minDist = atomDistance(x[a0] - rx, y[a0] - ry, z[a0] - rz);
-    if (std::isnan(minDist)) return minDist;
-    auto scan = [&](const residue* res) {
-        for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
-            const float d = atomDistance(x[a] - rx, y[a] - ry, z[a] - rz);
-            if (d < minDist) minDist = d;
-        }
-    };
-    const bool shortcuts = m.canSkipFrom(rx, ry, rz);
-    if (shortcuts && m.complete(count)) {
-        const double within = bestOverSegments(
-            m, list, std::numeric_limits<double>::infinity(),
-            [&](const ResidueSphere& s) { return bounds::greatest(bounds::squaredDistance(s, rx, ry, rz), reachOf(s)); },
-            [](double a, double b) { return a < b; });
-        visitWholeList(
-            m, list,
-            [&](const ResidueSphere& s) {
-                return bounds::beyond(bounds::squaredDistance(s, rx, ry, rz), reachOf(s), within);
-            },
-            scan);
-    } else if (shortcuts && scratch != nullptr) {
-        std::vector<double>& d2s = *scratch;
-        d2s.resize(static_cast<std::size_t>(count));
-        double within = std::numeric_limits<double>::infinity();
-        for (std::int32_t j = first; j < count; ++j) {
-            const ResidueSphere* s = m.sphereOf(list[static_cast<std::size_t>(j)]);
-            const double d2 = s != nullptr ? bounds::squaredDistance(*s, rx, ry, rz) : bounds::unknown;
-            d2s[static_cast<std::size_t>(j)] = d2;
-            if (s != nullptr && bounds::greatestBelow(d2, reachOf(*s), within)) within = bounds::greatest(d2, reachOf(*s));
-        }
-        for (std::int32_t j = first; j < count; ++j) {
-            const residue* res = list[static_cast<std::size_t>(j)];
-            const ResidueSphere* s = m.sphereOf(res);
-            if (s == nullptr || !bounds::beyond(d2s[static_cast<std::size_t>(j)], reachOf(*s), within)) scan(res);
-        }
-    } else {
-        for (std::int32_t j = first; j < count; ++j) scan(list[static_cast<std::size_t>(j)]);
-    }
-    return minDist;
-}
-
-enum class Reach { beyond, within, unknown };
-
-// Whether every atom in the sphere lies farther than threshold from (rx, ry, rz),
-// or none does.
-Reach reachOfSphere(const ResidueSphere& s, float rx, float ry, float rz, float threshold) {
-    const double d2 = bounds::squaredDistance(s, rx, ry, rz);
-    if (bounds::beyond(d2, reachOf(s), static_cast<double>(threshold))) return Reach::beyond;
-    if (bounds::within(d2, reachOf(s), static_cast<double>(threshold))) return Reach::within;
-    return Reach::unknown;
-}
-
-// Whether an atom of the residue lies farther than threshold from (rx, ry, rz).
-bool reachesBeyond(const MoleculeView& m, const residue* res, float rx, float ry, float rz, float threshold,
-                   bool shortcuts) {
-    if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
-        const Reach r = reachOfSphere(*s, rx, ry, rz, threshold);
-        if (r != Reach::unknown) return r == Reach::beyond;
-    }
-    const float* x = m.pdb.x.data();
-    const float* y = m.pdb.y.data();
-    const float* z = m.pdb.z.data();
-    for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
-        if (atomDistance(x[a] - rx, y[a] - ry, z[a] - rz) > threshold) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidate_list& t_candid1,
-                        const candidate_list& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2, float cutoff,
-                        std::vector<double>* scratch) {
-    const std::int32_t nbCandInit1 = nbCand1;
-    const std::int32_t nbCandInit2 = nbCand2;
-    if (nbCandInit1 <= 0) return;
-
-    const std::int32_t refAtom =
-        farthestAtom(m1, t_candid1, nbCandInit1, m2.pdb.centerX, m2.pdb.centerY, m2.pdb.centerZ, scratch);
-    for (std::int32_t i = 0; i < nbCandInit1; ++i) t_candid1[static_cast<std::size_t>(i)]->isCandidate = 0;
-
-    std::int32_t kept = 0;
-    if (refAtom < 0) {
-        // No reference atom (no distance to the partner's centre is a number):
-        // nothing can be shown to be out of reach, so every residue with atoms stays.
-        for (std::int32_t i = 0; i < nbCandInit1; ++i) {
-            residue* res = t_candid1[static_cast<std::size_t>(i)];
-            if (res->nbAtom > 0) t_candid1[static_cast<std::size_t>(kept++)] = res;
-        }
-        nbCand1 = kept;
-        return;
-    }
-    const std::size_t ref = static_cast<std::size_t>(refAtom);
-    const float rx = m1.pdb.x[ref], ry = m1.pdb.y[ref], rz = m1.pdb.z[ref];
-
-    const float minDist = nearestDistance(m2, t_candid2, nbCandInit2, rx, ry, rz, scratch);
-    const float threshold_dist = minDist - cutoff;
-
-    // Compaction in place: the store position never passes the read position.
-    const bool shortcuts = m1.canSkipFrom(rx, ry, rz);
-    auto keep = [&](std::int32_t i) { t_candid1[static_cast<std::size_t>(kept++)] = t_candid1[static_cast<std::size_t>(i)]; };
-    if (shortcuts && m1.complete(nbCandInit1)) {
-        const std::vector<ResidueSphere>& segments = m1.spheres->segments;
-        for (std::size_t g = 0; g < segments.size(); ++g) {
-            const std::int32_t begin = static_cast<std::int32_t>(g * segmentSize);
-            const std::int32_t end = std::min<std::int32_t>(nbCandInit1, static_cast<std::int32_t>((g + 1) * segmentSize));
-            const Reach whole = segments[g].usable ? reachOfSphere(segments[g], rx, ry, rz, threshold_dist) : Reach::unknown;
-            for (std::int32_t i = begin; i < end; ++i) {
-                const residue* res = t_candid1[static_cast<std::size_t>(i)];
-                if (whole == Reach::within || res->nbAtom <= 0) continue;
-                if (whole == Reach::beyond || reachesBeyond(m1, res, rx, ry, rz, threshold_dist, true)) keep(i);
-            }
-        }
-    } else {
-        for (std::int32_t i = 0; i < nbCandInit1; ++i) {
-            if (reachesBeyond(m1, t_candid1[static_cast<std::size_t>(i)], rx, ry, rz, threshold_dist, shortcuts)) keep(i);
-        }
-    }
-    nbCand1 = kept;
-}
-
-namespace {
-
-// Single-precision sphere tests in the search: their own rounding is a few units
-// of 2^-24, far inside these margins. A pair of points whose centres lie farther
-// apart than sphereReach(cutoff) plus the radii, enlarged, has no pair within cutoff.
-constexpr float sphereMargin = 1e-5f;
-float sphereReach(float cutoff) { return (cutoff + sphereMargin) * (1 + sphereMargin); }
-
-using float4 = float __attribute__((vector_size(16)));
-using int4 = std::int32_t __attribute__((vector_size(16)));
-
-float4 splat(float v) { return float4{v, v, v, v}; }
-
-float4 load4(const float* p) {
-    float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// The literal scan of one receptor residue over the ligand candidates listed in
-// order (positions into candL); true at its first contact, which it marks.
-template <typename Positions>
-bool scanReceptorResidue(const MoleculeView& rec, const MoleculeView& lig, residue& r, const candidate_list& candL,
-                         const Positions& positions, float cutoff) {
-    const float* lx = lig.pdb.x.data();
-    const float* ly = lig.pdb.y.data();
-    const float* lz = lig.pdb.z.data();
-    const float base = sphereReach(cutoff);
-    for (std::int32_t a = r.firstAtom; a < r.firstAtom + r.nbAtom; ++a) {
-        const std::size_t ai = static_cast<std::size_t>(a);
-        const float ax = rec.pdb.x[ai], ay = rec.pdb.y[ai], az = rec.pdb.z[ai];
-        for (const std::int32_t p : positions) {
-            residue& l = *candL[static_cast<std::size_t>(p)];
-            if (const ResidueSphere* s = lig.sphereOf(&l)) {
-                const float dx = s->x - ax, dy = s->y - ay, dz = s->z - az;
-                const float reach = base + s->radius * (1 + sphereMargin);
-                if ((dx * dx + dy * dy) + dz * dz > reach * reach) continue;  // no atom of l within cutoff
-            }
-            for (std::int32_t b = l.firstAtom; b < l.firstAtom + l.nbAtom; ++b) {
-                if (atomDistance(ax - lx[b], ay - ly[b], az - lz[b]) <= cutoff) {
-                    r.isCandidate = 1;
-                    l.isCandidate = 1;
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
-// A box holding every atom of the ligand candidates.
-struct LigandBox {
-    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    bool usable = false;
-
-    double squaredDistance(const ResidueSphere& s) const {
-        const double p[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
-        double d2 = 0;
-        for (int k = 0; k < 3; ++k) {
-            const double gap = std::max({lo[k] - p[k], 0.0, p[k] - hi[k]});
-            d2 += gap * gap;
-        }
-        return d2;
-    }
-};
-
-LigandBox ligandBox(const MoleculeView& lig, const candidate_list& candL, std::int32_t nbCandL) {
-    LigandBox box;
-    box.usable = true;
-    for (int k = 0; k < 3; ++k) {
-        box.lo[k] = std::numeric_limits<double>::infinity();
-        box.hi[k] = -std::numeric_limits<double>::infinity();
-    }
-    for (std::int32_t p = 0; p < nbCandL; ++p) {
-        const residue* l = candL[static_cast<std::size_t>(p)];
-        if (l->nbAtom <= 0) continue;
-        const ResidueSphere* s = lig.sphereOf(l);
-        if (s == nullptr) return LigandBox{};
-        const double c[3] = {static_cast<double>(s->x), static_cast<double>(s->y), static_cast<double>(s->z)};
-        for (int k = 0; k < 3; ++k) {
-            // Widened beyond any rounding of the sums.
-            const double reach = static_cast<double>(s->radius) * (1 + bounds::relativeMargin) +
-                                 (std::fabs(c[k]) + static_cast<double>(s->radius)) * 1e-12;
-            box.lo[k] = std::min(box.lo[k], c[k] - reach);
-            box.hi[k] = std::max(box.hi[k], c[k] + reach);
-        }
-    }
-    return box;
-}
-
-struct AllPositions {
-    std::int32_t count;
-    struct iterator {
-        std::int32_t i;
-        std::int32_t operator*() const { return i; }
-        iterator& operator++() {
-            ++i;
-            return *this;
-        }
-        bool operator!=(const iterator& o) const { return i != o.i; }
-    };
-    iterator begin() const { return {0}; }
-    iterator end() const { return {count}; }
-};
-
-}  // namespace
-
-void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const candidate_list& candR,
-                    std::int32_t nbCandR, const candidate_list& candL, std::int32_t nbCandL, float cutoff,
-                    SearchScratch& scratch) {
-    const AllPositions all{nbCandL};
-    const LigandBox box = ligandBox(lig, candL, nbCandL);
-    // The ligand candidates' spheres side by side, for a tight loop per receptor residue.
-    scratch.x.clear(), scratch.y.clear(), scratch.z.clear(), scratch.reach.clear(), scratch.position.clear();
-    for (std::int32_t p = 0; p < nbCandL && box.usable; ++p) {
-        const residue* l = candL[static_cast<std::size_t>(p)];
-        if (l->nbAtom <= 0) continue;
-        const ResidueSphere& s = *lig.sphereOf(l);  // the box is usable only when every sphere is
-        scratch.x.push_back(s.x), scratch.y.push_back(s.y), scratch.z.push_back(s.z);
-        scratch.reach.push_back(s.radius);
-        scratch.position.push_back(p);
-    }
-    // Padding out of every reach, so the four-wide loop reads only defined values.
-    const std::size_t padded = (scratch.position.size() + 3) / 4 * 4;
-    scratch.x.resize(padded, std::numeric_limits<float>::infinity());
-    scratch.y.resize(padded, 0.0f), scratch.z.resize(padded, 0.0f), scratch.reach.resize(padded, 0.0f);
-    const float base = sphereReach(cutoff);
-    for (std::int32_t i = 0; i < nbCandR; ++i) {
-        residue& r = *candR[static_cast<std::size_t>(i)];
-        const ResidueSphere* rs = rec.sphereOf(&r);
-        if (rs == nullptr || !box.usable) {
-            scanReceptorResidue(rec, lig, r, candL, all, cutoff);
-            continue;
-        }
-        if (bounds::beyond(box.squaredDistance(*rs), static_cast<double>(rs->radius), static_cast<double>(cutoff))) {
-            continue;  // out of reach of every ligand candidate
-        }
-        // Only the ligand candidates that may come within cutoff of this residue,
-        // still in list order, so the first contact is the literal scan's.
-        const std::size_t n = scratch.position.size();
-        scratch.near.resize(n + 4);
-        std::size_t near = 0;
-        // Four ligand candidates at a time; the arrays are padded to a multiple of four.
-        const float4 rx = splat(rs->x), ry = splat(rs->y), rz = splat(rs->z);
-        const float4 rr = splat(base + rs->radius * (1 + sphereMargin));
-        for (std::size_t k = 0; k < n; k += 4) {
-            const float4 dx = load4(&scratch.x[k]) - rx, dy = load4(&scratch.y[k]) - ry, dz = load4(&scratch.z[k]) - rz;
-            const float4 reach = rr + load4(&scratch.reach[k]) * (1 + sphereMargin);
-            const int4 inReach = (dx * dx + dy * dy) + dz * dz <= reach * reach;
-            for (std::size_t lane = 0; lane < 4 && k + lane < n; ++lane) {
-                scratch.near[near] = scratch.position[k + lane];  // kept only when within reach: no branch
-                near += inReach[lane] != 0 ? 1 : 0;
-            }
-        }
-        if (near > 0) {
-            scanReceptorResidue(rec, lig, r, candL, std::span<const std::int32_t>(scratch.near.data(), near), cutoff);
-        }
-    }
-}
 
 InterfaceWork makeInterfaceWork(const pdb_values& pdbR) {
     try {
@@ -417,29 +22,44 @@ InterfaceWork makeInterfaceWork(const pdb_values& pdbR) {
 }
 
 namespace {
+
+// Coordinates beyond this are left to the pruning path: below it no square or sum
+// of squares comes near overflow, and the band below stays narrow.
+constexpr double boundedCoordinate = 1e6;
+
 void fillCandidates(candidate_list& cand, std::vector<residue>& residues) {
     cand.resize(residues.size());
     for (std::size_t i = 0; i < residues.size(); ++i) cand[i] = &residues[i];
 }
 }  // namespace
 
-InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL) {
+InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff) {
     InterfaceIndex index;
-    computeResidueSpheres(pdbR, index.recSpheres);
+    index.contacts = makeContactIndex(pdbR, cutoff);
     index.ligCentral = centralAtoms(pdbL);
+    index.ligRigid = rigidSpheres(pdbL);
+    index.recBounded = true;
+    for (int k = 0; k < 3; ++k) {
+        index.recLo[k] = std::numeric_limits<double>::infinity();
+        index.recHi[k] = -std::numeric_limits<double>::infinity();
+    }
+    for (std::size_t i = 0; i < pdbR.x.size(); ++i) {
+        const double p[3] = {static_cast<double>(pdbR.x[i]), static_cast<double>(pdbR.y[i]),
+                             static_cast<double>(pdbR.z[i])};
+        for (int k = 0; k < 3; ++k) {
+            if (!(std::fabs(p[k]) <= boundedCoordinate)) index.recBounded = false;
+            index.recLo[k] = std::min(index.recLo[k], p[k]);
+            index.recHi[k] = std::max(index.recHi[k], p[k]);
+        }
+    }
     return index;
 }
 
-void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
-                     float cutoff) {
-    const SphereSet* recSpheres = index != nullptr ? &index->recSpheres : nullptr;
-    const SphereSet* ligSpheres = nullptr;
-    if (index != nullptr) {
-        computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
-        ligSpheres = &work.ligSpheres;
-    }
-    const MoleculeView rec{pdbR, work.recResidues.data(), recSpheres};
-    const MoleculeView lig{pdbL, pdbL.residues.data(), ligSpheres};
+namespace {
+
+// The alternating passes over lists that start with every residue.
+void prunePasses(const MoleculeView& rec, const MoleculeView& lig, pdb_values& pdbL, InterfaceWork& work,
+                 float cutoff) {
     fillCandidates(work.t_candidateL, pdbL.residues);
     fillCandidates(work.t_candidateR, work.recResidues);
     std::int32_t& nbCandL = work.nbCandL;
@@ -447,7 +67,7 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
     nbCandL = static_cast<std::int32_t>(pdbL.residues.size());
     nbCandR = static_cast<std::int32_t>(work.recResidues.size());
 
-    // Alternating passes; they stop as soon as one pass leaves either count unchanged.
+    // They stop as soon as one pass leaves either count unchanged.
     std::int32_t oldCandR = -1, oldCandL = -1;
     while (nbCandR != oldCandR && nbCandL != oldCandL) {
         oldCandR = nbCandR;
@@ -459,11 +79,164 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
     for (std::int32_t i = 0; i < nbCandL; ++i) work.t_candidateL[static_cast<std::size_t>(i)]->isCandidate = 0;
 }
 
+// When the direct search gives the pruning path's result.
+//
+// Notation: D(p, q) is the exact distance between two float points, D^ the
+// single-precision one, sqrt((dx² + dy²) + dz²) with every step rounded; u = 2^-24.
+// Without overflow (coordinates bounded) |D^ - D| <= δ·D + η with δ = 4u (3.5u
+// from the differences, squares, sums and root) and η = 1e-20 Å for underflow.
+//
+// What pruning may lose. A pass drops atom a of list 1 when D^(a, p) <= T =
+// fl(m - c), p the reference atom, m = min over list 2 of D^(p, q), c the cutoff.
+// For every atom q of list 2 then, since m <= D^(p, q) and T <= (m - c) + u·m:
+//   D(a, q) >= D(p, q) - D(a, p) >= m(1 - δ) - η - (T + η)(1 + 2δ)
+//           >= c - (3δ + 2u)·m - 3η,
+//   D^(a, q) >= c - δ·c - (3δ + 2u)·m - 4η =: c - ε0.
+// m is a distance between two atoms of the complex, so m <= (1 + δ)·diameter + η
+// with the diameter of a box around both molecules. With ε = 2·ε0 every pair
+// that pruning separates has D^ > c - ε. (When m < c, T < 0 and only residues
+// without atoms are dropped.)
+//
+// Both sides. The pruning path marks within lists that only shrink, by the same
+// rule D^ <= c, so every residue it marks has a contact in the direct search too:
+// nothing can appear. Conversely let S hold, for every receptor residue r that
+// the direct search marks, the pair (r, its first partner L). Suppose each pair
+// of S has a witness, an atom pair with D^ <= c - ε. Then no residue of a pair of
+// S is ever dropped: at the first such drop, of X in (X, Y), Y is still in the
+// partner list, and the witness would be a pair that pruning separates with
+// D^ <= c - ε, which cannot be. So every r and its L reach the contact search.
+//
+// The first-partner rule. The contact search visits r's atoms in order and, for
+// each, the surviving ligand residues in order. r's atoms before its first
+// contacting atom a touch no ligand atom at all; for a, the ligand residues
+// before L (in record order, which the lists keep) touch it neither, and L
+// survives. So the search stops at (a, L): the same mark on r and on L, and
+// residues that the direct search leaves unmarked stay unmarked. The files list
+// the marked residues in record order, so they are byte for byte the same.
+//
+// Only a pose in which some pair (r, L) of S has no witness, that is whose
+// contact lies in the band (c - ε, c], needs the pruning path.
+}  // namespace
+
+double pruningBand(float cutoff, double diameter) {
+    constexpr double u = 0x1p-24;
+    constexpr double delta = 4 * u;
+    constexpr double eta = 1e-20;
+    const double m = diameter * (1 + delta) + eta;
+    const double eps0 = delta * static_cast<double>(cutoff) + (3 * delta + 2 * u) * m + 4 * eta;
+    return 2 * eps0;
+}
+
+namespace {
+
+// The largest float at most t.
+float floatAtMost(double t) {
+    float f = static_cast<float>(t);
+    if (static_cast<double>(f) > t) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+}
+
+// A box around the placed ligand's atoms, from its spheres; false when an atom is
+// not finite or lies beyond boundedCoordinate.
+bool ligandBounds(const pdb_values& lig, const SphereSet& spheres, double lo[3], double hi[3]) {
+    if (!spheres.usable || spheres.spheres.size() != lig.residues.size()) return false;
+    for (std::size_t r = 0; r < lig.residues.size(); ++r) {
+        if (lig.residues[r].nbAtom <= 0) continue;
+        const ResidueSphere& s = spheres.spheres[r];
+        if (!s.usable) return false;
+        const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
+        const double radius = static_cast<double>(s.radius);
+        for (int k = 0; k < 3; ++k) {
+            if (!(std::fabs(c[k]) + radius <= boundedCoordinate)) return false;
+            lo[k] = std::min(lo[k], c[k] - radius);
+            hi[k] = std::max(hi[k], c[k] + radius);
+        }
+    }
+    return true;
+}
+
+// Whether some atom pair of receptor residue r and ligand residue l has a
+// squared distance at most limit, trying r's atom `atom` first.
+bool witness(const pdb_values& rec, const residue& r, std::int32_t atom, const pdb_values& lig, const residue& l,
+             float limit) {
+    auto touches = [&](std::int32_t a) {
+        const std::size_t ai = static_cast<std::size_t>(a);
+        for (std::int32_t b = l.firstAtom; b < l.firstAtom + l.nbAtom; ++b) {
+            const std::size_t bi = static_cast<std::size_t>(b);
+            if (squaredDistance(rec.x[ai] - lig.x[bi], rec.y[ai] - lig.y[bi], rec.z[ai] - lig.z[bi]) <= limit) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (touches(atom)) return true;
+    for (std::int32_t a = r.firstAtom; a < r.firstAtom + r.nbAtom; ++a) {
+        if (a != atom && touches(a)) return true;
+    }
+    return false;
+}
+
+// The direct search; false, with nothing marked, when the pose needs the pruning path.
+bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_values& pdbL, InterfaceWork& work,
+                  float cutoff) {
+    if (!index.recBounded) return false;
+    double lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) lo[k] = index.recLo[k], hi[k] = index.recHi[k];
+    placeRigidSpheres(pdbL, index.ligRigid, work.ligRigidSpheres);
+    if (!ligandBounds(pdbL, work.ligRigidSpheres, lo, hi)) return false;
+    double diameter2 = 0;
+    for (int k = 0; k < 3; ++k) diameter2 += hi[k] > lo[k] ? (hi[k] - lo[k]) * (hi[k] - lo[k]) : 0.0;
+    const double diameter = std::sqrt(diameter2) * (1 + 1e-12);
+    const float safe = squaredLimit(floatAtMost(static_cast<double>(cutoff) - pruningBand(cutoff, diameter)));
+
+    firstContacts(index.contacts, pdbR, pdbL, work.ligRigidSpheres, cutoff, work.first, work.firstScratch);
+    for (std::size_t r = 0; r < work.first.size(); ++r) {
+        const FirstContact& f = work.first[r];
+        if (f.partner < 0) continue;
+        if (!witness(pdbR, pdbR.residues[r], f.atom, pdbL, pdbL.residues[static_cast<std::size_t>(f.partner)],
+                     safe)) {
+            return false;
+        }
+    }
+
+    for (residue& res : work.recResidues) res.isCandidate = 0;
+    for (residue& res : pdbL.residues) res.isCandidate = 0;
+    work.t_candidateR.clear();
+    for (std::size_t r = 0; r < work.first.size(); ++r) {
+        const FirstContact& f = work.first[r];
+        if (f.partner < 0) continue;
+        work.recResidues[r].isCandidate = 1;
+        pdbL.residues[static_cast<std::size_t>(f.partner)].isCandidate = 1;
+        work.t_candidateR.push_back(&work.recResidues[r]);
+    }
+    work.t_candidateL.reserve(pdbL.residues.size());  // room for all once: nothing grows later
+    work.t_candidateL.clear();
+    for (residue& res : pdbL.residues) {
+        if (res.isCandidate == 1) work.t_candidateL.push_back(&res);
+    }
+    work.nbCandR = static_cast<std::int32_t>(work.t_candidateR.size());
+    work.nbCandL = static_cast<std::int32_t>(work.t_candidateL.size());
+    return true;
+}
+
+}  // namespace
+
+void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
+                     float cutoff) {
+    if (index != nullptr) computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
+    const MoleculeView rec{pdbR, work.recResidues.data(), index != nullptr ? &index->contacts.spheres : nullptr};
+    const MoleculeView lig{pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
+    prunePasses(rec, lig, pdbL, work, cutoff);
+}
+
 void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                    float cutoff) {
-    pruneCandidates(pdbR, index, pdbL, work, cutoff);
-    const MoleculeView rec{pdbR, work.recResidues.data(), index != nullptr ? &index->recSpheres : nullptr};
+    if (index != nullptr && directSearch(pdbR, *index, pdbL, work, cutoff)) return;
+    ++work.prunedConformations;
+    if (index != nullptr) computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
+    const MoleculeView rec{pdbR, work.recResidues.data(), index != nullptr ? &index->contacts.spheres : nullptr};
     const MoleculeView lig{pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
+    prunePasses(rec, lig, pdbL, work, cutoff);
     searchContacts(rec, lig, work.t_candidateR, work.nbCandR, work.t_candidateL, work.nbCandL, cutoff,
                    work.search);
 }

@@ -1,97 +1,64 @@
 #pragma once
-// Interface detection: candidate pruning, the contact search and the interface files.
-#include <cmath>
+// Interface detection for one conformation: the direct search through the
+// receptor index where pruning cannot matter, the pruning path where it can.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "search/spheres.h"
 #include "core/struct.h"
+#include "search/contact_index.h"
+#include "search/contact_search.h"
+#include "search/distance.h"
+#include "search/pruning.h"
 
 namespace ostrel {
-
-// Candidate list: references to residues of one molecule, entries 0 .. count - 1 valid.
-using candidate_list = std::vector<residue*>;
-
-// Single precision, (dx² + dy²) + dz² added in that order.
-inline float atomDistance(float dx, float dy, float dz) { return std::sqrt((dx * dx + dy * dy) + dz * dz); }
-
-// One molecule as the interface code sees it: its atoms and centre, the residue
-// records its candidate list points into (where the marks go), and optionally
-// the bounding spheres of those residues, which only speed the scans up.
-struct MoleculeView {
-    const pdb_values& pdb;
-    const residue* residues;
-    const SphereSet* spheres = nullptr;
-
-    const ResidueSphere* sphereOf(const residue* res) const {
-        if (spheres == nullptr || !spheres->usable) return nullptr;
-        const ResidueSphere& s = spheres->spheres[static_cast<std::size_t>(res - residues)];
-        return s.usable ? &s : nullptr;
-    }
-
-    // Whether the spheres may settle distances measured from this point.
-    bool canSkipFrom(float x, float y, float z) const {
-        return spheres != nullptr && spheres->usable && finitePoint(x, y, z);
-    }
-
-    // A list of count entries that still holds every residue, in order.
-    bool complete(std::int32_t count) const {
-        return spheres != nullptr && spheres->usable && static_cast<std::size_t>(count) == spheres->spheres.size();
-    }
-};
-
-// Drops from list 1 (molecule m1) every residue whose atoms all lie inside a ball
-// that keeps them at least cutoff from every atom of list 2 (molecule m2, whose
-// centre is used). Retained residues keep their order; the marks of all entries
-// of list 1 are cleared. scratch, when given, holds distances between the scans.
-void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidate_list& t_candid1,
-                        const candidate_list& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2, float cutoff,
-                        std::vector<double>* scratch = nullptr);
-
-// Buffers of the contact search, reused from one conformation to the next.
-struct SearchScratch {
-    std::vector<float> x, y, z, reach;
-    std::vector<std::int32_t> position, near;
-};
-
-// The contact search over the final candidate lists: marks each receptor residue
-// with an atom within cutoff of a ligand candidate atom, and its first partner:
-// the earliest ligand candidate within cutoff of its lowest-numbered such atom.
-// Without spheres it is the literal nested scan.
-void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const candidate_list& candR,
-                    std::int32_t nbCandR, const candidate_list& candL, std::int32_t nbCandL, float cutoff,
-                    SearchScratch& scratch);
 
 // Per-worker storage reused from one conformation to the next.
 struct InterfaceWork {
     std::vector<residue> recResidues;  // this worker's copy of the receptor residues: its marks
     candidate_list t_candidateR, t_candidateL;
     std::int32_t nbCandR = 0, nbCandL = 0;
-    SphereSet ligSpheres;
+    SphereSet ligSpheres;      // of the placed ligand, tight: for the pruning path
+    SphereSet ligRigidSpheres;  // moved with the ligand: for the direct search
     std::vector<double> distances;
     SearchScratch search;
+    std::vector<FirstContact> first;
+    FirstContactScratch firstScratch;
+    std::int64_t prunedConformations = 0;  // conformations that took the pruning path
     std::string ligText, recText;
 };
 
 InterfaceWork makeInterfaceWork(const pdb_values& pdbR);
 
-// What the shortcuts need, made once per run and shared read-only: the
-// receptor's spheres and the ligand's central atoms.
+// What the fast search needs, made once per run and shared read-only: the
+// receptor's contact index (with its spheres), a box around the receptor's
+// atoms, and the ligand's central atoms.
 struct InterfaceIndex {
-    SphereSet recSpheres;
+    ContactIndex contacts;
     std::vector<std::int32_t> ligCentral;
+    RigidSpheres ligRigid;
+    double recLo[3] = {0, 0, 0}, recHi[3] = {0, 0, 0};
+    bool recBounded = false;  // every receptor atom finite and within boundedCoordinate of the origin
 };
 
-InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL);
+InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff = 10.0f);
+
+// Half-width of the band (cutoff - band, cutoff] in which an atom pair that
+// pruning separates may lie, for two molecules inside a box of this diameter (Å).
+double pruningBand(float cutoff, double diameter);
 
 // Fills both lists with every residue, prunes them in alternating passes and
 // clears the marks of what is left. Without an index every scan is literal.
 void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                      float cutoff);
 
-// Prunes, searches and leaves the marks in work.recResidues and pdbL.residues;
-// the final lists stay in work.
+// Marks the interface in work.recResidues and pdbL.residues and leaves in the
+// two lists of work (at least) every marked residue, in record order. With an
+// index, the direct search over all residues decides wherever pruning cannot
+// change the result, and the pruning path runs elsewhere; without one, the
+// pruning path with every scan literal. With an index, pdbL must be a rigid
+// placement of the ligand the index was made from, as rotate_quill gives: the
+// direct search moves that ligand's residue spheres instead of measuring them.
 void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                    float cutoff);
 

@@ -137,4 +137,77 @@ void computePlacedSpheres(const pdb_values& placed, const std::vector<std::int32
     finishSet(placed, set);
 }
 
+SphereColumns columnsOf(const std::vector<ResidueSphere>& spheres) {
+    SphereColumns c;
+    const std::size_t padded = (spheres.size() + 7) / 8 * 8;
+    c.x.assign(padded, std::numeric_limits<float>::quiet_NaN());
+    c.y.assign(padded, 0.0f), c.z.assign(padded, 0.0f), c.radius.assign(padded, 0.0f);
+    for (std::size_t i = 0; i < spheres.size(); ++i) {
+        const ResidueSphere& s = spheres[i];
+        c.x[i] = s.usable ? s.x : 0.0f, c.y[i] = s.usable ? s.y : 0.0f, c.z[i] = s.usable ? s.z : 0.0f;
+        c.radius[i] = s.usable ? s.radius : std::numeric_limits<float>::infinity();
+    }
+    return c;
+}
+
+RigidSpheres rigidSpheres(const pdb_values& pdb) {
+    RigidSpheres rigid;
+    rigid.central = centralAtoms(pdb);
+    computePlacedSpheres(pdb, rigid.central, rigid.read);
+    rigid.anchor.assign(rigid.read.segments.size(), -1);
+    for (std::size_t g = 0; g < rigid.anchor.size(); ++g) {
+        for (std::size_t r = g * segmentSize; r < std::min(pdb.residues.size(), (g + 1) * segmentSize); ++r) {
+            if (rigid.read.spheres[r].usable) {
+                rigid.anchor[g] = static_cast<std::int32_t>(r);
+                break;
+            }
+        }
+    }
+    rigid.usable = rigid.read.usable && finitePoint(pdb.centerX, pdb.centerY, pdb.centerZ);
+    for (std::size_t i = 0; i < pdb.x.size() && rigid.usable; ++i) {
+        const double dx = static_cast<double>(pdb.x[i]) - static_cast<double>(pdb.centerX);
+        const double dy = static_cast<double>(pdb.y[i]) - static_cast<double>(pdb.centerY);
+        const double dz = static_cast<double>(pdb.z[i]) - static_cast<double>(pdb.centerZ);
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (!std::isfinite(d)) rigid.usable = false;
+        rigid.extent = std::max(rigid.extent, d * (1 + 1e-6));
+    }
+    return rigid;
+}
+
+// How far the placement's roundings can stretch a distance within the structure.
+// The placed atom is M'(x - c) + t with every step rounded: the three turns, formed
+// from single-precision sines and cosines, have a norm within 1e-5 of 1, and the
+// roundings of the offsets (at most extent E) and of the final sum (at most P in
+// magnitude) move a coordinate by at most about 30u·E + u·P, u = 2^-24. Two
+// placed atoms at distance at most ρ as read are therefore at most
+// ρ(1 + 1e-5) + 2·sqrt(3)·(32u·E + u·P) ≈ ρ(1 + 1e-5) + 6.6e-6·E + 2.1e-7·P apart;
+// the widening below takes ten times that.
+void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, SphereSet& set) {
+    const std::size_t nbRes = placed.residues.size();
+    set.spheres.resize(nbRes);
+    set.segments.resize(rigid.read.segments.size());
+    const double reach = std::max({std::fabs(static_cast<double>(placed.centerX)),
+                                   std::fabs(static_cast<double>(placed.centerY)),
+                                   std::fabs(static_cast<double>(placed.centerZ))}) + 2 * rigid.extent + 1;
+    set.usable = rigid.usable && rigid.central.size() == nbRes &&
+                 finitePoint(placed.centerX, placed.centerY, placed.centerZ) && reach <= 1e6;
+    if (!set.usable) return;
+    const double absolute = 1e-4 * rigid.extent + 1e-5 * reach + 1e-6;
+    auto about = [&](std::int32_t residue, const ResidueSphere& read) {
+        ResidueSphere s;
+        if (!read.usable || residue < 0) return s;
+        const std::size_t a = static_cast<std::size_t>(rigid.central[static_cast<std::size_t>(residue)]);
+        s.x = placed.x[a], s.y = placed.y[a], s.z = placed.z[a];
+        s.radius = roundedUp(static_cast<double>(read.radius) * (1 + 1e-4) + absolute);
+        s.usable = finitePoint(s.x, s.y, s.z);
+        return s;
+    };
+    for (std::size_t r = 0; r < nbRes; ++r) {
+        set.spheres[r] = about(static_cast<std::int32_t>(r), rigid.read.spheres[r]);
+        if (placed.residues[r].nbAtom > 0 && !set.spheres[r].usable) set.usable = false;
+    }
+    for (std::size_t g = 0; g < set.segments.size(); ++g) set.segments[g] = about(rigid.anchor[g], rigid.read.segments[g]);
+}
+
 }  // namespace ostrel

@@ -40,6 +40,35 @@ std::vector<std::int32_t> centralAtoms(const pdb_values& pdb);
 // ... and then spheres about those atoms of each placed copy, in one pass.
 void computePlacedSpheres(const pdb_values& placed, const std::vector<std::int32_t>& central, SphereSet& set);
 
+// Single-precision sphere tests: their own rounding is a few units of 2^-24, far
+// inside these margins. Two spheres whose centres lie farther apart than
+// sphereReach(cutoff) plus their radii, each enlarged by the margin, hold no
+// pair of points within cutoff.
+inline constexpr float sphereMargin = 1e-5f;
+inline float sphereReach(float cutoff) { return (cutoff + sphereMargin) * (1 + sphereMargin); }
+
+// Spheres side by side for four-wide tests, padded to a multiple of eight: a
+// sphere that settles nothing has an infinite radius, the padding a NaN centre,
+// which no test accepts.
+struct SphereColumns {
+    std::vector<float> x, y, z, radius;
+};
+SphereColumns columnsOf(const std::vector<ResidueSphere>& spheres);
+
+// For a structure placed anew for every conformation by the rigid motion of the
+// pose placement, spheres that need no pass over the atoms: about each residue's
+// central atom, with the radius measured once on the structure as read ...
+struct RigidSpheres {
+    std::vector<std::int32_t> central;  // per residue, -1 without atoms
+    SphereSet read;                     // about the central atoms of the structure as read
+    std::vector<std::int32_t> anchor;   // per segment, the residue whose central atom is its centre; -1 none
+    double extent = 0;                  // Å, no atom as read lies farther from the structure's centre
+    bool usable = false;
+};
+RigidSpheres rigidSpheres(const pdb_values& pdb);
+// ... moved with the placed central atoms and widened for the placement's roundings.
+void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, SphereSet& set);
+
 // Bounds on the single-precision distance between a point and any atom of a
 // residue, from the exact distance d to the sphere's centre (given squared).
 // A single-precision distance lies within 4 units of the last place (2^-24 each)

@@ -179,14 +179,16 @@ TEST(Propensity, LigandSideEqualsBruteForceOverRandomPoses) {
         PropensityAnalysis analysis(s, rec, lig, linesOf(rec), linesOf(lig));
         std::unique_ptr<PoseConsumer> consumer = analysis.makeConsumer();
         std::vector<std::int64_t> expected(lig.residues.size(), 0), expectedRec(rec.residues.size(), 0);
-        const InterfaceIndex interfaceIndex = makeInterfaceIndex(rec, lig);
+        const InterfaceIndex interfaceIndex = makeInterfaceIndex(rec, lig, cutoff);
         InterfaceWork work = makeInterfaceWork(rec);
         std::string rows;
         for (int pose = 0; pose < 150; ++pose) {
             pdb_values placed = moved(lig, coord(random) * 2, coord(random) * 2, coord(random) * 2);
             if (pose % 5 == 0) {
-                // One ligand atom exactly at the cutoff from a receptor atom along x.
+                // One ligand atom exactly at the cutoff from a receptor atom along x; the
+                // ligand moves with it, rigid to within a rounding, as a placement is.
                 const std::size_t a = random() % placed.x.size(), b = random() % rec.x.size();
+                placed = moved(placed, rec.x[b] + cutoff - placed.x[a], rec.y[b] - placed.y[a], rec.z[b] - placed.z[a]);
                 placed.x[a] = rec.x[b] + cutoff, placed.y[a] = rec.y[b], placed.z[a] = rec.z[b];
             }
             // The marks of both molecules as the run leaves them.

@@ -130,9 +130,7 @@ TEST(Quality, NearResidueShortcutChangesNothing) {
     int touching = 0;
     for (std::int32_t n = 1; n < dock.nbConf; ++n) {
         SCOPED_TRACE(n);
-        const std::size_t i = std::size_t(n);
-        rotate_quill(lig.pdb, rec.pdb, placed, dock.distCenters[i], dock.theta[i], dock.phi[i], dock.alpha[i] - ra,
-                     dock.beta[i] - rb, dock.gamma[i] - rg, dock, n);
+        rotate_quill(lig.pdb, rec.pdb, poseOf(dock, n, ra, rb, rg), placed);
         const PoseQuality fast = measurePose(ref, placed, work);
         const PoseQuality slow = measurePose(literal, placed, literalWork);
         ASSERT_EQ(work.pairs, literalWork.pairs);

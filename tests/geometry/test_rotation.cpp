@@ -9,6 +9,7 @@
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
 #include "geometry/rotation.h"
+#include "test_pose.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -107,7 +108,7 @@ TEST(PosePlacement, ZeroTurnsAreAPureTranslation) {
     const pdb_values lig = ligandOf({{1.1f, 2.2f, 3.3f}, {-7.5f, 0.25f, 9.0f}}, {0.3f, -1.7f, 2.9f});
     const pdb_values rec = receptorAt(5, 6, 7);
     const docking_results dock = oneSlot(0.7f, -0.4f);  // the axes move, the turns are still zero
-    const pdb_values placed = rotate_quill(lig, rec, 25.0f, 1.1f, 2.3f, 0, 0, 0, dock, 0);
+    const pdb_values placed = rotate_quill(lig, rec, test::poseFrom(25.0f, 1.1f, 2.3f, 0, 0, 0, dock, 0));
     float cx = 0, cy = 0, cz = 0;
     sphericToxyz(cx, cy, cz, 5, 6, 7, 25.0f, 1.1f, 2.3f);
     EXPECT_EQ(placed.centerX, cx);
@@ -153,7 +154,7 @@ TEST(PosePlacement, TurnCases) {
     const pdb_values rec = receptorAt(0, 0, 0);
     for (const TurnCase& c : cases) {
         const docking_results dock = oneSlot(c.a0, c.b0);
-        const pdb_values placed = rotate_quill(lig, rec, 0, 0, 0, c.alpha, c.beta, c.gamma, dock, 0);
+        const pdb_values placed = rotate_quill(lig, rec, test::poseFrom(0, 0, 0, c.alpha, c.beta, c.gamma, dock, 0));
         EXPECT_NEAR(placed.x[0], c.expected[0], 1e-6f);
         EXPECT_NEAR(placed.y[0], c.expected[1], 1e-6f);
         EXPECT_NEAR(placed.z[0], c.expected[2], 1e-6f);
@@ -191,7 +192,7 @@ TEST(PosePlacement, ClosedFormHoldsForAnyAxes) {
     for (int trial = 0; trial < 50; ++trial) {
         const float a0 = angle(random), b0 = angle(random), al = angle(random), be = angle(random), ga = angle(random);
         const docking_results dock = oneSlot(a0, b0);
-        const pdb_values placed = rotate_quill(lig, rec, 0, 0, 0, al, be, ga, dock, 0);
+        const pdb_values placed = rotate_quill(lig, rec, test::poseFrom(0, 0, 0, al, be, ga, dock, 0));
         const Matrix m = multiply(multiply(multiply(multiply(rotZ(a0), rotX(b0)), rotY(ga)), rotX(be - b0)), rotZ(al - a0));
         for (std::size_t i = 0; i < 2; ++i) {
             const auto p = apply(m, {double(lig.x[i]) - 0.5, double(lig.y[i]) - 0.5, double(lig.z[i]) - 0.5});
@@ -266,7 +267,7 @@ TEST(PosePlacement, BitForBitWithTheRoundingScheme) {
     };
     for (const Pose& ps : poses) {
         const docking_results dock = oneSlot(ps.a0, ps.b0);
-        const pdb_values placed = rotate_quill(lig, rec, ps.R, ps.theta, ps.phi, ps.alpha, ps.beta, ps.gamma, dock, 0);
+        const pdb_values placed = rotate_quill(lig, rec, test::poseFrom(ps.R, ps.theta, ps.phi, ps.alpha, ps.beta, ps.gamma, dock, 0));
         for (std::size_t i = 0; i < atoms.size(); ++i) {
             const auto want = placeByHand(atoms[i], centre, {rec.centerX, rec.centerY, rec.centerZ}, ps.R, ps.theta,
                                           ps.phi, ps.alpha, ps.beta, ps.gamma, ps.a0, ps.b0);
@@ -284,8 +285,8 @@ TEST(PosePlacement, CopyLeavesTheLigandAloneAndRepeatsExactly) {
     lig.nbRes = 3;
     const pdb_values before = lig;
     const docking_results dock = oneSlot(1.0f, -0.5f);
-    const pdb_values a = rotate_quill(lig, receptorAt(1, 1, 1), 20, 1, 1, 0.3f, 0.2f, 0.1f, dock, 0);
-    const pdb_values b = rotate_quill(lig, receptorAt(1, 1, 1), 20, 1, 1, 0.3f, 0.2f, 0.1f, dock, 0);
+    const pdb_values a = rotate_quill(lig, receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, 0.3f, 0.2f, 0.1f, dock, 0));
+    const pdb_values b = rotate_quill(lig, receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, 0.3f, 0.2f, 0.1f, dock, 0));
     EXPECT_EQ(std::memcmp(a.x.data(), b.x.data(), 8), 0);
     EXPECT_EQ(std::memcmp(a.z.data(), b.z.data(), 8), 0);
     EXPECT_EQ(lig.x, before.x);
@@ -295,10 +296,10 @@ TEST(PosePlacement, CopyLeavesTheLigandAloneAndRepeatsExactly) {
     EXPECT_STREQ(a.residues[2].idRes.data(), " 99 ");
     EXPECT_EQ(a.residues[2].nbAtom, 0);
     // NaN turns reach every coordinate.
-    const pdb_values n = rotate_quill(lig, receptorAt(1, 1, 1), 20, 1, 1, std::nanf(""), 0, 0, dock, 0);
+    const pdb_values n = rotate_quill(lig, receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, std::nanf(""), 0, 0, dock, 0));
     EXPECT_TRUE(std::isnan(n.x[0]) && std::isnan(n.y[1]));
     // A ligand without atoms keeps the zero centre of a new copy.
-    const pdb_values empty = rotate_quill(allocate_pdb(0), receptorAt(1, 1, 1), 20, 1, 1, 0, 0, 0, dock, 0);
+    const pdb_values empty = rotate_quill(allocate_pdb(0), receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, 0, 0, 0, dock, 0));
     EXPECT_EQ(empty.centerX, 0.0f);
 }
 
@@ -339,9 +340,7 @@ TEST(PosePlacement, UndoesAKnownRigidMotionOfARealLigand) {
         LineReader lines = LineReader::fromText(std::string("header\n") + line, "dock.txt");
         const docking_results dock = parseDocking(lines);
 
-        const pdb_values placed = rotate_quill(ligand, receptor, dock.distCenters[1], dock.theta[1], dock.phi[1],
-                                               dock.alpha[1] - ref.alpha, dock.beta[1] - ref.beta,
-                                               dock.gamma[1] - ref.gamma, dock, 1);
+        const pdb_values placed = rotate_quill(ligand, receptor, test::poseFrom(dock.distCenters[1], dock.theta[1], dock.phi[1], dock.alpha[1] - ref.alpha, dock.beta[1] - ref.beta, dock.gamma[1] - ref.gamma, dock, 1));
         double worst = 0;
         for (std::size_t i = 0; i < placed.x.size(); ++i) {
             const double ex = placed.x[i] - original.x[i], ey = placed.y[i] - original.y[i], ez = placed.z[i] - original.z[i];

@@ -78,7 +78,8 @@ TEST(ContactIndex, MatchesBruteForceOnRandomClouds) {
         const ContactIndex index = makeContactIndex(rec, 10);
         ContactScratch scratch;
         for (const ContactQuery q : {ContactQuery{10, ContactRule::withinSingle}, ContactQuery{4, ContactRule::withinSingle},
-                                     ContactQuery{5, ContactRule::closerSquaredDouble}}) {
+                                     ContactQuery{5, ContactRule::closerSquaredDouble},
+                                     ContactQuery{23, ContactRule::withinSingle}}) {  // beyond the cells' size
             const std::vector<ResiduePair> expected = brutePairs(rec, lig, q);
             std::vector<ResiduePair> pairs;
             residuePairsInContact(index, lig, q, pairs, scratch);

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <random>
 #include <set>
 
 #include "core/allocate.h"
+#include "geometry/rotation.h"
 #include "io/docking_io.h"
+#include "io/pdb_io.h"
 #include "output/interface_output.h"
 #include "search/interface.h"
-#include "io/pdb_io.h"
-#include "geometry/rotation.h"
 #include "test_molecule.h"
+#include "test_pose.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -25,18 +28,125 @@ candidate_list allOf(pdb_values& pdb) {
     return list;
 }
 
-std::vector<int> indexesOf(const pdb_values& pdb, const candidate_list& list, std::int32_t count) {
+std::vector<int> indexesOf(const residue* first, const candidate_list& list, std::int32_t count) {
     std::vector<int> out;
-    for (std::int32_t i = 0; i < count; ++i) out.push_back(static_cast<int>(list[static_cast<std::size_t>(i)] - pdb.residues.data()));
+    for (std::int32_t i = 0; i < count; ++i) out.push_back(static_cast<int>(list[static_cast<std::size_t>(i)] - first));
     return out;
 }
 
-std::vector<int> marked(const pdb_values& pdb) {
+std::vector<int> marked(const std::vector<residue>& residues) {
     std::vector<int> out;
-    for (std::size_t i = 0; i < pdb.residues.size(); ++i)
-        if (pdb.residues[i].isCandidate == 1) out.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < residues.size(); ++i)
+        if (residues[i].isCandidate == 1) out.push_back(static_cast<int>(i));
     return out;
 }
+
+std::vector<int> marked(const pdb_values& pdb) { return marked(pdb.residues); }
+
+// The interface of one pose by the pruning path with every scan literal, the
+// reference, and by the path an index chooses; equal when the files, the table
+// rows and the marks of every residue of both molecules are.
+struct Comparison {
+    InterfaceWork literal, fast;
+    pdb_values ligLiteral, ligFast;
+
+    explicit Comparison(const pdb_values& rec) : literal(makeInterfaceWork(rec)), fast(makeInterfaceWork(rec)) {}
+
+    ::testing::AssertionResult same(const pdb_values& rec, const InterfaceIndex& index, const pdb_values& placed,
+                                    float cutoff) {
+        ligLiteral = placed;
+        ligFast = placed;
+        findInterface(rec, nullptr, ligLiteral, literal, cutoff);
+        findInterface(rec, &index, ligFast, fast, cutoff);
+        for (InterfaceWork* w : {&literal, &fast}) {
+            formatInterface(w->t_candidateR, w->nbCandR, w->recText);
+            formatInterface(w->t_candidateL, w->nbCandL, w->ligText);
+        }
+        std::string rowsLiteral, rowsFast;
+        formatTableRows(7, "rec", literal.t_candidateR, literal.nbCandR, rowsLiteral);
+        formatTableRows(7, "lig", literal.t_candidateL, literal.nbCandL, rowsLiteral);
+        formatTableRows(7, "rec", fast.t_candidateR, fast.nbCandR, rowsFast);
+        formatTableRows(7, "lig", fast.t_candidateL, fast.nbCandL, rowsFast);
+        if (literal.recText != fast.recText) return ::testing::AssertionFailure() << "receptor file differs";
+        if (literal.ligText != fast.ligText) return ::testing::AssertionFailure() << "ligand file differs";
+        if (rowsLiteral != rowsFast) return ::testing::AssertionFailure() << "table rows differ";
+        if (marked(literal.recResidues) != marked(fast.recResidues)) {
+            return ::testing::AssertionFailure() << "receptor marks differ";
+        }
+        if (marked(ligLiteral) != marked(ligFast)) return ::testing::AssertionFailure() << "ligand marks differ";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// The shortcuts of the pruning path change how much is scanned, never what is
+// kept: the same lists, in the same order, as with every scan literal.
+::testing::AssertionResult sameLists(const pdb_values& rec, const InterfaceIndex& index, const pdb_values& placed,
+                                     float cutoff) {
+    pdb_values a = placed, b = placed;
+    InterfaceWork literal = makeInterfaceWork(rec), fast = makeInterfaceWork(rec);
+    pruneCandidates(rec, nullptr, a, literal, cutoff);
+    pruneCandidates(rec, &index, b, fast, cutoff);
+    if (indexesOf(literal.recResidues.data(), literal.t_candidateR, literal.nbCandR) !=
+        indexesOf(fast.recResidues.data(), fast.t_candidateR, fast.nbCandR)) {
+        return ::testing::AssertionFailure() << "receptor lists differ";
+    }
+    if (indexesOf(a.residues.data(), literal.t_candidateL, literal.nbCandL) !=
+        indexesOf(b.residues.data(), fast.t_candidateL, fast.nbCandL)) {
+        return ::testing::AssertionFailure() << "ligand lists differ";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every receptor residue with an atom within the cutoff of any ligand atom, and
+// for each its first partner, by a scan over all atom pairs without pruning.
+struct BruteForce {
+    std::vector<int> rec, lig;
+};
+
+BruteForce bruteForce(const pdb_values& rec, const pdb_values& lig, float cutoff) {
+    BruteForce out;
+    std::set<int> ligSet;
+    for (std::size_t r = 0; r < rec.residues.size(); ++r) {
+        const residue& rr = rec.residues[r];
+        int partner = -1;
+        for (int a = rr.firstAtom; a < rr.firstAtom + rr.nbAtom && partner < 0; ++a) {
+            for (std::size_t l = 0; l < lig.residues.size() && partner < 0; ++l) {
+                const residue& lr = lig.residues[l];
+                for (int b = lr.firstAtom; b < lr.firstAtom + lr.nbAtom; ++b) {
+                    const float dx = rec.x[a] - lig.x[b], dy = rec.y[a] - lig.y[b], dz = rec.z[a] - lig.z[b];
+                    if (std::sqrt((dx * dx + dy * dy) + dz * dz) <= cutoff) {
+                        partner = static_cast<int>(l);
+                        break;
+                    }
+                }
+            }
+        }
+        if (partner >= 0) {
+            out.rec.push_back(static_cast<int>(r));
+            ligSet.insert(partner);
+        }
+    }
+    out.lig.assign(ligSet.begin(), ligSet.end());
+    return out;
+}
+
+struct Pair {
+    pdb_values rec, lig;
+    docking_results dock;
+    float ra = 0, rb = 0, rg = 0;
+    InterfaceIndex index;
+
+    Pair(const char* dir, const char* rec_, const char* lig_, const std::string& docking)
+        : rec(readPDB(dir, rec_)), lig(readPDB(dir, lig_)), dock(getDataForComplex(docking)),
+          index(makeInterfaceIndex(rec, lig)) {
+        getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+    }
+
+    // Slot n, moved by shift along its distance and turned by shift about its first angle.
+    void place(int n, float shift, pdb_values& placed) const {
+        rotate_quill(lig, rec, test::poseFrom(dock.distCenters[n] + shift, dock.theta[n], dock.phi[n], dock.alpha[n] - ra + shift, dock.beta[n] - rb, dock.gamma[n] - rg, dock, n), placed);
+    }
+};
 
 TEST(Pruning, ThresholdIsStrictlyGreaterThanMinDistLessTen) {
     // The partner: one atom 30 Å from the reference atom, which is the farthest from the partner's centre.
@@ -52,7 +162,7 @@ TEST(Pruning, ThresholdIsStrictlyGreaterThanMinDistLessTen) {
     const candidate_list list2 = allOf(partner);
     std::int32_t n1 = 6;
     getCandidatesForP1(view(mol), view(partner), list1, list2, n1, 1, 10.0f);
-    EXPECT_EQ(indexesOf(mol, list1, n1), (std::vector<int>{2, 5}));
+    EXPECT_EQ(indexesOf(mol.residues.data(), list1, n1), (std::vector<int>{2, 5}));
     EXPECT_TRUE(marked(mol).empty());  // every entry's mark is cleared
     EXPECT_EQ(list2, allOf(partner));
 }
@@ -62,12 +172,13 @@ TEST(Pruning, EmptyPartnerOrCloseReferenceKeepsEveryResidueWithAtoms) {
     pdb_values noAtoms = molecule({{}, {}}, {100, 0, 0});
     const pdb_values close = molecule({{{45, 0, 0}}}, {-100, 0, 0});  // reference (50,0,0) is 5 Å from it
     for (const pdb_values* partner : {static_cast<const pdb_values*>(&noAtoms), &close}) {
+        SCOPED_TRACE(partner == &close ? "close partner" : "partner without atoms");
         candidate_list list1 = allOf(mol);
         pdb_values copy = *partner;
         const candidate_list list2 = allOf(copy);
         std::int32_t n1 = 4;
         getCandidatesForP1(view(mol), view(copy), list1, list2, n1, static_cast<std::int32_t>(list2.size()), 10.0f);
-        EXPECT_EQ(indexesOf(mol, list1, n1), (std::vector<int>{0, 2, 3}));
+        EXPECT_EQ(indexesOf(mol.residues.data(), list1, n1), (std::vector<int>{0, 2, 3}));
     }
     // An empty list 1 stays empty.
     candidate_list none;
@@ -77,17 +188,18 @@ TEST(Pruning, EmptyPartnerOrCloseReferenceKeepsEveryResidueWithAtoms) {
     EXPECT_EQ(zero, 0);
 }
 
-struct ContactCase {
-    const char* what;
-    std::vector<Atoms> receptor;
-    std::vector<Atoms> ligand;
-    std::vector<int> recMarked;
-    std::vector<int> ligMarked;
-};
-
+// The first-partner rule, by the contact search over full lists, by the direct
+// search of the receptor index, and by the whole interface on both paths.
 TEST(ContactSearch, FirstPartnerRule) {
     const Atoms far = {{500, 500, 500}};
-    const ContactCase cases[] = {
+    struct Case {
+        const char* what;
+        std::vector<Atoms> receptor;
+        std::vector<Atoms> ligand;
+        std::vector<int> recMarked;
+        std::vector<int> ligMarked;
+    };
+    const Case cases[] = {
         {"atom order decides before list order",
          {{{0, 0, 0}, {100, 0, 0}}},
          {far, far, {{105, 0, 0}}, far, far, far, far, {{5, 0, 0}}},
@@ -124,77 +236,74 @@ TEST(ContactSearch, FirstPartnerRule) {
          {{}, {{3, 0, 0}}},
          {1},
          {1}},
+        {"more than four atoms on the ligand side, the contact in the last",
+         {{{0, 0, 0}}},
+         {{{50, 0, 0}, {50, 1, 0}, {50, 2, 0}, {50, 3, 0}, {50, 4, 0}, {9, 0, 0}}},
+         {0},
+         {0}},
     };
-    for (const ContactCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         pdb_values rec = molecule(c.receptor);
-        pdb_values lig = molecule(c.ligand);
+        pdb_values lig = molecule(c.ligand, {250, 250, 250});
         const candidate_list candR = allOf(rec), candL = allOf(lig);
         SearchScratch scratch;
         searchContacts(view(rec), view(lig), candR, static_cast<std::int32_t>(candR.size()), candL,
                        static_cast<std::int32_t>(candL.size()), 10.0f, scratch);
         EXPECT_EQ(marked(rec), c.recMarked);
         EXPECT_EQ(marked(lig), c.ligMarked);
+
+        const ContactIndex index = makeContactIndex(rec, 10.0f);
+        SphereSet ligSpheres;
+        computeResidueSpheres(lig, ligSpheres);
+        std::vector<FirstContact> first;
+        FirstContactScratch firstScratch;
+        firstContacts(index, rec, lig, ligSpheres, 10.0f, first, firstScratch);
+        std::vector<int> recFirst;
+        std::set<int> ligFirst;
+        for (std::size_t r = 0; r < first.size(); ++r) {
+            if (first[r].partner < 0) continue;
+            recFirst.push_back(static_cast<int>(r));
+            ligFirst.insert(first[r].partner);
+        }
+        EXPECT_EQ(recFirst, c.recMarked);
+        EXPECT_EQ(std::vector<int>(ligFirst.begin(), ligFirst.end()), c.ligMarked);
     }
     float s = 10.0f * 10.0f + 0.00276f * 0.00276f;
     EXPECT_GT(s, 100.0f);  // the fixture above sits where the two tests disagree
 }
 
-// Every receptor residue with an atom within 10 Å of any ligand atom, and for each
-// its first partner, by a scan over all atom pairs without pruning.
-struct BruteForce {
-    std::vector<int> rec, lig;
-};
-
-BruteForce bruteForce(const pdb_values& rec, const pdb_values& lig, float cutoff) {
-    BruteForce out;
-    std::set<int> ligSet;
-    for (std::size_t r = 0; r < rec.residues.size(); ++r) {
-        const residue& rr = rec.residues[r];
-        int partner = -1;
-        for (int a = rr.firstAtom; a < rr.firstAtom + rr.nbAtom && partner < 0; ++a) {
-            for (std::size_t l = 0; l < lig.residues.size() && partner < 0; ++l) {
-                const residue& lr = lig.residues[l];
-                for (int b = lr.firstAtom; b < lr.firstAtom + lr.nbAtom; ++b) {
-                    const float dx = rec.x[a] - lig.x[b], dy = rec.y[a] - lig.y[b], dz = rec.z[a] - lig.z[b];
-                    if (std::sqrt((dx * dx + dy * dy) + dz * dz) <= cutoff) {
-                        partner = static_cast<int>(l);
-                        break;
-                    }
-                }
-            }
-        }
-        if (partner >= 0) {
-            out.rec.push_back(static_cast<int>(r));
-            ligSet.insert(partner);
+TEST(ContactSearch, SquaredLimitDecidesAsTheRoot) {
+    std::mt19937 random(4);
+    for (const float cutoff : {10.0f, 0.5f, 4.0f, 25.0f, 100.0f, std::nextafter(10.0f, 0.0f), 1e-30f}) {
+        SCOPED_TRACE(cutoff);
+        const float limit = squaredLimit(cutoff);
+        EXPECT_LE(std::sqrt(limit), cutoff);
+        EXPECT_GT(std::sqrt(std::nextafter(limit, INFINITY)), cutoff);
+        std::uniform_real_distribution<float> near(cutoff * cutoff * 0.999f, cutoff * cutoff * 1.001f);
+        for (int i = 0; i < 2000; ++i) {
+            const float s = near(random);
+            ASSERT_EQ(std::sqrt(s) <= cutoff, s <= limit) << s;
         }
     }
-    out.lig.assign(ligSet.begin(), ligSet.end());
-    return out;
+    EXPECT_EQ(squaredLimit(0.0f), 0.0f);
 }
 
 TEST(Interface, MatchesBruteForceOnRealStructuresAndRandomPoses) {
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
-    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
-    float ra = 0, rb = 0, rg = 0;
-    getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+    const Pair pair(OSTREL_EXAMPLES, "3hsy_A", "3hsy_B", OSTREL_EXAMPLES "/docking.txt");
     std::mt19937 random(11);
-    std::uniform_int_distribution<int> slot(0, dock.nbConf - 1);
+    std::uniform_int_distribution<int> slot(0, pair.dock.nbConf - 1);
     std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
-    InterfaceWork work = makeInterfaceWork(rec);
-    pdb_values placed = allocate_pdb(lig.nbRes);
+    Comparison compare(pair.rec);
+    pdb_values placed = allocate_pdb(pair.lig.nbRes);
     int nonEmpty = 0;
     for (int trial = 0; trial < 200; ++trial) {
         const int n = slot(random);
-        rotate_quill(lig, rec, placed, dock.distCenters[n] + 2 * jitter(random), dock.theta[n] + jitter(random),
-                     dock.phi[n], dock.alpha[n] - ra + jitter(random), dock.beta[n] - rb, dock.gamma[n] - rg, dock, n);
-        findInterface(rec, nullptr, placed, work, 10.0f);
-        const BruteForce want = bruteForce(rec, placed, 10.0f);
-        pdb_values recMarks = rec;
-        recMarks.residues = work.recResidues;
-        EXPECT_EQ(marked(recMarks), want.rec) << "slot " << n;
-        EXPECT_EQ(marked(placed), want.lig) << "slot " << n;
+        rotate_quill(pair.lig, pair.rec, test::poseFrom(pair.dock.distCenters[n] + 2 * jitter(random), pair.dock.theta[n] + jitter(random), pair.dock.phi[n], pair.dock.alpha[n] - pair.ra + jitter(random), pair.dock.beta[n] - pair.rb, pair.dock.gamma[n] - pair.rg, pair.dock, n), placed);
+        ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "slot " << n;
+        const BruteForce want = bruteForce(pair.rec, placed, 10.0f);
+        EXPECT_EQ(marked(compare.literal.recResidues), want.rec) << "slot " << n;
+        EXPECT_EQ(marked(compare.ligLiteral), want.lig) << "slot " << n;
         nonEmpty += want.rec.empty() ? 0 : 1;
     }
     EXPECT_GT(nonEmpty, 100);
@@ -208,86 +317,122 @@ RunSettings settingsInto(const test::TempDir& dir) {
     return settings;
 }
 
+// The interface of lig, by the path with or without the index, as its two files
+// for conformation n (ligand, receptor).
+std::pair<std::string, std::string> interfaceFiles(const pdb_values& rec, const InterfaceIndex* with, pdb_values& lig,
+                                                   InterfaceWork& work, const test::TempDir& dir, std::int32_t n) {
+    findInterface(rec, with, lig, work, 10.0f);
+    writeInterfaceFiles(settingsInto(dir), n, work);
+    return {test::readFile(dir.file("R-L_lig_" + std::to_string(n) + "_dockinter.txt")),
+            test::readFile(dir.file("R-L_rec_" + std::to_string(n) + "_dockinter.txt"))};
+}
+
+using Files = std::pair<std::string, std::string>;
+
 TEST(Interface, FilesForANativePose) {
-    test::TempDir dir;
-    RunSettings settings = settingsInto(dir);
     pdb_values rec = molecule({{{0, 0, 0}}, {{50, 0, 0}}, {{1, 0, 0}}});
     std::snprintf(rec.residues[2].idRes.data(), 10, "  12A");
     rec.residues[2].chain = ' ';
-    pdb_values lig = molecule({{{0, 0, 3}}, {{0, 0, 40}}}, {0, 0, 20});
-    InterfaceWork work = makeInterfaceWork(rec);
-    findInterface(rec, nullptr, lig, work, 10.0f);
-    writeInterfaceFiles(settings, 0, work);
-    EXPECT_EQ(test::readFile(dir.file("R-L_lig_0_dockinter.txt")), "GLY    0  A\n");
-    EXPECT_EQ(test::readFile(dir.file("R-L_rec_0_dockinter.txt")), "GLY    0  A\nGLY   12A  \n");
-    // Far apart: both files exist and are empty, and a second call replaces them.
-    for (float& z : lig.z) z += 1000;
-    lig.centerZ += 1000;
-    findInterface(rec, nullptr, lig, work, 10.0f);
-    writeInterfaceFiles(settings, 0, work);
-    EXPECT_EQ(test::readFile(dir.file("R-L_lig_0_dockinter.txt")), "");
-    EXPECT_EQ(test::readFile(dir.file("R-L_rec_0_dockinter.txt")), "");
+    const pdb_values ligand = molecule({{{0, 0, 3}}, {{0, 0, 40}}}, {0, 0, 20});
+    const InterfaceIndex index = makeInterfaceIndex(rec, ligand);
+    for (const InterfaceIndex* with : {static_cast<const InterfaceIndex*>(nullptr), &index}) {
+        SCOPED_TRACE(with == nullptr ? "literal" : "with the index");
+        test::TempDir dir;
+        pdb_values lig = ligand;
+        InterfaceWork work = makeInterfaceWork(rec);
+        EXPECT_EQ(interfaceFiles(rec, with, lig, work, dir, 0), Files("GLY    0  A\n", "GLY    0  A\nGLY   12A  \n"));
+        // Far apart: both files exist and are empty, and a second call replaces them.
+        for (float& z : lig.z) z += 1000;
+        lig.centerZ += 1000;
+        EXPECT_EQ(interfaceFiles(rec, with, lig, work, dir, 0), Files("", ""));
+        EXPECT_TRUE(marked(work.recResidues).empty());
+        EXPECT_TRUE(marked(lig).empty());
+    }
+    test::TempDir dir;
+    RunSettings settings = settingsInto(dir);
     EXPECT_EQ(interfaceFileName(settings, "rec", 17), dir.str() + "/R-L_rec_17_dockinter.txt");
     settings.outputDir = "./";
     EXPECT_EQ(interfaceFileName(settings, "lig", 0), ".//R-L_lig_0_dockinter.txt");
 }
 
 TEST(Interface, EmptyMoleculesGiveEmptyFiles) {
-    test::TempDir dir;
-    const RunSettings settings = settingsInto(dir);
-    pdb_values rec = molecule({{{0, 0, 0}}});
-    pdb_values none = allocate_pdb(0);
-    none.centerX = std::nanf("");
-    InterfaceWork work = makeInterfaceWork(rec);
-    findInterface(rec, nullptr, none, work, 10.0f);
-    writeInterfaceFiles(settings, 3, work);
-    EXPECT_EQ(test::readFile(dir.file("R-L_lig_3_dockinter.txt")), "");
-    EXPECT_EQ(test::readFile(dir.file("R-L_rec_3_dockinter.txt")), "");
+    const pdb_values rec = molecule({{{0, 0, 0}}});
+    pdb_values empty = allocate_pdb(0);
+    empty.centerX = std::nanf("");
+    const InterfaceIndex index = makeInterfaceIndex(rec, empty);
+    for (const InterfaceIndex* with : {static_cast<const InterfaceIndex*>(nullptr), &index}) {
+        SCOPED_TRACE(with == nullptr ? "literal" : "with the index");
+        test::TempDir dir;
+        InterfaceWork work = makeInterfaceWork(rec);
+        EXPECT_EQ(interfaceFiles(rec, with, empty, work, dir, 3), Files("", ""));
+    }
 }
 
-}  // namespace
-}  // namespace ostrel
+// Poses of the bench pair and of its form with hydrogens: docking poses (near
+// contact, where the shortcuts and the band decide), a third of them moved a
+// little off. The long form (label "long") takes every slot of both pairs and
+// 10,000 moved poses.
+TEST(Interface, FastPathGivesTheLiteralResultOnTheBenchPairs) {
+    const bool longForm = std::getenv("OSTREL_LONG") != nullptr;
+    const bool quick = std::getenv("OSTREL_QUICK") != nullptr;
+    struct Row {
+        const char* rec;
+        const char* lig;
+        int trials;
+    } rows[] = {{"3o21_ABC", "3o21_D", longForm ? 10000 : quick ? 200 : 2000},
+                {"3o21_ABC_H", "3o21_D_H", longForm ? 10000 : quick ? 30 : 300}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lig);
+        const Pair pair(OSTREL_BENCH_DATA, row.rec, row.lig, OSTREL_BENCH_DATA "/docking.txt");
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int> slot(0, pair.dock.nbConf - 1);
+        std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
+        Comparison compare(pair.rec);
+        pdb_values placed = allocate_pdb(pair.lig.nbRes);
+        int contacts = 0;
+        for (int trial = 0; trial < row.trials; ++trial) {
+            const int n = slot(random);
+            pair.place(n, trial % 3 == 0 ? jitter(random) : 0.0f, placed);
+            ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "trial " << trial << ", slot " << n;
+            ASSERT_TRUE(sameLists(pair.rec, pair.index, placed, 10.0f)) << "trial " << trial << ", slot " << n;
+            contacts += compare.literal.recText.empty() ? 0 : 1;
+        }
+        EXPECT_GT(contacts, row.trials / 2);
+        for (int n = 0; longForm && n < pair.dock.nbConf; ++n) {
+            pair.place(n, 0.0f, placed);
+            ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "slot " << n;
+        }
+    }
+}
 
-namespace ostrel {
-namespace {
-
-// The shortcuts change how much is scanned, never what is found: the candidate
-// lists, the marks and so the files equal those of the literal scans.
-TEST(Interface, ShortcutsGiveExactlyTheLiteralResult) {
-    const pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
-    const pdb_values lig = readPDB(OSTREL_BENCH_DATA, "3o21_D");
-    const docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
-    const InterfaceIndex index = makeInterfaceIndex(rec, lig);
-    float ra = 0, rb = 0, rg = 0;
-    getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
-    std::mt19937 random(5);
-    std::uniform_int_distribution<int> slot(0, dock.nbConf - 1);
-    std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
-    InterfaceWork literal = makeInterfaceWork(rec), fast = makeInterfaceWork(rec);
-    pdb_values a = allocate_pdb(lig.nbRes), b = allocate_pdb(lig.nbRes);
-    const int trials = std::getenv("OSTREL_QUICK") != nullptr ? 1000 : 10000;
-    for (int trial = 0; trial < trials; ++trial) {
-        const int n = slot(random);
-        const float shift = trial % 3 == 0 ? jitter(random) : 0.0f;
-        rotate_quill(lig, rec, a, dock.distCenters[n] + shift, dock.theta[n], dock.phi[n],
-                     dock.alpha[n] - ra + shift, dock.beta[n] - rb, dock.gamma[n] - rg, dock, n);
-        b = a;
-        findInterface(rec, nullptr, a, literal, 10.0f);
-        findInterface(rec, &index, b, fast, 10.0f);
-        ASSERT_EQ(literal.nbCandR, fast.nbCandR) << "trial " << trial;
-        ASSERT_EQ(literal.nbCandL, fast.nbCandL) << "trial " << trial;
-        formatInterface(literal.t_candidateR, literal.nbCandR, literal.recText);
-        formatInterface(fast.t_candidateR, fast.nbCandR, fast.recText);
-        formatInterface(literal.t_candidateL, literal.nbCandL, literal.ligText);
-        formatInterface(fast.t_candidateL, fast.nbCandL, fast.ligText);
-        ASSERT_EQ(literal.recText, fast.recText) << "trial " << trial;
-        ASSERT_EQ(literal.ligText, fast.ligText) << "trial " << trial;
+// Other contact distances, random orientations anywhere from overlap to far
+// apart, and a ligand with hydrogens.
+TEST(Interface, FastPathGivesTheLiteralResultForEveryCutoff) {
+    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    for (const pdb_values& lig : {readPDB(OSTREL_EXAMPLES, "3hsy_B"), readPDB(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
+        docking_results dock = allocate_dockingResults(1);
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> angle(-3.2f, 3.2f), distance(0.0f, 90.0f), polar(0.0f, 3.2f);
+        Comparison compare(rec);
+        pdb_values placed = allocate_pdb(lig.nbRes);
+        for (const float cutoff : {0.5f, 4.0f, 25.0f, 100.0f}) {
+            SCOPED_TRACE(cutoff);
+            const InterfaceIndex index = makeInterfaceIndex(rec, lig, cutoff);
+            for (int trial = 0; trial < 40; ++trial) {
+                dock.alpha[0] = angle(random);
+                dock.beta[0] = angle(random);
+                rotate_quill(lig, rec, test::poseFrom(distance(random), polar(random), angle(random), angle(random), angle(random), angle(random), dock, 0), placed);
+                ASSERT_TRUE(compare.same(rec, index, placed, cutoff)) << "trial " << trial;
+                ASSERT_TRUE(sameLists(rec, index, placed, cutoff)) << "trial " << trial;
+            }
+        }
     }
 }
 
 // Pairs at exactly the cutoff, and at one float step either side, built on
-// purpose: the shortcuts must leave each decision to the single-precision test.
-TEST(Interface, ShortcutsKeepExactBoundaryPairs) {
+// purpose: the shortcuts and the direct search leave each decision to the
+// single-precision test, and the band sends such poses down the pruning path.
+TEST(Interface, ExactBoundaryPairsOnBothPaths) {
     std::mt19937 random(9);
     std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f);
     for (int trial = 0; trial < 300; ++trial) {
@@ -325,59 +470,85 @@ TEST(Interface, ShortcutsKeepExactBoundaryPairs) {
         ASSERT_EQ(marked(rec), wantR);
         ASSERT_EQ(marked(lig), wantL);
 
-        // The whole interface, pruning included, with and without the shortcuts.
         const InterfaceIndex index = makeInterfaceIndex(rec, lig);
-        pdb_values ligA = lig, ligB = lig;
-        InterfaceWork literal = makeInterfaceWork(rec), fast = makeInterfaceWork(rec);
-        findInterface(rec, nullptr, ligA, literal, 10.0f);
-        findInterface(rec, &index, ligB, fast, 10.0f);
-        ASSERT_EQ(literal.nbCandR, fast.nbCandR);
-        ASSERT_EQ(literal.nbCandL, fast.nbCandL);
-        for (std::int32_t i = 0; i < literal.nbCandR; ++i) {
-            ASSERT_EQ(literal.t_candidateR[i] - literal.recResidues.data(), fast.t_candidateR[i] - fast.recResidues.data());
-            ASSERT_EQ(literal.t_candidateR[i]->isCandidate, fast.t_candidateR[i]->isCandidate);
-        }
-        EXPECT_EQ(marked(ligA), marked(ligB));
+        Comparison compare(rec);
+        ASSERT_TRUE(compare.same(rec, index, lig, 10.0f)) << "trial " << trial;
+        ASSERT_TRUE(sameLists(rec, index, lig, 10.0f)) << "trial " << trial;
     }
 }
 
-}  // namespace
-}  // namespace ostrel
-
-namespace ostrel {
-namespace {
-
-// Other contact distances, random orientations anywhere from overlap to far
-// apart, and a ligand with hydrogens: still the literal result.
-TEST(Interface, ShortcutsGiveTheLiteralResultForEveryCutoff) {
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    for (const pdb_values& lig : {readPDB(OSTREL_EXAMPLES, "3hsy_B"), readPDB(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
+// A pose whose first contact lies in the band takes the pruning path, and only
+// such a pose. The collinear triple is one where pruning drops a pair one float
+// step under the cutoff: the ligand atom p lies 30 Å out, a between it and the
+// receptor atom at the origin, and fl(|p - a|) does not exceed fl(|p| - 10).
+TEST(Interface, TheBandDecidesThePath) {
+    const float below = std::nextafter(10.0f, 0.0f);
+    const Atoms p = {{0x1.e00188p+4f, 0x1.2913a6p-11f, 0x1.5ee166p-11f}};
+    const Atoms a = {{0x1.3ffffep+3f, 0x1.8403fep-13f, 0x1.cc04fcp-13f}};
+    struct Case {
+        const char* what;
+        std::vector<Atoms> ligand;
+        bool pruningPath;
+        std::vector<int> recMarked;
+    };
+    const Case cases[] = {
+        {"exactly at the cutoff, which pruning drops", {{{10, 0, 0}}}, true, {}},
+        {"exactly at the cutoff, kept", {{{10, 0, 0}}, {{-40, 0, 0}}}, true, {0}},
+        {"one float step below", {{{below, 0, 0}}}, true, {0}},
+        {"just beyond", {{{std::nextafter(10.0f, 11.0f), 0, 0}}}, false, {}},
+        {"well inside", {{{9.99f, 0, 0}}}, false, {0}},
+        {"a witness well inside besides the pair in the band", {{{10, 0, 0}, {0, 9.5f, 0}}}, false, {0}},
+        {"pruning drops a pair one step under the cutoff", {p, a}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The second atom keeps the receptor residue through its own pruning.
+        const pdb_values rec = molecule({{{0, 0, 0}, {0, -20, 0}}}, {0, 0, 0});
+        const pdb_values lig = molecule(c.ligand, {15, 0, 0});
         const InterfaceIndex index = makeInterfaceIndex(rec, lig);
-        docking_results dock = allocate_dockingResults(1);
-        std::mt19937 random(3);
-        std::uniform_real_distribution<float> angle(-3.2f, 3.2f), distance(0.0f, 90.0f), polar(0.0f, 3.2f);
-        InterfaceWork literal = makeInterfaceWork(rec), fast = makeInterfaceWork(rec);
-        pdb_values a = allocate_pdb(lig.nbRes), b = allocate_pdb(lig.nbRes);
-        for (const float cutoff : {0.5f, 4.0f, 25.0f, 100.0f}) {
-            for (int trial = 0; trial < 40; ++trial) {
-                dock.alpha[0] = angle(random);
-                dock.beta[0] = angle(random);
-                rotate_quill(lig, rec, a, distance(random), polar(random), angle(random), angle(random), angle(random),
-                             angle(random), dock, 0);
-                b = a;
-                findInterface(rec, nullptr, a, literal, cutoff);
-                findInterface(rec, &index, b, fast, cutoff);
-                ASSERT_EQ(literal.nbCandR, fast.nbCandR) << cutoff;
-                ASSERT_EQ(literal.nbCandL, fast.nbCandL) << cutoff;
-                formatInterface(literal.t_candidateR, literal.nbCandR, literal.recText);
-                formatInterface(fast.t_candidateR, fast.nbCandR, fast.recText);
-                formatInterface(literal.t_candidateL, literal.nbCandL, literal.ligText);
-                formatInterface(fast.t_candidateL, fast.nbCandL, fast.ligText);
-                ASSERT_EQ(literal.recText, fast.recText) << cutoff;
-                ASSERT_EQ(literal.ligText, fast.ligText) << cutoff;
+        Comparison compare(rec);
+        EXPECT_TRUE(compare.same(rec, index, lig, 10.0f));
+        EXPECT_EQ(compare.fast.prunedConformations, c.pruningPath ? 1 : 0);
+        EXPECT_EQ(marked(compare.fast.recResidues), c.recMarked);
+    }
+    // The triple is the case the band exists for: the pair is a contact, and the
+    // pruning path drops it.
+    const float dx = a[0][0], dy = a[0][1], dz = a[0][2];
+    EXPECT_LE(atomDistance(dx, dy, dz), 10.0f);
+}
+
+// The band's bound over many near-collinear triples placed where pruning is
+// about to drop: whenever it drops a, the pair (a, q) lies farther than
+// cutoff - band, up to coordinates of some hundreds of Å.
+TEST(Interface, PruningNeverSeparatesAPairBelowTheBand) {
+    std::mt19937 random(21);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    int dropped = 0, underCutoff = 0;
+    for (const float offset : {0.0f, 150.0f, -700.0f}) {
+        for (const float cutoff : {10.0f, 4.0f, 60.0f}) {
+            for (int trial = 0; trial < 40000; ++trial) {
+                const float qx = offset + unit(random), qy = offset * 0.5f + unit(random), qz = unit(random);
+                const float far = cutoff * 3;
+                const float px = qx + far + unit(random) * 1e-3f, py = qy + unit(random) * 1e-3f,
+                            pz = qz + unit(random) * 1e-3f;
+                const float m = atomDistance(px - qx, py - qy, pz - qz);
+                const float s = cutoff / m;
+                const float ax = qx + (px - qx) * s + unit(random) * 4e-6f * (std::fabs(qx) + far);
+                const float ay = qy + (py - qy) * s + unit(random) * 4e-6f;
+                const float az = qz + (pz - qz) * s + unit(random) * 4e-6f;
+                if (!(atomDistance(ax - px, ay - py, az - pz) <= m - cutoff)) continue;  // kept
+                ++dropped;
+                const float d = atomDistance(ax - qx, ay - qy, az - qz);
+                underCutoff += d <= cutoff ? 1 : 0;
+                // The three points lie in a box of diagonal below far + 4.
+                const double diameter = static_cast<double>(far) + 4;
+                ASSERT_GT(static_cast<double>(d), static_cast<double>(cutoff) - pruningBand(cutoff, diameter))
+                    << "offset " << offset << ", cutoff " << cutoff;
             }
         }
     }
+    EXPECT_GT(dropped, 1000);
+    EXPECT_GT(underCutoff, 10);  // pairs under the cutoff were dropped: the band is needed
 }
 
 }  // namespace

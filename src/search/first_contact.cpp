@@ -1,0 +1,302 @@
+#include "search/contact_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "core/simd.h"
+#include "search/distance.h"
+
+namespace ostrel {
+
+namespace {
+
+using simd::float4;
+using simd::int4;
+using simd::load4;
+using simd::splat;
+
+static_assert(segmentSize == 8, "the four-wide tests below take a segment in two steps");
+
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+// A sphere that settles nothing has an infinite reach: every test lets it pass.
+float reachOf(const ResidueSphere& s) { return s.usable ? s.radius * (1 + sphereMargin) : infinity; }
+
+// Spheres side by side, four-wide, with the index of each; the padding lies out
+// of every reach.
+class SphereRow {
+public:
+    void clear() { count_ = 0; }
+    void add(float x, float y, float z, float reach, std::int32_t index) {
+        if (count_ == x_.size()) [[unlikely]] grow();
+        x_[count_] = x, y_[count_] = y, z_[count_] = z, reach_[count_] = reach, index_[count_] = index;
+        ++count_;
+    }
+    void add(const SphereRow& from, std::size_t k) {
+        add(from.x_[k], from.y_[k], from.z_[k], from.reach_[k], from.index_[k]);
+    }
+    void pad() {
+        while (count_ % 4 != 0) add(infinity, 0.0f, 0.0f, 0.0f, -1);
+    }
+    std::size_t size() const { return count_; }  // padded
+    std::int32_t index(std::size_t k) const { return index_[k]; }
+
+    // Calls visit(k) in order for the entries k in [begin, end) (multiples of four)
+    // whose spheres may come within r0 + their reach of (cx, cy, cz), until a
+    // visit returns true; then true.
+    template <typename Visit>
+    bool inReach(std::size_t begin, std::size_t end, float cx, float cy, float cz, float r0, Visit visit) const {
+        const float4 px = splat(cx), py = splat(cy), pz = splat(cz), pr = splat(r0);
+        for (std::size_t k = begin; k < end; k += 4) {
+            const float4 dx = load4(&x_[k]) - px, dy = load4(&y_[k]) - py, dz = load4(&z_[k]) - pz;
+            const float4 r = pr + load4(&reach_[k]);
+            for (unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz <= r * r); bits != 0; bits &= bits - 1) {
+                const std::size_t lane = k + static_cast<std::size_t>(std::countr_zero(bits));
+                if (index_[lane] >= 0 && visit(lane)) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    [[gnu::noinline]] void grow() {
+        const std::size_t n = std::max<std::size_t>(64, 2 * x_.size());
+        x_.resize(n), y_.resize(n), z_.resize(n), reach_.resize(n), index_.resize(n);
+    }
+    std::size_t count_ = 0;
+    std::vector<float> x_, y_, z_, reach_;
+    std::vector<std::int32_t> index_;
+};
+
+// Whether an atom of ligand residue l lies within the cutoff of (ax, ay, az):
+// limit is squaredLimit(cutoff), so no root is taken and nothing changes.
+bool touches(const pdb_values& lig, const residue& l, float ax, float ay, float az, float limit) {
+    const float* x = lig.x.data();
+    const float* y = lig.y.data();
+    const float* z = lig.z.data();
+    std::int32_t b = l.firstAtom;
+    const std::int32_t end = l.firstAtom + l.nbAtom;
+    const float4 px = splat(ax), py = splat(ay), pz = splat(az), lim = splat(limit);
+    for (; b + 4 <= end; b += 4) {
+        const float4 dx = px - load4(x + b), dy = py - load4(y + b), dz = pz - load4(z + b);
+        if (simd::anyLane((dx * dx + dy * dy) + dz * dz <= lim)) return true;
+    }
+    for (; b < end; ++b) {
+        if (squaredDistance(ax - x[b], ay - y[b], az - z[b]) <= limit) return true;
+    }
+    return false;
+}
+
+// A box holding every atom of a set of spheres; it settles nothing when a
+// sphere cannot be trusted.
+struct LigandBox {
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool usable = false;
+
+    // No atom within s lies within cutoff of an atom in the box.
+    bool farFrom(const ResidueSphere& s, float cutoff) const {
+        if (!usable) return false;
+        const double p[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
+        double d2 = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double gap = std::max(std::max(lo[k] - p[k], p[k] - hi[k]), 0.0);
+            d2 += gap * gap;
+        }
+        return bounds::beyond(d2, static_cast<double>(s.radius), static_cast<double>(cutoff));
+    }
+
+    // Enlarged to hold every point of s.
+    void add(const ResidueSphere& s) {
+        const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
+        for (int k = 0; k < 3; ++k) {
+            // Widened beyond any rounding of the sums.
+            const double reach = static_cast<double>(s.radius) * (1 + bounds::relativeMargin) +
+                                 (std::fabs(c[k]) + static_cast<double>(s.radius)) * 1e-12;
+            lo[k] = std::min(lo[k], c[k] - reach);
+            hi[k] = std::max(hi[k], c[k] + reach);
+        }
+    }
+};
+
+// The box in single precision, rounded outwards, for four-wide tests.
+struct FloatBox {
+    float4 lo[3], hi[3];
+    explicit FloatBox(const LigandBox& box) {
+        for (int k = 0; k < 3; ++k) {
+            float lo1 = static_cast<float>(box.lo[k]), hi1 = static_cast<float>(box.hi[k]);
+            if (static_cast<double>(lo1) > box.lo[k]) lo1 = std::nextafter(lo1, -infinity);
+            if (static_cast<double>(hi1) < box.hi[k]) hi1 = std::nextafter(hi1, infinity);
+            lo[k] = splat(box.usable ? lo1 : -infinity), hi[k] = splat(box.usable ? hi1 : infinity);
+        }
+    }
+
+    // Bit i set when sphere k + i of the columns may hold a point within the
+    // cutoff (base = sphereReach(cutoff)) of a point in the box.
+    unsigned near(const SphereColumns& c, std::size_t k, float base) const {
+        const float4 p[3] = {load4(&c.x[k]), load4(&c.y[k]), load4(&c.z[k])};
+        float4 g[3];
+        for (int a = 0; a < 3; ++a) g[a] = positivePart(lo[a] - p[a]) + positivePart(p[a] - hi[a]);
+        const float4 r = splat(base) + load4(&c.radius[k]) * (1 + sphereMargin);
+        return simd::laneBits((g[0] * g[0] + g[1] * g[1]) + g[2] * g[2] <= r * r);
+    }
+
+    static float4 positivePart(float4 v) { return std::bit_cast<float4>(std::bit_cast<int4>(v) & (v > 0.0f)); }
+};
+
+LigandBox ligandBox(const pdb_values& lig, const SphereSet& spheres) {
+    LigandBox box;
+    for (int k = 0; k < 3; ++k) {
+        box.lo[k] = std::numeric_limits<double>::infinity();
+        box.hi[k] = -std::numeric_limits<double>::infinity();
+    }
+    for (std::size_t r = 0; r < lig.residues.size(); ++r) {
+        if (lig.residues[r].nbAtom <= 0) continue;
+        const ResidueSphere& s = spheres.spheres[r];
+        if (!s.usable) return LigandBox{};
+        box.add(s);
+    }
+    box.usable = true;
+    return box;
+}
+
+}  // namespace
+
+struct FirstContactScratch::Rows {
+    SphereRow residues, segments, ligandSegments, nearSegment, nearResidue;
+};
+
+FirstContactScratch::FirstContactScratch() : rows(std::make_unique<Rows>()) {}
+FirstContactScratch::~FirstContactScratch() = default;
+FirstContactScratch::FirstContactScratch(FirstContactScratch&&) noexcept = default;
+FirstContactScratch& FirstContactScratch::operator=(FirstContactScratch&&) noexcept = default;
+
+void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
+                   const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
+                   FirstContactScratch& scratch) {
+    const std::size_t nbRec = rec.residues.size();
+    const std::size_t nbLig = lig.residues.size();
+    first.assign(nbRec, FirstContact{});
+    if (nbLig == 0) return;
+    const float limit = squaredLimit(cutoff);
+    const float base = sphereReach(cutoff);
+    FirstContactScratch::Rows& rows = *scratch.rows;
+
+    // The ligand's residues and segments side by side; residue r at entry r, so
+    // segment h holds entries h*segmentSize .. (the segment size is a multiple of
+    // four). Residues without atoms are out of reach. Spheres that cannot be
+    // trusted get an infinite reach.
+    const bool ligUsable = ligSpheres.usable && ligSpheres.spheres.size() == nbLig;
+    const std::size_t nbLigSeg = (nbLig + segmentSize - 1) / segmentSize;
+    rows.residues.clear(), rows.segments.clear();
+    for (std::size_t r = 0; r < nbLigSeg * segmentSize; ++r) {
+        const ResidueSphere* s = ligUsable && r < nbLig ? &ligSpheres.spheres[r] : nullptr;
+        if (r >= nbLig || lig.residues[r].nbAtom <= 0) {
+            rows.residues.add(infinity, 0.0f, 0.0f, 0.0f, -1);
+        } else if (s == nullptr || !s->usable) {
+            rows.residues.add(0.0f, 0.0f, 0.0f, infinity, static_cast<std::int32_t>(r));
+        } else {
+            rows.residues.add(s->x, s->y, s->z, reachOf(*s), static_cast<std::int32_t>(r));
+        }
+    }
+    for (std::size_t h = 0; h < nbLigSeg; ++h) {
+        const ResidueSphere* s = ligUsable && ligSpheres.segments[h].usable ? &ligSpheres.segments[h] : nullptr;
+        if (s == nullptr) {
+            rows.segments.add(0.0f, 0.0f, 0.0f, infinity, static_cast<std::int32_t>(h));
+        } else {
+            rows.segments.add(s->x, s->y, s->z, reachOf(*s), static_cast<std::int32_t>(h));
+        }
+    }
+    rows.segments.pad();
+    const LigandBox box = ligUsable ? ligandBox(lig, ligSpheres) : LigandBox{};
+
+    const SphereSet& recSpheres = index.spheres;
+    const bool recUsable = recSpheres.usable && recSpheres.spheres.size() == nbRec;
+    // The receptor segments near the ligand's box, and a box around them: only
+    // the ligand segments near that box can meet any of them.
+    std::vector<std::int32_t>& nearRec = scratch.recSegments;
+    nearRec.clear();
+    LigandBox recBox;
+    recBox.usable = recUsable;
+    for (int k = 0; k < 3; ++k) {
+        recBox.lo[k] = std::numeric_limits<double>::infinity();
+        recBox.hi[k] = -std::numeric_limits<double>::infinity();
+    }
+    const FloatBox fbox(box);
+    const std::size_t nbRecSeg = (nbRec + segmentSize - 1) / segmentSize;
+    for (std::size_t k = 0; k < nbRecSeg; k += 4) {
+        const unsigned near = recUsable ? fbox.near(index.segmentColumns, k, base) : 15u;
+        for (std::size_t g = k; g < std::min(k + 4, nbRecSeg); ++g) {
+            if ((near >> (g - k) & 1u) == 0) continue;
+            const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
+            if (seg == nullptr) recBox.usable = false;
+            nearRec.push_back(static_cast<std::int32_t>(g));
+            if (seg != nullptr) recBox.add(*seg);
+        }
+    }
+    if (!recUsable) recBox.usable = false;
+    rows.ligandSegments.clear();
+    for (std::size_t h = 0; h < nbLigSeg; ++h) {
+        const ResidueSphere* s = ligUsable && ligSpheres.segments[h].usable ? &ligSpheres.segments[h] : nullptr;
+        if (s != nullptr && recBox.farFrom(*s, cutoff)) continue;
+        rows.ligandSegments.add(rows.segments, h);
+    }
+    rows.ligandSegments.pad();
+    for (const std::int32_t gi : nearRec) {
+        const std::size_t g = static_cast<std::size_t>(gi);
+        const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
+        const float sx = seg != nullptr ? seg->x : 0.0f, sy = seg != nullptr ? seg->y : 0.0f,
+                    sz = seg != nullptr ? seg->z : 0.0f;
+        const float sr = base + (seg != nullptr ? reachOf(*seg) : infinity);
+        // The ligand segments in reach of this one, side by side.
+        rows.nearSegment.clear();
+        rows.ligandSegments.inReach(0, rows.ligandSegments.size(), sx, sy, sz, sr, [&](std::size_t h) {
+            rows.nearSegment.add(rows.ligandSegments, h);
+            return false;
+        });
+        if (rows.nearSegment.size() == 0) continue;
+        rows.nearSegment.pad();
+
+        const std::size_t end = std::min(nbRec, (g + 1) * segmentSize);
+        const unsigned nearResidues = recUsable ? fbox.near(index.residueColumns, g * segmentSize, base) |
+                                                      fbox.near(index.residueColumns, g * segmentSize + 4, base) << 4
+                                                : 255u;
+        for (std::size_t r = g * segmentSize; r < end; ++r) {
+            const residue& res = rec.residues[r];
+            if (res.nbAtom <= 0 || (nearResidues >> (r - g * segmentSize) & 1u) == 0) continue;
+            const ResidueSphere* s = recUsable && recSpheres.spheres[r].usable ? &recSpheres.spheres[r] : nullptr;
+            const float cx = s != nullptr ? s->x : 0.0f, cy = s != nullptr ? s->y : 0.0f,
+                        cz = s != nullptr ? s->z : 0.0f;
+            const float r0 = base + (s != nullptr ? reachOf(*s) : infinity);
+            // The ligand residues in reach of this one, in order (segments are runs of residues).
+            rows.nearResidue.clear();
+            rows.nearSegment.inReach(0, rows.nearSegment.size(), cx, cy, cz, r0, [&](std::size_t k) {
+                const std::size_t begin = static_cast<std::size_t>(rows.nearSegment.index(k)) * segmentSize;
+                rows.residues.inReach(begin, begin + segmentSize, cx, cy, cz, r0, [&](std::size_t i) {
+                    rows.nearResidue.add(rows.residues, i);
+                    return false;
+                });
+                return false;
+            });
+            if (rows.nearResidue.size() == 0) continue;
+            rows.nearResidue.pad();
+            // The literal order: r's atoms in turn, and for each the ligand
+            // residues in reach in record order, each tested first by its sphere.
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                const float ax = rec.x[ai], ay = rec.y[ai], az = rec.z[ai];
+                const bool hit = rows.nearResidue.inReach(0, rows.nearResidue.size(), ax, ay, az, base, [&](std::size_t k) {
+                    const std::int32_t l = rows.nearResidue.index(k);
+                    if (!touches(lig, lig.residues[static_cast<std::size_t>(l)], ax, ay, az, limit)) return false;
+                    first[r] = {a, l};
+                    return true;
+                });
+                if (hit) break;
+            }
+        }
+    }
+}
+
+}  // namespace ostrel
