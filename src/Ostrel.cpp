@@ -1,4 +1,6 @@
 // The run driver: the one place that prints an error and picks the exit status.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -6,10 +8,10 @@
 #include <new>
 #include <string>
 
-#include "io/docking_io.h"
-#include "core/error.h"
 #include "analysis/analyses.h"
 #include "cli/param.h"
+#include "core/error.h"
+#include "io/docking_io.h"
 #include "io/pdb_io.h"
 #include "run/run.h"
 
@@ -57,6 +59,10 @@ int run(int argc, char** argv, Messages& messages) {
     std::printf(" done\n");
     std::fflush(stdout);
     writeError(messages.warnings);
+    // A pipeline's standard error stays for errors and warnings.
+    if (::isatty(STDERR_FILENO) == 1) {
+        for (const auto& analysis : analyses) writeError(analysis->terminalSummary());
+    }
     return exitSuccess;
 }
 

@@ -39,6 +39,8 @@ public:
     virtual void merge(PoseConsumer& consumer) = 0;
     // After every merge: the rest of the row file (when there is one) and every other output.
     virtual void finish(OutputFile* rowFile) = 0;
+    // After finish: what a user at a terminal sees on standard error once the run is done.
+    virtual std::string terminalSummary() const { return {}; }
 };
 
 }  // namespace ostrel

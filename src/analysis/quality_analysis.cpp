@@ -1,7 +1,5 @@
 #include "analysis/quality_analysis.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <optional>
 
@@ -76,14 +74,8 @@ void QualityAnalysis::merge(PoseConsumer& consumer) {
 void QualityAnalysis::finish(OutputFile* rowFile) {
     std::optional<ProteinAucs> aucs;
     if (aucs_) aucs = aucs_();
-    const std::string text = formatQualitySummary(summary_, topClasses(summary_), settings_.energyColumn > 0, aucs);
-    if (rowFile != nullptr) rowFile->write(text);
-    // The one result a user at a terminal sees without opening a file; a
-    // pipeline's standard error stays for errors.
-    if (::isatty(STDERR_FILENO) == 1) {
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fflush(stderr);
-    }
+    summaryText_ = formatQualitySummary(summary_, topClasses(summary_), settings_.energyColumn > 0, aucs);
+    if (rowFile != nullptr) rowFile->write(summaryText_);
 }
 
 }  // namespace ostrel

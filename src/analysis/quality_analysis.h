@@ -30,6 +30,8 @@ public:
     std::string rowFileHead() const override;
     void merge(PoseConsumer& consumer) override;
     void finish(OutputFile* rowFile) override;
+    // The summary's lines: the one result a user at a terminal sees without opening a file.
+    std::string terminalSummary() const override { return summaryText_; }
 
     const QualitySummary& summary() const { return summary_; }
 
@@ -37,6 +39,7 @@ private:
     const RunSettings& settings_;
     QualityReference ref_;
     QualitySummary summary_;
+    std::string summaryText_;
     std::function<ProteinAucs()> aucs_;
 };
 
