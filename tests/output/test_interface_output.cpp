@@ -1,0 +1,60 @@
+// The interface file lines and table rows of marked residues, against literal
+// expected text: a blank chain, insertion codes, short names and wide numbers.
+#include <gtest/gtest.h>
+
+#include "io/pdb_io.h"
+#include "output/interface_output.h"
+#include "test_util.h"
+
+namespace ostrel {
+namespace {
+
+using test::atomLine;
+
+pdb_values residues() {
+    const std::string text = atomLine(1, " CA ", "ALA", 'A', "  12 ", 0, 0, 0) +
+                             atomLine(2, " CA ", "GLY", 'A', "  12A", 1, 0, 0) +   // insertion code
+                             atomLine(3, " CA ", "SER", ' ', "   7 ", 2, 0, 0) +   // blank chain
+                             atomLine(4, " CA ", "THR", 'B', "-999 ", 3, 0, 0) +
+                             atomLine(5, " CA ", " DA", 'C', "1234B", 4, 0, 0) +   // a two-letter name
+                             atomLine(6, " CA ", "LYS", 'C', "  13 ", 5, 0, 0);    // not marked
+    LineReader lines = LineReader::fromText(text, "mol.pdb");
+    pdb_values pdb = parsePDB(lines);
+    for (std::size_t r = 0; r + 1 < pdb.residues.size(); ++r) pdb.residues[r].isCandidate = 1;
+    return pdb;
+}
+
+candidate_list listOf(pdb_values& pdb) {
+    candidate_list list;
+    for (residue& res : pdb.residues) list.push_back(&res);
+    return list;
+}
+
+TEST(InterfaceOutput, TableRowsTrimFieldsAndLeaveBlanksEmpty) {
+    pdb_values pdb = residues();
+    const candidate_list list = listOf(pdb);
+    std::string rows;
+    formatTableRows(42, "rec", list, static_cast<std::int32_t>(list.size()), rows);
+    EXPECT_EQ(rows,
+              "42\trec\tA\tALA\t12\t\n"
+              "42\trec\tA\tGLY\t12\tA\n"
+              "42\trec\t\tSER\t7\t\n"
+              "42\trec\tB\tTHR\t-999\t\n"
+              "42\trec\tC\tDA\t1234\tB\n");
+}
+
+TEST(InterfaceOutput, FileLinesKeepEveryBlank) {
+    pdb_values pdb = residues();
+    const candidate_list list = listOf(pdb);
+    std::string lines;
+    formatInterface(list, static_cast<std::int32_t>(list.size()), lines);
+    EXPECT_EQ(lines,
+              "ALA   12  A\n"
+              "GLY   12A A\n"
+              "SER    7   \n"
+              "THR -999  B\n"
+              " DA 1234B C\n");
+}
+
+}  // namespace
+}  // namespace ostrel
