@@ -7,9 +7,13 @@
 #include <string>
 
 #include "analysis/analyses.h"
+#include "core/allocate.h"
+#include "geometry/rotation.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
 #include "run/run.h"
+#include "search/interface.h"
+#include "search/ligand_contacts.h"
 
 namespace {
 
@@ -62,6 +66,53 @@ BENCHMARK(BM_TableRun)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+// The ligand side alone, per conformation: what -propensity adds to the search
+// for each pose, on the first 500 slots as the run leaves them (placed ligand,
+// receptor interface, the ligand spheres of the search).
+void BM_LigandSide(benchmark::State& state) {
+    const BenchPair& p = pair();
+    const float cutoff = 10.0f;
+    const InterfaceIndex index = makeInterfaceIndex(p.rec, p.lig, cutoff);
+    InterfaceWork work = makeInterfaceWork(p.rec);
+    float ra = 0, rb = 0, rg = 0;
+    getAnglesFromCA1andCA5_quill(p.lig, ra, rb, rg);
+    struct Placed {
+        pdb_values lig;
+        SphereSet spheres;
+        std::vector<std::int32_t> interface;
+        std::vector<std::uint8_t> known;
+    };
+    std::vector<Placed> poses;
+    for (std::int32_t n = 1; n <= 500 && n < p.dock.nbConf; ++n) {
+        Placed one{allocate_placedCopy(p.lig), {}, {}, {}};
+        rotate_quill(p.lig, p.rec, poseOf(p.dock, n, ra, rb, rg), one.lig);
+        findInterface(p.rec, &index, one.lig, work, cutoff);
+        one.spheres = *placedLigandSpheres(work);
+        for (std::size_t r = 0; r < work.recResidues.size(); ++r) {
+            if (work.recResidues[r].isCandidate == 1) one.interface.push_back(static_cast<std::int32_t>(r));
+        }
+        for (const residue& res : one.lig.residues) one.known.push_back(res.isCandidate == 1 ? 1 : 0);
+        poses.push_back(std::move(one));
+    }
+    LigandContactScratch scratch;
+    std::vector<std::uint8_t> mark;
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        for (const Placed& one : poses) {
+            mark = one.known;
+            ligandResiduesInContact(p.rec, index.contacts.spheres, one.interface, one.lig, one.spheres, cutoff, mark,
+                                    scratch);
+            found += mark[0];
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(poses.size()));
+    state.counters["per_conformation"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * static_cast<std::int64_t>(poses.size())),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LigandSide)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

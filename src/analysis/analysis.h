@@ -12,6 +12,7 @@
 namespace ostrel {
 
 class OutputFile;
+struct SphereSet;
 
 // What one counted conformation (selected and listed in the docking file) leaves.
 struct PoseView {
@@ -19,6 +20,9 @@ struct PoseView {
     float energy = 0;  // the -energy field; 0 without it
     const pdb_values& placed;                 // the placed ligand
     const std::vector<residue>& recResidues;  // the receptor residues; isCandidate marks this pose's interface
+    // Spheres of the placed ligand's residues that the search made, each holding
+    // every atom of its residue; null when there are none to reuse.
+    const SphereSet* ligSpheres = nullptr;
 };
 
 // One worker's share of an analysis.

@@ -12,6 +12,7 @@
 #include "output/propensity_svg.h"
 #include "output/propensity_table.h"
 #include "output/viewer_scripts.h"
+#include "search/ligand_contacts.h"
 #include "search/spheres.h"
 
 namespace ostrel {
@@ -64,23 +65,15 @@ std::string propensityFileName(const RunSettings& settings, const std::string& s
 
 namespace {
 
-// Widening of the box test beyond every rounding: the box only passes residues
-// on to the sphere test, which keeps its own margins.
-constexpr double boxSlack = 1e-3;  // Å
-
 class PropensityConsumer : public PoseConsumer {
 public:
-    PropensityConsumer(const ContactIndex& index, const SphereSet& recSpheres,
-                       const std::vector<std::int32_t>& ligCentral, const RunSettings& settings, std::size_t recRes,
-                       std::size_t ligRes, std::size_t ligAtoms)
-        : index_(index), recSpheres_(recSpheres), ligCentral_(ligCentral),
-          query_{settings.cutoff, ContactRule::withinSingle} {
-        counts.receptor.assign(recRes, 0);
+    PropensityConsumer(const pdb_values& pdbR, const SphereSet& recSpheres,
+                       const std::vector<std::int32_t>& ligCentral, const RunSettings& settings, std::size_t ligRes)
+        : pdbR_(pdbR), recSpheres_(recSpheres), ligCentral_(ligCentral), cutoff_(settings.cutoff) {
+        counts.receptor.assign(pdbR.residues.size(), 0);
         counts.ligand.assign(ligRes, 0);
         ligMark_.reserve(ligRes);
-        contacts_.reserve(recRes);
-        near_.reserve(recRes);
-        ligMask_.assign(ligAtoms, 0);
+        contacts_.reserve(pdbR.residues.size());
     }
 
     void addPose(const PoseView& pose, std::string&) override {
@@ -93,81 +86,32 @@ public:
             ++counts.receptor[r];
             contacts_.push_back(static_cast<std::int32_t>(r));
         }
-        maskLigandInReach(pose.placed);
         // Every ligand residue in contact, not only those the ligand file lists:
-        // those are in contact already, the search decides the rest.
-        markResiduesInContact(index_, pose.placed, query_, nullptr, &ligMark_, &ligMask_);
-        for (std::size_t l = 0; l < ligMark_.size(); ++l) {
-            counts.ligand[l] += ligMark_[l] != 0 || pose.placed.residues[l].isCandidate == 1 ? 1 : 0;
+        // those are in contact already, the search decides the rest. A ligand atom
+        // in contact has its receptor partner in a residue of the receptor interface.
+        const pdb_values& placed = pose.placed;
+        ligMark_.resize(placed.residues.size());
+        for (std::size_t l = 0; l < ligMark_.size(); ++l) ligMark_[l] = placed.residues[l].isCandidate == 1 ? 1 : 0;
+        const SphereSet* spheres = pose.ligSpheres;
+        if (spheres == nullptr) {
+            computePlacedSpheres(placed, ligCentral_, ligSpheres_);
+            spheres = &ligSpheres_;
         }
+        ligandResiduesInContact(pdbR_, recSpheres_, contacts_, placed, *spheres, cutoff_, ligMark_, scratch_);
+        for (std::size_t l = 0; l < ligMark_.size(); ++l) counts.ligand[l] += ligMark_[l];
     }
 
     PropensityCounts counts;
 
 private:
-    // A ligand residue in contact has an atom within the cutoff of an atom of a
-    // receptor interface residue, so its sphere reaches that residue's sphere: the
-    // exact search needs only the atoms of the residues that pass this test.
-    void maskLigandInReach(const pdb_values& placed) {
-        computePlacedSpheres(placed, ligCentral_, ligSpheres_);
-        const double d = static_cast<double>(query_.distance);
-        // Without usable spheres on either side no residue is left out.
-        bool everywhere = !recSpheres_.usable || !ligSpheres_.usable;
-        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-        for (const std::int32_t r : contacts_) {
-            const ResidueSphere& t = recSpheres_.spheres[static_cast<std::size_t>(r)];
-            if (!t.usable) everywhere = true;
-            const double c[3] = {static_cast<double>(t.x), static_cast<double>(t.y), static_cast<double>(t.z)};
-            const double radius = static_cast<double>(t.radius);
-            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k] - radius), hi[k] = std::max(hi[k], c[k] + radius);
-        }
-        for (std::size_t l = 0; l < placed.residues.size(); ++l) {
-            const ResidueSphere& s = ligSpheres_.spheres[l];
-            const residue& res = placed.residues[l];
-            const auto first = ligMask_.begin() + res.firstAtom;
-            std::fill(first, first + res.nbAtom, std::uint8_t{0});
-            if (res.isCandidate == 1) continue;  // the ligand file's residues: in contact already
-            if (everywhere || !s.usable) {
-                std::fill(first, first + res.nbAtom, std::uint8_t{1});
-                continue;
-            }
-            if (contacts_.empty()) continue;
-            const double grow = static_cast<double>(s.radius) + d + boxSlack;
-            const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
-            if (c[0] < lo[0] - grow || c[0] > hi[0] + grow || c[1] < lo[1] - grow || c[1] > hi[1] + grow ||
-                c[2] < lo[2] - grow || c[2] > hi[2] + grow) {
-                continue;
-            }
-            near_.clear();
-            for (const std::int32_t r : contacts_) {
-                const ResidueSphere& t = recSpheres_.spheres[static_cast<std::size_t>(r)];
-                const double both = static_cast<double>(s.radius) + static_cast<double>(t.radius);
-                if (!bounds::beyond(bounds::squaredDistance(t, s.x, s.y, s.z), both, d)) near_.push_back(r);
-            }
-            // The same test atom by atom, against the receptor residues in reach of this one.
-            for (std::int32_t a = res.firstAtom; !near_.empty() && a < res.firstAtom + res.nbAtom; ++a) {
-                const std::size_t i = static_cast<std::size_t>(a);
-                for (const std::int32_t r : near_) {
-                    const ResidueSphere& t = recSpheres_.spheres[static_cast<std::size_t>(r)];
-                    const double reach = static_cast<double>(t.radius);
-                    if (!bounds::beyond(bounds::squaredDistance(t, placed.x[i], placed.y[i], placed.z[i]), reach, d)) {
-                        ligMask_[i] = 1;
-                        break;
-                    }
-                }
-            }
-        }
-    }
-
-    const ContactIndex& index_;
+    const pdb_values& pdbR_;
     const SphereSet& recSpheres_;
     const std::vector<std::int32_t>& ligCentral_;
-    ContactQuery query_;
+    float cutoff_;
     std::vector<std::uint8_t> ligMark_;
-    SphereSet ligSpheres_;
+    SphereSet ligSpheres_;                // when the search leaves none
     std::vector<std::int32_t> contacts_;  // this pose's receptor interface residues
-    std::vector<std::int32_t> near_;      // those in reach of one ligand residue
-    AtomMask ligMask_;
+    LigandContactScratch scratch_;
 };
 
 // Per atom, 100 × its residue's fraction: what the B-factor copies carry.
@@ -220,7 +164,6 @@ PropensityAnalysis::PropensityAnalysis(const RunSettings& settings, const pdb_va
       recLines_(std::move(recLines)),
       ligLines_(std::move(ligLines)),
       native_(native),
-      index_(makeContactIndex(pdbR, settings.cutoff)),
       receptorAuc_(std::numeric_limits<double>::quiet_NaN()),
       ligandAuc_(std::numeric_limits<double>::quiet_NaN()) {
     counts_.receptor.assign(pdbR.residues.size(), 0);
@@ -230,8 +173,7 @@ PropensityAnalysis::PropensityAnalysis(const RunSettings& settings, const pdb_va
 }
 
 std::unique_ptr<PoseConsumer> PropensityAnalysis::makeConsumer() const {
-    return std::make_unique<PropensityConsumer>(index_, recSpheres_, ligCentral_, settings_, pdbR_.residues.size(),
-                                                pdbL_.residues.size(), static_cast<std::size_t>(pdbL_.nbAtom));
+    return std::make_unique<PropensityConsumer>(pdbR_, recSpheres_, ligCentral_, settings_, pdbL_.residues.size());
 }
 
 void PropensityAnalysis::merge(PoseConsumer& consumer) {

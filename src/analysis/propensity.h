@@ -9,7 +9,6 @@
 #include "analysis/analysis.h"
 #include "analysis/native_interface.h"
 #include "core/struct.h"
-#include "search/contact_index.h"
 #include "search/spheres.h"
 
 namespace ostrel {
@@ -67,7 +66,6 @@ private:
     const pdb_values& pdbL_;
     std::vector<std::string> recLines_, ligLines_;
     const NativeInterface* native_;
-    ContactIndex index_;
     SphereSet recSpheres_;            // the receptor's, once per run
     std::vector<std::int32_t> ligCentral_;  // what the placed ligand's spheres are built about
     PropensityCounts counts_;

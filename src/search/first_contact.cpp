@@ -8,6 +8,7 @@
 
 #include "core/simd.h"
 #include "search/distance.h"
+#include "search/sphere_row.h"
 
 namespace ostrel {
 
@@ -21,74 +22,6 @@ using simd::splat;
 static_assert(segmentSize == 8, "the four-wide tests below take a segment in two steps");
 
 constexpr float infinity = std::numeric_limits<float>::infinity();
-
-// A sphere that settles nothing has an infinite reach: every test lets it pass.
-float reachOf(const ResidueSphere& s) { return s.usable ? s.radius * (1 + sphereMargin) : infinity; }
-
-// Spheres side by side, four-wide, with the index of each; the padding lies out
-// of every reach.
-class SphereRow {
-public:
-    void clear() { count_ = 0; }
-    void add(float x, float y, float z, float reach, std::int32_t index) {
-        if (count_ == x_.size()) [[unlikely]] grow();
-        x_[count_] = x, y_[count_] = y, z_[count_] = z, reach_[count_] = reach, index_[count_] = index;
-        ++count_;
-    }
-    void add(const SphereRow& from, std::size_t k) {
-        add(from.x_[k], from.y_[k], from.z_[k], from.reach_[k], from.index_[k]);
-    }
-    void pad() {
-        while (count_ % 4 != 0) add(infinity, 0.0f, 0.0f, 0.0f, -1);
-    }
-    std::size_t size() const { return count_; }  // padded
-    std::int32_t index(std::size_t k) const { return index_[k]; }
-
-    // Calls visit(k) in order for the entries k in [begin, end) (multiples of four)
-    // whose spheres may come within r0 + their reach of (cx, cy, cz), until a
-    // visit returns true; then true.
-    template <typename Visit>
-    bool inReach(std::size_t begin, std::size_t end, float cx, float cy, float cz, float r0, Visit visit) const {
-        const float4 px = splat(cx), py = splat(cy), pz = splat(cz), pr = splat(r0);
-        for (std::size_t k = begin; k < end; k += 4) {
-            const float4 dx = load4(&x_[k]) - px, dy = load4(&y_[k]) - py, dz = load4(&z_[k]) - pz;
-            const float4 r = pr + load4(&reach_[k]);
-            for (unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz <= r * r); bits != 0; bits &= bits - 1) {
-                const std::size_t lane = k + static_cast<std::size_t>(std::countr_zero(bits));
-                if (index_[lane] >= 0 && visit(lane)) return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    [[gnu::noinline]] void grow() {
-        const std::size_t n = std::max<std::size_t>(64, 2 * x_.size());
-        x_.resize(n), y_.resize(n), z_.resize(n), reach_.resize(n), index_.resize(n);
-    }
-    std::size_t count_ = 0;
-    std::vector<float> x_, y_, z_, reach_;
-    std::vector<std::int32_t> index_;
-};
-
-// Whether an atom of ligand residue l lies within the cutoff of (ax, ay, az):
-// limit is squaredLimit(cutoff), so no root is taken and nothing changes.
-bool touches(const pdb_values& lig, const residue& l, float ax, float ay, float az, float limit) {
-    const float* x = lig.x.data();
-    const float* y = lig.y.data();
-    const float* z = lig.z.data();
-    std::int32_t b = l.firstAtom;
-    const std::int32_t end = l.firstAtom + l.nbAtom;
-    const float4 px = splat(ax), py = splat(ay), pz = splat(az), lim = splat(limit);
-    for (; b + 4 <= end; b += 4) {
-        const float4 dx = px - load4(x + b), dy = py - load4(y + b), dz = pz - load4(z + b);
-        if (simd::anyLane((dx * dx + dy * dy) + dz * dz <= lim)) return true;
-    }
-    for (; b < end; ++b) {
-        if (squaredDistance(ax - x[b], ay - y[b], az - z[b]) <= limit) return true;
-    }
-    return false;
-}
 
 // A box holding every atom of a set of spheres; it settles nothing when a
 // sphere cannot be trusted.
@@ -289,7 +222,7 @@ void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_v
                 const float ax = rec.x[ai], ay = rec.y[ai], az = rec.z[ai];
                 const bool hit = rows.nearResidue.inReach(0, rows.nearResidue.size(), ax, ay, az, base, [&](std::size_t k) {
                     const std::int32_t l = rows.nearResidue.index(k);
-                    if (!touches(lig, lig.residues[static_cast<std::size_t>(l)], ax, ay, az, limit)) return false;
+                    if (!residueTouches(lig, lig.residues[static_cast<std::size_t>(l)], ax, ay, az, limit)) return false;
                     first[r] = {a, l};
                     return true;
                 });

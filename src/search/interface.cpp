@@ -21,6 +21,15 @@ InterfaceWork makeInterfaceWork(const pdb_values& pdbR) {
     }
 }
 
+const SphereSet* placedLigandSpheres(const InterfaceWork& work) {
+    switch (work.placed) {
+        case InterfaceWork::Placed::rigid: return &work.ligRigidSpheres;
+        case InterfaceWork::Placed::tight: return &work.ligSpheres;
+        case InterfaceWork::Placed::none: break;
+    }
+    return nullptr;
+}
+
 namespace {
 
 // Coordinates beyond this are left to the pruning path: below it no square or sum
@@ -183,6 +192,7 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
     double lo[3], hi[3];
     for (int k = 0; k < 3; ++k) lo[k] = index.recLo[k], hi[k] = index.recHi[k];
     placeRigidSpheres(pdbL, index.ligRigid, work.ligRigidSpheres);
+    work.placed = InterfaceWork::Placed::rigid;
     if (!ligandBounds(pdbL, work.ligRigidSpheres, lo, hi)) return false;
     double diameter2 = 0;
     for (int k = 0; k < 3; ++k) diameter2 += hi[k] > lo[k] ? (hi[k] - lo[k]) * (hi[k] - lo[k]) : 0.0;
@@ -223,7 +233,11 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
 
 void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                      float cutoff) {
-    if (index != nullptr) computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
+    work.placed = InterfaceWork::Placed::none;
+    if (index != nullptr) {
+        computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
+        work.placed = InterfaceWork::Placed::tight;
+    }
     const MoleculeView rec{pdbR, work.recResidues.data(), index != nullptr ? &index->contacts.spheres : nullptr};
     const MoleculeView lig{pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
     prunePasses(rec, lig, pdbL, work, cutoff);
@@ -231,9 +245,13 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
 
 void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                    float cutoff) {
+    work.placed = InterfaceWork::Placed::none;
     if (index != nullptr && directSearch(pdbR, *index, pdbL, work, cutoff)) return;
     ++work.prunedConformations;
-    if (index != nullptr) computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
+    if (index != nullptr) {
+        computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
+        work.placed = InterfaceWork::Placed::tight;
+    }
     const MoleculeView rec{pdbR, work.recResidues.data(), index != nullptr ? &index->contacts.spheres : nullptr};
     const MoleculeView lig{pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
     prunePasses(rec, lig, pdbL, work, cutoff);

@@ -20,6 +20,8 @@ struct InterfaceWork {
     std::int32_t nbCandR = 0, nbCandL = 0;
     SphereSet ligSpheres;      // of the placed ligand, tight: for the pruning path
     SphereSet ligRigidSpheres;  // moved with the ligand: for the direct search
+    // Which of the two holds this conformation's placed ligand.
+    enum class Placed { none, tight, rigid } placed = Placed::none;
     std::vector<double> distances;
     SearchScratch search;
     std::vector<FirstContact> first;
@@ -29,6 +31,10 @@ struct InterfaceWork {
 };
 
 InterfaceWork makeInterfaceWork(const pdb_values& pdbR);
+
+// Residue spheres of the ligand as placed for the last search, each holding every
+// atom of its residue, as that search left them; null when it made none.
+const SphereSet* placedLigandSpheres(const InterfaceWork& work);
 
 // What the fast search needs, made once per run and shared read-only: the
 // receptor's contact index (with its spheres), a box around the receptor's

@@ -5,9 +5,13 @@
 #include <sstream>
 
 #include "analysis/propensity.h"
+#include "core/allocate.h"
+#include "geometry/rotation.h"
+#include "io/docking_io.h"
 #include "io/pdb_io.h"
 #include "search/interface.h"
 #include "test_molecule.h"
+#include "test_pose.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -264,6 +268,56 @@ TEST(Propensity, AtomLinesAreTheReadersAtoms) {
     const Error e = test::errorOf([&] { readAtomLines(dir.file("M.pdb"), pdb); });
     EXPECT_EQ(e.message, dir.file("M.pdb") + ": the file changed while it was read\n");
     EXPECT_EQ(e.status, exitFailure);
+}
+
+// As in a run: docking placements, with the ligand spheres the interface search
+// leaves in the pose. The counts are those of a consumer that makes its own, and
+// the ligand side is the brute-force one.
+TEST(Propensity, SpheresFromTheSearchGiveTheSameCounts) {
+    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
+    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    float ra = 0, rb = 0, rg = 0;
+    getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+    test::TempDir dir;
+    const RunSettings s = settingsIn(dir);
+    PropensityAnalysis reused(s, rec, lig, linesOf(rec), linesOf(lig));
+    PropensityAnalysis own(s, rec, lig, linesOf(rec), linesOf(lig));
+    std::unique_ptr<PoseConsumer> withSpheres = reused.makeConsumer(), without = own.makeConsumer();
+    const InterfaceIndex index = makeInterfaceIndex(rec, lig, s.cutoff);
+    InterfaceWork work = makeInterfaceWork(rec);
+    pdb_values placed = allocate_pdb(lig.nbRes);
+    std::vector<std::int64_t> expected(lig.residues.size(), 0);
+    std::string rows;
+    for (std::int32_t n = 0; n < dock.nbConf; n += 15) {
+        const std::size_t i = static_cast<std::size_t>(n);
+        rotate_quill(lig, rec,
+                     test::poseFrom(dock.distCenters[i], dock.theta[i], dock.phi[i], dock.alpha[i] - ra,
+                                    dock.beta[i] - rb, dock.gamma[i] - rg, dock, n),
+                     placed);
+        findInterface(rec, &index, placed, work, s.cutoff);
+        ASSERT_NE(placedLigandSpheres(work), nullptr);
+        withSpheres->addPose({n, 0, placed, work.recResidues, placedLigandSpheres(work)}, rows);
+        without->addPose({n, 0, placed, work.recResidues}, rows);
+        for (std::size_t l = 0; l < placed.residues.size(); ++l) {
+            const residue& res = placed.residues[l];
+            bool hit = false;
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom && !hit; ++a) {
+                const std::size_t k = static_cast<std::size_t>(a);
+                for (std::size_t b = 0; b < rec.x.size() && !hit; ++b) {
+                    hit = atomDistance(rec.x[b] - placed.x[k], rec.y[b] - placed.y[k], rec.z[b] - placed.z[k]) <=
+                          s.cutoff;
+                }
+            }
+            expected[l] += hit ? 1 : 0;
+        }
+    }
+    reused.merge(*withSpheres);
+    own.merge(*without);
+    EXPECT_EQ(reused.counts().ligand, expected);
+    EXPECT_EQ(reused.counts().ligand, own.counts().ligand);
+    EXPECT_EQ(reused.counts().receptor, own.counts().receptor);
+    EXPECT_GT(*std::max_element(expected.begin(), expected.end()), 0);
 }
 
 }  // namespace

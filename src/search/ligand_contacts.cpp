@@ -1,0 +1,89 @@
+#include "search/ligand_contacts.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "search/distance.h"
+
+namespace ostrel {
+
+void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
+                             const std::vector<std::int32_t>& recList, const pdb_values& lig,
+                             const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,
+                             LigandContactScratch& scratch) {
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    if (recList.empty()) return;
+    const float limit = squaredLimit(cutoff);
+    const float base = sphereReach(cutoff);
+    const std::size_t nbLig = lig.residues.size();
+
+    // The receptor interface side by side; a sphere that cannot be trusted reaches everywhere.
+    const bool recUsable = recSpheres.usable && recSpheres.spheres.size() == rec.residues.size();
+    scratch.receptor.clear();
+    for (const std::int32_t r : recList) {
+        const ResidueSphere* s = recUsable ? &recSpheres.spheres[static_cast<std::size_t>(r)] : nullptr;
+        if (s != nullptr && s->usable) {
+            scratch.receptor.add(s->x, s->y, s->z, reachOf(*s), r);
+        } else {
+            scratch.receptor.add(0.0f, 0.0f, 0.0f, infinity, r);
+        }
+    }
+    scratch.receptor.pad();
+
+    const bool ligUsable = ligSpheres.usable && ligSpheres.spheres.size() == nbLig &&
+                           ligSpheres.segments.size() == (nbLig + segmentSize - 1) / segmentSize;
+    auto centreOf = [&](const ResidueSphere& s, float& x, float& y, float& z) {
+        if (ligUsable && s.usable) {
+            x = s.x, y = s.y, z = s.z;
+            return base + reachOf(s);
+        }
+        x = y = z = 0.0f;
+        return infinity;
+    };
+    for (std::size_t g = 0; g * segmentSize < nbLig; ++g) {
+        const std::size_t begin = g * segmentSize, end = std::min(nbLig, begin + segmentSize);
+        bool open = false;
+        for (std::size_t l = begin; l < end; ++l) open = open || (mark[l] != 1 && lig.residues[l].nbAtom > 0);
+        if (!open) continue;
+        // The receptor residues in reach of this run of ligand residues ...
+        float sx, sy, sz;
+        const float sr = centreOf(ligUsable ? ligSpheres.segments[g] : ResidueSphere{}, sx, sy, sz);
+        scratch.nearSegment.clear();
+        scratch.receptor.inReach(0, scratch.receptor.size(), sx, sy, sz, sr, [&](std::size_t k) {
+            scratch.nearSegment.add(scratch.receptor, k);
+            return false;
+        });
+        if (scratch.nearSegment.size() == 0) continue;
+        scratch.nearSegment.pad();
+        for (std::size_t l = begin; l < end; ++l) {
+            const residue& res = lig.residues[l];
+            if (mark[l] == 1 || res.nbAtom <= 0) continue;
+            // ... of this residue ...
+            float cx, cy, cz;
+            const float r0 = centreOf(ligUsable ? ligSpheres.spheres[l] : ResidueSphere{}, cx, cy, cz);
+            scratch.nearResidue.clear();
+            scratch.nearSegment.inReach(0, scratch.nearSegment.size(), cx, cy, cz, r0, [&](std::size_t k) {
+                scratch.nearResidue.add(scratch.nearSegment, k);
+                return false;
+            });
+            if (scratch.nearResidue.size() == 0) continue;
+            scratch.nearResidue.pad();
+            // ... and of each of its atoms, until one has a receptor atom within the cutoff.
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                const float ax = lig.x[ai], ay = lig.y[ai], az = lig.z[ai];
+                const bool hit =
+                    scratch.nearResidue.inReach(0, scratch.nearResidue.size(), ax, ay, az, base, [&](std::size_t k) {
+                        const residue& r = rec.residues[static_cast<std::size_t>(scratch.nearResidue.index(k))];
+                        return residueTouches(rec, r, ax, ay, az, limit);
+                    });
+                if (hit) {
+                    mark[l] = 1;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,30 @@
+#pragma once
+// Which ligand residues have an atom within the cutoff of the receptor, by the
+// interface search's rule, once the receptor side of the interface is known.
+#include <cstdint>
+#include <vector>
+
+#include "core/struct.h"
+#include "search/sphere_row.h"
+#include "search/spheres.h"
+
+namespace ostrel {
+
+// Buffers reused from one query to the next.
+struct LigandContactScratch {
+    SphereRow receptor, nearSegment, nearResidue;
+};
+
+// Sets mark[l] (one entry per ligand residue) to 1 for every ligand residue with
+// an atom within cutoff (single-precision rule) of an atom of a receptor residue
+// of recList; residues marked 1 already are taken as known and not searched,
+// the others keep their value. Every receptor residue with such an atom must be
+// in recList (the receptor interface). recSpheres and ligSpheres hold every atom
+// of their residues (as computeResidueSpheres or placeRigidSpheres give); they
+// only let atoms be skipped, and any that cannot be trusted settle nothing.
+void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
+                             const std::vector<std::int32_t>& recList, const pdb_values& lig,
+                             const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,
+                             LigandContactScratch& scratch);
+
+}  // namespace ostrel
