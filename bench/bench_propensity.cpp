@@ -2,10 +2,9 @@
 // pair (PDB 3O21, 20,000 conformations), with 1 and 8 worker threads.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
 #include <string>
 
+#include "bench_util.h"
 #include "analysis/analyses.h"
 #include "core/allocate.h"
 #include "geometry/rotation.h"
@@ -18,7 +17,6 @@
 namespace {
 
 using namespace ostrel;
-namespace fs = std::filesystem;
 
 struct BenchPair {
     docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
@@ -31,24 +29,13 @@ const BenchPair& pair() {
     return p;
 }
 
-struct OutputDir {
-    fs::path path = fs::temp_directory_path() / ("ostrel-bench-" + std::to_string(std::random_device{}()));
-    OutputDir() { fs::create_directories(path); }
-    ~OutputDir() { fs::remove_all(path); }
-};
 
 // state.range(0): threads; state.range(1): 1 with -propensity.
 void BM_TableRun(benchmark::State& state) {
     const BenchPair& p = pair();
     for (auto _ : state) {
-        OutputDir out;
-        RunSettings s;
-        s.dockingFile = OSTREL_BENCH_DATA "/docking.txt";
-        s.pdbDir = OSTREL_BENCH_DATA;
-        s.receptor = "3o21_ABC";
-        s.ligand = "3o21_D";
-        s.outputDir = out.path.string();
-        s.nbThreads = static_cast<std::int32_t>(state.range(0));
+        const bench::OutputDir out;
+        RunSettings s = bench::benchSettings(out, static_cast<int>(state.range(0)));
         s.format = OutputFormat::table;
         s.propensity = state.range(1) != 0;
         // Inside the timing: the analysis re-reads both structure files and builds its index.

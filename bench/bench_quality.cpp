@@ -3,11 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "analysis/analyses.h"
 #include "analysis/atom_locations.h"
 #include "analysis/quality.h"
@@ -21,7 +20,6 @@
 namespace {
 
 using namespace ostrel;
-namespace fs = std::filesystem;
 
 const std::string nativeFile = OSTREL_BENCH_DATA "/3o21_D_native.pdb";
 
@@ -66,12 +64,6 @@ void BM_QualityPerPose(benchmark::State& state) {
 }
 BENCHMARK(BM_QualityPerPose)->Unit(benchmark::kMicrosecond);
 
-struct OutputDir {
-    fs::path path = fs::temp_directory_path() / ("ostrel-bench-quality-" + std::to_string(std::random_device{}()));
-    OutputDir() { fs::create_directories(path); }
-    ~OutputDir() { fs::remove_all(path); }
-};
-
 double runSeconds(const RunSettings& s, const QualityData& d) {
     const auto start = std::chrono::steady_clock::now();
     const auto analyses = makeAnalyses(s, d.rec, d.lig);
@@ -85,13 +77,8 @@ void BM_QualityRunOverTableRun(benchmark::State& state) {
     const QualityData& d = qualityData();
     double table = 0, quality = 0;
     for (auto _ : state) {
-        OutputDir out;
-        RunSettings s;
-        s.dockingFile = OSTREL_BENCH_DATA "/docking.txt";
-        s.pdbDir = OSTREL_BENCH_DATA;
-        s.receptor = "3o21_ABC";
-        s.ligand = "3o21_D";
-        s.outputDir = out.path.string();
+        const bench::OutputDir out;
+        RunSettings s = bench::benchSettings(out, 1);
         s.format = OutputFormat::table;
         table += runSeconds(s, d);
         s.nativeFile = nativeFile;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "core/allocate.h"
 #include "io/docking_io.h"
 #include "io/file_io.h"
@@ -48,22 +49,10 @@ const BenchData& data(std::int64_t pair = 0) {
     return hydrogens;
 }
 
-// A fresh output directory per benchmark, removed at the end.
-struct OutputDir {
-    fs::path path = fs::temp_directory_path() / ("ostrel-bench-" + std::to_string(std::random_device{}()));
-    OutputDir() { fs::create_directories(path); }
-    ~OutputDir() { fs::remove_all(path); }
-};
+using bench::OutputDir;
 
 RunSettings settingsFor(const OutputDir& out, int threads, const BenchData& d = data()) {
-    RunSettings s;
-    s.dockingFile = OSTREL_BENCH_DATA "/docking.txt";
-    s.pdbDir = OSTREL_BENCH_DATA;
-    s.receptor = d.recName;
-    s.ligand = d.ligName;
-    s.outputDir = out.path.string();
-    s.nbThreads = threads;
-    return s;
+    return bench::benchSettings(out, threads, d.recName, d.ligName);
 }
 
 constexpr std::int32_t sampleConformations = 500;  // per-stage benchmarks work on slots 1..500

@@ -1,0 +1,33 @@
+#pragma once
+// What every benchmark of a whole run needs: a fresh output folder and the settings of a run on the bench pair.
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "core/struct.h"
+
+namespace ostrel::bench {
+
+// Removed at the end of the benchmark.
+struct OutputDir {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("ostrel-bench-" + std::to_string(std::random_device{}()));
+    OutputDir() { std::filesystem::create_directories(path); }
+    ~OutputDir() { std::filesystem::remove_all(path); }
+    OutputDir(const OutputDir&) = delete;
+    OutputDir& operator=(const OutputDir&) = delete;
+};
+
+inline RunSettings benchSettings(const OutputDir& out, int threads, const std::string& receptor = "3o21_ABC",
+                                 const std::string& ligand = "3o21_D") {
+    RunSettings s;
+    s.dockingFile = OSTREL_BENCH_DATA "/docking.txt";
+    s.pdbDir = OSTREL_BENCH_DATA;
+    s.receptor = receptor;
+    s.ligand = ligand;
+    s.outputDir = out.path.string();
+    s.nbThreads = threads;
+    return s;
+}
+
+}  // namespace ostrel::bench
