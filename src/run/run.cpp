@@ -103,7 +103,6 @@ struct Worker {
     pdb_values placed;
     InterfaceWork work;
     std::vector<std::string> rows;  // this chunk's rows, one text per ordered file
-    std::vector<std::unique_ptr<PoseConsumer>> consumers;
 };
 
 // A file whose rows come from every worker and reach it in slot order.
@@ -252,7 +251,7 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
         const RunSettings& settings = state.settings();
         const bool files = settings.format != OutputFormat::table;
         const bool table = settings.format != OutputFormat::files;
-        Worker w{newPlacedCopy(pdbL), makeInterfaceWork(pdbR), std::vector<std::string>(state.orderedFiles()), {}};
+        Worker w{newPlacedCopy(pdbL), makeInterfaceWork(pdbR), std::vector<std::string>(state.orderedFiles())};
         std::vector<std::size_t> rowsOf;  // per analysis: its ordered file, or a spare text
         std::string spare;
         for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
