@@ -210,14 +210,17 @@ public:
         }
     }
 
-    // After the workers: the first error, else the analyses finish and every file closes.
+    // After the workers: the first error, else every file closes as soon as it is
+    // whole, so that an analysis failing to write its own files removes no other.
     void finish(const std::vector<std::unique_ptr<RunAnalysis>>& analyses) {
         if (error_) throw *error_;
+        const std::size_t table = fileOf(nullptr);
+        if (table < files_.size()) files_[table].file.close();
         for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
             const std::size_t f = fileOf(analysis.get());
             analysis->finish(f < files_.size() ? &files_[f].file : nullptr);
+            if (f < files_.size()) files_[f].file.close();
         }
-        for (OrderedFile& out : files_) out.file.close();
     }
 
     const RunSettings& settings() const { return settings_; }
