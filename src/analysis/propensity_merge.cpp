@@ -13,6 +13,10 @@ namespace ostrel {
 
 namespace {
 
+// What follows "OUT/REC-LIG" in the name of each file a -propensity run writes.
+const char* const propensitySuffixes[] = {"_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb",
+                                          "_propensity.pml", "_propensity.cxc",     "_propensity.svg"};
+
 // A whole number of at most 18 digits; false otherwise.
 bool wholeNumber(std::string_view text, std::int64_t& value) {
     if (text.empty() || text.size() > 18) return false;
@@ -121,6 +125,17 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
 }
 
 void mergePropensityTables(RunSettings settings, const std::vector<std::string>& tables) {
+    // Every output is replaced whole: refuse before reading anything when one
+    // would be written over a table still to be read, or cannot be written at all.
+    checkWritableDirectory(settings.outputDir);
+    for (const char* suffix : propensitySuffixes) {
+        const std::string output = propensityFileName(settings, suffix);
+        for (const std::string& table : tables) {
+            if (sameFile(output, table)) {
+                fail("Refusing to write " + output + ": it is the input table " + table + "\n");
+            }
+        }
+    }
     const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
     PropensityCounts total;

@@ -288,5 +288,38 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
     }
 }
 
+// Where the merged files go: refused before anything is read or written when
+// the place is no directory or an output would replace a table being merged.
+TEST(PropensityMerge, RefusesOutputPlacesThatLoseData) {
+    TempDir chunk;
+    ASSERT_EQ(runOstrel(chunk.str(), scoredArgs(scored, chunk.str(), {"-format", "table", "-range", "1-20"})).status,
+              0);
+    const std::string table = chunk.file("3hsy_A-3hsy_B_propensity.tsv");
+    const std::string text = readFile(table);
+    TempDir other;
+    test::writeFile(other.file("copy.tsv"), text);
+    struct Case {
+        const char* name;
+        std::string out;
+        std::vector<std::string> tables;
+        std::string err;
+    } cases[] = {
+        {"a missing output folder", other.file("missing"), {other.file("copy.tsv")},
+         "Cannot write to " + other.file("missing") + ": No such file or directory\n"},
+        {"the output folder holds the table", chunk.str(), {other.file("copy.tsv"), table},
+         "Refusing to write " + chunk.str() + "/3hsy_A-3hsy_B_propensity.tsv: it is the input table " + table + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> before = test::listDir(chunk.str());
+        const test::RunResult r = runMerge(other.str(), mergeArgs(c.out, c.tables));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(readFile(table) == text) << "the input table changed";
+        EXPECT_EQ(test::listDir(chunk.str()), before);
+        EXPECT_EQ(test::listDir(other.str()), std::vector<std::string>{"copy.tsv"});
+    }
+}
+
 }  // namespace
 }  // namespace ostrel
