@@ -65,7 +65,8 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
     PropensityCounts counts;
     counts.receptor.assign(pdbR.residues.size(), 0);
     counts.ligand.assign(pdbL.residues.size(), 0);
-    bool haveN = false, haveSlots = false;
+    bool haveN = false;
+    long slotsLine = 0;  // 0: no slots line
     head = {};
     std::string_view line;
     for (;;) {
@@ -78,7 +79,7 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
             if (!wholeNumber(value, counts.nbConf)) bad("the conformation count is not a whole number");
             haveN = true;
         } else if (key == "slots") {
-            haveSlots = true;
+            slotsLine = lines.lineNumber();
             if (value == "none") continue;
             const std::size_t dash = value.find('-');
             std::int64_t first = 0, last = 0;
@@ -99,10 +100,12 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
             bad("a table with ROC AUC values does not add up with others");
         }
     }
-    if (!haveN || !haveSlots || head.cutoff.empty() || head.energyColumn.empty() || head.top.empty()) {
+    if (!haveN || slotsLine == 0 || head.cutoff.empty() || head.energyColumn.empty() || head.top.empty()) {
         bad("the head lacks one of conformations counted, slots, cutoff, energy column, top");
     }
-    if ((counts.nbConf > 0) != (counts.firstConf >= 0)) bad("slots do not match the conformation count");
+    if ((counts.nbConf > 0) != (counts.firstConf >= 0)) {
+        failInput(lines.name(), slotsLine, "slots do not match the conformation count");
+    }
     if (line != std::string_view(propensityHeader).substr(0, std::string_view(propensityHeader).size() - 1)) {
         bad("expected the header line " + quoted(propensityHeader));
     }

@@ -273,6 +273,11 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
          dir.file("short.tsv") + ":735: the table ends before the row of every residue\n"},
         {"a row cut short", {variant("cut-row.tsv", "\t1\t0.0500\t-0.0114\nrec\tA\tSER", "\nrec\tA\tSER")}, 1,
          dir.file("cut-row.tsv") + ":7: expected 8 tab-separated fields\n"},
+        {"slots that do not match the count", {variant("slots.tsv", "# slots: 1-20", "# slots: none")}, 1,
+         dir.file("slots.tsv") + ":2: slots do not match the conformation count\n"},
+        {"a row beyond the residues", {variant("extra.tsv", "\nlig\tB\tTHR\t379\t\t0\t0.0000\t-0.2393\n",
+                                               "\nlig\tB\tTHR\t379\t\t0\t0.0000\t-0.2393\nlig\tB\tTHR\t380\t\t0\t0.0000\t-0.2393\n")},
+         1, dir.file("extra.tsv") + ":737: a row beyond the residues of both structures\n"},
         {"no table", {}, 2,
          "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT TABLE...\n"
          "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n"},
