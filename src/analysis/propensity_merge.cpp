@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "core/error.h"
 #include "io/pdb_io.h"
@@ -145,6 +146,7 @@ void mergePropensityTables(RunSettings settings, const std::vector<std::string>&
     total.receptor.assign(pdbR.residues.size(), 0);
     total.ligand.assign(pdbL.residues.size(), 0);
     PropensityRunHead first;
+    std::vector<std::pair<std::int32_t, std::int32_t>> slotsOf;  // per table read: its first and last slot
     for (std::size_t i = 0; i < tables.size(); ++i) {
         LineReader lines = LineReader::openFile(tables[i]);
         PropensityRunHead head;
@@ -158,6 +160,17 @@ void mergePropensityTables(RunSettings settings, const std::vector<std::string>&
         } else if (head.cutoff != first.cutoff || head.energyColumn != first.energyColumn) {
             fail(tables[i] + ": the cutoff or the energy column differs from " + tables[0] + "\n");
         }
+        // Chunks of one docking file cover disjoint slots; overlapping ones (the
+        // same table given twice, say) would count conformations twice.
+        for (std::size_t j = 0; j < i && counts.nbConf > 0; ++j) {
+            const auto [from, to] = slotsOf[j];
+            if (from >= 0 && counts.firstConf <= to && from <= counts.lastConf) {
+                fail(tables[i] + ": slots " + std::to_string(counts.firstConf) + "-" +
+                     std::to_string(counts.lastConf) + " overlap those of " + tables[j] + " (" +
+                     std::to_string(from) + "-" + std::to_string(to) + "): conformations would be counted twice\n");
+            }
+        }
+        slotsOf.emplace_back(counts.firstConf, counts.lastConf);
         addCounts(total, counts);
     }
     if (tables.empty()) fail("No propensity table to merge\n", exitUsage);

@@ -278,6 +278,11 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
         {"a row beyond the residues", {variant("extra.tsv", "\nlig\tB\tTHR\t379\t\t0\t0.0000\t-0.2393\n",
                                                "\nlig\tB\tTHR\t379\t\t0\t0.0000\t-0.2393\nlig\tB\tTHR\t380\t\t0\t0.0000\t-0.2393\n")},
          1, dir.file("extra.tsv") + ":737: a row beyond the residues of both structures\n"},
+        {"the same table twice", {good, good}, 1,
+         good + ": slots 1-20 overlap those of " + good + " (1-20): conformations would be counted twice\n"},
+        {"chunks that overlap", {good, variant("overlap.tsv", "# slots: 1-20", "# slots: 20-30")}, 1,
+         dir.file("overlap.tsv") + ": slots 20-30 overlap those of " + good +
+             " (1-20): conformations would be counted twice\n"},
         {"no table", {}, 2,
          "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT TABLE...\n"
          "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n"},
