@@ -38,14 +38,14 @@ void appendRows(std::string& out, const PropensitySide& side) {
     }
 }
 
+}  // namespace
+
 std::string aucText(double auc) {
     if (std::isnan(auc)) return "none";
     std::string text;
     appendFixed(text, auc, "%.4f");
     return text;
 }
-
-}  // namespace
 
 std::string formatPropensityTable(const PropensityTableHead& head, const PropensitySide& rec,
                                   const PropensitySide& lig) {
