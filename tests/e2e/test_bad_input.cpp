@@ -230,6 +230,14 @@ TEST(BadInput, Table) {
          1, stop, "write: {out}/rec-lig_propensity.svg: No space left on device\n",
          {"rec-lig_interface.tsv", "rec-lig_lig_propensity.pdb", "rec-lig_propensity.cxc", "rec-lig_propensity.pml",
           "rec-lig_propensity.tsv", "rec-lig_rec_propensity.pdb"}},
+        {"a propensity file that cannot be created is named; the finished files stay",
+         [](Inputs& s, auto& a) {
+             test::fs::create_directory(s.out + "/rec-lig_propensity.svg");
+             a.insert(a.end(), {"-format", "table", "-propensity"});
+         },
+         1, stop, "fopen: {out}/rec-lig_propensity.svg: Is a directory\n",
+         {"rec-lig_interface.tsv", "rec-lig_lig_propensity.pdb", "rec-lig_propensity.cxc", "rec-lig_propensity.pml",
+          "rec-lig_propensity.svg", "rec-lig_propensity.tsv", "rec-lig_rec_propensity.pdb"}},
         {"placed ligand aimed at the input structure",
          [](Inputs& s, auto& a) {
              a.push_back("-outputPDB");
