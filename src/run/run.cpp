@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <new>
@@ -290,6 +291,9 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
         state.failed(error);
     } catch (const std::bad_alloc&) {
         state.failed({"malloc: Cannot allocate memory\n", exitFailure});
+    } catch (const std::exception& error) {
+        // Escaping a thread it would end the process without a word: reported as main reports it.
+        state.failed({std::string("internal error: ") + error.what() + "\n", exitFailure});
     }
     state.workerFinished();
 }
