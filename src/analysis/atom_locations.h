@@ -1,8 +1,8 @@
 #pragma once
 // One location per atom for the quality measures. The structure reader keeps
-// every ATOM line and reads neither the alternate-location column nor the
-// occupancy; rather than change what it stores for every other output, a second
-// small pass over the same file reads just those two fields.
+// every ATOM line and not the occupancy; rather than change what it stores for
+// every other output, a second small pass over the same file reads the
+// alternate-location column and the occupancy.
 #include <string>
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "core/error.h"
 #include "io/pdb_io.h"
@@ -12,6 +13,10 @@
 namespace ostrel {
 
 namespace {
+
+// What follows "OUT/REC-LIG" in the name of each file a -propensity run writes.
+const char* const propensitySuffixes[] = {"_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb",
+                                          "_propensity.pml", "_propensity.cxc",     "_propensity.svg"};
 
 // A whole number of at most 18 digits; false otherwise.
 bool wholeNumber(std::string_view text, std::int64_t& value) {
@@ -61,7 +66,8 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
     PropensityCounts counts;
     counts.receptor.assign(pdbR.residues.size(), 0);
     counts.ligand.assign(pdbL.residues.size(), 0);
-    bool haveN = false, haveSlots = false;
+    bool haveN = false;
+    long slotsLine = 0;  // 0: no slots line
     head = {};
     std::string_view line;
     for (;;) {
@@ -74,7 +80,7 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
             if (!wholeNumber(value, counts.nbConf)) bad("the conformation count is not a whole number");
             haveN = true;
         } else if (key == "slots") {
-            haveSlots = true;
+            slotsLine = lines.lineNumber();
             if (value == "none") continue;
             const std::size_t dash = value.find('-');
             std::int64_t first = 0, last = 0;
@@ -95,10 +101,12 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
             bad("a table with ROC AUC values does not add up with others");
         }
     }
-    if (!haveN || !haveSlots || head.cutoff.empty() || head.energyColumn.empty() || head.top.empty()) {
+    if (!haveN || slotsLine == 0 || head.cutoff.empty() || head.energyColumn.empty() || head.top.empty()) {
         bad("the head lacks one of conformations counted, slots, cutoff, energy column, top");
     }
-    if ((counts.nbConf > 0) != (counts.firstConf >= 0)) bad("slots do not match the conformation count");
+    if ((counts.nbConf > 0) != (counts.firstConf >= 0)) {
+        failInput(lines.name(), slotsLine, "slots do not match the conformation count");
+    }
     if (line != std::string_view(propensityHeader).substr(0, std::string_view(propensityHeader).size() - 1)) {
         bad("expected the header line " + quoted(propensityHeader));
     }
@@ -121,12 +129,24 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
 }
 
 void mergePropensityTables(RunSettings settings, const std::vector<std::string>& tables) {
+    // Every output is replaced whole: refuse before reading anything when one
+    // would be written over a table still to be read, or cannot be written at all.
+    checkWritableDirectory(settings.outputDir);
+    for (const char* suffix : propensitySuffixes) {
+        const std::string output = propensityFileName(settings, suffix);
+        for (const std::string& table : tables) {
+            if (sameFile(output, table)) {
+                fail("Refusing to write " + output + ": it is the input table " + table + "\n");
+            }
+        }
+    }
     const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
     PropensityCounts total;
     total.receptor.assign(pdbR.residues.size(), 0);
     total.ligand.assign(pdbL.residues.size(), 0);
     PropensityRunHead first;
+    std::vector<std::pair<std::int32_t, std::int32_t>> slotsOf;  // per table read: its first and last slot
     for (std::size_t i = 0; i < tables.size(); ++i) {
         LineReader lines = LineReader::openFile(tables[i]);
         PropensityRunHead head;
@@ -140,6 +160,17 @@ void mergePropensityTables(RunSettings settings, const std::vector<std::string>&
         } else if (head.cutoff != first.cutoff || head.energyColumn != first.energyColumn) {
             fail(tables[i] + ": the cutoff or the energy column differs from " + tables[0] + "\n");
         }
+        // Chunks of one docking file cover disjoint slots; overlapping ones (the
+        // same table given twice, say) would count conformations twice.
+        for (std::size_t j = 0; j < i && counts.nbConf > 0; ++j) {
+            const auto [from, to] = slotsOf[j];
+            if (from >= 0 && counts.firstConf <= to && from <= counts.lastConf) {
+                fail(tables[i] + ": slots " + std::to_string(counts.firstConf) + "-" +
+                     std::to_string(counts.lastConf) + " overlap those of " + tables[j] + " (" +
+                     std::to_string(from) + "-" + std::to_string(to) + "): conformations would be counted twice\n");
+            }
+        }
+        slotsOf.emplace_back(counts.firstConf, counts.lastConf);
         addCounts(total, counts);
     }
     if (tables.empty()) fail("No propensity table to merge\n", exitUsage);

@@ -33,8 +33,6 @@ public:
     // The summary's lines: the one result a user at a terminal sees without opening a file.
     std::string terminalSummary() const override { return summaryText_; }
 
-    const QualitySummary& summary() const { return summary_; }
-
 private:
     const RunSettings& settings_;
     QualityReference ref_;

@@ -105,10 +105,10 @@ bool LineReader::readLine(std::string_view& line) {
     return true;
 }
 
-OutputFile::OutputFile(const std::string& path, WriteCall writeCall)
+OutputFile::OutputFile(const std::string& path, WriteCall writeCall, OpenReport report)
     : path_(path), writeCall_(writeCall != nullptr ? writeCall : ::write) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) failSystem("fopen", errno);
+    if (fd_ < 0) failSystem(report == OpenReport::plain ? "fopen" : "fopen: " + path, errno);
 }
 
 OutputFile::~OutputFile() {
@@ -145,8 +145,8 @@ void OutputFile::close() {
     fd_ = -1;
 }
 
-void writeWholeFile(const std::string& path, std::string_view content, WriteCall writeCall) {
-    OutputFile file(path, writeCall);
+void writeWholeFile(const std::string& path, std::string_view content, WriteCall writeCall, OpenReport report) {
+    OutputFile file(path, writeCall, report);
     file.write(content);
     file.close();
 }

@@ -48,12 +48,17 @@ private:
 // a write fail part-way.
 using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 
-// A file created or emptied for writing. A failed open is "fopen: TEXT"; a
+// How a failed open is reported: "fopen: PATH: TEXT", or "fopen: TEXT" alone
+// as the interface files and the placed ligand have always reported it.
+enum class OpenReport { naming, plain };
+
+// A file created or emptied for writing. A failed open is reported as asked; a
 // failed write or close is "write: PATH: TEXT" and removes the file, as does
 // leaving scope without close(): a truncated file never looks like a whole one.
 class OutputFile {
 public:
-    explicit OutputFile(const std::string& path, WriteCall writeCall = nullptr);
+    explicit OutputFile(const std::string& path, WriteCall writeCall = nullptr,
+                        OpenReport report = OpenReport::naming);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
@@ -70,7 +75,8 @@ private:
 };
 
 // Creates or replaces the file with the content in one write.
-void writeWholeFile(const std::string& path, std::string_view content, WriteCall writeCall = nullptr);
+void writeWholeFile(const std::string& path, std::string_view content, WriteCall writeCall = nullptr,
+                    OpenReport report = OpenReport::naming);
 
 // Refuses (status 1) a place to write that is not an existing, writable
 // directory: "Cannot write to DIR: REASON".

@@ -270,7 +270,7 @@ std::string formatPDB(const pdb_values& pdb) {
 }
 
 void writePDB(const pdb_values& pdb, const std::string& outputPDB, const std::string& protName) {
-    writeWholeFile(pdbPath(outputPDB, protName), formatPDB(pdb));
+    writeWholeFile(pdbPath(outputPDB, protName), formatPDB(pdb), nullptr, OpenReport::plain);
 }
 
 }  // namespace ostrel

@@ -35,27 +35,31 @@ std::string_view trimmed(std::string_view text) {
 }
 }  // namespace
 
+void appendResidueColumns(const residue& res, std::string& out) {
+    const std::string_view id(res.idRes.data());
+    if (res.chain != ' ' && res.chain != '\0') out.push_back(res.chain);
+    out.append("\t").append(trimmed(res.resName.data())).append("\t");
+    out.append(trimmed(id.substr(0, 4))).append("\t");
+    if (id.size() > 4 && id[4] != ' ') out.push_back(id[4]);
+}
+
 void formatTableRows(std::int32_t numConf, const char* side, const candidate_list& cand, std::int32_t nbCand,
                      std::string& out) {
     const std::string conf = std::to_string(numConf);
     for (std::int32_t i = 0; i < nbCand; ++i) {
         const residue& res = *cand[static_cast<std::size_t>(i)];
         if (res.isCandidate != 1) continue;
-        const std::string_view id(res.idRes.data());
         out.append(conf).append("\t").append(side).append("\t");
-        if (res.chain != ' ' && res.chain != '\0') out.push_back(res.chain);
-        out.append("\t").append(trimmed(res.resName.data())).append("\t");
-        out.append(trimmed(id.substr(0, 4))).append("\t");
-        if (id.size() > 4 && id[4] != ' ') out.push_back(id[4]);
+        appendResidueColumns(res, out);
         out.push_back('\n');
     }
 }
 
 void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, InterfaceWork& work) {
     formatInterface(work.t_candidateL, work.nbCandL, work.ligText);
-    writeWholeFile(interfaceFileName(settings, "lig", numConf), work.ligText);
+    writeWholeFile(interfaceFileName(settings, "lig", numConf), work.ligText, nullptr, OpenReport::plain);
     formatInterface(work.t_candidateR, work.nbCandR, work.recText);
-    writeWholeFile(interfaceFileName(settings, "rec", numConf), work.recText);
+    writeWholeFile(interfaceFileName(settings, "rec", numConf), work.recText, nullptr, OpenReport::plain);
 }
 
 }  // namespace ostrel

@@ -21,6 +21,9 @@ void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, Inte
 // The table form: one row per listed residue, tab-separated.
 inline constexpr const char* tableHeader = "conf\tside\tchain\tresName\tresSeq\tiCode\n";
 std::string tableFileName(const RunSettings& settings);
+// A residue's columns of the tables: chain (empty when blank), resName, resSeq
+// and iCode (empty when blank), without their padding, tab-separated.
+void appendResidueColumns(const residue& res, std::string& out);
 void formatTableRows(std::int32_t numConf, const char* side, const candidate_list& cand, std::int32_t nbCand,
                      std::string& out);
 

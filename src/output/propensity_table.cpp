@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <string_view>
+
+#include "output/interface_output.h"
 
 namespace ostrel {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 void appendFixed(std::string& out, double value, const char* format) {
     char text[64];
@@ -23,13 +18,8 @@ void appendFixed(std::string& out, double value, const char* format) {
 
 void appendRows(std::string& out, const PropensitySide& side) {
     for (std::size_t i = 0; i < side.residues.size(); ++i) {
-        const residue& res = side.residues[i];
-        const std::string_view id(res.idRes.data());
         out.append(side.side).append("\t");
-        if (res.chain != ' ' && res.chain != '\0') out.push_back(res.chain);
-        out.append("\t").append(trimmed(res.resName.data())).append("\t");
-        out.append(trimmed(id.substr(0, 4))).append("\t");
-        if (id.size() > 4 && id[4] != ' ') out.push_back(id[4]);
+        appendResidueColumns(side.residues[i], out);
         out.append("\t").append(std::to_string(side.counts[i])).append("\t");
         if (!side.fraction.empty()) appendFixed(out, side.fraction[i], "%.4f");
         out.append("\t");
@@ -38,14 +28,14 @@ void appendRows(std::string& out, const PropensitySide& side) {
     }
 }
 
+}  // namespace
+
 std::string aucText(double auc) {
     if (std::isnan(auc)) return "none";
     std::string text;
     appendFixed(text, auc, "%.4f");
     return text;
 }
-
-}  // namespace
 
 std::string formatPropensityTable(const PropensityTableHead& head, const PropensitySide& rec,
                                   const PropensitySide& lig) {

@@ -29,6 +29,9 @@ struct PropensitySide {
 
 inline constexpr const char* propensityHeader = "side\tchain\tresName\tresSeq\tiCode\tcount\tfraction\tnip\n";
 
+// An ROC AUC with 4 decimals, or "none" for NaN (a class without members, nothing counted).
+std::string aucText(double auc);
+
 std::string formatPropensityTable(const PropensityTableHead& head, const PropensitySide& rec,
                                   const PropensitySide& lig);
 

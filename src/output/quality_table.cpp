@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "output/propensity_table.h"
+
 namespace ostrel {
 
 std::string qualityTableName(const RunSettings& settings) {
@@ -41,12 +43,6 @@ namespace {
 constexpr CapriClass bestFirst[] = {CapriClass::high, CapriClass::medium, CapriClass::acceptable,
                                     CapriClass::incorrect};
 
-std::string fixed4(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", v);
-    return text;
-}
-
 }  // namespace
 
 std::string formatQualitySummary(const QualitySummary& summary, const std::vector<TopClasses>& tops, bool byEnergy,
@@ -69,7 +65,7 @@ std::string formatQualitySummary(const QualitySummary& summary, const std::vecto
     }
     if (aucs) {
         out += "# ROC AUC of the propensity fraction against the native interface: receptor " +
-               fixed4(aucs->receptor) + ", ligand " + fixed4(aucs->ligand) + "\n";
+               aucText(aucs->receptor) + ", ligand " + aucText(aucs->ligand) + "\n";
     }
     return out;
 }

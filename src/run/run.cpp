@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <new>
@@ -209,14 +210,17 @@ public:
         }
     }
 
-    // After the workers: the first error, else the analyses finish and every file closes.
+    // After the workers: the first error, else every file closes as soon as it is
+    // whole, so that an analysis failing to write its own files removes no other.
     void finish(const std::vector<std::unique_ptr<RunAnalysis>>& analyses) {
         if (error_) throw *error_;
+        const std::size_t table = fileOf(nullptr);
+        if (table < files_.size()) files_[table].file.close();
         for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
             const std::size_t f = fileOf(analysis.get());
             analysis->finish(f < files_.size() ? &files_[f].file : nullptr);
+            if (f < files_.size()) files_[f].file.close();
         }
-        for (OrderedFile& out : files_) out.file.close();
     }
 
     const RunSettings& settings() const { return settings_; }
@@ -286,6 +290,9 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
         state.failed(error);
     } catch (const std::bad_alloc&) {
         state.failed({"malloc: Cannot allocate memory\n", exitFailure});
+    } catch (const std::exception& error) {
+        // Escaping a thread it would end the process without a word: reported as main reports it.
+        state.failed({std::string("internal error: ") + error.what() + "\n", exitFailure});
     }
     state.workerFinished();
 }

@@ -16,6 +16,9 @@ std::string line(int serial, const std::string& name4, char altLoc, const std::s
     return text;
 }
 
+// Columns 61-66 replaced: a temperature factor that fills them leaves no blank after the occupancy.
+std::string withTemperature(std::string text, const std::string& factor6) { return text.replace(60, 6, factor6); }
+
 std::string crlf(std::string text) { return text.substr(0, text.size() - 1) + "\r\n"; }
 
 AtomMask keptOf(const std::string& text) {
@@ -69,6 +72,10 @@ TEST(AtomLocations, KeepsOneLocationPerAtomName) {
          line(1, " CA ", ' ', "   1 ", "  0.30") + line(2, " CA ", 'B', "   1 ", "  0.70"), {0, 1}},
         {"an unmarked one after marked ones never wins",
          line(1, " CA ", 'A', "   1 ", "  0.30") + line(2, " CA ", ' ', "   1 ", "  0.90"), {1, 0}},
+        {"the occupancy ends at column 60, whatever the temperature factor after it",
+         withTemperature(line(1, " CA ", 'A', "   1 ", "  0.50"), "100.00") +
+             withTemperature(line(2, " CA ", 'B', "   1 ", "  0.50"), "200.00"),
+         {1, 0}},
         {"names differ by their blanks",
          line(1, " CA ", 'A', "   1 ", "  0.30") + line(2, "CA  ", 'B', "   1 ", "  0.90"), {1, 1}},
     };

@@ -75,6 +75,13 @@ TEST(NearGrid, EdgeCases) {
     EXPECT_TRUE(mayBeNear(grid, std::nextafter(5.0f, 0.0f), 0, 0));
     EXPECT_FALSE(mayBeNear(grid, 0, 0, -40));
     EXPECT_FALSE(mayBeNear(grid, NAN, 0, 0));
+    // Just past the last cube of each axis: outside the map, never read from it.
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        double p[3] = {0, 0, 0};
+        p[k] = grid.origin[k] + (grid.dims[k] + 0.5) * grid.cell;
+        EXPECT_FALSE(mayBeNear(grid, float(p[0]), float(p[1]), float(p[2])));
+    }
 }
 
 }  // namespace

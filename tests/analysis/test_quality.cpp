@@ -246,6 +246,31 @@ TEST(Quality, TurnAboutTheLigandCentreMatchesAComputationByHand) {
     }
 }
 
+// A pair of atoms at exactly 5 Å (integer coordinates: every distance exact) is
+// no contact, natively or in a pose; one just below it is.
+TEST(Quality, ContactsAtExactlyFiveAngstromsDoNotCount) {
+    auto residue = [](char chain, int seq, double x, double y, int& serial) {
+        std::string text;
+        const char* const names[4] = {" N  ", " CA ", " C  ", " O  "};
+        char key[16];
+        std::snprintf(key, sizeof key, "%4d ", seq);
+        for (int a = 0; a < 4; ++a) text += test::atomLine(serial++, names[a], "GLY", chain, key, x + a, y, 0);
+        return text;
+    };
+    int serial = 1;
+    const std::string recText = residue('A', 1, 0, 0, serial) + residue('A', 2, 20, 0, serial);
+    // Residue 1 of the ligand 4 Å from the receptor's first, residue 2 exactly 5 Å from its second.
+    const std::string ligText = residue('B', 1, 0, 4, serial) + residue('B', 2, 20, 5, serial);
+    const Structure rec = fromText(recText, "rec.pdb"), lig = fromText(ligText, "lig.pdb");
+    const QualityReference ref = referenceOf(rec, lig, lig);
+    EXPECT_EQ(ref.nativeContacts, (std::vector<ResiduePair>{{0, 0}}));
+    QualityWork work = makeQualityWork(ref);
+    const PoseQuality q = measurePose(ref, lig.pdb, work);
+    EXPECT_EQ(q.fnat, 1);
+    EXPECT_EQ(q.fnonnat, 0);
+    EXPECT_EQ(q.f1, 1);
+}
+
 TEST(Quality, CapriClassesCheckedFromHighDown) {
     struct Case {
         double fnat, lrmsd, irmsd;

@@ -222,6 +222,22 @@ TEST(BadInput, Table) {
          1, stop, "write: {out}/pdb/lig.pdb: No space left on device\n",
          {"pdb", "rec-lig_lig_0_dockinter.txt", "rec-lig_lig_1_dockinter.txt", "rec-lig_rec_0_dockinter.txt",
           "rec-lig_rec_1_dockinter.txt"}},
+        {"a disk that fills up under the propensity picture: the finished table and files stay",
+         [](Inputs& s, auto& a) {
+             test::fs::create_symlink("/dev/full", s.out + "/rec-lig_propensity.svg");
+             a.insert(a.end(), {"-format", "table", "-propensity"});
+         },
+         1, stop, "write: {out}/rec-lig_propensity.svg: No space left on device\n",
+         {"rec-lig_interface.tsv", "rec-lig_lig_propensity.pdb", "rec-lig_propensity.cxc", "rec-lig_propensity.pml",
+          "rec-lig_propensity.tsv", "rec-lig_rec_propensity.pdb"}},
+        {"a propensity file that cannot be created is named; the finished files stay",
+         [](Inputs& s, auto& a) {
+             test::fs::create_directory(s.out + "/rec-lig_propensity.svg");
+             a.insert(a.end(), {"-format", "table", "-propensity"});
+         },
+         1, stop, "fopen: {out}/rec-lig_propensity.svg: Is a directory\n",
+         {"rec-lig_interface.tsv", "rec-lig_lig_propensity.pdb", "rec-lig_propensity.cxc", "rec-lig_propensity.pml",
+          "rec-lig_propensity.svg", "rec-lig_propensity.tsv", "rec-lig_rec_propensity.pdb"}},
         {"placed ligand aimed at the input structure",
          [](Inputs& s, auto& a) {
              a.push_back("-outputPDB");

@@ -273,6 +273,16 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
          dir.file("short.tsv") + ":735: the table ends before the row of every residue\n"},
         {"a row cut short", {variant("cut-row.tsv", "\t1\t0.0500\t-0.0114\nrec\tA\tSER", "\nrec\tA\tSER")}, 1,
          dir.file("cut-row.tsv") + ":7: expected 8 tab-separated fields\n"},
+        {"slots that do not match the count", {variant("slots.tsv", "# slots: 1-20", "# slots: none")}, 1,
+         dir.file("slots.tsv") + ":2: slots do not match the conformation count\n"},
+        {"a row beyond the residues", {variant("extra.tsv", "\nlig\tB\tTHR\t379\t\t0\t0.0000\t-0.2393\n",
+                                               "\nlig\tB\tTHR\t379\t\t0\t0.0000\t-0.2393\nlig\tB\tTHR\t380\t\t0\t0.0000\t-0.2393\n")},
+         1, dir.file("extra.tsv") + ":737: a row beyond the residues of both structures\n"},
+        {"the same table twice", {good, good}, 1,
+         good + ": slots 1-20 overlap those of " + good + " (1-20): conformations would be counted twice\n"},
+        {"chunks that overlap", {good, variant("overlap.tsv", "# slots: 1-20", "# slots: 20-30")}, 1,
+         dir.file("overlap.tsv") + ": slots 20-30 overlap those of " + good +
+             " (1-20): conformations would be counted twice\n"},
         {"no table", {}, 2,
          "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT TABLE...\n"
          "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n"},
@@ -285,6 +295,39 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
         EXPECT_TRUE(test::listDir(out.str()).empty());
+    }
+}
+
+// Where the merged files go: refused before anything is read or written when
+// the place is no directory or an output would replace a table being merged.
+TEST(PropensityMerge, RefusesOutputPlacesThatLoseData) {
+    TempDir chunk;
+    ASSERT_EQ(runOstrel(chunk.str(), scoredArgs(scored, chunk.str(), {"-format", "table", "-range", "1-20"})).status,
+              0);
+    const std::string table = chunk.file("3hsy_A-3hsy_B_propensity.tsv");
+    const std::string text = readFile(table);
+    TempDir other;
+    test::writeFile(other.file("copy.tsv"), text);
+    struct Case {
+        const char* name;
+        std::string out;
+        std::vector<std::string> tables;
+        std::string err;
+    } cases[] = {
+        {"a missing output folder", other.file("missing"), {other.file("copy.tsv")},
+         "Cannot write to " + other.file("missing") + ": No such file or directory\n"},
+        {"the output folder holds the table", chunk.str(), {other.file("copy.tsv"), table},
+         "Refusing to write " + chunk.str() + "/3hsy_A-3hsy_B_propensity.tsv: it is the input table " + table + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> before = test::listDir(chunk.str());
+        const test::RunResult r = runMerge(other.str(), mergeArgs(c.out, c.tables));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(readFile(table) == text) << "the input table changed";
+        EXPECT_EQ(test::listDir(chunk.str()), before);
+        EXPECT_EQ(test::listDir(other.str()), std::vector<std::string>{"copy.tsv"});
     }
 }
 

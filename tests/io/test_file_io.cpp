@@ -69,8 +69,14 @@ TEST(OutputFile, AFileLeftWithoutCloseIsRemovedAndAClosedOneStays) {
 
 TEST(OutputFile, OpenFailuresKeepTheirMessage) {
     test::TempDir dir;
-    const Error e = errorOf([&] { writeWholeFile(dir.file("missing/f.txt"), "x"); });
+    const std::string path = dir.file("missing/f.txt");
+    Error e = errorOf([&] { writeWholeFile(path, "x", nullptr, OpenReport::plain); });
     EXPECT_EQ(e.message, "fopen: No such file or directory\n");
+    // Every other output names its file.
+    e = errorOf([&] { writeWholeFile(path, "x"); });
+    EXPECT_EQ(e.message, "fopen: " + path + ": No such file or directory\n");
+    e = errorOf([&] { OutputFile table(path); });
+    EXPECT_EQ(e.message, "fopen: " + path + ": No such file or directory\n");
 }
 
 TEST(OutputPlaces, OnlyAnExistingWritableDirectoryPasses) {

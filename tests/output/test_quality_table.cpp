@@ -3,6 +3,7 @@
 #include "output/quality_table.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,12 @@ TEST(QualityTable, HeadAndSummary) {
                           "0 incorrect), best none\n"),
               std::string::npos);
     EXPECT_EQ(bySlot.find("AUC"), std::string::npos);
+    // Nothing counted (or a native interface without negatives): no AUC, said as the propensity table says it.
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const std::string noAuc = formatQualitySummary(summary, topClasses(summary), true, ProteinAucs{none, 0.25});
+    EXPECT_NE(noAuc.find("# ROC AUC of the propensity fraction against the native interface: receptor none, "
+                         "ligand 0.2500\n"),
+              std::string::npos);
 }
 
 }  // namespace

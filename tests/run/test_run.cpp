@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "core/allocate.h"
 #include "run/run.h"
+#include "test_molecule.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -57,6 +60,41 @@ TEST(Run, PdbOutputOntoAnInputIsRefused) {
         EXPECT_EQ(e.status, exitFailure);
     }
     EXPECT_EQ(test::readFile(dir.file("L.pdb")), "input");
+}
+
+// An analysis whose every pose meets an exception of the standard library.
+class FailingAnalysis : public RunAnalysis {
+    struct Consumer : PoseConsumer {
+        void addPose(const PoseView&, std::string&) override { throw std::length_error("a row too long"); }
+    };
+
+public:
+    std::unique_ptr<PoseConsumer> makeConsumer() const override { return std::make_unique<Consumer>(); }
+    void merge(PoseConsumer&) override {}
+    void finish(OutputFile*) override {}
+};
+
+TEST(Run, AStandardExceptionInAWorkerEndsTheRunAsAnError) {
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        test::TempDir dir;
+        const pdb_values rec = test::molecule({{{0, 0, 0}, {1, 0, 0}}, {{2, 0, 0}}});
+        const pdb_values lig = test::molecule({{{0, 0, 1}}, {{0, 1, 1}}});
+        docking_results dock = allocate_dockingResults(6);
+        for (std::size_t n = 1; n < 6; ++n) dock.listed[n] = 1;
+        RunSettings s;
+        s.outputDir = dir.str();
+        s.receptor = "R";
+        s.ligand = "L";
+        s.format = OutputFormat::table;
+        s.nbThreads = threads;
+        std::vector<std::unique_ptr<RunAnalysis>> analyses;
+        analyses.push_back(std::make_unique<FailingAnalysis>());
+        const Error e = errorOf([&] { runConformations(s, dock, rec, lig, selectConformations(s, dock), analyses); });
+        EXPECT_EQ(e.message, "internal error: a row too long\n");
+        EXPECT_EQ(e.status, exitFailure);
+        EXPECT_TRUE(test::listDir(dir.str()).empty());  // the unfinished table goes
+    }
 }
 
 }  // namespace
