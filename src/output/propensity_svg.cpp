@@ -28,18 +28,38 @@ std::string num(double v) {
     return text;
 }
 
+// Length of the valid UTF-8 sequence at text[i], 0 when there is none.
+std::size_t utf8Length(const std::string& text, std::size_t i) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return 0;
+    }
+    return n;
+}
+
+// Names come from the command line: any bytes. XML text takes neither control
+// bytes nor broken UTF-8, which become "?".
 std::string escaped(const std::string& text) {
     std::string out;
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const std::size_t n = utf8Length(text, i);
+        if (n == 0) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
             default:
-                // Control bytes are not allowed in XML text.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out.push_back(c);
+                if (n > 1 || static_cast<unsigned char>(c) >= 0x20 || c == '\t') out.append(text, i, n);
         }
+        i += n;
     }
     return out;
 }

@@ -114,6 +114,16 @@ TEST(PropensitySvg, PanelsBarsChainsAndMarks) {
     EXPECT_NE(svg.find(">10</text>"), std::string::npos);
 }
 
+// Names come from the command line: broken UTF-8 and control bytes must not make the XML malformed.
+TEST(PropensitySvg, NamesOfAnyBytesStayWellFormed) {
+    PropensityPlot plot;
+    plot.title = std::string("r\xc3\xa9" "cepteur \xff\xc3 \x01" "end");
+    plot.panels.push_back(panelOf(10, 'B'));
+    const std::string svg = formatPropensitySvg(plot);
+    EXPECT_NE(svg.find("r\xc3\xa9" "cepteur ?? end"), std::string::npos);
+    EXPECT_EQ(svg.find('\xff'), std::string::npos);
+}
+
 // Labels never crowd: about one per minimum gap over the plot's width, at round numbers.
 TEST(PropensitySvg, ResidueNumbersStayReadableForManyResidues) {
     for (const std::size_t n : {100u, 2000u}) {
