@@ -231,6 +231,18 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
 
 }  // namespace
 
+namespace {
+
+MoleculeView receptorView(const pdb_values& pdbR, const InterfaceIndex* index, InterfaceWork& work) {
+    return {pdbR, work.recResidues.data(), index != nullptr ? &index->contacts.spheres : nullptr};
+}
+
+MoleculeView ligandView(const pdb_values& pdbL, const InterfaceIndex* index, InterfaceWork& work) {
+    return {pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
+}
+
+}  // namespace
+
 void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                      float cutoff) {
     work.placed = InterfaceWork::Placed::none;
@@ -238,9 +250,7 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
         computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
         work.placed = InterfaceWork::Placed::tight;
     }
-    const MoleculeView rec{pdbR, work.recResidues.data(), index != nullptr ? &index->contacts.spheres : nullptr};
-    const MoleculeView lig{pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
-    prunePasses(rec, lig, pdbL, work, cutoff);
+    prunePasses(receptorView(pdbR, index, work), ligandView(pdbL, index, work), pdbL, work, cutoff);
 }
 
 void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
@@ -248,15 +258,9 @@ void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_valu
     work.placed = InterfaceWork::Placed::none;
     if (index != nullptr && directSearch(pdbR, *index, pdbL, work, cutoff)) return;
     ++work.prunedConformations;
-    if (index != nullptr) {
-        computePlacedSpheres(pdbL, index->ligCentral, work.ligSpheres);
-        work.placed = InterfaceWork::Placed::tight;
-    }
-    const MoleculeView rec{pdbR, work.recResidues.data(), index != nullptr ? &index->contacts.spheres : nullptr};
-    const MoleculeView lig{pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
-    prunePasses(rec, lig, pdbL, work, cutoff);
-    searchContacts(rec, lig, work.t_candidateR, work.nbCandR, work.t_candidateL, work.nbCandL, cutoff,
-                   work.search);
+    pruneCandidates(pdbR, index, pdbL, work, cutoff);
+    searchContacts(receptorView(pdbR, index, work), ligandView(pdbL, index, work), work.t_candidateR, work.nbCandR,
+                   work.t_candidateL, work.nbCandL, cutoff, work.search);
 }
 
 }  // namespace ostrel
