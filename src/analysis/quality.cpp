@@ -74,12 +74,17 @@ PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, Q
             const std::int32_t rep = ref.ligRepresentative[r];
             const std::size_t p = static_cast<std::size_t>(rep);
             const bool near = rep >= 0 && mayBeNear(ref.nearGrid, placed.x[p], placed.y[p], placed.z[p]);
-            if (near == (work.maskedNear[r] != 0)) continue;
+            if (!near && work.maskedNear[r] == 0) continue;
             work.maskedNear[r] = near ? 1 : 0;
             const residue& res = placed.residues[r];
+            // In a near residue, most atoms still lie too far for the exact query
+            // to find anything: each is asked of the finer map first.
             for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
                 const std::size_t ai = static_cast<std::size_t>(a);
-                work.poseMask[ai] = near ? ref.ligMask[ai] : std::uint8_t{0};
+                work.poseMask[ai] = near && ref.ligMask[ai] != 0 &&
+                                            mayBeNear(ref.atomNearGrid, placed.x[ai], placed.y[ai], placed.z[ai])
+                                        ? std::uint8_t{1}
+                                        : std::uint8_t{0};
             }
         }
         asked = &work.poseMask;
