@@ -100,16 +100,18 @@ PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, Q
     q.f1 = 2 * common / (native + pose);
 
     copyPoints(placed, ref.ligBackbone, work.ligBackbone.data());
-    if (ref.ligandSuperposed) {
-        const RigidMotion onNative = superpose(work.ligBackbone, ref.ligBackboneNative);
-        q.lrmsd = rmsdAfter(onNative, ref.recBackbone, ref.recBackbone);
-    } else {
-        q.lrmsd = rmsd(work.ligBackbone, ref.ligBackboneNative);
-    }
-
     copyPoints(placed, ref.interfaceLigAtoms, work.interface.data() + ref.interfaceRec3.size());
     const RigidMotion onNative = superpose(work.interface, ref.interfaceNative);
-    q.irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
+    if (ref.ligandSuperposed) {
+        const RigidMotion ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
+        q.lrmsd = rmsdAfter(ligOnNative, ref.recBackbone, ref.recBackbone);
+        q.irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
+    } else {
+        const RmsdPair both =
+            rmsdAndRmsdAfter(work.ligBackbone, ref.ligBackboneNative, onNative, work.interface, ref.interfaceNative);
+        q.lrmsd = both.asPlaced;
+        q.irmsd = both.after;
+    }
 
     q.dockq = dockQ(q.fnat, q.lrmsd, q.irmsd);
     q.capri = capriClass(q.fnat, q.lrmsd, q.irmsd);
