@@ -16,13 +16,6 @@ namespace {
 constexpr double smallestCell = 3.0;  // Å
 constexpr double cellsPerAxis = 200;  // at most, whatever the receptor's size
 
-std::int32_t cubeOf(double v, double origin, double cell) {
-    const double c = std::floor((v - origin) / cell);
-    return c >= 0 && c < static_cast<double>(std::numeric_limits<std::int32_t>::max())
-               ? static_cast<std::int32_t>(c)
-               : -1;
-}
-
 }  // namespace
 
 NearGrid makeNearGrid(const pdb_values& rec, const AtomMask& recOne, double reach) {
@@ -90,18 +83,6 @@ NearGrid makeNearGrid(const pdb_values& rec, const AtomMask& recOne, double reac
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
     }
-}
-
-bool mayBeNear(const NearGrid& grid, float x, float y, float z) {
-    if (grid.everywhere) return true;
-    const std::int32_t cx = cubeOf(static_cast<double>(x), grid.origin[0], grid.cell);
-    const std::int32_t cy = cubeOf(static_cast<double>(y), grid.origin[1], grid.cell);
-    const std::int32_t cz = cubeOf(static_cast<double>(z), grid.origin[2], grid.cell);
-    if (cx < 0 || cy < 0 || cz < 0 || cx >= grid.dims[0] || cy >= grid.dims[1] || cz >= grid.dims[2]) return false;
-    const std::size_t at = (static_cast<std::size_t>(cx) * static_cast<std::size_t>(grid.dims[1]) +
-                            static_cast<std::size_t>(cy)) * static_cast<std::size_t>(grid.dims[2]) +
-                           static_cast<std::size_t>(cz);
-    return grid.near[at] != 0;
 }
 
 }  // namespace ostrel

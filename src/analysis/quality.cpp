@@ -29,8 +29,6 @@ double dockQ(double fnat, double lrmsd, double irmsd) {
 
 QualityWork makeQualityWork(const QualityReference& ref) {
     QualityWork work;
-    work.poseMask.assign(ref.ligMask.size(), 0);
-    work.maskedNear.assign(ref.nativeInterface.ligand.size(), 0);
     work.ligBackbone.resize(ref.ligBackboneNative.size());
     work.interface = ref.interfaceNative;  // the receptor part never moves
     return work;
@@ -66,26 +64,24 @@ void copyPoints(const pdb_values& pdb, const std::vector<std::int32_t>& atoms, d
 }  // namespace
 
 PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work) {
-    const AtomMask* asked = &ref.ligMask;
-    if (!ref.nearGrid.everywhere) {
-        // The measured atoms of the residues that may touch the receptor; a
-        // residue is rewritten only when its answer changed since the last pose.
-        for (std::size_t r = 0; r < placed.residues.size(); ++r) {
-            const std::int32_t rep = ref.ligRepresentative[r];
-            const std::size_t p = static_cast<std::size_t>(rep);
-            const bool near = rep >= 0 && mayBeNear(ref.nearGrid, placed.x[p], placed.y[p], placed.z[p]);
-            if (near == (work.maskedNear[r] != 0)) continue;
-            work.maskedNear[r] = near ? 1 : 0;
-            const residue& res = placed.residues[r];
-            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-                const std::size_t ai = static_cast<std::size_t>(a);
-                work.poseMask[ai] = near ? ref.ligMask[ai] : std::uint8_t{0};
+    // The measured atoms that may touch the receptor: those of the residues
+    // that come near it, each asked of the finer 5 Å map too.
+    work.asked.clear();
+    for (std::size_t r = 0; r < placed.residues.size(); ++r) {
+        const std::int32_t rep = ref.ligRepresentative[r];
+        if (rep < 0) continue;
+        const std::size_t p = static_cast<std::size_t>(rep);
+        if (!mayBeNear(ref.nearGrid, placed.x[p], placed.y[p], placed.z[p])) continue;
+        const residue& res = placed.residues[r];
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (ref.ligMask[ai] != 0 && mayBeNear(ref.atomNearGrid, placed.x[ai], placed.y[ai], placed.z[ai])) {
+                work.asked.push_back({a, static_cast<std::int32_t>(r)});
             }
         }
-        asked = &work.poseMask;
     }
-    residuePairsInContact(ref.index, placed, {5.0f, ContactRule::closerSquaredDouble}, work.pairs, work.scratch,
-                          asked);
+    residuePairsOfAtoms(ref.index, placed, {5.0f, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
+                        work.scratch);
     const double native = static_cast<double>(ref.nativeContacts.size());
     const double pose = static_cast<double>(work.pairs.size());
     const double common = static_cast<double>(commonPairs(ref.nativeContacts, work.pairs));
@@ -95,16 +91,18 @@ PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, Q
     q.f1 = 2 * common / (native + pose);
 
     copyPoints(placed, ref.ligBackbone, work.ligBackbone.data());
-    if (ref.ligandSuperposed) {
-        const RigidMotion onNative = superpose(work.ligBackbone, ref.ligBackboneNative);
-        q.lrmsd = rmsdAfter(onNative, ref.recBackbone, ref.recBackbone);
-    } else {
-        q.lrmsd = rmsd(work.ligBackbone, ref.ligBackboneNative);
-    }
-
     copyPoints(placed, ref.interfaceLigAtoms, work.interface.data() + ref.interfaceRec3.size());
     const RigidMotion onNative = superpose(work.interface, ref.interfaceNative);
-    q.irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
+    if (ref.ligandSuperposed) {
+        const RigidMotion ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
+        q.lrmsd = rmsdAfter(ligOnNative, ref.recBackbone, ref.recBackbone);
+        q.irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
+    } else {
+        const RmsdPair both =
+            rmsdAndRmsdAfter(work.ligBackbone, ref.ligBackboneNative, onNative, work.interface, ref.interfaceNative);
+        q.lrmsd = both.asPlaced;
+        q.irmsd = both.after;
+    }
 
     q.dockq = dockQ(q.fnat, q.lrmsd, q.irmsd);
     q.capri = capriClass(q.fnat, q.lrmsd, q.irmsd);

@@ -30,8 +30,7 @@ double dockQ(double fnat, double lrmsd, double irmsd);
 
 // A worker's buffers, sized once for the reference.
 struct QualityWork {
-    AtomMask poseMask;                     // the measured atoms of the ligand residues near the receptor
-    std::vector<std::uint8_t> maskedNear;  // per ligand residue: near in poseMask
+    std::vector<LigandAtom> asked;  // the measured atoms that may touch the receptor
     std::vector<ResiduePair> pairs;
     ContactScratch scratch;
     std::vector<double> ligBackbone;  // the pose's matched ligand backbone, x y z

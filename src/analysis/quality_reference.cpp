@@ -118,6 +118,7 @@ void mapNearResidues(const pdb_values& rec, const AtomMask& recOne, const pdb_va
         }
     }
     ref.nearGrid = makeNearGrid(rec, recOne, static_cast<double>(contactDistance) + largest + margin);
+    ref.atomNearGrid = makeNearGrid(rec, recOne, static_cast<double>(contactDistance) + margin);
 }
 
 QualityReference build(const pdb_values& rec, const AtomMask& recOne, const std::string& recName,

@@ -23,6 +23,7 @@ struct QualityReference {
     // sees no other residue's atoms.
     std::vector<std::int32_t> ligRepresentative;  // per ligand residue: its atom, -1 without measured atoms
     NearGrid nearGrid;
+    NearGrid atomNearGrid;  // the same for a measured atom by itself, 5 Å
     std::int32_t matchedAtoms = 0;
     std::vector<ResiduePair> nativeContacts;  // closer than 5 Å, sorted
     NativeInterface nativeInterface;

@@ -64,4 +64,34 @@ double rmsdAfter(const RigidMotion& motion, std::span<const double> moving, std:
     return std::sqrt(sum / static_cast<double>(moving.size() / 3));
 }
 
+RmsdPair rmsdAndRmsdAfter(std::span<const double> a, std::span<const double> b, const RigidMotion& motion,
+                          std::span<const double> moving, std::span<const double> target) {
+    double plain = 0, moved = 0;
+    std::size_t i = 0, j = 0;  // i along a, j along moving
+    const auto plainPoint = [&] {
+        for (int k = 0; k < 3; ++k, ++i) {
+            const double d = a[i] - b[i];
+            plain += d * d;
+        }
+    };
+    const auto movedPoint = [&] {
+        for (int k = 0; k < 3; ++k) {
+            const double m = motion.rotation[k][0] * moving[j] + motion.rotation[k][1] * moving[j + 1] +
+                             motion.rotation[k][2] * moving[j + 2] + motion.translation[k];
+            const double d = m - target[j + static_cast<std::size_t>(k)];
+            moved += d * d;
+        }
+        j += 3;
+    };
+    while (i + 2 < a.size() && j + 2 < moving.size()) plainPoint(), movedPoint();
+    while (i + 2 < a.size()) plainPoint();
+    for (; i < a.size(); ++i) {
+        const double d = a[i] - b[i];
+        plain += d * d;
+    }
+    while (j + 2 < moving.size()) movedPoint();
+    return {std::sqrt(plain / static_cast<double>(a.size() / 3)),
+            std::sqrt(moved / static_cast<double>(moving.size() / 3))};
+}
+
 }  // namespace ostrel

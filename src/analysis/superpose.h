@@ -22,4 +22,13 @@ double rmsd(std::span<const double> a, std::span<const double> b);
 // RMSD between motion applied to moving and target.
 double rmsdAfter(const RigidMotion& motion, std::span<const double> moving, std::span<const double> target);
 
+// rmsd(a, b) and rmsdAfter(motion, moving, target), the same to the bit, worked
+// out side by side: neither sum's additions wait on the other's.
+struct RmsdPair {
+    double asPlaced = 0;  // rmsd(a, b)
+    double after = 0;     // rmsdAfter(motion, moving, target)
+};
+RmsdPair rmsdAndRmsdAfter(std::span<const double> a, std::span<const double> b, const RigidMotion& motion,
+                          std::span<const double> moving, std::span<const double> target);
+
 }  // namespace ostrel

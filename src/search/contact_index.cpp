@@ -38,6 +38,37 @@ bool accepts(ContactRule rule, float d, float ax, float ay, float az, float lx, 
     return dx * dx + dy * dy + dz * dz < dd * dd;
 }
 
+// Calls visit(receptor residue, l) for every accepted pair of ligand atom
+// (lx, ly, lz) with a receptor atom; visit returns true to skip the rest.
+template <typename Visit>
+void forEachContactOfAtom(const ContactIndex& index, float d, double reach, float lx, float ly, float lz,
+                          std::int32_t l, ContactRule rule, Visit& visit) {
+    if (!finite(lx, ly, lz)) return;
+    const double s = index.cellSize;
+    const std::int32_t ny = index.dims[1], nz = index.dims[2];
+    const double p[3] = {static_cast<double>(lx), static_cast<double>(ly), static_cast<double>(lz)};
+    std::int32_t lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+        const double top = index.origin[k] + s * index.dims[k];
+        if (p[k] + reach < index.origin[k] || p[k] - reach > top) return;
+        lo[k] = cellOf(p[k] - reach, index.origin[k], s, index.dims[k]);
+        hi[k] = cellOf(p[k] + reach, index.origin[k], s, index.dims[k]);
+    }
+    for (std::int32_t cx = lo[0]; cx <= hi[0]; ++cx) {
+        for (std::int32_t cy = lo[1]; cy <= hi[1]; ++cy) {
+            const std::size_t row = (static_cast<std::size_t>(cx) * static_cast<std::size_t>(ny) +
+                                     static_cast<std::size_t>(cy)) * static_cast<std::size_t>(nz);
+            const std::int32_t begin = index.cellStart[row + static_cast<std::size_t>(lo[2])];
+            const std::int32_t end = index.cellStart[row + static_cast<std::size_t>(hi[2]) + 1];
+            for (std::int32_t i = begin; i < end; ++i) {
+                const std::size_t ii = static_cast<std::size_t>(i);
+                if (!accepts(rule, d, index.x[ii], index.y[ii], index.z[ii], lx, ly, lz)) continue;
+                if (visit(index.residue[ii], l)) return;
+            }
+        }
+    }
+}
+
 // Calls visit(receptor residue, ligand residue) for every accepted atom pair,
 // ligand atoms in file order; visit returns true to skip the rest of that
 // ligand atom's receptor atoms.
@@ -47,45 +78,48 @@ void forEachContact(const ContactIndex& index, const pdb_values& lig, ContactQue
     if (index.x.empty()) return;
     const float d = query.distance;  // any distance: the cells visited follow its reach
     const double reach = queryReach(d);
-    const double s = index.cellSize;
-    const std::int32_t ny = index.dims[1], nz = index.dims[2];
     for (std::int32_t l = 0; l < static_cast<std::int32_t>(lig.residues.size()); ++l) {
         const residue& res = lig.residues[static_cast<std::size_t>(l)];
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t ai = static_cast<std::size_t>(a);
             if (ligMask != nullptr && (*ligMask)[ai] == 0) continue;
-            const float lx = lig.x[ai], ly = lig.y[ai], lz = lig.z[ai];
-            if (!finite(lx, ly, lz)) continue;
-            const double p[3] = {static_cast<double>(lx), static_cast<double>(ly), static_cast<double>(lz)};
-            std::int32_t lo[3], hi[3];
-            bool outside = false;
-            for (int k = 0; k < 3; ++k) {
-                const double top = index.origin[k] + s * index.dims[k];
-                if (p[k] + reach < index.origin[k] || p[k] - reach > top) outside = true;
-                lo[k] = cellOf(p[k] - reach, index.origin[k], s, index.dims[k]);
-                hi[k] = cellOf(p[k] + reach, index.origin[k], s, index.dims[k]);
-            }
-            if (outside) continue;
-            bool done = false;
-            for (std::int32_t cx = lo[0]; cx <= hi[0] && !done; ++cx) {
-                for (std::int32_t cy = lo[1]; cy <= hi[1] && !done; ++cy) {
-                    const std::size_t row = (static_cast<std::size_t>(cx) * static_cast<std::size_t>(ny) +
-                                             static_cast<std::size_t>(cy)) * static_cast<std::size_t>(nz);
-                    const std::int32_t begin = index.cellStart[row + static_cast<std::size_t>(lo[2])];
-                    const std::int32_t end = index.cellStart[row + static_cast<std::size_t>(hi[2]) + 1];
-                    for (std::int32_t i = begin; i < end; ++i) {
-                        const std::size_t ii = static_cast<std::size_t>(i);
-                        if (!accepts(query.rule, d, index.x[ii], index.y[ii], index.z[ii], lx, ly, lz)) continue;
-                        if (visit(index.residue[ii], l)) {
-                            done = true;
-                            break;
-                        }
-                    }
-                }
-            }
+            forEachContactOfAtom(index, d, reach, lig.x[ai], lig.y[ai], lig.z[ai], l, query.rule, visit);
         }
     }
 }
+
+// Every pair visit found, once, sorted; seen is left all zero.
+class PairCollector {
+public:
+    PairCollector(std::vector<ResiduePair>& pairs, ContactScratch& scratch, std::size_t nbLig, std::int32_t nbRec)
+        : pairs_(pairs), scratch_(scratch), nbLig_(nbLig) {
+        pairs_.clear();
+        const std::size_t bits = static_cast<std::size_t>(nbRec) * nbLig;
+        scratch_.seen.resize((bits + 63) / 64);
+    }
+    bool operator()(std::int32_t r, std::int32_t l) {
+        const std::size_t bit = static_cast<std::size_t>(r) * nbLig_ + static_cast<std::size_t>(l);
+        std::uint64_t& word = scratch_.seen[bit / 64];
+        const std::uint64_t one = std::uint64_t{1} << (bit % 64);
+        if ((word & one) == 0) {
+            word |= one;
+            pairs_.push_back({r, l});
+        }
+        return false;
+    }
+    void finish() {
+        for (const ResiduePair& p : pairs_) {
+            const std::size_t bit = static_cast<std::size_t>(p.rec) * nbLig_ + static_cast<std::size_t>(p.lig);
+            scratch_.seen[bit / 64] = 0;
+        }
+        std::sort(pairs_.begin(), pairs_.end());
+    }
+
+private:
+    std::vector<ResiduePair>& pairs_;
+    ContactScratch& scratch_;
+    std::size_t nbLig_;
+};
 
 }  // namespace
 
@@ -172,25 +206,24 @@ void markResiduesInContact(const ContactIndex& index, const pdb_values& lig, Con
 
 void residuePairsInContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
                            std::vector<ResiduePair>& pairs, ContactScratch& scratch, const AtomMask* ligMask) {
-    pairs.clear();
-    const std::size_t nbLig = lig.residues.size();
-    const std::size_t bits = static_cast<std::size_t>(index.nbRes) * nbLig;
-    scratch.seen.resize((bits + 63) / 64);
-    forEachContact(index, lig, query, ligMask, [&](std::int32_t r, std::int32_t l) {
-        const std::size_t bit = static_cast<std::size_t>(r) * nbLig + static_cast<std::size_t>(l);
-        std::uint64_t& word = scratch.seen[bit / 64];
-        const std::uint64_t one = std::uint64_t{1} << (bit % 64);
-        if ((word & one) == 0) {
-            word |= one;
-            pairs.push_back({r, l});
+    PairCollector collect(pairs, scratch, lig.residues.size(), index.nbRes);
+    forEachContact(index, lig, query, ligMask, [&](std::int32_t r, std::int32_t l) { return collect(r, l); });
+    collect.finish();
+}
+
+void residuePairsOfAtoms(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
+                         std::span<const LigandAtom> atoms, std::vector<ResiduePair>& pairs,
+                         ContactScratch& scratch) {
+    PairCollector collect(pairs, scratch, lig.residues.size(), index.nbRes);
+    if (!index.x.empty()) {
+        const double reach = queryReach(query.distance);
+        for (const LigandAtom& a : atoms) {
+            const std::size_t ai = static_cast<std::size_t>(a.atom);
+            forEachContactOfAtom(index, query.distance, reach, lig.x[ai], lig.y[ai], lig.z[ai], a.residue,
+                                 query.rule, collect);
         }
-        return false;
-    });
-    for (const ResiduePair& p : pairs) {
-        const std::size_t bit = static_cast<std::size_t>(p.rec) * nbLig + static_cast<std::size_t>(p.lig);
-        scratch.seen[bit / 64] = 0;
     }
-    std::sort(pairs.begin(), pairs.end());
+    collect.finish();
 }
 
 }  // namespace ostrel

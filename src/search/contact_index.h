@@ -6,6 +6,7 @@
 // the consumer's own distance rule on the stored single-precision coordinates.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/struct.h"
@@ -68,6 +69,18 @@ void markResiduesInContact(const ContactIndex& index, const pdb_values& lig, Con
 void residuePairsInContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
                            std::vector<ResiduePair>& pairs, ContactScratch& scratch,
                            const AtomMask* ligMask = nullptr);
+
+// A ligand atom and the index of its residue.
+struct LigandAtom {
+    std::int32_t atom = 0;
+    std::int32_t residue = 0;
+};
+
+// The same pairs for the listed ligand atoms only: a caller that has culled
+// most of the ligand already pays nothing for the rest.
+void residuePairsOfAtoms(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
+                         std::span<const LigandAtom> atoms, std::vector<ResiduePair>& pairs,
+                         ContactScratch& scratch);
 
 // The interface search's first contact of one receptor residue: its
 // lowest-numbered atom with a ligand atom within the cutoff (single-precision

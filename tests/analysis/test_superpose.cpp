@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "analysis/superpose.h"
 #include "horn_rmsd.h"
@@ -89,6 +91,23 @@ TEST(Superpose, RmsdAsTheSetsStand) {
     const std::vector<double> b = {3, 0, 0, 1, 1, 5};  // distances 3 and 4
     EXPECT_DOUBLE_EQ(rmsd(a, b), std::sqrt(12.5));
     EXPECT_DOUBLE_EQ(rmsdAfter(RigidMotion{}, a, b), std::sqrt(12.5));
+}
+
+// The pair worked out side by side gives each RMSD to the bit, whichever set is longer.
+TEST(Superpose, RmsdPairMatchesEachAlone) {
+    std::mt19937 rng(11);
+    const std::size_t sizes[][2] = {{1, 1}, {1, 40}, {40, 1}, {37, 37}, {500, 123}, {123, 500}};
+    for (const auto& n : sizes) {
+        SCOPED_TRACE(std::to_string(n[0]) + " and " + std::to_string(n[1]) + " points");
+        const std::vector<double> a = randomPoints(rng, n[0], 40), b = randomPoints(rng, n[0], 40);
+        const std::vector<double> moving = randomPoints(rng, n[1], 40);
+        const double axis[3] = {0.48, 0.6, 0.64}, centre[3] = {1, -2, 3}, shift[3] = {5, 0.25, -7};
+        const std::vector<double> target = moved(moving, axis, 0.7, centre, shift);
+        const RigidMotion motion = superpose(moving, randomPoints(rng, n[1], 40));
+        const RmsdPair both = rmsdAndRmsdAfter(a, b, motion, moving, target);
+        EXPECT_EQ(both.asPlaced, rmsd(a, b));
+        EXPECT_EQ(both.after, rmsdAfter(motion, moving, target));
+    }
 }
 
 }  // namespace

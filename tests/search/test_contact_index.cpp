@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -84,6 +85,23 @@ TEST(ContactIndex, MatchesBruteForceOnRandomClouds) {
             std::vector<ResiduePair> pairs;
             residuePairsInContact(index, lig, q, pairs, scratch);
             EXPECT_EQ(pairs, expected);
+            // The listed atoms give the pairs of a mask holding just them, in any order.
+            std::vector<LigandAtom> every, some;
+            AtomMask someMask(std::size_t(lig.nbAtom), 0);
+            for (std::int32_t l = 0; l < lig.nbRes; ++l) {
+                const residue& res = lig.residues[std::size_t(l)];
+                for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                    every.push_back({a, l});
+                    if (random() % 3 == 0) some.push_back({a, l}), someMask[std::size_t(a)] = 1;
+                }
+            }
+            std::reverse(some.begin(), some.end());
+            residuePairsOfAtoms(index, lig, q, every, pairs, scratch);
+            EXPECT_EQ(pairs, expected);
+            std::vector<ResiduePair> masked;
+            residuePairsInContact(index, lig, q, masked, scratch, &someMask);
+            residuePairsOfAtoms(index, lig, q, some, pairs, scratch);
+            EXPECT_EQ(pairs, masked);
             std::vector<std::uint8_t> recMark, ligMark, recOnly, ligOnly;
             markResiduesInContact(index, lig, q, &recMark, &ligMark);
             markResiduesInContact(index, lig, q, &recOnly, nullptr);
