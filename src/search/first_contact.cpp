@@ -180,12 +180,10 @@ void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_v
     for (const std::int32_t gi : nearRec) {
         const std::size_t g = static_cast<std::size_t>(gi);
         const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
-        const float sx = seg != nullptr ? seg->x : 0.0f, sy = seg != nullptr ? seg->y : 0.0f,
-                    sz = seg != nullptr ? seg->z : 0.0f;
-        const float sr = base + (seg != nullptr ? reachOf(*seg) : infinity);
+        const QueryPoint sq = queryFrom(seg, base);
         // The ligand segments in reach of this one, side by side.
         rows.nearSegment.clear();
-        rows.ligandSegments.inReach(0, rows.ligandSegments.size(), sx, sy, sz, sr, [&](std::size_t h) {
+        rows.ligandSegments.inReach(0, rows.ligandSegments.size(), sq.x, sq.y, sq.z, sq.reach, [&](std::size_t h) {
             rows.nearSegment.add(rows.ligandSegments, h);
             return false;
         });
@@ -200,9 +198,8 @@ void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_v
             const residue& res = rec.residues[r];
             if (res.nbAtom <= 0 || (nearResidues >> (r - g * segmentSize) & 1u) == 0) continue;
             const ResidueSphere* s = recUsable && recSpheres.spheres[r].usable ? &recSpheres.spheres[r] : nullptr;
-            const float cx = s != nullptr ? s->x : 0.0f, cy = s != nullptr ? s->y : 0.0f,
-                        cz = s != nullptr ? s->z : 0.0f;
-            const float r0 = base + (s != nullptr ? reachOf(*s) : infinity);
+            const QueryPoint q = queryFrom(s, base);
+            const float cx = q.x, cy = q.y, cz = q.z, r0 = q.reach;
             // The ligand residues in reach of this one, in order (segments are runs of residues).
             rows.nearResidue.clear();
             rows.nearSegment.inReach(0, rows.nearSegment.size(), cx, cy, cz, r0, [&](std::size_t k) {

@@ -32,24 +32,15 @@ void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
 
     const bool ligUsable = ligSpheres.usable && ligSpheres.spheres.size() == nbLig &&
                            ligSpheres.segments.size() == (nbLig + segmentSize - 1) / segmentSize;
-    auto centreOf = [&](const ResidueSphere& s, float& x, float& y, float& z) {
-        if (ligUsable && s.usable) {
-            x = s.x, y = s.y, z = s.z;
-            return base + reachOf(s);
-        }
-        x = y = z = 0.0f;
-        return infinity;
-    };
     for (std::size_t g = 0; g * segmentSize < nbLig; ++g) {
         const std::size_t begin = g * segmentSize, end = std::min(nbLig, begin + segmentSize);
         bool open = false;
         for (std::size_t l = begin; l < end; ++l) open = open || (mark[l] != 1 && lig.residues[l].nbAtom > 0);
         if (!open) continue;
         // The receptor residues in reach of this run of ligand residues ...
-        float sx, sy, sz;
-        const float sr = centreOf(ligUsable ? ligSpheres.segments[g] : ResidueSphere{}, sx, sy, sz);
+        const QueryPoint sq = queryFrom(ligUsable ? &ligSpheres.segments[g] : nullptr, base);
         scratch.nearSegment.clear();
-        scratch.receptor.inReach(0, scratch.receptor.size(), sx, sy, sz, sr, [&](std::size_t k) {
+        scratch.receptor.inReach(0, scratch.receptor.size(), sq.x, sq.y, sq.z, sq.reach, [&](std::size_t k) {
             scratch.nearSegment.add(scratch.receptor, k);
             return false;
         });
@@ -59,10 +50,9 @@ void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
             const residue& res = lig.residues[l];
             if (mark[l] == 1 || res.nbAtom <= 0) continue;
             // ... of this residue ...
-            float cx, cy, cz;
-            const float r0 = centreOf(ligUsable ? ligSpheres.spheres[l] : ResidueSphere{}, cx, cy, cz);
+            const QueryPoint q = queryFrom(ligUsable ? &ligSpheres.spheres[l] : nullptr, base);
             scratch.nearResidue.clear();
-            scratch.nearSegment.inReach(0, scratch.nearSegment.size(), cx, cy, cz, r0, [&](std::size_t k) {
+            scratch.nearSegment.inReach(0, scratch.nearSegment.size(), q.x, q.y, q.z, q.reach, [&](std::size_t k) {
                 scratch.nearResidue.add(scratch.nearSegment, k);
                 return false;
             });

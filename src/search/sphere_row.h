@@ -20,6 +20,17 @@ inline float reachOf(const ResidueSphere& s) {
     return s.usable ? s.radius * (1 + sphereMargin) : std::numeric_limits<float>::infinity();
 }
 
+// Where a query tests from: a sphere's centre with base plus its reach, or, for
+// no sphere (or one that settles nothing), the origin with an infinite reach.
+struct QueryPoint {
+    float x = 0, y = 0, z = 0;
+    float reach = std::numeric_limits<float>::infinity();
+};
+inline QueryPoint queryFrom(const ResidueSphere* s, float base) {
+    if (s == nullptr || !s->usable) return {};
+    return {s->x, s->y, s->z, base + reachOf(*s)};
+}
+
 // Spheres side by side, four-wide, with the index of each; the padding lies out
 // of every reach.
 class SphereRow {
