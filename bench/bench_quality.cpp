@@ -31,9 +31,9 @@ struct QualityData {
         LineReader lines = LineReader::openFile(nativeFile);
         const pdb_values native = parsePDB(lines);
         return makeQualityReference(
-            rec, oneLocationPerAtom(rec, readAtomLocations(OSTREL_BENCH_DATA "/3o21_ABC.pdb", rec.nbAtom)),
-            "3o21_ABC.pdb", lig, oneLocationPerAtom(lig, readAtomLocations(OSTREL_BENCH_DATA "/3o21_D.pdb", lig.nbAtom)),
-            native, oneLocationPerAtom(native, readAtomLocations(nativeFile, native.nbAtom)), nativeFile);
+            rec, oneLocationPerAtom(rec),
+            "3o21_ABC.pdb", lig, oneLocationPerAtom(lig),
+            native, oneLocationPerAtom(native), nativeFile);
     }();
     std::vector<pdb_values> sample;  // the placed ligands of slots 1..500
 

@@ -25,9 +25,9 @@ QualityReference readReference(const RunSettings& settings, const pdb_values& pd
     }
     LineReader lines = LineReader::openFile(settings.nativeFile);
     const pdb_values native = parsePDB(lines);
-    const AtomMask recOne = oneLocationPerAtom(pdbR, readAtomLocations(recPath, pdbR.nbAtom));
-    const AtomMask ligOne = oneLocationPerAtom(pdbL, readAtomLocations(ligPath, pdbL.nbAtom));
-    const AtomMask nativeOne = oneLocationPerAtom(native, readAtomLocations(settings.nativeFile, native.nbAtom));
+    const AtomMask recOne = oneLocationPerAtom(pdbR);
+    const AtomMask ligOne = oneLocationPerAtom(pdbL);
+    const AtomMask nativeOne = oneLocationPerAtom(native);
     return makeQualityReference(pdbR, recOne, recPath, pdbL, ligOne, native, nativeOne, settings.nativeFile);
 }
 

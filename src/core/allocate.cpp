@@ -52,6 +52,8 @@ pdb_values allocate_placedCopy(const pdb_values& ligand) {
     try {
         placed.serialText = ligand.serialText;
         placed.altLoc = ligand.altLoc;
+        placed.occupancy = ligand.occupancy;
+        placed.element = ligand.element;
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
     }
@@ -64,7 +66,9 @@ void checkCounts(const pdb_values& pdb) {
                  pdb.x.size() == atoms && pdb.y.size() == atoms && pdb.z.size() == atoms &&
                  pdb.atomName.size() == atoms && pdb.idAtom.size() == atoms &&
                  (pdb.serialText.empty() || pdb.serialText.size() == atoms) &&
-                 (pdb.altLoc.empty() || pdb.altLoc.size() == atoms);
+                 (pdb.altLoc.empty() || pdb.altLoc.size() == atoms) &&
+                 (pdb.occupancy.empty() || pdb.occupancy.size() == atoms) &&
+                 (pdb.element.empty() || pdb.element.size() == atoms);
     std::int64_t next = 0;
     for (const residue& res : pdb.residues) {
         agree = agree && res.firstAtom == next && res.nbAtom >= 0;

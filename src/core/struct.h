@@ -35,6 +35,11 @@ struct pdb_values {
     // Empty for a structure made in code.
     std::vector<text_field<6>> serialText;
     std::vector<char> altLoc;
+    // As read, for the quality measures and the writers that keep what the input
+    // had: columns 55-60 (1 when blank or not a number) and 77-78 verbatim.
+    // Empty for a structure made in code.
+    std::vector<float> occupancy;
+    std::vector<text_field<3>> element;
     float centerX = 0, centerY = 0, centerZ = 0;  // Å, mean of all atoms, or the placement point
     float xCA1 = 0, yCA1 = 0, zCA1 = 0;           // first CA of the file
     float xCA5 = 0, yCA5 = 0, zCA5 = 0;           // fifth CA of the file
@@ -42,6 +47,11 @@ struct pdb_values {
 
 // Columns 14-16 of the atom name: what the CA test compares with "CA ".
 inline const char* atomType(const text_field<5>& name) { return name.data() + 1; }
+
+// Hydrogen (or deuterium) by its element, columns 77-78; when those are blank,
+// by the atom name's first letter, the second character when the first is a
+// digit or blank (" HA ", "1HB ", "HG21"). Atom a of pdb.
+bool isHydrogen(const pdb_values& pdb, std::size_t a);
 
 // Column-wise, indexed by conformation number 0 .. nbConf - 1.
 struct docking_results {

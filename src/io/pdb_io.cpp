@@ -91,7 +91,22 @@ struct AtomFields {
     char altLoc;               // column 17
     std::string_view serial;   // columns 7-11
     float x, y, z;
+    float occupancy;           // columns 55-60
+    std::string_view element;  // columns 77-78, blank when the line is shorter
 };
+
+// Not a coordinate: a blank or unreadable occupancy counts as full.
+float readOccupancy(std::string_view line) {
+    if (line.size() < 55) return 1.0f;
+    const Field field(line, 55, 6);
+    char* end = nullptr;
+    const double value = std::strtod(field.text, &end);
+    if (end == field.text || !std::isfinite(value)) return 1.0f;
+    return static_cast<float>(value);
+}
+
+// What the line holds of columns 77-78: nothing when it ends before them.
+std::string_view elementColumns(std::string_view line) { return line.size() < 77 ? std::string_view() : line.substr(76, 2); }
 
 AtomFields cutAtomFields(std::string_view line, const LineReader& lines) {
     std::size_t used = line.size();
@@ -102,7 +117,7 @@ AtomFields cutAtomFields(std::string_view line, const LineReader& lines) {
     }
     return {line.substr(22, 5), line[21],   line.substr(17, 3),          line.substr(12, 4),
             line[16],           line.substr(6, 5), readCoordinate(line, 31, lines), readCoordinate(line, 39, lines),
-            readCoordinate(line, 47, lines)};
+            readCoordinate(line, 47, lines), readOccupancy(line), elementColumns(line)};
 }
 
 // A residue is a run of atoms with the same key in the same chain.
@@ -124,6 +139,8 @@ void storeAtom(pdb_values& pdb, const AtomFields& atom) {
     const Field serial(atom.serial, 1, 5);
     pdb.idAtom.push_back(static_cast<std::int32_t>(std::strtol(serial.text, nullptr, 10)));
     pdb.altLoc.push_back(atom.altLoc);
+    pdb.occupancy.push_back(atom.occupancy);
+    copyText(pdb.element.emplace_back(), atom.element);
     pdb.x.push_back(atom.x);
     pdb.y.push_back(atom.y);
     pdb.z.push_back(atom.z);

@@ -19,9 +19,8 @@ struct Structure {
 
 inline Structure fromText(const std::string& text, const std::string& name) {
     LineReader pdbLines = LineReader::fromText(text, name);
-    LineReader locationLines = LineReader::fromText(text, name);
     Structure s{parsePDB(pdbLines), {}};
-    s.one = oneLocationPerAtom(s.pdb, parseAtomLocations(locationLines));
+    s.one = oneLocationPerAtom(s.pdb);
     return s;
 }
 

@@ -23,28 +23,19 @@ std::string crlf(std::string text) { return text.substr(0, text.size() - 1) + "\
 
 AtomMask keptOf(const std::string& text) {
     LineReader pdbLines = LineReader::fromText(text, "in.pdb");
-    const pdb_values pdb = parsePDB(pdbLines);
-    LineReader locationLines = LineReader::fromText(text, "in.pdb");
-    const std::vector<AtomLocation> locations = parseAtomLocations(locationLines);
-    EXPECT_EQ(locations.size(), static_cast<std::size_t>(pdb.nbAtom));
-    return oneLocationPerAtom(pdb, locations);
+    return oneLocationPerAtom(parsePDB(pdbLines));
 }
 
-TEST(AtomLocations, ReadsAltLocAndOccupancyOfAtomLinesOnly) {
+TEST(AtomLocations, TheReaderKeepsAltLocAndOccupancyOfAtomLinesOnly) {
     const std::string text = "HETATM    1  O   HOH A   1       0.000   0.000   0.000  0.30  0.00\n" +
                              line(2, " CA ", 'B', "  10 ", "  0.25") + "REMARK short\n" +
                              crlf(line(3, " CB ", ' ', "  10 ", "      ")) +
                              test::atomLine(4, " OG ", "SER", 'A', "  10 ", 1, 2, 3).substr(0, 54) + "\n" +
                              line(5, " N  ", 'A', "  11 ", "   abc");
     LineReader lines = LineReader::fromText(text, "in.pdb");
-    const std::vector<AtomLocation> got = parseAtomLocations(lines);
-    ASSERT_EQ(got.size(), 4u);
-    const AtomLocation expected[] = {{'B', 0.25f}, {' ', 1.0f}, {' ', 1.0f}, {'A', 1.0f}};
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(got[i].altLoc, expected[i].altLoc);
-        EXPECT_EQ(got[i].occupancy, expected[i].occupancy);
-    }
+    const pdb_values got = parsePDB(lines);
+    EXPECT_EQ(got.altLoc, (std::vector<char>{'B', ' ', ' ', 'A'}));
+    EXPECT_EQ(got.occupancy, (std::vector<float>{0.25f, 1.0f, 1.0f, 1.0f}));
 }
 
 TEST(AtomLocations, KeepsOneLocationPerAtomName) {
@@ -85,16 +76,13 @@ TEST(AtomLocations, KeepsOneLocationPerAtomName) {
     }
 }
 
-TEST(AtomLocations, FileThatDoesNotMatchTheReaderIsAnError) {
-    test::TempDir dir;
-    const std::string path = dir.file("in.pdb");
-    test::writeFile(path, line(1, " CA ", ' ', "   1 ", "  1.00"));
-    EXPECT_EQ(readAtomLocations(path, 1).size(), 1u);
-    const Error error = test::errorOf([&] { readAtomLocations(path, 2); });
-    EXPECT_EQ(error.status, 1);
-    EXPECT_EQ(error.message, path + ": the file changed while it was read\n");
-    EXPECT_EQ(test::errorOf([&] { readAtomLocations(dir.file("none.pdb"), 0); }).message,
-              "No such file : " + dir.file("none.pdb") + "\n");
+TEST(AtomLocations, AStructureMadeInCodeKeepsTheFirstOfEachName) {
+    LineReader lines = LineReader::fromText(line(1, " CA ", 'A', "   1 ", "  0.30") + line(2, " CA ", 'B', "   1 ", "  0.90"),
+                                            "in.pdb");
+    pdb_values pdb = parsePDB(lines);
+    pdb.occupancy.clear();
+    pdb.altLoc.clear();
+    EXPECT_EQ(oneLocationPerAtom(pdb), (AtomMask{1, 0}));
 }
 
 }  // namespace

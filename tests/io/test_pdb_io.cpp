@@ -136,6 +136,40 @@ TEST(PdbReader, ResiduesKeepEveryAtom) {
     EXPECT_EQ(pdb.residues[0].chain, ' ');
 }
 
+TEST(PdbReader, HydrogensByElementElseByName) {
+    struct Case {
+        const char* name4;
+        const char* element;  // columns 77-78; nullptr: the line ends at column 66
+        bool hydrogen;
+    };
+    const Case cases[] = {
+        {" HA ", " H", true},  {" CA ", " C", false}, {" HA ", "  ", true},   {" HA ", nullptr, true},
+        {"1HB ", "  ", true},  {"HG21", "  ", true},  {" NH1", "  ", false},  {" D  ", " D", true},
+        {" CA ", " H", true},  {" HA ", " C", false}, {"HG  ", "HG", false},  {" OH ", nullptr, false},
+        {" H  ", "H ", true},  {" H  ", " h", true},  {"2H  ", nullptr, true}, {" CD1", " C", false},
+    };
+    std::string text;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::string line = test::atomLine(static_cast<int>(i + 1), cases[i].name4, "ALA", 'A', "   1 ", 1, 2, 3);
+        line.pop_back();
+        if (cases[i].element != nullptr) line += std::string(10, ' ') + cases[i].element;
+        text += line + "\n";
+    }
+    LineReader lines = LineReader::fromText(text, "in.pdb");
+    const pdb_values pdb = parsePDB(lines);
+    ASSERT_EQ(pdb.nbAtom, static_cast<std::int32_t>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::string(cases[i].name4) + "/" + (cases[i].element ? cases[i].element : "none"));
+        EXPECT_EQ(isHydrogen(pdb, i), cases[i].hydrogen);
+    }
+    // The fixture's element columns give 98 hydrogens of 205 atoms.
+    const pdb_values fixture = readPDB(OSTREL_FIXTURES, "1a1p_hydrogens");
+    std::int32_t hydrogens = 0;
+    for (std::size_t a = 0; a < fixture.x.size(); ++a) hydrogens += isHydrogen(fixture, a) ? 1 : 0;
+    EXPECT_EQ(hydrogens, 98);
+    EXPECT_EQ(fixture.nbAtom, 205);
+}
+
 TEST(PdbReader, BlankCoordinateReadsAsZero) {
     const pdb_values pdb = parseText("ATOM      1  N   ALA A   1               2.000   3.000\n");
     EXPECT_EQ(pdb.x[0], 0.0f);
