@@ -279,7 +279,7 @@ void BM_FileWriting(benchmark::State& state) {
         for (std::size_t i = 0; i < works.size(); ++i) {
             InterfaceWork& w = works[i];
             const std::int32_t n = static_cast<std::int32_t>(i + 1);
-            writeInterfaceFiles(s, n, w);
+            writeInterfaceFiles(s, n, interfaceLists(w), w.ligText);
         }
     }
     state.SetItemsProcessed(state.iterations() * sampleConformations);

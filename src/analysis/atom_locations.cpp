@@ -34,4 +34,12 @@ AtomMask oneLocationPerAtom(const pdb_values& pdb) {
     return keep;
 }
 
+AtomMask heavyAtomsOneLocation(const pdb_values& pdb) {
+    AtomMask keep = oneLocationPerAtom(pdb);
+    for (std::size_t a = 0; a < keep.size(); ++a) {
+        if (isHydrogen(pdb, a)) keep[a] = 0;
+    }
+    return keep;
+}
+
 }  // namespace ostrel

@@ -12,4 +12,8 @@ namespace ostrel {
 // structure made in code (no altLoc or occupancy) keeps the first of each name.
 AtomMask oneLocationPerAtom(const pdb_values& pdb);
 
+// The atoms that residue contacts are counted from, as DockQ and the CAPRI
+// definitions count them: one location per atom, hydrogens left out.
+AtomMask heavyAtomsOneLocation(const pdb_values& pdb);
+
 }  // namespace ostrel

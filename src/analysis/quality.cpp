@@ -4,16 +4,6 @@
 
 namespace ostrel {
 
-const char* capriName(CapriClass c) {
-    switch (c) {
-        case CapriClass::high: return "high";
-        case CapriClass::medium: return "medium";
-        case CapriClass::acceptable: return "acceptable";
-        case CapriClass::incorrect: break;
-    }
-    return "incorrect";
-}
-
 CapriClass capriClass(double fnat, double lrmsd, double irmsd) {
     if (fnat >= 0.5 && (lrmsd <= 1.0 || irmsd <= 1.0)) return CapriClass::high;
     if (fnat >= 0.3 && (lrmsd <= 5.0 || irmsd <= 2.0)) return CapriClass::medium;

@@ -6,23 +6,9 @@
 #include "analysis/quality_reference.h"
 #include "core/struct.h"
 #include "search/contact_index.h"
+#include "values/quality_values.h"
 
 namespace ostrel {
-
-// Ordered from worst to best.
-enum class CapriClass : std::uint8_t { incorrect, acceptable, medium, high };
-
-const char* capriName(CapriClass c);
-
-struct PoseQuality {
-    double fnat = 0;     // native contacts kept / native contacts
-    double fnonnat = 0;  // pose contacts not native / pose contacts; 0 without contacts
-    double f1 = 0;
-    double lrmsd = 0;  // Å
-    double irmsd = 0;  // Å
-    double dockq = 0;
-    CapriClass capri = CapriClass::incorrect;
-};
 
 // Checked from high down.
 CapriClass capriClass(double fnat, double lrmsd, double irmsd);

@@ -74,7 +74,7 @@ void QualityAnalysis::merge(PoseConsumer& consumer) {
 void QualityAnalysis::finish(OutputFile* rowFile) {
     std::optional<ProteinAucs> aucs;
     if (aucs_) aucs = aucs_();
-    summaryText_ = formatQualitySummary(summary_, topClasses(summary_), settings_.energyColumn > 0, aucs);
+    summaryText_ = formatQualitySummary(summary_.counts(), topClasses(summary_), settings_.energyColumn > 0, aucs);
     if (rowFile != nullptr) rowFile->write(summaryText_);
 }
 

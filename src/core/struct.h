@@ -22,6 +22,9 @@ struct residue {
     std::int32_t isCandidate = 0;  // 1 on the residues listed in the interface files
 };
 
+// Candidate list: references to residues of one molecule, entries 0 .. count - 1 valid.
+using candidate_list = std::vector<residue*>;
+
 struct pdb_values {
     std::int32_t nbRes = 0;
     std::int32_t nbAtom = 0;

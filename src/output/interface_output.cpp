@@ -55,11 +55,12 @@ void formatTableRows(std::int32_t numConf, const char* side, const candidate_lis
     }
 }
 
-void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, InterfaceWork& work) {
-    formatInterface(work.t_candidateL, work.nbCandL, work.ligText);
-    writeWholeFile(interfaceFileName(settings, "lig", numConf), work.ligText, nullptr, OpenReport::plain);
-    formatInterface(work.t_candidateR, work.nbCandR, work.recText);
-    writeWholeFile(interfaceFileName(settings, "rec", numConf), work.recText, nullptr, OpenReport::plain);
+void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, const InterfaceLists& lists,
+                         std::string& text) {
+    formatInterface(lists.lig, lists.nbLig, text);
+    writeWholeFile(interfaceFileName(settings, "lig", numConf), text, nullptr, OpenReport::plain);
+    formatInterface(lists.rec, lists.nbRec, text);
+    writeWholeFile(interfaceFileName(settings, "rec", numConf), text, nullptr, OpenReport::plain);
 }
 
 }  // namespace ostrel

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/struct.h"
-#include "search/interface.h"
+#include "values/interface_values.h"
 
 namespace ostrel {
 
@@ -14,9 +14,10 @@ std::string interfaceFileName(const RunSettings& settings, const char* side, std
 // The lines of the marked residues of a final list: "%s %s %c\n".
 void formatInterface(const candidate_list& cand, std::int32_t nbCand, std::string& out);
 
-// Both files of conformation numConf from the final lists, the ligand's first,
-// each written in one piece.
-void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, InterfaceWork& work);
+// Both files of conformation numConf, the ligand's first, each written in one
+// piece; text is reused between calls.
+void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, const InterfaceLists& lists,
+                         std::string& text);
 
 // The table form: one row per listed residue, tab-separated.
 inline constexpr const char* tableHeader = "conf\tside\tchain\tresName\tresSeq\tiCode\n";

@@ -45,11 +45,13 @@ constexpr CapriClass bestFirst[] = {CapriClass::high, CapriClass::medium, CapriC
 
 }  // namespace
 
-std::string formatQualitySummary(const QualitySummary& summary, const std::vector<TopClasses>& tops, bool byEnergy,
+std::string formatQualitySummary(const ClassCounts& counts, const std::vector<TopClasses>& tops, bool byEnergy,
                                  std::optional<ProteinAucs> aucs) {
-    std::string out = "# conformations: " + std::to_string(summary.total()) + "\n";
+    std::int64_t total = 0;
+    for (const std::int64_t n : counts) total += n;
+    std::string out = "# conformations: " + std::to_string(total) + "\n";
     for (const CapriClass c : bestFirst) {
-        out += std::string("# ") + capriName(c) + ": " + std::to_string(summary.count(c)) + "\n";
+        out += std::string("# ") + capriName(c) + ": " + std::to_string(counts[static_cast<std::size_t>(c)]) + "\n";
     }
     for (const TopClasses& top : tops) {
         std::int32_t hits = 0;

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/quality.h"
-#include "analysis/quality_summary.h"
 #include "core/struct.h"
+#include "values/quality_values.h"
 
 namespace ostrel {
 
@@ -32,7 +31,7 @@ std::string formatQualityHead(const QualityHead& head);
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q, std::string& out);
 
 // byEnergy: the ranks are by energy (with -energy), else in slot order.
-std::string formatQualitySummary(const QualitySummary& summary, const std::vector<TopClasses>& tops, bool byEnergy,
+std::string formatQualitySummary(const ClassCounts& counts, const std::vector<TopClasses>& tops, bool byEnergy,
                                  std::optional<ProteinAucs> aucs);
 
 }  // namespace ostrel

@@ -268,7 +268,7 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
                 const std::int32_t n = range.slot(i);
                 placeConformation(dock_res, pdbR, pdbL, ref, n, w.placed);
                 findInterface(pdbR, &interfaceIndex, w.placed, w.work, settings.cutoff);
-                if (files) writeInterfaceFiles(settings, n, w.work);
+                if (files) writeInterfaceFiles(settings, n, interfaceLists(w.work), w.work.ligText);
                 if (table) {
                     formatTableRows(n, "lig", w.work.t_candidateL, w.work.nbCandL, w.rows[0]);
                     formatTableRows(n, "rec", w.work.t_candidateR, w.work.nbCandR, w.rows[0]);

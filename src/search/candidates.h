@@ -10,9 +10,6 @@
 
 namespace ostrel {
 
-// Candidate list: references to residues of one molecule, entries 0 .. count - 1 valid.
-using candidate_list = std::vector<residue*>;
-
 // One molecule as the interface code sees it: its atoms and centre, the residue
 // records its candidate list points into (where the marks go), and optionally
 // the bounding spheres of those residues, which only speed the scans up.

@@ -10,6 +10,7 @@
 #include "search/contact_search.h"
 #include "search/distance.h"
 #include "search/pruning.h"
+#include "values/interface_values.h"
 
 namespace ostrel {
 
@@ -31,6 +32,11 @@ struct InterfaceWork {
 };
 
 InterfaceWork makeInterfaceWork(const pdb_values& pdbR);
+
+// The final lists of the last search, as the writers take them.
+inline InterfaceLists interfaceLists(const InterfaceWork& work) {
+    return {work.t_candidateL, work.nbCandL, work.t_candidateR, work.nbCandR};
+}
 
 // Residue spheres of the ligand as placed for the last search, each holding every
 // atom of its residue, as that search left them; null when it made none.

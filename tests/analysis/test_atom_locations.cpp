@@ -76,6 +76,16 @@ TEST(AtomLocations, KeepsOneLocationPerAtomName) {
     }
 }
 
+TEST(AtomLocations, HeavyAtomsLeaveHydrogensOut) {
+    const std::string text = line(1, " N  ", ' ', "   1 ", "  1.00") + line(2, " H  ", ' ', "   1 ", "  1.00") +
+                             line(3, " CA ", 'A', "   1 ", "  0.40") + line(4, " CA ", 'B', "   1 ", "  0.60") +
+                             line(5, "1HB ", ' ', "   1 ", "  1.00");
+    LineReader lines = LineReader::fromText(text, "in.pdb");
+    const pdb_values pdb = parsePDB(lines);
+    EXPECT_EQ(oneLocationPerAtom(pdb), (AtomMask{1, 1, 0, 1, 1}));
+    EXPECT_EQ(heavyAtomsOneLocation(pdb), (AtomMask{1, 0, 0, 1, 0}));
+}
+
 TEST(AtomLocations, AStructureMadeInCodeKeepsTheFirstOfEachName) {
     LineReader lines = LineReader::fromText(line(1, " CA ", 'A', "   1 ", "  0.30") + line(2, " CA ", 'B', "   1 ", "  0.90"),
                                             "in.pdb");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "output/quality_table.h"
+#include "analysis/quality_summary.h"
 
 #include <cmath>
 #include <limits>
@@ -50,21 +51,21 @@ TEST(QualityTable, HeadAndSummary) {
     QualitySummary summary;
     summary.add({-3, 2, CapriClass::high});
     summary.add({-1, 1, CapriClass::incorrect});
-    const std::string withAucs = formatQualitySummary(summary, topClasses(summary), true, ProteinAucs{0.8125, 0.5});
+    const std::string withAucs = formatQualitySummary(summary.counts(), topClasses(summary), true, ProteinAucs{0.8125, 0.5});
     EXPECT_EQ(withAucs,
               "# conformations: 2\n# high: 1\n# medium: 0\n# acceptable: 0\n# incorrect: 1\n"
               "# top 1 by energy: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, 0 incorrect), best high\n"
               "# top 10 by energy: 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, 1 incorrect), best high\n"
               "# top 100 by energy: 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, 1 incorrect), best high\n"
               "# ROC AUC of the propensity fraction against the native interface: receptor 0.8125, ligand 0.5000\n");
-    const std::string bySlot = formatQualitySummary(QualitySummary{}, topClasses(QualitySummary{}), false, std::nullopt);
+    const std::string bySlot = formatQualitySummary(QualitySummary{}.counts(), topClasses(QualitySummary{}), false, std::nullopt);
     EXPECT_NE(bySlot.find("# top 1 in slot order: 0 of 0 acceptable or better (0 high, 0 medium, 0 acceptable, "
                           "0 incorrect), best none\n"),
               std::string::npos);
     EXPECT_EQ(bySlot.find("AUC"), std::string::npos);
     // Nothing counted (or a native interface without negatives): no AUC, said as the propensity table says it.
     const double none = std::numeric_limits<double>::quiet_NaN();
-    const std::string noAuc = formatQualitySummary(summary, topClasses(summary), true, ProteinAucs{none, 0.25});
+    const std::string noAuc = formatQualitySummary(summary.counts(), topClasses(summary), true, ProteinAucs{none, 0.25});
     EXPECT_NE(noAuc.find("# ROC AUC of the propensity fraction against the native interface: receptor none, "
                          "ligand 0.2500\n"),
               std::string::npos);

@@ -322,7 +322,7 @@ RunSettings settingsInto(const test::TempDir& dir) {
 std::pair<std::string, std::string> interfaceFiles(const pdb_values& rec, const InterfaceIndex* with, pdb_values& lig,
                                                    InterfaceWork& work, const test::TempDir& dir, std::int32_t n) {
     findInterface(rec, with, lig, work, 10.0f);
-    writeInterfaceFiles(settingsInto(dir), n, work);
+    writeInterfaceFiles(settingsInto(dir), n, interfaceLists(work), work.ligText);
     return {test::readFile(dir.file("R-L_lig_" + std::to_string(n) + "_dockinter.txt")),
             test::readFile(dir.file("R-L_rec_" + std::to_string(n) + "_dockinter.txt"))};
 }

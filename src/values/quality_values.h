@@ -1,0 +1,50 @@
+#pragma once
+// The finished quality figures that the writers print: a pose's measures and
+// what a run's poses add up to.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace ostrel {
+
+// Ordered from worst to best.
+enum class CapriClass : std::uint8_t { incorrect, acceptable, medium, high };
+
+inline const char* capriName(CapriClass c) {
+    switch (c) {
+        case CapriClass::high: return "high";
+        case CapriClass::medium: return "medium";
+        case CapriClass::acceptable: return "acceptable";
+        case CapriClass::incorrect: break;
+    }
+    return "incorrect";
+}
+
+struct PoseQuality {
+    double fnat = 0;     // native contacts kept / native contacts
+    double fnonnat = 0;  // pose contacts not native / pose contacts; 0 without contacts
+    double f1 = 0;
+    double lrmsd = 0;  // Å
+    double irmsd = 0;  // Å
+    double dockq = 0;
+    CapriClass capri = CapriClass::incorrect;
+};
+
+// ROC AUC of the propensity fraction against each molecule's native interface.
+struct ProteinAucs {
+    double receptor = 0;
+    double ligand = 0;
+};
+
+// Classes among the best n poses of a run.
+struct TopClasses {
+    std::int32_t rank = 0;
+    std::int32_t considered = 0;  // n, or fewer when fewer poses were counted
+    std::array<std::int32_t, 4> counts{};
+    std::optional<CapriClass> best;
+};
+
+// Conformations per class, indexed by CapriClass.
+using ClassCounts = std::array<std::int64_t, 4>;
+
+}  // namespace ostrel
