@@ -33,24 +33,26 @@ inline Vec eulerTurn(const std::array<double, 3>& a, const Vec& v) {
             s2 * s3 * v[0] + s2 * c3 * v[1] + c2 * v[2]};
 }
 
-// Every atom of the ligand in ZDOCK's pose conf (four-line header), in single precision.
+// Point (x, y, z) of the ligand as read in ZDOCK's pose conf (four-line header), in single precision.
+inline std::array<float, 3> placedByHand(const zdock_results& z, std::int32_t conf, float x, float y, float z_) {
+    const std::size_t i = static_cast<std::size_t>(conf - 1);
+    const Vec p = {static_cast<double>(x) - z.ligandCentre[0], static_cast<double>(y) - z.ligandCentre[1],
+                   static_cast<double>(z_) - z.ligandCentre[2]};
+    const Vec q = eulerTurn(z.angles[i], eulerTurn(z.ligandRotation, p));
+    std::array<float, 3> placed{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::int32_t g = z.grid[i][k];
+        const double shift = static_cast<double>(g >= z.gridSize / 2.0 ? g - z.gridSize : g) * z.spacing;
+        placed[k] = static_cast<float>(q[k] + z.receptorCentre[k] - shift);
+    }
+    return placed;
+}
+
+// Every atom of the ligand in that pose.
 inline std::vector<std::array<float, 3>> placedByHand(const zdock_results& z, const pdb_values& lig,
                                                       std::int32_t conf) {
-    const std::size_t i = static_cast<std::size_t>(conf - 1);
     std::vector<std::array<float, 3>> out;
-    for (std::size_t a = 0; a < lig.x.size(); ++a) {
-        const Vec p = {static_cast<double>(lig.x[a]) - z.ligandCentre[0],
-                       static_cast<double>(lig.y[a]) - z.ligandCentre[1],
-                       static_cast<double>(lig.z[a]) - z.ligandCentre[2]};
-        const Vec q = eulerTurn(z.angles[i], eulerTurn(z.ligandRotation, p));
-        std::array<float, 3> placed{};
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::int32_t g = z.grid[i][k];
-            const double shift = static_cast<double>(g >= z.gridSize / 2.0 ? g - z.gridSize : g) * z.spacing;
-            placed[k] = static_cast<float>(q[k] + z.receptorCentre[k] - shift);
-        }
-        out.push_back(placed);
-    }
+    for (std::size_t a = 0; a < lig.x.size(); ++a) out.push_back(placedByHand(z, conf, lig.x[a], lig.y[a], lig.z[a]));
     return out;
 }
 
