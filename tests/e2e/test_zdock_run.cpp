@@ -3,9 +3,11 @@
 // written, energies from the scores, the header names, refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -236,6 +238,58 @@ TEST(ZdockRun, RefusalsWriteNothing) {
         EXPECT_EQ(r.err, row.err);
         EXPECT_TRUE(test::listDir(out.str()).empty());
     }
+}
+
+// The README's command, run as it stands from the project's top directory: the
+// summary it shows, and ZDOCK's own ranking it states.
+TEST(ZdockRun, ReadmeExampleIsWhatTheRunWrites) {
+    const std::string top = OSTREL_EXAMPLES "/..";
+    const std::string readme = readFile(top + "/README.md");
+    auto block = [&](const std::string& after) {
+        const std::size_t start = readme.find(after);
+        EXPECT_NE(start, std::string::npos) << after;
+        if (start == std::string::npos) return std::string();
+        const std::size_t from = readme.find('\n', readme.find("```", start)) + 1;
+        return readme.substr(from, readme.find("```\n", from) - from);
+    };
+    ASSERT_EQ(block("`examples/zdock/` holds a real run"),
+              "mkdir -p out/zdock\n"
+              "Ostrel -zdock examples/zdock/1CGI.zd3.0.2.fg.fixed.out -pdbDir examples/zdock -rec 1CGI_r_u -lig 1CGI_l_u \\\n"
+              "    -o out/zdock -format table -native examples/zdock/1CGI_l_u.pdb -p 8\n");
+    const std::string summary = block("The quality table ends:");
+    std::string prose = readme;
+    std::replace(prose.begin(), prose.end(), '\n', ' ');
+    ASSERT_NE(prose.find("none of its top 5 poses is acceptable or better (nor of its top 10); the first acceptable "
+                         "pose is number 19, the first medium one 95, the first high one 574."),
+              std::string::npos);
+
+    TempDir out;
+    const test::RunResult r = runOstrel(top, {"-zdock", "examples/zdock/1CGI.zd3.0.2.fg.fixed.out", "-pdbDir",
+                                              "examples/zdock", "-rec", "1CGI_r_u", "-lig", "1CGI_l_u", "-o", out.str(),
+                                              "-format", "table", "-native", "examples/zdock/1CGI_l_u.pdb", "-p", "8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::listDir(out.str()),
+              (std::vector<std::string>{"1CGI_r_u-1CGI_l_u_interface.tsv", "1CGI_r_u-1CGI_l_u_quality.tsv"}));
+    const std::string table = readFile(out.file("1CGI_r_u-1CGI_l_u_quality.tsv"));
+    ASSERT_GE(table.size(), summary.size());
+    EXPECT_EQ(table.substr(table.size() - summary.size()), summary);
+
+    // Rows in pose order are ZDOCK's ranking.
+    int acceptableInTop5 = 0;
+    std::map<std::string, int> first;
+    for (const std::string& line : linesOf(table)) {
+        if (line.empty() || line[0] == '#' || line[0] == 'c') continue;
+        const int pose = std::atoi(line.c_str());
+        const std::string capri = line.substr(line.rfind('\t') + 1);
+        if (pose <= 5 && capri != "incorrect") ++acceptableInTop5;
+        if (capri != "incorrect") first.emplace("acceptable or better", pose);
+        first.emplace(capri, pose);
+    }
+    EXPECT_EQ(acceptableInTop5, 0);
+    EXPECT_EQ(first["acceptable or better"], 19);
+    EXPECT_EQ(first["medium"], 95);
+    EXPECT_EQ(first["high"], 574);
 }
 
 }  // namespace
