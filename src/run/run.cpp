@@ -339,6 +339,10 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
 void runConformations(const RunSettings& settings, const docking_results& dock_res, const pdb_values& pdbR,
                       const pdb_values& pdbL, const ConformationRange& range,
                       const std::vector<std::unique_ptr<RunAnalysis>>& analyses, const zdock_results* zdock) {
+    // The selection numbers ZDOCK's poses from 1 and docking-file slots from 0.
+    if (settings.zdock != (zdock != nullptr)) {
+        fail("internal error: ZDOCK's poses without -zdock, or -zdock without them\n");
+    }
     PoseSource poses{dock_res, {}, zdock, {}};
     if (zdock != nullptr) {
         poses.frame = zdockFrame(*zdock);
