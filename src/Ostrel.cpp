@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "analysis/analyses.h"
@@ -13,6 +14,7 @@
 #include "core/error.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/zdock_io.h"
 #include "run/run.h"
 
 namespace {
@@ -47,15 +49,21 @@ int run(int argc, char** argv, Messages& messages) {
     std::printf("Computing %s and %s ...", settings.receptor.c_str(), settings.ligand.c_str());
     messages.bannerWritten = true;
     checkOutputPlaces(settings);
+    const std::optional<zdock_results> zdock =
+        settings.zdock ? std::optional<zdock_results>(getZdockPoses(settings.dockingFile, settings.receptor,
+                                                                    settings.ligand, &messages.warnings))
+                       : std::nullopt;
     const docking_results dock_res =
-        getDataForComplex(settings.dockingFile, settings.energyColumn, &messages.warnings);
+        zdock ? zdockDockingResults(*zdock)
+              : getDataForComplex(settings.dockingFile, settings.energyColumn, &messages.warnings);
     const ConformationRange range = selectConformations(settings, dock_res);
     const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
-    messages.warnings += fewCAWarning(pdbL, pdbPath(settings.pdbDir, settings.ligand));
+    // ZDOCK's poses need no reference orientation, so no CA atoms.
+    if (!zdock) messages.warnings += fewCAWarning(pdbL, pdbPath(settings.pdbDir, settings.ligand));
     checkOutputIsNoInput(settings);
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
-    runConformations(settings, dock_res, pdbR, pdbL, range, analyses);
+    runConformations(settings, dock_res, pdbR, pdbL, range, analyses, zdock ? &*zdock : nullptr);
     std::printf(" done\n");
     std::fflush(stdout);
     writeError(messages.warnings);

@@ -208,8 +208,9 @@ void PropensityAnalysis::finish(OutputFile*) {
     writeWholeFile(propensityFileName(settings_, "_propensity.cxc"), formatChimeraxScript(title, recPdb, ligPdb));
 
     PropensityPlot plot;
-    plot.title = title + (settings_.topN > 0 ? " (the " + std::to_string(settings_.topN) + " best by field " +
-                                                   std::to_string(settings_.energyColumn) + ")"
+    const std::string scoredBy =
+        settings_.zdock ? std::string("ZDOCK score") : "field " + std::to_string(settings_.energyColumn);
+    plot.title = title + (settings_.topN > 0 ? " (the " + std::to_string(settings_.topN) + " best by " + scoredBy + ")"
                                              : "");
     plot.panels.push_back(panelOf("receptor " + settings_.receptor, pdbR_, rec,
                                   native_ != nullptr ? &native_->receptor : nullptr));

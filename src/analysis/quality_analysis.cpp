@@ -56,7 +56,7 @@ QualityAnalysis::QualityAnalysis(const RunSettings& settings, const pdb_values& 
     : settings_(settings), ref_(readReference(settings, pdbR, pdbL)) {}
 
 std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
-    return std::make_unique<QualityConsumer>(ref_, settings_.energyColumn > 0);
+    return std::make_unique<QualityConsumer>(ref_, hasEnergies(settings_));
 }
 
 std::string QualityAnalysis::rowFilePath() const { return qualityTableName(settings_); }
@@ -74,7 +74,7 @@ void QualityAnalysis::merge(PoseConsumer& consumer) {
 void QualityAnalysis::finish(OutputFile* rowFile) {
     std::optional<ProteinAucs> aucs;
     if (aucs_) aucs = aucs_();
-    summaryText_ = formatQualitySummary(summary_.counts(), topClasses(summary_), settings_.energyColumn > 0, aucs);
+    summaryText_ = formatQualitySummary(summary_.counts(), topClasses(summary_), hasEnergies(settings_), aucs);
     if (rowFile != nullptr) rowFile->write(summaryText_);
 }
 

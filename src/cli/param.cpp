@@ -36,6 +36,7 @@ std::string_view usageText() {
            "<-top N>           only the N best by energy (needs -energy)\n"
            "<-propensity>      interface propensity table, structures, viewer scripts and plot\n"
            "<-native FILE>     quality of every pose against the native ligand\n"
+           "<-zdock FILE>      ZDOCK's output instead of -dockingFile; energy is minus its score\n"
            "<-v>               Create an empty Ostrel.log in the current directory\n"
            "<-h>               Print this text";
 }
@@ -156,6 +157,7 @@ std::int32_t parsePositive(const char* option, const char* text, const char* wha
 struct Scan {
     ParsedCommandLine parsed;
     std::optional<std::string> dockingFile, pdbDir, receptor, ligand, outputDir, outputPDB;
+    std::optional<std::string> zdockFile;
     bool poseGiven = false;
     bool rangeGiven = false;
 };
@@ -222,6 +224,7 @@ const Option options[] = {
          if (*v == '\0') fail("Option -native needs a file name, not an empty value\n", exitUsage);
          s.parsed.settings.nativeFile = v;
      }},
+    {"-zdock", true, [](Scan& s, const char* v) { s.zdockFile = v; }},
 };
 
 const Option* findOption(std::string_view name) {
@@ -293,7 +296,8 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
         }
 
         const std::pair<const std::optional<std::string>*, const char*> mandatory[] = {
-            {&scan.dockingFile, "The docking file has to be provided\n\n"},
+            // ZDOCK's output stands in for the docking file.
+            {scan.zdockFile ? &scan.zdockFile : &scan.dockingFile, "The docking file has to be provided\n\n"},
             {&scan.pdbDir, "The PDB directory has to be provided\n\n"},
             {&scan.receptor, "The receptor has to be provided\n\n"},
             {&scan.ligand, "The ligand has to be provided\n\n"},
@@ -308,14 +312,19 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
             fail(message, exitUsage, true);
         }
         if (scan.poseGiven && scan.rangeGiven) fail("Options -pose and -range cannot be combined\n", exitUsage);
-        if (s.topN != 0 && s.energyColumn == 0) fail("Option -top needs -energy\n", exitUsage);
+        s.zdock = scan.zdockFile.has_value();
+        if (s.zdock && scan.dockingFile) fail("Options -dockingFile and -zdock cannot be combined\n", exitUsage);
+        if (s.zdock && s.energyColumn != 0) {
+            fail("Option -energy does not go with -zdock: the energy is minus ZDOCK's score\n", exitUsage);
+        }
+        if (s.topN != 0 && !hasEnergies(s)) fail("Option -top needs -energy\n", exitUsage);
     } catch (Error& error) {
         // The arguments passed over so far come first: a misspelt option often explains the error.
         error.message.insert(0, scan.parsed.warnings);
         throw;
     }
 
-    s.dockingFile = std::move(*scan.dockingFile);
+    s.dockingFile = std::move(s.zdock ? *scan.zdockFile : *scan.dockingFile);
     s.pdbDir = std::move(*scan.pdbDir);
     s.receptor = std::move(*scan.receptor);
     s.ligand = std::move(*scan.ligand);

@@ -69,10 +69,26 @@ struct docking_results {
     std::int32_t nbConf = 0;
 };
 
+// ZDOCK's output as read: its header and, per pose in file order, the three
+// Euler angles, three grid indices and the score. Pose n (conformation n, 1 and
+// up) is at index n - 1.
+struct zdock_results {
+    std::int32_t gridSize = 0;  // N, grid points per side
+    double spacing = 0;         // Å between grid points
+    bool receptorTurned = false;                // the five-line header: the receptor has an initial rotation
+    std::array<double, 3> receptorRotation{};   // radians, Euler angles; five-line header only
+    std::array<double, 3> ligandRotation{};     // radians, Euler angles
+    std::array<double, 3> receptorCentre{}, ligandCentre{};  // Å, each molecule's translation to the grid centre
+    std::string receptorFile, ligandFile;       // as the header names them
+    std::vector<std::array<double, 3>> angles;  // radians
+    std::vector<std::array<std::int32_t, 3>> grid;  // 0 .. N - 1
+    std::vector<float> score;                   // higher is better
+};
+
 enum class OutputFormat { files, table, both };
 
 struct RunSettings {
-    std::string dockingFile;
+    std::string dockingFile;         // the poses: a docking file, or ZDOCK's output when zdock is set
     std::string pdbDir;
     std::string receptor;
     std::string ligand;
@@ -90,6 +106,10 @@ struct RunSettings {
     std::int32_t topN = 0;          // only the topN best by energy; 0: all
     bool propensity = false;        // write the interface propensity files
     std::string nativeFile;         // the native ligand for quality measures; empty: none
+    bool zdock = false;             // dockingFile is ZDOCK's output (-zdock); energies are minus its scores
 };
+
+// Whether the conformations have energies: an energy field, or ZDOCK's scores.
+inline bool hasEnergies(const RunSettings& settings) { return settings.energyColumn > 0 || settings.zdock; }
 
 }  // namespace ostrel

@@ -24,7 +24,9 @@
 #include "output/interface_output.h"
 #include "search/interface.h"
 #include "io/pdb_io.h"
+#include "geometry/rigid_placement.h"
 #include "geometry/rotation.h"
+#include "geometry/zdock_motion.h"
 
 namespace ostrel {
 
@@ -49,7 +51,28 @@ void chooseBest(const RunSettings& settings, const docking_results& dock_res, Co
     std::sort(range.chosen.begin(), range.chosen.end());
 }
 
+// ZDOCK's poses 1 to poses: there is no slot 0.
+ConformationRange selectPoses(const RunSettings& settings, std::int32_t poses) {
+    auto refuse = [&](const std::string& what) {
+        fail(what + " is outside the " + std::to_string(poses) + " poses of the ZDOCK file (1 to " +
+                 std::to_string(poses) + ")\n",
+             exitUsage);
+    };
+    if (settings.target_conf >= 1) {
+        if (settings.target_conf > poses) refuse("Conformation " + std::to_string(settings.target_conf));
+        return {settings.target_conf, settings.target_conf, false, {}};
+    }
+    if (settings.firstConf >= 0) {
+        if (settings.firstConf < 1 || settings.lastConf > poses) {
+            refuse("Range " + std::to_string(settings.firstConf) + "-" + std::to_string(settings.lastConf));
+        }
+        return {settings.firstConf, settings.lastConf, false, {}};
+    }
+    return {1, poses, false, {}};
+}
+
 ConformationRange selectSlots(const RunSettings& settings, const docking_results& dock_res) {
+    if (settings.zdock) return selectPoses(settings, dock_res.nbConf - 1);
     const std::int32_t slots = dock_res.nbConf;
     auto refuse = [&](const std::string& what) {
         fail(what + " is beyond the " + std::to_string(slots) + " slots of the docking file (0 to " +
@@ -97,6 +120,15 @@ namespace {
 
 struct ReferenceAngles {
     float alpha = 0, beta = 0, gamma = 0;
+};
+
+// Where a conformation's placement comes from: its docking-file pose (turns less
+// the reference angles), or its ZDOCK pose when zdock is set.
+struct PoseSource {
+    const docking_results& dock;
+    ReferenceAngles ref;
+    const zdock_results* zdock = nullptr;
+    ZdockFrame frame;
 };
 
 // What one worker owns: its placed copy and its interface marks.
@@ -242,13 +274,18 @@ private:
 
 pdb_values newPlacedCopy(const pdb_values& pdbL) { return allocate_placedCopy(pdbL); }
 
-void placeConformation(const docking_results& dock_res, const pdb_values& pdbR, const pdb_values& pdbL,
-                       const ReferenceAngles& ref, std::int32_t n, pdb_values& placed) {
-    rotate_quill(pdbL, pdbR, poseOf(dock_res, n, ref.alpha, ref.beta, ref.gamma), placed);
+void placeConformation(const PoseSource& poses, const pdb_values& pdbR, const pdb_values& pdbL, std::int32_t n,
+                       pdb_values& placed) {
+    if (poses.zdock != nullptr) {
+        placeRigid(pdbL, zdockMotion(*poses.zdock, poses.frame, n), placed);
+        return;
+    }
+    const ReferenceAngles& ref = poses.ref;
+    rotate_quill(pdbL, pdbR, poseOf(poses.dock, n, ref.alpha, ref.beta, ref.gamma), placed);
 }
 
 void runWorker(RunState& state, const docking_results& dock_res, const pdb_values& pdbR,
-               const InterfaceIndex& interfaceIndex, const pdb_values& pdbL, const ReferenceAngles& ref,
+               const InterfaceIndex& interfaceIndex, const pdb_values& pdbL, const PoseSource& poses,
                const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses,
                std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
     try {
@@ -266,7 +303,7 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
         while (state.take(index, first, last)) {
             for (std::int64_t i = first; i <= last; ++i) {
                 const std::int32_t n = range.slot(i);
-                placeConformation(dock_res, pdbR, pdbL, ref, n, w.placed);
+                placeConformation(poses, pdbR, pdbL, n, w.placed);
                 findInterface(pdbR, &interfaceIndex, w.placed, w.work, settings.cutoff);
                 if (files) writeInterfaceFiles(settings, n, interfaceLists(w.work), w.work.ligText);
                 if (table) {
@@ -301,9 +338,17 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
 
 void runConformations(const RunSettings& settings, const docking_results& dock_res, const pdb_values& pdbR,
                       const pdb_values& pdbL, const ConformationRange& range,
-                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses) {
-    ReferenceAngles ref;
-    getAnglesFromCA1andCA5_quill(pdbL, ref.alpha, ref.beta, ref.gamma);
+                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses, const zdock_results* zdock) {
+    // The selection numbers ZDOCK's poses from 1 and docking-file slots from 0.
+    if (settings.zdock != (zdock != nullptr)) {
+        fail("internal error: ZDOCK's poses without -zdock, or -zdock without them\n");
+    }
+    PoseSource poses{dock_res, {}, zdock, {}};
+    if (zdock != nullptr) {
+        poses.frame = zdockFrame(*zdock);
+    } else {
+        getAnglesFromCA1andCA5_quill(pdbL, poses.ref.alpha, poses.ref.beta, poses.ref.gamma);
+    }
 
     const std::int64_t total = range.size();
     const int workers = static_cast<int>(std::clamp<std::int64_t>(settings.nbThreads, 1, std::max<std::int64_t>(total, 1)));
@@ -317,7 +362,7 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {
             threads.emplace_back([&, i] {
-                runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, ref, range, analyses, consumers[i]);
+                runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, poses, range, analyses, consumers[i]);
             });
         }
         state.wait(workers);
@@ -333,7 +378,7 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
     if (settings.constructPDB != 0 && total > 0) {
         // Each conformation's file would replace the one before: only the last is left.
         pdb_values placed = newPlacedCopy(pdbL);
-        placeConformation(dock_res, pdbR, pdbL, ref, range.slot(total - 1), placed);
+        placeConformation(poses, pdbR, pdbL, range.slot(total - 1), placed);
         writePDB(placed, settings.outputPDB, settings.ligand);
     }
 }

@@ -28,7 +28,8 @@ struct ConformationRange {
 
 // The slots the settings select (all, "-pose" or "-range", then the "-top" best
 // by energy among the listed ones); raises a command-line error (status 2) for a
-// "-pose" or "-range" beyond the slots of the docking file.
+// "-pose" or "-range" beyond the slots of the docking file. With -zdock the
+// slots are the poses, 1 and up: a "-range" from 0 is refused too.
 ConformationRange selectConformations(const RunSettings& settings, const docking_results& dock_res);
 
 // Refuses (status 1), before anything is written, an output directory (-o, and
@@ -39,10 +40,13 @@ void checkOutputPlaces(const RunSettings& settings);
 void checkOutputIsNoInput(const RunSettings& settings);
 
 // Places the ligand for every selected conformation and writes what the
-// settings ask for. The reference angles are computed here, once.
+// settings ask for. The reference angles are computed here, once. With zdock,
+// conformation n takes ZDOCK's pose n instead, and dock_res holds what
+// zdockDockingResults gives.
 // Each analysis is fed every counted conformation (selected and listed), then finished.
 void runConformations(const RunSettings& settings, const docking_results& dock_res, const pdb_values& pdbR,
                       const pdb_values& pdbL, const ConformationRange& range,
-                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses = {});
+                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses = {},
+                      const zdock_results* zdock = nullptr);
 
 }  // namespace ostrel

@@ -125,6 +125,11 @@ void prunePasses(const MoleculeView& rec, const MoleculeView& lig, pdb_values& p
 //
 // Only a pose in which some pair (r, L) of S has no witness, that is whose
 // contact lies in the band (c - ε, c], needs the pruning path.
+//
+// Nothing above depends on how the ligand was placed: it holds for any
+// single-precision points, a docking-file pose's or a ZDOCK pose's alike. The
+// one placement-dependent step, the rigid spheres the direct search culls with,
+// carries its own argument (placeRigidSpheres).
 }  // namespace
 
 double pruningBand(float cutoff, double diameter) {

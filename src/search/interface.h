@@ -69,8 +69,9 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
 // index, the direct search over all residues decides wherever pruning cannot
 // change the result, and the pruning path runs elsewhere; without one, the
 // pruning path with every scan literal. With an index, pdbL must be a rigid
-// placement of the ligand the index was made from, as rotate_quill gives: the
-// direct search moves that ligand's residue spheres instead of measuring them.
+// placement of the ligand the index was made from, as rotate_quill or placeRigid
+// gives: the direct search moves that ligand's residue spheres instead of
+// measuring them.
 void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                    float cutoff);
 

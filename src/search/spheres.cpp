@@ -12,6 +12,10 @@ namespace {
 // Beyond this, squares of single-precision differences could overflow.
 constexpr float largestCoordinate = 1e15f;
 
+// A structure as read beyond this distance from the origin gets no rigid
+// spheres: a double-precision motion of it errs in proportion to its coordinates.
+constexpr double largestReadCoordinate = 1e6;
+
 // At least v: the nearest float to v enlarged by more than a rounding step.
 float roundedUp(double v) { return static_cast<float>(v * (1 + 1e-7)); }
 
@@ -170,6 +174,9 @@ RigidSpheres rigidSpheres(const pdb_values& pdb) {
         const double dz = static_cast<double>(pdb.z[i]) - static_cast<double>(pdb.centerZ);
         const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
         if (!std::isfinite(d)) rigid.usable = false;
+        const double far = std::max({std::fabs(static_cast<double>(pdb.x[i])), std::fabs(static_cast<double>(pdb.y[i])),
+                                     std::fabs(static_cast<double>(pdb.z[i]))});
+        if (!(far <= largestReadCoordinate)) rigid.usable = false;
         rigid.extent = std::max(rigid.extent, d * (1 + 1e-6));
     }
     return rigid;
@@ -183,6 +190,15 @@ RigidSpheres rigidSpheres(const pdb_values& pdb) {
 // placed atoms at distance at most ρ as read are therefore at most
 // ρ(1 + 1e-5) + 2·sqrt(3)·(32u·E + u·P) ≈ ρ(1 + 1e-5) + 6.6e-6·E + 2.1e-7·P apart;
 // the widening below takes ten times that.
+//
+// A rigid motion in double precision rounded once to single per coordinate (a
+// ZDOCK pose: x' = fl(R x + t)) stretches less. R is orthogonal to about 1e-15;
+// the double-precision sum errs by at most about 4·2^-53·(|r||x| + |t|), below
+// 1e-8 Å with the structure as read within largestReadCoordinate of the origin
+// (|t| is then at most P + 2e6); the one rounding moves a coordinate by at most
+// u·P. Two placed atoms are therefore at most ρ(1 + 1e-14) + 2·sqrt(3)·u·P + 2e-8
+// apart, well inside the same widening, with P <= reach as before (the placed
+// centre is the moved centre of the structure as read, rounded likewise).
 void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, SphereSet& set) {
     const std::size_t nbRes = placed.residues.size();
     set.spheres.resize(nbRes);

@@ -241,6 +241,44 @@ TEST(Param, EnergyTopNativeAndPropensity) {
     }
 }
 
+// ZDOCK's output in place of the docking file: its scores are the energies, so
+// -top needs no -energy, and -energy has nothing to choose.
+TEST(Param, ZdockInPlaceOfTheDockingFile) {
+    const std::vector<std::string> rest = {"-pdbDir", "pdb", "-rec", "R", "-lig", "L"};
+    std::vector<std::string> args = {"-zdock", "z.out", "-top", "5"};
+    args.insert(args.end(), rest.begin(), rest.end());
+    const ParsedCommandLine p = parse(args);
+    EXPECT_TRUE(p.settings.zdock);
+    EXPECT_EQ(p.settings.dockingFile, "z.out");
+    EXPECT_EQ(p.settings.topN, 5);
+    EXPECT_TRUE(hasEnergies(p.settings));
+    EXPECT_FALSE(parse(mandatory).settings.zdock);
+    EXPECT_FALSE(hasEnergies(parse(mandatory).settings));
+    EXPECT_EQ(parse({"-zdock", "z", "-pdbDir", "p", "-lig", "L", "-h"}).complete, false);
+
+    struct Bad {
+        std::vector<std::string> args;
+        std::string message;
+        bool usage;
+    };
+    const Bad cases[] = {
+        {{"-zdock", "z.out", "-dockingFile", "d.txt", "-pdbDir", "p", "-rec", "R", "-lig", "L"},
+         "Options -dockingFile and -zdock cannot be combined\n", false},
+        {{"-zdock", "z.out", "-energy", "7", "-pdbDir", "p", "-rec", "R", "-lig", "L"},
+         "Option -energy does not go with -zdock: the energy is minus ZDOCK's score\n", false},
+        {{"-zdock", "z.out", "-pdbDir", "p", "-rec", "R"}, "The ligand has to be provided\n\n", true},
+        {{"-pdbDir", "p", "-rec", "R", "-lig", "L"}, "The docking file has to be provided\n\n", true},
+        {{"-pdbDir", "p", "-rec", "R", "-lig", "L", "-zdock"}, "Option -zdock needs a value\n", true},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const Error e = parseError(c.args);
+        EXPECT_EQ(e.message, c.message);
+        EXPECT_EQ(e.status, exitUsage);
+        EXPECT_EQ(e.showUsage, c.usage);
+    }
+}
+
 TEST(Param, UnknownArgumentsAreNamedWithASuggestionWhenOneOptionIsNear) {
     struct Case {
         std::vector<std::string> extra;
@@ -287,7 +325,7 @@ TEST(Param, UsageTextNamesEveryOption) {
     const std::string text(usageText());
     for (const char* option : {"-dockingFile", "-pdbDir", "-rec", "-lig", "-constructPDB", "-outputPDB", "-o", "-pose",
                                "-range", "-p", "-format", "-cutoff", "-energy", "-top", "-propensity", "-native", "-v",
-                               "-h"}) {
+                               "-h", "-zdock"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(text.find(std::string("<") + option + ">") != std::string::npos ||
                     text.find(std::string("<") + option + " ") != std::string::npos);

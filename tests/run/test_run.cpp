@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/allocate.h"
+#include "io/zdock_io.h"
 #include "run/run.h"
 #include "test_molecule.h"
 #include "test_util.h"
@@ -60,6 +61,35 @@ TEST(Run, PdbOutputOntoAnInputIsRefused) {
         EXPECT_EQ(e.status, exitFailure);
     }
     EXPECT_EQ(test::readFile(dir.file("L.pdb")), "input");
+}
+
+TEST(Run, ZdockPosesComeWithTheZdockSetting) {
+    const pdb_values rec = test::molecule({{{0, 0, 0}}});
+    const pdb_values lig = test::molecule({{{0, 0, 1}}});
+    zdock_results z;
+    z.gridSize = 4;
+    z.spacing = 1;
+    z.angles.assign(1, {0, 0, 0});
+    z.grid.assign(1, {0, 0, 0});
+    z.score.assign(1, 5.0f);
+    const docking_results dock = zdockDockingResults(z);
+    test::TempDir dir;
+    RunSettings s;
+    s.outputDir = dir.str();
+    s.receptor = "R";
+    s.ligand = "L";
+    s.format = OutputFormat::table;
+    for (const bool flag : {false, true}) {
+        s.zdock = flag;
+        const Error e = errorOf([&] {
+            runConformations(s, dock, rec, lig, selectConformations(s, dock), {}, flag ? nullptr : &z);
+        });
+        EXPECT_EQ(e.message, "internal error: ZDOCK's poses without -zdock, or -zdock without them\n");
+    }
+    s.zdock = true;
+    runConformations(s, dock, rec, lig, selectConformations(s, dock), {}, &z);
+    EXPECT_EQ(test::readFile(dir.file("R-L_interface.tsv")), "conf\tside\tchain\tresName\tresSeq\tiCode\n"
+                                                          "1\tlig\tA\tGLY\t0\t\n1\trec\tA\tGLY\t0\t\n");
 }
 
 // An analysis whose every pose meets an exception of the standard library.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "io/docking_io.h"
+#include "io/zdock_io.h"
 #include "run/run.h"
 #include "test_util.h"
 
@@ -103,6 +104,58 @@ TEST(TopByEnergy, WithoutTopEverySlotOfTheRange) {
     s.firstConf = s.lastConf = -1;
     s.target_conf = 7;
     EXPECT_EQ(slotsOf(selectConformations(s, dock)), (std::vector<std::int32_t>{7}));
+}
+
+// ZDOCK's poses are conformations 1 to N: all of them by default, -pose and
+// -range within them, -top by score (energy minus the score; ties in file order).
+TEST(ZdockSelection, PosesOneToNThereIsNoSlotZero) {
+    zdock_results z;
+    z.score = {900, 850, 850, 700, 950};
+    z.angles.resize(5);
+    z.grid.resize(5);
+    const docking_results dock = zdockDockingResults(z);
+    struct Row {
+        std::int32_t pose, first, last, top;
+        std::vector<std::int32_t> slots;
+    } rows[] = {
+        {-1, -1, -1, 0, {1, 2, 3, 4, 5}},
+        {5, -1, -1, 0, {5}},
+        {-1, 1, 5, 0, {1, 2, 3, 4, 5}},
+        {-1, 2, 3, 0, {2, 3}},
+        {-1, -1, -1, 2, {1, 5}},
+        {-1, -1, -1, 3, {1, 2, 5}},  // 850 twice: pose 2 wins the tie
+        {-1, 2, 4, 1, {2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.pose << " " << row.first << "-" << row.last << " top " << row.top);
+        RunSettings s;
+        s.zdock = true;
+        s.target_conf = row.pose;
+        s.firstConf = row.first;
+        s.lastConf = row.last;
+        s.topN = row.top;
+        EXPECT_EQ(slotsOf(selectConformations(s, dock)), row.slots);
+    }
+    struct Refused {
+        std::int32_t pose, first, last;
+        const char* message;
+    } refused[] = {
+        {6, -1, -1, "Conformation 6 is outside the 5 poses of the ZDOCK file (1 to 5)\n"},
+        {-1, 0, 3, "Range 0-3 is outside the 5 poses of the ZDOCK file (1 to 5)\n"},
+        {-1, 0, 0, "Range 0-0 is outside the 5 poses of the ZDOCK file (1 to 5)\n"},
+        {-1, 4, 6, "Range 4-6 is outside the 5 poses of the ZDOCK file (1 to 5)\n"},
+    };
+    for (const Refused& row : refused) {
+        SCOPED_TRACE(row.message);
+        RunSettings s;
+        s.zdock = true;
+        s.target_conf = row.pose;
+        s.firstConf = row.first;
+        s.lastConf = row.last;
+        const Error e = errorOf([&] { selectConformations(s, dock); });
+        EXPECT_EQ(e.message, row.message);
+        EXPECT_EQ(e.status, exitUsage);
+    }
 }
 
 }  // namespace

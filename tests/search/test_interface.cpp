@@ -6,7 +6,9 @@
 #include <set>
 
 #include "core/allocate.h"
+#include "geometry/rigid_placement.h"
 #include "geometry/rotation.h"
+#include "geometry/zdock_motion.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
 #include "output/interface_output.h"
@@ -14,6 +16,7 @@
 #include "test_molecule.h"
 #include "test_pose.h"
 #include "test_util.h"
+#include "test_zdock.h"
 
 namespace ostrel {
 namespace {
@@ -549,6 +552,37 @@ TEST(Interface, PruningNeverSeparatesAPairBelowTheBand) {
     }
     EXPECT_GT(dropped, 1000);
     EXPECT_GT(underCutoff, 10);  // pairs under the cutoff were dropped: the band is needed
+}
+
+// ZDOCK's poses of 1CGI, placed by their rigid motions in double precision:
+// every 20th pose, and as many moved off by up to 0.3 Å along each axis, near
+// contact where the band decides. The long form (label "long") takes all 54,000.
+TEST(Interface, FastPathGivesTheLiteralResultOnZdockPoses) {
+    const bool longForm = std::getenv("OSTREL_LONG") != nullptr;
+    const bool quick = std::getenv("OSTREL_QUICK") != nullptr;
+    const test::Zdock1CGI z;
+    const InterfaceIndex index = makeInterfaceIndex(z.rec, z.lig);
+    const ZdockFrame frame = zdockFrame(z.poses);
+    const std::int32_t poses = static_cast<std::int32_t>(z.poses.score.size());
+    const std::int32_t step = longForm ? 1 : quick ? 200 : 20;
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    Comparison compare(z.rec);
+    pdb_values placed = allocate_placedCopy(z.lig);
+    int contacts = 0;
+    for (std::int32_t pose = 1; pose <= poses; pose += step) {
+        RigidMotion m = zdockMotion(z.poses, frame, pose);
+        placeRigid(z.lig, m, placed);
+        ASSERT_TRUE(compare.same(z.rec, index, placed, 10.0f)) << "pose " << pose;
+        ASSERT_TRUE(sameLists(z.rec, index, placed, 10.0f)) << "pose " << pose;
+        contacts += compare.literal.recText.empty() ? 0 : 1;
+        if (longForm) continue;
+        for (double& t : m.t) t += jitter(random);
+        placeRigid(z.lig, m, placed);
+        ASSERT_TRUE(compare.same(z.rec, index, placed, 10.0f)) << "pose " << pose << " moved";
+    }
+    EXPECT_GT(contacts, (poses / step) * 9 / 10);  // ZDOCK's poses are in contact
+    RecordProperty("pruning_path_conformations", static_cast<int>(compare.fast.prunedConformations));
 }
 
 }  // namespace

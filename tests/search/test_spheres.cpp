@@ -4,10 +4,13 @@
 #include <random>
 
 #include "core/allocate.h"
+#include "geometry/rigid_placement.h"
 #include "geometry/rotation.h"
+#include "geometry/zdock_motion.h"
 #include "io/pdb_io.h"
 #include "search/spheres.h"
 #include "test_pose.h"
+#include "test_zdock.h"
 
 namespace ostrel {
 namespace {
@@ -76,6 +79,53 @@ TEST(RigidSpheres, UnusableWithoutAFinitePlacement) {
     pdb_values broken = lig;
     broken.x[3] = std::nanf("");
     EXPECT_FALSE(rigidSpheres(broken).usable);
+}
+
+// The same for a rigid motion in double precision rounded once (ZDOCK's
+// placement): ZDOCK's own poses of 1CGI, and random motions near and far.
+TEST(RigidSpheres, HoldEveryAtomOfADoublePrecisionPlacement) {
+    const test::Zdock1CGI z;
+    const RigidSpheres rigid = rigidSpheres(z.lig);
+    ASSERT_TRUE(rigid.usable);
+    const ZdockFrame frame = zdockFrame(z.poses);
+    std::vector<RigidMotion> motions;
+    for (std::int32_t pose = 1; pose <= 54000; pose += 271) motions.push_back(zdockMotion(z.poses, frame, pose));
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> angle(-7, 7), unit(-1, 1);
+    for (const double distance : {0.0, 50.0, 3000.0, 4e5}) {
+        for (int trial = 0; trial < 40; ++trial) {
+            RigidMotion m;
+            m.r = eulerRotation({angle(random), angle(random), angle(random)});
+            m.t = {distance * unit(random), distance * unit(random), distance * unit(random)};
+            motions.push_back(m);
+        }
+    }
+    pdb_values placed = allocate_placedCopy(z.lig);
+    SphereSet set;
+    for (const RigidMotion& m : motions) {
+        placeRigid(z.lig, m, placed);
+        placeRigidSpheres(placed, rigid, set);
+        ASSERT_TRUE(set.usable);
+        for (std::size_t r = 0; r < placed.residues.size(); ++r) {
+            const residue& res = placed.residues[r];
+            const ResidueSphere& s = set.spheres[r];
+            const ResidueSphere& g = set.segments[r / segmentSize];
+            ASSERT_TRUE(s.usable && g.usable);
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t i = static_cast<std::size_t>(a);
+                ASSERT_LE(exactDistance(placed.x[i], placed.y[i], placed.z[i], s.x, s.y, s.z),
+                          static_cast<double>(s.radius));
+                ASSERT_LE(exactDistance(placed.x[i], placed.y[i], placed.z[i], g.x, g.y, g.z),
+                          static_cast<double>(g.radius));
+            }
+        }
+    }
+    // A structure read far from the origin, where a double-precision motion errs
+    // in proportion to its coordinates, gets no rigid spheres.
+    pdb_values far = z.lig;
+    for (float& x : far.x) x += 2e6f;
+    far.centerX += 2e6f;
+    EXPECT_FALSE(rigidSpheres(far).usable);
 }
 
 }  // namespace

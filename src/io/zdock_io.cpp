@@ -1,0 +1,235 @@
+#include "io/zdock_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <string_view>
+
+#include "core/allocate.h"
+#include "core/error.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr int poseFields = 7;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Up to max fields of the line; returns how many there are, counting past max.
+int splitFields(std::string_view line, std::string_view* fields, int max) {
+    int count = 0;
+    std::size_t i = 0;
+    for (;;) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == line.size()) return count;
+        const std::size_t start = i;
+        while (i < line.size() && !isBlank(line[i])) ++i;
+        if (count < max) fields[count] = line.substr(start, i - start);
+        ++count;
+    }
+}
+
+// The whole field as a decimal number, correctly rounded.
+template <typename T>
+bool parseNumber(std::string_view text, T& value) {
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text[0] == '-') return false;
+    }
+    const char* end = text.data() + text.size();
+    const auto [stop, err] = std::from_chars(text.data(), end, value);
+    return err == std::errc() && stop == end;
+}
+
+class Reader {
+public:
+    explicit Reader(LineReader& lines) : lines_(lines) {}
+
+    [[noreturn]] void bad(const std::string& what) const { failInput(lines_.name(), lines_.lineNumber(), what); }
+
+    // The next header line, split; exactly one of the counts in wanted (1 or 2 of them).
+    int headerLine(const char* what, std::string_view* fields, int most, int wanted, int orWanted = -1) {
+        std::string_view line;
+        if (!lines_.next(line)) {
+            if (lines_.lineNumber() == 0) fail(lines_.name() + ": the file is empty: no ZDOCK header\n");
+            bad(std::string("the header ends here, before ") + what);
+        }
+        const int found = splitFields(line, fields, most);
+        if (found != wanted && found != orWanted) {
+            bad("expected " + std::string(what) + ", found " + std::to_string(found) +
+                (found == 1 ? " field" : " fields"));
+        }
+        return found;
+    }
+
+    double finite(std::string_view text, const char* what, int field) const {
+        double value = 0;
+        if (!parseNumber(text, value) || !std::isfinite(value)) {
+            bad(std::string(what) + " in field " + std::to_string(field) + " is not a finite number: " + quoted(text));
+        }
+        return value;
+    }
+
+    std::array<double, 3> three(const std::string_view* fields, const char* what) const {
+        return {finite(fields[0], what, 1), finite(fields[1], what, 2), finite(fields[2], what, 3)};
+    }
+
+    // A whole number with an optional sign; false when the field is not one.
+    static bool whole(std::string_view text, std::int64_t& value) {
+        std::size_t i = 0;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        if (i == text.size()) return false;
+        std::int64_t magnitude = 0;
+        for (; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            magnitude = std::min<std::int64_t>(magnitude * 10 + (text[i] - '0'), std::int64_t{1} << 40);
+        }
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+
+    LineReader& lines() { return lines_; }
+
+private:
+    LineReader& lines_;
+};
+
+// The header's file name without its directory and its ".pdb" or ".pdb.ms" ending.
+std::string_view bareName(std::string_view file) {
+    const std::size_t slash = file.rfind('/');
+    if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    for (const std::string_view ending : {std::string_view(".ms"), std::string_view(".pdb")}) {
+        if (file.size() > ending.size() && file.substr(file.size() - ending.size()) == ending) {
+            file.remove_suffix(ending.size());
+        }
+    }
+    return file;
+}
+
+// Where the header names the two structures.
+struct NameLines {
+    long receptor = 0, ligand = 0;
+};
+
+NameLines readHeader(Reader& in, zdock_results& z) {
+    NameLines at;
+    std::string_view f[3];
+    const int first = in.headerLine("the grid size and spacing (and the switch of the five-line form)", f, 3, 2, 3);
+    std::int64_t n = 0;
+    if (!Reader::whole(f[0], n) || n < 1 || n > std::numeric_limits<std::int32_t>::max()) {
+        in.bad("grid size " + quoted(f[0]) + " is not a whole number of 1 or more");
+    }
+    z.gridSize = static_cast<std::int32_t>(n);
+    if (!parseNumber(f[1], z.spacing) || !std::isfinite(z.spacing) || !(z.spacing > 0)) {
+        in.bad("grid spacing " + quoted(f[1]) + " is not a finite number above 0");
+    }
+    if (first == 3) {
+        std::int64_t exchanged = 0;
+        if (!Reader::whole(f[2], exchanged) || (exchanged != 0 && exchanged != 1)) {
+            in.bad("switch " + quoted(f[2]) + " is not 0 or 1");
+        }
+        if (exchanged == 1) {
+            in.bad("switch 1 (receptor and ligand exchanged) is not read: its placement is not yet checked "
+                   "against ZDOCK's models");
+        }
+        z.receptorTurned = true;
+        in.headerLine("the three Euler angles of the receptor's initial rotation", f, 3, 3);
+        z.receptorRotation = in.three(f, "angle");
+    }
+    in.headerLine("the three Euler angles of the ligand's initial rotation", f, 3, 3);
+    z.ligandRotation = in.three(f, "angle");
+    std::string_view named[4];
+    in.headerLine("the receptor line: its file and three translations", named, 4, 4);
+    at.receptor = in.lines().lineNumber();
+    z.receptorFile = named[0];
+    z.receptorCentre = in.three(named + 1, "translation");
+    in.headerLine("the ligand line: its file and three translations", named, 4, 4);
+    at.ligand = in.lines().lineNumber();
+    z.ligandFile = named[0];
+    z.ligandCentre = in.three(named + 1, "translation");
+    return at;
+}
+
+void readPoses(Reader& in, zdock_results& z) {
+    std::string_view f[poseFields];
+    std::string_view line;
+    const long headerEnd = in.lines().lineNumber();
+    while (in.lines().next(line)) {
+        const int found = splitFields(line, f, poseFields);
+        if (found == 0) continue;
+        if (found < poseFields) {
+            in.bad("expected 7 fields (three angles, three grid indices, the score), found " + std::to_string(found));
+        }
+        if (z.score.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 1)) {
+            in.bad("more poses than a run can number");
+        }
+        const std::array<double, 3> angles = in.three(f, "angle");
+        std::array<std::int32_t, 3> grid{};
+        for (int k = 0; k < 3; ++k) {
+            const std::string_view text = f[3 + k];
+            const std::string field = " in field " + std::to_string(4 + k);
+            std::int64_t g = 0;
+            if (!Reader::whole(text, g)) in.bad("grid index" + field + " is not a whole number: " + quoted(text));
+            if (g < 0 || g >= z.gridSize) {
+                in.bad("grid index " + std::string(text) + field + " is outside 0 to " +
+                       std::to_string(z.gridSize - 1));
+            }
+            grid[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(g);
+        }
+        float score = 0;
+        if (!parseNumber(f[6], score) || !std::isfinite(score)) {
+            in.bad("score in field 7 is not a finite number: " + quoted(f[6]));
+        }
+        z.angles.push_back(angles);
+        z.grid.push_back(grid);
+        z.score.push_back(score);
+    }
+    if (z.score.empty()) failInput(in.lines().name(), headerEnd, "no pose lines after the header");
+}
+
+void checkName(const LineReader& lines, long line, const char* role, const std::string& file,
+               const std::string& expected, const char* option, std::string* warnings) {
+    if (warnings == nullptr || bareName(file) == expected) return;
+    *warnings += lines.name() + ":" + std::to_string(line) + ": ZDOCK's " + role + " was " + quoted(file) +
+                 ", this run's " + option + " is " + expected + "; going on\n";
+}
+
+}  // namespace
+
+zdock_results parseZdock(LineReader& lines, const std::string& receptor, const std::string& ligand,
+                         std::string* warnings) {
+    try {
+        zdock_results z;
+        Reader in(lines);
+        const NameLines at = readHeader(in, z);
+        checkName(lines, at.receptor, "receptor", z.receptorFile, receptor, "-rec", warnings);
+        checkName(lines, at.ligand, "ligand", z.ligandFile, ligand, "-lig", warnings);
+        readPoses(in, z);
+        return z;
+    } catch (const std::bad_alloc&) {
+        failSystem("malloc", ENOMEM);
+    }
+}
+
+zdock_results getZdockPoses(const std::string& zdockFile, const std::string& receptor, const std::string& ligand,
+                            std::string* warnings) {
+    LineReader lines = LineReader::openFile(zdockFile);
+    return parseZdock(lines, receptor, ligand, warnings);
+}
+
+docking_results zdockDockingResults(const zdock_results& zdock) {
+    docking_results dock = allocate_dockingResults(static_cast<std::int32_t>(zdock.score.size()) + 1);
+    for (std::size_t i = 0; i < zdock.score.size(); ++i) {
+        dock.listEner[i + 1] = -zdock.score[i];
+        dock.listed[i + 1] = 1;
+    }
+    return dock;
+}
+
+}  // namespace ostrel
