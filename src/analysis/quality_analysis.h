@@ -32,10 +32,15 @@ public:
     void finish(OutputFile* rowFile) override;
     // The summary's lines: the one result a user at a terminal sees without opening a file.
     std::string terminalSummary() const override { return summaryText_; }
+    // A native file that matches under 90 % of the ligand's heavy atoms.
+    std::string warnings() const override { return warnings_; }
 
 private:
     const RunSettings& settings_;
     QualityReference ref_;
+    std::string warnings_;
+    std::int32_t recResidues_;
+    std::int32_t ligResidues_;
     QualitySummary summary_;
     std::string summaryText_;
     std::function<ProteinAucs()> aucs_;

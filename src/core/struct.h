@@ -90,6 +90,7 @@ struct RunSettings {
     std::int32_t topN = 0;          // only the topN best by energy; 0: all
     bool propensity = false;        // write the interface propensity files
     std::string nativeFile;         // the native ligand for quality measures; empty: none
+    std::int32_t allowedMismatches = 0;  // aligned native residues whose names may differ from the ligand's, per chain
 };
 
 }  // namespace ostrel
