@@ -114,9 +114,12 @@ NativeMatch matchNative(const pdb_values& lig, const AtomMask& ligAtoms, const s
         if (chain.mismatches > allowedMismatches) {
             const std::size_t rest = static_cast<std::size_t>(chain.mismatches) - std::min(
                 static_cast<std::size_t>(chain.mismatches), mismatchesNamed);
+            const std::string differ = chain.mismatches == 1
+                                           ? "1 aligned residue has another name than the ligand's"
+                                           : std::to_string(chain.mismatches) +
+                                                 " aligned residues have other names than the ligand's";
             fail(nativeName + ": chain " + chainLabel(chain.nativeChain) + ", aligned with chain " +
-                 chainLabel(chain.ligandChain) + " of the ligand: " + std::to_string(chain.mismatches) +
-                 " aligned residues have other names than the ligand's, more than -allowedMismatches " +
+                 chainLabel(chain.ligandChain) + " of the ligand: " + differ + ", more than -allowedMismatches " +
                  std::to_string(allowedMismatches) + " allows: " + named +
                  (rest > 0 ? ", and " + std::to_string(rest) + " more" : "") + "\n");
         }

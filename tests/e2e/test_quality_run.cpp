@@ -64,14 +64,30 @@ TEST(QualityRun, ScoredExampleClassesAndNativePose) {
     EXPECT_EQ(r.out, banner + " done\n");
     EXPECT_EQ(r.err, "");  // not a terminal: the summary stays in the file
     const Table t = parseTable(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")));
-    EXPECT_EQ(t.head, (std::vector<std::string>{"# native ligand: " + native, "# matched atoms: 2981",
-                                                "# native contacts: 86",
-                                                "# interface residues: 203 (receptor 93, ligand 110)"}));
-    EXPECT_EQ(t.columns, "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri");
+    EXPECT_EQ(t.head,
+              (std::vector<std::string>{
+                  "# native ligand: " + native,
+                  "# aligned residues: 376 (ligand chain B, 376 residues; native chain B, 376 residues), 0 mismatched",
+                  "# matched atoms: 2981 of 2981 heavy atoms of the ligand", "# native contacts: 86",
+                  "# interface residues: 203 (receptor 93, ligand 110)",
+                  "# lrmsd: receptor backbone after superposing the ligand (ligand 376 residues, receptor 354)"}));
+    EXPECT_EQ(t.columns,
+              "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\tclashes\tnat_correct\tmodel_contacts");
     ASSERT_EQ(t.rows.size(), 500u);
     for (std::size_t i = 0; i < t.rows.size(); ++i) ASSERT_EQ(t.rows[i][0], std::to_string(i + 1));
     EXPECT_EQ(t.rows[0], (std::vector<std::string>{"1", "-61.6860", "1.0000", "0.0000", "1.0000", "0.000", "0.000",
-                                                   "1.0000", "high"}));
+                                                   "1.0000", "high", "0", "86", "86"}));
+    // The raw counts give the fractions; the crystal pose does not clash, some good poses do.
+    int goodClashing = 0;
+    for (const auto& row : t.rows) {
+        const double kept = std::stod(row.at(10)), pose = std::stod(row.at(11));
+        EXPECT_NEAR(std::stod(row.at(2)), kept / 86, 5.1e-5);
+        if (pose > 0) {
+            EXPECT_NEAR(std::stod(row.at(3)), (pose - kept) / pose, 5.1e-5);
+        }
+        if (row.at(8) != "incorrect" && row.at(9) != "0") ++goodClashing;
+    }
+    EXPECT_EQ(goodClashing, 74);
     EXPECT_EQ(classCounts(t),
               (std::map<std::string, int>{{"high", 9}, {"medium", 25}, {"acceptable", 48}, {"incorrect", 418}}));
     EXPECT_EQ(t.summary.at(0), "# conformations: 500");
@@ -108,9 +124,9 @@ TEST(QualityRun, ReadmeExampleIsWhatTheRunWrites) {
                         "examples/scored/3hsy_B_native.pdb"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string table = readFile(out.file("3hsy_A-3hsy_B_quality.tsv"));
-    std::size_t eighth = 0;
-    for (int i = 0; i < 8; ++i) eighth = table.find('\n', eighth) + 1;
-    EXPECT_EQ("$ head -8 out/scored/3hsy_A-3hsy_B_quality.tsv\n" + table.substr(0, eighth), head);
+    std::size_t tenth = 0;
+    for (int i = 0; i < 10; ++i) tenth = table.find('\n', tenth) + 1;
+    EXPECT_EQ("$ head -10 out/scored/3hsy_A-3hsy_B_quality.tsv\n" + table.substr(0, tenth), head);
     EXPECT_EQ(table.substr(table.size() - summary.size()), summary);
 }
 
@@ -186,8 +202,8 @@ TEST(QualityRun, NativeThatCannotBeUsedStopsBeforeAnyOutput) {
     };
     const Case cases[] = {
         {out.file("none.pdb"), "No such file : " + out.file("none.pdb") + "\n"},
-        {twoBackbone, twoBackbone + ": 2 backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom "
-                                    "name; at least 3 are needed\n"},
+        {twoBackbone, twoBackbone + ": 2 backbone atoms (N, CA, C, O) match the ligand's by atom name in aligned "
+                                    "residues; at least 3 are needed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nativeFile);
