@@ -277,7 +277,7 @@ TEST(BadInput, Table) {
         {"a native renumbered by one: matched by sequence, not by number",
          [](Inputs& s, auto& a) {
              nativeOf(s, a, [](std::string line) {
-                 char seq[8];
+                 char seq[16];
                  std::snprintf(seq, sizeof seq, "%4d", resSeq(line) + 1);
                  return line.replace(22, 4, seq);
              });
