@@ -45,12 +45,14 @@ TEST(PropensityTable, RowsAndHead) {
         std::string first;
     } cases[] = {
         {"with energy, top and native",
-         {4, 1, 498, 4.5f, 11, 50, true, 0.98765, std::nan("")},
+         {4, {{1, 498}}, 4.5f, 11, 50, true, 0.98765, std::nan("")},
          "# conformations counted: 4\n# slots: 1-498\n# cutoff: 4.5\n# energy column: 11\n# top: 50\n"
          "# ROC AUC against the native interface, receptor: 0.9877\n"
          "# ROC AUC against the native interface, ligand: none\n"},
-        {"nothing counted", {0, -1, -1, 10.0f, 0, 0, false, 0, 0},
+        {"nothing counted", {0, {}, 10.0f, 0, 0, false, 0, 0},
          "# conformations counted: 0\n# slots: none\n# cutoff: 10\n# energy column: none\n# top: all\n"},
+        {"merged from runs over ranges apart", {400, {{0, 100}, {300, 500}}, 10.0f, 0, 0, false, 0, 0},
+         "# conformations counted: 400\n# slots: 0-100, 300-500\n# cutoff: 10\n# energy column: none\n# top: all\n"},
     };
     const std::string rows = std::string(propensityHeader) +
                              "rec\tA\tLEU\t44\t\t3\t0.7500\t1.0000\n"
