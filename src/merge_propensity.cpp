@@ -54,7 +54,8 @@ int run(int argc, char** argv) {
         settings.outputDir.empty() || tables.empty()) {
         fail(usage, exitUsage);
     }
-    if (mismatches.empty() || mismatches.size() > 9 || mismatches.find_first_not_of("0123456789") != std::string::npos) {
+    if (mismatches.empty() || mismatches.size() > 9 ||
+        mismatches.find_first_not_of("0123456789") != std::string::npos) {
         fail("Allowed mismatches not valid: " + mismatches + " (a whole number, 0 or more)\n", exitUsage);
     }
     settings.allowedMismatches = std::stoi(mismatches);

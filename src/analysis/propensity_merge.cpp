@@ -191,8 +191,8 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
         if (fields.size() != 8) bad("expected 8 tab-separated fields");
         if (line.substr(0, keys[row].size()) != keys[row]) {
             const std::vector<std::string_view> want = fieldsOf(keys[row]);
-            bad(residueWords(fields) + " in the table, " + residueWords(want, fields[0] != want[0]) + " in the structure " +
-                (row < recRows ? recName : ligName));
+            bad(residueWords(fields) + " in the table, " + residueWords(want, fields[0] != want[0]) +
+                " in the structure " + (row < recRows ? recName : ligName));
         }
         std::int64_t n = 0;
         if (!wholeNumber(fields[5], n) || n > counts.nbConf) bad("count is not a whole number up to N");
@@ -270,7 +270,9 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
         addCounts(total, counts);
     }
     if (!withAuc.empty() && !quality) {
-        notes += withAuc[0] + (withAuc.size() > 1 ? " and " + std::to_string(withAuc.size() - 1) + " more tables" : "") +
+        const std::string more =
+            withAuc.size() > 1 ? " and " + std::to_string(withAuc.size() - 1) + " more tables" : "";
+        notes += withAuc[0] + more +
                  ": ROC AUC lines left out of the merged table; give -native FILE to compute them\n";
     }
     settings.cutoff = std::strtof(first.cutoff.c_str(), nullptr);

@@ -156,7 +156,9 @@ std::int32_t parsePositive(const char* option, const char* text, const char* wha
 // A whole, plain number of at least 0, nothing else.
 std::int32_t parseCount(const char* text) {
     const std::optional<std::int32_t> value = parseSlot(text);
-    if (!value) fail("Allowed mismatches not valid: " + std::string(text) + " (a whole number, 0 or more)\n", exitUsage);
+    if (!value) {
+        fail("Allowed mismatches not valid: " + std::string(text) + " (a whole number, 0 or more)\n", exitUsage);
+    }
     return *value;
 }
 

@@ -101,7 +101,8 @@ TEST(NativeMatch, PairsBySequenceWhateverTheNumbering) {
          {{'B', 'B', 16, 8, 8, 0}}},
         {"a residue of another name, allowed: atoms still match by name", chainOf('B', seq), chainOf('B', "MKTGYIAK"),
          1, same, 40, 40, {{'B', 'B', 8, 8, 8, 1}}},
-        {"hydrogens of both files are left out", chainOf('B', seq) + test::atomLine(90, " H  ", "LYS", 'B', "   8 ", 1, 1, 1),
+        {"hydrogens of both files are left out",
+         chainOf('B', seq) + test::atomLine(90, " H  ", "LYS", 'B', "   8 ", 1, 1, 1),
          chainOf('B', seq) + test::atomLine(91, " H  ", "LYS", 'B', "   8 ", 1, 1, 1), 0, same, 40, 40,
          {{'B', 'B', 8, 8, 8, 0}}},
     };

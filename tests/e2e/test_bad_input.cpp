@@ -106,6 +106,10 @@ void nativeOf(Inputs& s, std::vector<std::string>& args, Edit edit) {
 
 int resSeq(const std::string& line) { return std::stoi(line.substr(22, 4)); }
 
+std::string alanineAt5To8(std::string line) {
+    return resSeq(line) >= 5 && resSeq(line) <= 8 ? line.replace(17, 3, "ALA") : line;
+}
+
 std::string caOnly(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += test::atomLine(i + 1, " CA ", "GLY", 'A', std::to_string(i + 1), i, i, i);
@@ -285,7 +289,7 @@ TEST(BadInput, Table) {
          0, banner + ok, "", withQuality},
         {"a native with four residues of other names: refused before any output",
          [](Inputs& s, auto& a) {
-             nativeOf(s, a, [](std::string line) { return resSeq(line) >= 5 && resSeq(line) <= 8 ? line.replace(17, 3, "ALA") : line; });
+             nativeOf(s, a, alanineAt5To8);
          },
          1, stop,
          "{in}/native.pdb: chain B, aligned with chain B of the ligand: 4 aligned residues have other names than the "
@@ -294,7 +298,7 @@ TEST(BadInput, Table) {
          {}},
         {"the same native with -allowedMismatches 4",
          [](Inputs& s, auto& a) {
-             nativeOf(s, a, [](std::string line) { return resSeq(line) >= 5 && resSeq(line) <= 8 ? line.replace(17, 3, "ALA") : line; });
+             nativeOf(s, a, alanineAt5To8);
              a.insert(a.end(), {"-allowedMismatches", "4"});
          },
          0, banner + ok, "", withQuality},

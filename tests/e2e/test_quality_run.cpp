@@ -245,7 +245,8 @@ TEST(QualityRun, RenumberedNativeGivesTheTableOfTheOriginalNumbering) {
     auto tableWith = [&](const std::string& nativeText) {
         TempDir dir;
         test::writeFile(dir.file("native.pdb"), nativeText);
-        const test::RunResult r = runOstrel(dir.str(), scoredArgs(dir.str(), {"-energy", "11", "-native", "native.pdb"}));
+        const test::RunResult r =
+            runOstrel(dir.str(), scoredArgs(dir.str(), {"-energy", "11", "-native", "native.pdb"}));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         return readFile(dir.file("3hsy_A-3hsy_B_quality.tsv"));
