@@ -15,8 +15,9 @@ namespace ostrel {
 
 class QualityAnalysis : public RunAnalysis {
 public:
-    // Reads the native ligand (settings.nativeFile) and the locations of every
-    // structure's atoms; fails, naming the file, before any output.
+    // Reads the native ligand (settings.nativeFile), the one place it is read,
+    // and matches it to the ligand by chain and sequence; every measure takes
+    // heavy atoms, one location each. Fails, naming the file, before any output.
     QualityAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL);
 
     const NativeInterface& nativeInterface() const { return ref_.nativeInterface; }
