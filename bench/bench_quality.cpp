@@ -30,10 +30,10 @@ struct QualityData {
     QualityReference ref = [this] {
         LineReader lines = LineReader::openFile(nativeFile);
         const pdb_values native = parsePDB(lines);
-        return makeQualityReference(
-            rec, oneLocationPerAtom(rec),
-            "3o21_ABC.pdb", lig, oneLocationPerAtom(lig),
-            native, oneLocationPerAtom(native), nativeFile);
+        const AtomMask recAtoms = heavyAtomsOneLocation(rec), ligAtoms = heavyAtomsOneLocation(lig),
+                       nativeAtoms = heavyAtomsOneLocation(native);
+        return makeQualityReference({rec, recAtoms, "3o21_ABC.pdb"}, {lig, ligAtoms, "3o21_D.pdb"},
+                                    {native, nativeAtoms, nativeFile});
     }();
     std::vector<pdb_values> sample;  // the placed ligands of slots 1..500
 

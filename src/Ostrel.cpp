@@ -63,6 +63,7 @@ int run(int argc, char** argv, Messages& messages) {
     if (!zdock) messages.warnings += fewCAWarning(pdbL, pdbPath(settings.pdbDir, settings.ligand));
     checkOutputIsNoInput(settings);
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
+    for (const auto& analysis : analyses) messages.warnings += analysis->warnings();
     runConformations(settings, dock_res, pdbR, pdbL, range, analyses, zdock ? &*zdock : nullptr);
     std::printf(" done\n");
     std::fflush(stdout);

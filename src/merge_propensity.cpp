@@ -1,5 +1,6 @@
 // Sums the propensity tables of runs over chunks of one docking file into the
 // files one run over all of them writes.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,25 +15,34 @@
 namespace {
 
 const char* const usage =
-    "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT TABLE...\n"
-    "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n";
+    "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT [-native FILE] TABLE...\n"
+    "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n"
+    "  -native FILE: the ROC AUC lines against this native ligand (-allowedMismatches N as for Ostrel)\n";
 
 int run(int argc, char** argv) {
     using namespace ostrel;
     RunSettings settings;
     settings.outputDir.clear();
     std::vector<std::string> tables;
+    std::string mismatches = "0";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        std::string* value = arg == "-pdbDir" ? &settings.pdbDir
-                             : arg == "-rec"  ? &settings.receptor
-                             : arg == "-lig"  ? &settings.ligand
-                             : arg == "-o"    ? &settings.outputDir
-                                              : nullptr;
+        std::string* value = arg == "-pdbDir"              ? &settings.pdbDir
+                             : arg == "-rec"               ? &settings.receptor
+                             : arg == "-lig"               ? &settings.ligand
+                             : arg == "-o"                 ? &settings.outputDir
+                             : arg == "-native"            ? &settings.nativeFile
+                             : arg == "-allowedMismatches" ? &mismatches
+                                                           : nullptr;
         if (value == nullptr) {
             if (arg == "-h" || arg == "--help") {
                 std::fputs(usage, stdout);
                 return exitSuccess;
+            }
+            // A misspelt option is no table name.
+            if (arg.size() > 1 && arg[0] == '-') {
+                const bool plain = std::all_of(arg.begin(), arg.end(), [](char c) { return c > ' ' && c < 0x7f; });
+                fail("Unknown option " + (plain ? arg : quoted(arg)) + "\n" + usage, exitUsage);
             }
             tables.push_back(arg);
             continue;
@@ -44,7 +54,13 @@ int run(int argc, char** argv) {
         settings.outputDir.empty() || tables.empty()) {
         fail(usage, exitUsage);
     }
-    mergePropensityTables(settings, tables);
+    if (mismatches.empty() || mismatches.size() > 9 ||
+        mismatches.find_first_not_of("0123456789") != std::string::npos) {
+        fail("Allowed mismatches not valid: " + mismatches + " (a whole number, 0 or more)\n", exitUsage);
+    }
+    settings.allowedMismatches = std::stoi(mismatches);
+    const std::string notes = mergePropensityTables(settings, tables);
+    std::fwrite(notes.data(), 1, notes.size(), stderr);
     return exitSuccess;
 }
 

@@ -45,6 +45,8 @@ public:
     virtual void finish(OutputFile* rowFile) = 0;
     // After finish: what a user at a terminal sees on standard error once the run is done.
     virtual std::string terminalSummary() const { return {}; }
+    // Known when the analysis is made: what standard error carries after the run, terminal or not.
+    virtual std::string warnings() const { return {}; }
 };
 
 }  // namespace ostrel

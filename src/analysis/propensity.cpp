@@ -188,9 +188,15 @@ void PropensityAnalysis::finish(OutputFile*) {
         ligandAuc_ = rocAuc(lig.fraction, native_->ligand);
     }
 
-    const PropensityTableHead head{counts_.nbConf,       counts_.firstConf, counts_.lastConf,
-                                   settings_.cutoff,      settings_.energyColumn, settings_.topN,
-                                   native_ != nullptr,    receptorAuc_,      ligandAuc_};
+    std::vector<SlotRange> slots;
+    if (slots_) {
+        slots = *slots_;
+    } else if (counts_.nbConf > 0) {
+        slots.push_back({counts_.firstConf, counts_.lastConf});
+    }
+    const PropensityTableHead head{counts_.nbConf,    std::move(slots),       settings_.cutoff,
+                                   settings_.energyColumn, settings_.topN,    native_ != nullptr,
+                                   receptorAuc_,      ligandAuc_};
     writeWholeFile(propensityFileName(settings_, "_propensity.tsv"),
                    formatPropensityTable(head, {"rec", pdbR_.residues, counts_.receptor, rec.fraction, rec.nip},
                                          {"lig", pdbL_.residues, counts_.ligand, lig.fraction, lig.nip}));

@@ -3,12 +3,15 @@
 // conformations it takes part in the interface, and what that makes of it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/native_interface.h"
 #include "core/struct.h"
+#include "output/propensity_table.h"
 #include "search/spheres.h"
 
 namespace ostrel {
@@ -55,6 +58,8 @@ public:
 
     // The counts of another run over the same pair: a chunk of the same docking file.
     void addRun(const PropensityCounts& counts) { addCounts(counts_, counts); }
+    // What the table's slots line gives instead of the lowest to the highest counted slot.
+    void setSlots(std::vector<SlotRange> slots) { slots_ = std::move(slots); }
     const PropensityCounts& counts() const { return counts_; }
     // ROC AUC of the fraction against the native interface, after finish; NaN without a native.
     double receptorAuc() const { return receptorAuc_; }
@@ -69,6 +74,7 @@ private:
     SphereSet recSpheres_;            // the receptor's, once per run
     std::vector<std::int32_t> ligCentral_;  // what the placed ligand's spheres are built about
     PropensityCounts counts_;
+    std::optional<std::vector<SlotRange>> slots_;
     double receptorAuc_;
     double ligandAuc_;
 };

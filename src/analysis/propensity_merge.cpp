@@ -1,11 +1,14 @@
 #include "analysis/propensity_merge.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <utility>
 
+#include "analysis/quality_analysis.h"
 #include "core/error.h"
 #include "io/pdb_io.h"
 #include "output/propensity_table.h"
@@ -58,10 +61,79 @@ std::vector<std::string> expectedKeys(const pdb_values& pdbR, const pdb_values& 
     return keys;
 }
 
+// A field as a message shows it: as it stands when it is plain text, else quoted.
+std::string shown(std::string_view field) {
+    const bool plain = !field.empty() && std::all_of(field.begin(), field.end(), [](char c) {
+        return c > ' ' && c < 0x7f;
+    });
+    return plain ? std::string(field) : quoted(field);
+}
+
+// "receptor residue A PHE 2": the first five fields of a row in words
+// (withSide false leaves out "receptor residue").
+std::string residueWords(const std::vector<std::string_view>& f, bool withSide = true) {
+    std::string out;
+    if (withSide) {
+        out = (f[0] == "rec" ? std::string("receptor") : f[0] == "lig" ? std::string("ligand") : shown(f[0])) +
+              " residue ";
+    }
+    if (!f[1].empty()) out += shown(f[1]) + " ";
+    return out + shown(f[2]) + " " + shown(f[3]) + (f[4].empty() ? "" : shown(f[4]));
+}
+
+std::string slotText(const SlotRange& r) { return std::to_string(r.first) + "-" + std::to_string(r.last); }
+
+// "none", or ranges "FIRST-LAST" joined by ", ", ascending and apart.
+bool parseSlots(std::string_view value, std::vector<SlotRange>& slots) {
+    slots.clear();
+    if (value == "none") return true;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = value.find(", ", start);
+        const std::string_view part =
+            value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        const std::size_t dash = part.find('-');
+        std::int64_t first = 0, last = 0;
+        if (dash == std::string_view::npos || !wholeNumber(part.substr(0, dash), first) ||
+            !wholeNumber(part.substr(dash + 1), last) || first > last ||
+            last > std::numeric_limits<std::int32_t>::max() || (!slots.empty() && first <= slots.back().last)) {
+            return false;
+        }
+        slots.push_back({static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
+        if (comma == std::string_view::npos) return true;
+        start = comma + 2;
+    }
+}
+
+// N conformations fit the ranges: at most one per slot, and both ends of each
+// range are counted ones.
+bool slotsFit(const std::vector<SlotRange>& slots, std::int64_t nbConf) {
+    if (slots.empty()) return nbConf == 0;
+    std::int64_t most = 0, least = 0;
+    for (const SlotRange& r : slots) {
+        most += std::int64_t{r.last} - r.first + 1;
+        least += r.first == r.last ? 1 : 2;
+    }
+    return nbConf >= least && nbConf <= most;
+}
+
+// The ranges of every table, sorted, those that meet joined into one.
+std::vector<SlotRange> joinedSlots(std::vector<SlotRange> all) {
+    std::sort(all.begin(), all.end(), [](const SlotRange& a, const SlotRange& b) { return a.first < b.first; });
+    std::vector<SlotRange> joined;
+    for (const SlotRange& r : all) {
+        if (!joined.empty() && std::int64_t{joined.back().last} + 1 >= r.first) {
+            joined.back().last = std::max(joined.back().last, r.last);
+        } else {
+            joined.push_back(r);
+        }
+    }
+    return joined;
+}
+
 }  // namespace
 
-PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR, const pdb_values& pdbL,
-                                      PropensityRunHead& head) {
+PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR, const std::string& recName,
+                                      const pdb_values& pdbL, const std::string& ligName, PropensityRunHead& head) {
     auto bad = [&](const std::string& what) { failInput(lines.name(), lines.lineNumber(), what); };
     PropensityCounts counts;
     counts.receptor.assign(pdbR.residues.size(), 0);
@@ -81,16 +153,7 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
             haveN = true;
         } else if (key == "slots") {
             slotsLine = lines.lineNumber();
-            if (value == "none") continue;
-            const std::size_t dash = value.find('-');
-            std::int64_t first = 0, last = 0;
-            if (dash == std::string_view::npos || !wholeNumber(value.substr(0, dash), first) ||
-                !wholeNumber(value.substr(dash + 1), last) || first > last ||
-                last > std::numeric_limits<std::int32_t>::max()) {
-                bad("slots are not FIRST-LAST: " + quoted(value));
-            }
-            counts.firstConf = static_cast<std::int32_t>(first);
-            counts.lastConf = static_cast<std::int32_t>(last);
+            if (!parseSlots(value, head.slots)) bad("slots are not FIRST-LAST ranges, ascending: " + quoted(value));
         } else if (key == "cutoff") {
             head.cutoff = value;
         } else if (key == "energy column") {
@@ -98,39 +161,55 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
         } else if (key == "top") {
             head.top = value;
         } else if (key.substr(0, 7) == "ROC AUC") {
-            bad("a table with ROC AUC values does not add up with others");
+            head.hasAuc = true;
         }
     }
     if (!haveN || slotsLine == 0 || head.cutoff.empty() || head.energyColumn.empty() || head.top.empty()) {
         bad("the head lacks one of conformations counted, slots, cutoff, energy column, top");
     }
-    if ((counts.nbConf > 0) != (counts.firstConf >= 0)) {
+    std::int64_t setting = 0;
+    if (head.energyColumn != "none" && !(wholeNumber(head.energyColumn, setting) && setting >= 1 &&
+                                         setting <= std::numeric_limits<std::int32_t>::max())) {
+        bad("the energy column is neither none nor a whole number: " + quoted(head.energyColumn));
+    }
+    if (head.top != "all" && !(wholeNumber(head.top, setting) && setting >= 1 &&
+                               setting <= std::numeric_limits<std::int32_t>::max())) {
+        bad("top is neither all nor a whole number: " + quoted(head.top));
+    }
+    if (!slotsFit(head.slots, counts.nbConf)) {
         failInput(lines.name(), slotsLine, "slots do not match the conformation count");
     }
+    if (!head.slots.empty()) counts.firstConf = head.slots.front().first, counts.lastConf = head.slots.back().last;
     if (line != std::string_view(propensityHeader).substr(0, std::string_view(propensityHeader).size() - 1)) {
         bad("expected the header line " + quoted(propensityHeader));
     }
     const std::vector<std::string> keys = expectedKeys(pdbR, pdbL);
+    const std::size_t recRows = pdbR.residues.size();
     for (std::size_t row = 0; row < keys.size(); ++row) {
         if (!lines.next(line)) bad("the table ends before the row of every residue");
         const std::vector<std::string_view> fields = fieldsOf(line);
         if (fields.size() != 8) bad("expected 8 tab-separated fields");
         if (line.substr(0, keys[row].size()) != keys[row]) {
-            bad("residue " + quoted(line.substr(0, keys[row].size())) + " where the structures give " +
-                quoted(keys[row]));
+            const std::vector<std::string_view> want = fieldsOf(keys[row]);
+            bad(residueWords(fields) + " in the table, " + residueWords(want, fields[0] != want[0]) +
+                " in the structure " + (row < recRows ? recName : ligName));
         }
         std::int64_t n = 0;
         if (!wholeNumber(fields[5], n) || n > counts.nbConf) bad("count is not a whole number up to N");
-        const std::size_t recRows = pdbR.residues.size();
         (row < recRows ? counts.receptor[row] : counts.ligand[row - recRows]) = n;
     }
     if (lines.next(line)) bad("a row beyond the residues of both structures");
     return counts;
 }
 
-void mergePropensityTables(RunSettings settings, const std::vector<std::string>& tables) {
-    // Every output is replaced whole: refuse before reading anything when one
-    // would be written over a table still to be read, or cannot be written at all.
+std::string mergePropensityTables(RunSettings settings, const std::vector<std::string>& tables) {
+    if (tables.empty()) fail("No propensity table to merge\n", exitUsage);
+    // Every output is replaced whole: refuse before reading anything when a
+    // table is missing, when an output would be written over a table still to
+    // be read, or cannot be written at all.
+    for (const std::string& table : tables) {
+        if (!fileExists(table)) fail("No such file: " + table + "\n");
+    }
     checkWritableDirectory(settings.outputDir);
     for (const char* suffix : propensitySuffixes) {
         const std::string output = propensityFileName(settings, suffix);
@@ -140,49 +219,74 @@ void mergePropensityTables(RunSettings settings, const std::vector<std::string>&
             }
         }
     }
+    const std::string recName = pdbPath(settings.pdbDir, settings.receptor);
+    const std::string ligName = pdbPath(settings.pdbDir, settings.ligand);
     const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
+    std::string notes;
+    std::unique_ptr<QualityAnalysis> quality;
+    if (!settings.nativeFile.empty()) {
+        quality = std::make_unique<QualityAnalysis>(settings, pdbR, pdbL);
+        notes += quality->warnings();
+    }
     PropensityCounts total;
     total.receptor.assign(pdbR.residues.size(), 0);
     total.ligand.assign(pdbL.residues.size(), 0);
     PropensityRunHead first;
-    std::vector<std::pair<std::int32_t, std::int32_t>> slotsOf;  // per table read: its first and last slot
+    std::vector<std::vector<SlotRange>> slotsOf;  // per table read
+    std::vector<std::string> withAuc;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         LineReader lines = LineReader::openFile(tables[i]);
         PropensityRunHead head;
-        const PropensityCounts counts = readPropensityCounts(lines, pdbR, pdbL, head);
-        if (head.top != "all") {
+        const PropensityCounts counts = readPropensityCounts(lines, pdbR, recName, pdbL, ligName, head);
+        // One table is a whole run, the best N included; chunks' best N are not the best N of all.
+        if (head.top != "all" && tables.size() > 1) {
             fail(tables[i] + ": a run over the best " + head.top +
                  " of a chunk does not add up with other chunks\n");
         }
         if (i == 0) {
             first = head;
-        } else if (head.cutoff != first.cutoff || head.energyColumn != first.energyColumn) {
-            fail(tables[i] + ": the cutoff or the energy column differs from " + tables[0] + "\n");
+        } else if (head.cutoff != first.cutoff) {
+            fail(tables[i] + ": cutoff " + head.cutoff + " here, " + first.cutoff + " in " + tables[0] +
+                 ": runs with other settings do not add up\n");
+        } else if (head.energyColumn != first.energyColumn) {
+            fail(tables[i] + ": energy column " + head.energyColumn + " here, " + first.energyColumn + " in " +
+                 tables[0] + ": runs with other settings do not add up\n");
         }
-        // Chunks of one docking file cover disjoint slots; overlapping ones (the
+        // Chunks of one docking file cover slots apart; overlapping ones (the
         // same table given twice, say) would count conformations twice.
-        for (std::size_t j = 0; j < i && counts.nbConf > 0; ++j) {
-            const auto [from, to] = slotsOf[j];
-            if (from >= 0 && counts.firstConf <= to && from <= counts.lastConf) {
-                fail(tables[i] + ": slots " + std::to_string(counts.firstConf) + "-" +
-                     std::to_string(counts.lastConf) + " overlap those of " + tables[j] + " (" +
-                     std::to_string(from) + "-" + std::to_string(to) + "): conformations would be counted twice\n");
+        for (std::size_t j = 0; j < i; ++j) {
+            for (const SlotRange& mine : head.slots) {
+                for (const SlotRange& theirs : slotsOf[j]) {
+                    if (mine.first <= theirs.last && theirs.first <= mine.last) {
+                        fail(tables[i] + ": slots " + slotText(mine) + " overlap those of " + tables[j] + " (" +
+                             slotText(theirs) + "): conformations would be counted twice\n");
+                    }
+                }
             }
         }
-        slotsOf.emplace_back(counts.firstConf, counts.lastConf);
+        slotsOf.push_back(head.slots);
+        if (head.hasAuc) withAuc.push_back(tables[i]);
         addCounts(total, counts);
     }
-    if (tables.empty()) fail("No propensity table to merge\n", exitUsage);
+    if (!withAuc.empty() && !quality) {
+        const std::string more =
+            withAuc.size() > 1 ? " and " + std::to_string(withAuc.size() - 1) + " more tables" : "";
+        notes += withAuc[0] + more +
+                 ": ROC AUC lines left out of the merged table; give -native FILE to compute them\n";
+    }
     settings.cutoff = std::strtof(first.cutoff.c_str(), nullptr);
-    std::int64_t column = 0;
-    settings.energyColumn = wholeNumber(first.energyColumn, column) ? static_cast<std::int32_t>(column) : 0;
-    settings.topN = 0;
-    PropensityAnalysis analysis(settings, pdbR, pdbL,
-                                readAtomLines(pdbPath(settings.pdbDir, settings.receptor), pdbR),
-                                readAtomLines(pdbPath(settings.pdbDir, settings.ligand), pdbL));
+    std::int64_t value = 0;
+    settings.energyColumn = wholeNumber(first.energyColumn, value) ? static_cast<std::int32_t>(value) : 0;
+    settings.topN = wholeNumber(first.top, value) ? static_cast<std::int32_t>(value) : 0;
+    std::vector<SlotRange> all;
+    for (const std::vector<SlotRange>& slots : slotsOf) all.insert(all.end(), slots.begin(), slots.end());
+    PropensityAnalysis analysis(settings, pdbR, pdbL, readAtomLines(recName, pdbR), readAtomLines(ligName, pdbL),
+                                quality ? &quality->nativeInterface() : nullptr);
     analysis.addRun(total);
+    analysis.setSlots(joinedSlots(std::move(all)));
     analysis.finish(nullptr);
+    return notes;
 }
 
 }  // namespace ostrel

@@ -26,6 +26,8 @@ QualityWork makeQualityWork(const QualityReference& ref) {
 
 namespace {
 
+constexpr float clashDistance = 2.0f;  // Å, heavy atoms closer than this clash
+
 std::size_t commonPairs(const std::vector<ResiduePair>& a, const std::vector<ResiduePair>& b) {
     std::size_t n = 0;
     auto i = a.begin();
@@ -54,9 +56,11 @@ void copyPoints(const pdb_values& pdb, const std::vector<std::int32_t>& atoms, d
 }  // namespace
 
 PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work) {
-    // The measured atoms that may touch the receptor: those of the residues
-    // that come near it, each asked of the finer 5 Å map too.
+    // The heavy atoms that may touch the receptor: those of the residues that
+    // come near it, each asked of the finer 5 Å map too. Contacts count the
+    // measured ones, clashes every one.
     work.asked.clear();
+    work.askedHeavy.clear();
     for (std::size_t r = 0; r < placed.residues.size(); ++r) {
         const std::int32_t rep = ref.ligRepresentative[r];
         if (rep < 0) continue;
@@ -65,20 +69,29 @@ PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, Q
         const residue& res = placed.residues[r];
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t ai = static_cast<std::size_t>(a);
-            if (ref.ligMask[ai] != 0 && mayBeNear(ref.atomNearGrid, placed.x[ai], placed.y[ai], placed.z[ai])) {
-                work.asked.push_back({a, static_cast<std::int32_t>(r)});
+            if (ref.ligHeavy[ai] == 0 || !mayBeNear(ref.atomNearGrid, placed.x[ai], placed.y[ai], placed.z[ai])) {
+                continue;
             }
+            const LigandAtom atom{a, static_cast<std::int32_t>(r)};
+            work.askedHeavy.push_back(atom);
+            if (ref.ligMask[ai] != 0) work.asked.push_back(atom);
         }
     }
     residuePairsOfAtoms(ref.index, placed, {5.0f, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
                         work.scratch);
+    residuePairsOfAtoms(ref.index, placed, {clashDistance, ContactRule::closerSquaredDouble}, work.askedHeavy,
+                        work.clashPairs, work.scratch);
+    const std::size_t kept = commonPairs(ref.nativeContacts, work.pairs);
     const double native = static_cast<double>(ref.nativeContacts.size());
     const double pose = static_cast<double>(work.pairs.size());
-    const double common = static_cast<double>(commonPairs(ref.nativeContacts, work.pairs));
+    const double common = static_cast<double>(kept);
     PoseQuality q;
     q.fnat = common / native;
     q.fnonnat = pose > 0 ? (pose - common) / pose : 0.0;
     q.f1 = 2 * common / (native + pose);
+    q.clashes = static_cast<std::int32_t>(work.clashPairs.size());
+    q.natCorrect = static_cast<std::int32_t>(kept);
+    q.modelContacts = static_cast<std::int32_t>(work.pairs.size());
 
     copyPoints(placed, ref.ligBackbone, work.ligBackbone.data());
     copyPoints(placed, ref.interfaceLigAtoms, work.interface.data() + ref.interfaceRec3.size());

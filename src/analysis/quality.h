@@ -16,8 +16,10 @@ double dockQ(double fnat, double lrmsd, double irmsd);
 
 // A worker's buffers, sized once for the reference.
 struct QualityWork {
-    std::vector<LigandAtom> asked;  // the measured atoms that may touch the receptor
+    std::vector<LigandAtom> asked;       // the measured atoms that may touch the receptor
+    std::vector<LigandAtom> askedHeavy;  // the heavy atoms that may, measured or not
     std::vector<ResiduePair> pairs;
+    std::vector<ResiduePair> clashPairs;
     ContactScratch scratch;
     std::vector<double> ligBackbone;  // the pose's matched ligand backbone, x y z
     std::vector<double> interface;    // the pose's interface backbone, receptor part first

@@ -25,10 +25,19 @@ QualityReference readReference(const RunSettings& settings, const pdb_values& pd
     }
     LineReader lines = LineReader::openFile(settings.nativeFile);
     const pdb_values native = parsePDB(lines);
-    const AtomMask recOne = oneLocationPerAtom(pdbR);
-    const AtomMask ligOne = oneLocationPerAtom(pdbL);
-    const AtomMask nativeOne = oneLocationPerAtom(native);
-    return makeQualityReference(pdbR, recOne, recPath, pdbL, ligOne, native, nativeOne, settings.nativeFile);
+    const AtomMask recAtoms = heavyAtomsOneLocation(pdbR);
+    const AtomMask ligAtoms = heavyAtomsOneLocation(pdbL);
+    const AtomMask nativeAtoms = heavyAtomsOneLocation(native);
+    return makeQualityReference({pdbR, recAtoms, recPath}, {pdbL, ligAtoms, ligPath},
+                                {native, nativeAtoms, settings.nativeFile}, settings.allowedMismatches);
+}
+
+// Under 90 % of the ligand's heavy atoms measured: the figures describe part of it.
+std::string matchWarning(const QualityReference& ref, const std::string& nativeFile) {
+    if (std::int64_t{ref.matchedAtoms} * 10 >= std::int64_t{ref.ligandAtoms} * 9) return {};
+    return nativeFile + ": only " + std::to_string(ref.matchedAtoms) + " of the " + std::to_string(ref.ligandAtoms) +
+           " heavy atoms of the ligand match an atom of the native ligand (under 90 %): the measures use those "
+           "alone\n";
 }
 
 class QualityConsumer : public PoseConsumer {
@@ -53,7 +62,11 @@ private:
 }  // namespace
 
 QualityAnalysis::QualityAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL)
-    : settings_(settings), ref_(readReference(settings, pdbR, pdbL)) {}
+    : settings_(settings),
+      ref_(readReference(settings, pdbR, pdbL)),
+      warnings_(matchWarning(ref_, settings.nativeFile)),
+      recResidues_(pdbR.nbRes),
+      ligResidues_(pdbL.nbRes) {}
 
 std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
     return std::make_unique<QualityConsumer>(ref_, hasEnergies(settings_));
@@ -62,9 +75,9 @@ std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
 std::string QualityAnalysis::rowFilePath() const { return qualityTableName(settings_); }
 
 std::string QualityAnalysis::rowFileHead() const {
-    return formatQualityHead({settings_.nativeFile, ref_.matchedAtoms,
+    return formatQualityHead({settings_.nativeFile, ref_.chains, ref_.matchedAtoms, ref_.ligandAtoms,
                               static_cast<std::int32_t>(ref_.nativeContacts.size()), ref_.interfaceRec,
-                              ref_.interfaceLig});
+                              ref_.interfaceLig, ref_.ligandSuperposed, recResidues_, ligResidues_});
 }
 
 void QualityAnalysis::merge(PoseConsumer& consumer) {

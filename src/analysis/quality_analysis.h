@@ -15,8 +15,9 @@ namespace ostrel {
 
 class QualityAnalysis : public RunAnalysis {
 public:
-    // Reads the native ligand (settings.nativeFile) and the locations of every
-    // structure's atoms; fails, naming the file, before any output.
+    // Reads the native ligand (settings.nativeFile), the one place it is read,
+    // and matches it to the ligand by chain and sequence; every measure takes
+    // heavy atoms, one location each. Fails, naming the file, before any output.
     QualityAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL);
 
     const NativeInterface& nativeInterface() const { return ref_.nativeInterface; }
@@ -32,10 +33,15 @@ public:
     void finish(OutputFile* rowFile) override;
     // The summary's lines: the one result a user at a terminal sees without opening a file.
     std::string terminalSummary() const override { return summaryText_; }
+    // A native file that matches under 90 % of the ligand's heavy atoms.
+    std::string warnings() const override { return warnings_; }
 
 private:
     const RunSettings& settings_;
     QualityReference ref_;
+    std::string warnings_;
+    std::int32_t recResidues_;
+    std::int32_t ligResidues_;
     QualitySummary summary_;
     std::string summaryText_;
     std::function<ProteinAucs()> aucs_;

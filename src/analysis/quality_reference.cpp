@@ -7,8 +7,8 @@
 #include <limits>
 #include <new>
 #include <string_view>
-#include <unordered_map>
 
+#include "analysis/native_match.h"
 #include "core/error.h"
 
 namespace ostrel {
@@ -17,39 +17,6 @@ namespace {
 
 constexpr float contactDistance = 5.0f;     // Å, residue contacts
 constexpr float interfaceDistance = 10.0f;  // Å, interface residues
-
-std::string atomKey(char chain, const text_field<10>& idRes, const text_field<5>& atomName) {
-    std::string key(1, chain);
-    key += idRes.data();
-    key += '|';
-    key += atomName.data();
-    return key;
-}
-
-// Per ligand atom: its native partner (same chain, residue key and atom name,
-// one location on both sides), or -1.
-std::vector<std::int32_t> matchAtoms(const pdb_values& lig, const AtomMask& ligOne, const pdb_values& native,
-                                     const AtomMask& nativeOne) {
-    std::unordered_map<std::string, std::int32_t> nativeAtoms;
-    for (const residue& res : native.residues) {
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-            const std::size_t ai = static_cast<std::size_t>(a);
-            if (nativeOne[ai] != 0) nativeAtoms.emplace(atomKey(res.chain, res.idRes, native.atomName[ai]), a);
-        }
-    }
-    std::vector<std::int32_t> partner(static_cast<std::size_t>(lig.nbAtom), -1);
-    for (const residue& res : lig.residues) {
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-            const std::size_t ai = static_cast<std::size_t>(a);
-            if (ligOne[ai] == 0) continue;
-            const auto found = nativeAtoms.find(atomKey(res.chain, res.idRes, lig.atomName[ai]));
-            if (found == nativeAtoms.end() || found->second < 0) continue;
-            partner[ai] = found->second;
-            found->second = -1;  // one ligand atom per native atom
-        }
-    }
-    return partner;
-}
 
 void appendPoint(std::vector<double>& to, const pdb_values& pdb, std::size_t a) {
     to.push_back(static_cast<double>(pdb.x[a]));
@@ -79,7 +46,7 @@ double largestMagnitude(const pdb_values& p) {
     return m;
 }
 
-// Per ligand residue with measured atoms, the one nearest their mean stands
+// Per ligand residue with heavy atoms, the one nearest their mean stands
 // for it. Every 5 Å contact of a residue then lies within 5 Å plus the
 // farthest any residue's atom is from its representative. The ligand is
 // rigid, so that reach, found on the ligand as read, holds in every pose up to
@@ -95,7 +62,7 @@ void mapNearResidues(const pdb_values& rec, const AtomMask& recOne, const pdb_va
         double count = 0;
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t ai = static_cast<std::size_t>(a);
-            if (ref.ligMask[ai] == 0) continue;
+            if (ref.ligHeavy[ai] == 0) continue;
             mean[0] += static_cast<double>(lig.x[ai]), mean[1] += static_cast<double>(lig.y[ai]);
             mean[2] += static_cast<double>(lig.z[ai]), count += 1;
         }
@@ -105,7 +72,7 @@ void mapNearResidues(const pdb_values& rec, const AtomMask& recOne, const pdb_va
         double nearest = std::numeric_limits<double>::infinity();
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t ai = static_cast<std::size_t>(a);
-            if (ref.ligMask[ai] == 0) continue;
+            if (ref.ligHeavy[ai] == 0) continue;
             const double d = distance(lig, ai, mean);
             if (d < nearest) nearest = d, chosen = ai;
         }
@@ -114,18 +81,27 @@ void mapNearResidues(const pdb_values& rec, const AtomMask& recOne, const pdb_va
                               static_cast<double>(lig.z[chosen])};
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t ai = static_cast<std::size_t>(a);
-            if (ref.ligMask[ai] != 0) largest = std::max(largest, distance(lig, ai, at));
+            if (ref.ligHeavy[ai] != 0) largest = std::max(largest, distance(lig, ai, at));
         }
     }
     ref.nearGrid = makeNearGrid(rec, recOne, static_cast<double>(contactDistance) + largest + margin);
     ref.atomNearGrid = makeNearGrid(rec, recOne, static_cast<double>(contactDistance) + margin);
 }
 
-QualityReference build(const pdb_values& rec, const AtomMask& recOne, const std::string& recName,
-                       const pdb_values& lig, const AtomMask& ligOne, const pdb_values& native,
-                       const AtomMask& nativeOne, const std::string& nativeName) {
+QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, const QualityInput& nativeIn,
+                       std::int32_t allowedMismatches) {
+    const pdb_values& rec = recIn.pdb;
+    const AtomMask& recOne = recIn.atoms;
+    const pdb_values& lig = ligIn.pdb;
+    const pdb_values& native = nativeIn.pdb;
+    const std::string& nativeName = nativeIn.name;
     QualityReference ref;
-    const std::vector<std::int32_t> partner = matchAtoms(lig, ligOne, native, nativeOne);
+    const NativeMatch match =
+        matchNative(lig, ligIn.atoms, ligIn.name, native, nativeIn.atoms, nativeName, allowedMismatches);
+    const std::vector<std::int32_t>& partner = match.partner;
+    ref.chains = match.chains;
+    ref.ligandAtoms = match.ligandAtoms;
+    ref.ligHeavy = ligIn.atoms;
 
     // The ligand at its native place: matched atoms from the native file, the
     // rest left out by the mask. Residue indices stay the ligand's.
@@ -142,7 +118,8 @@ QualityReference build(const pdb_values& rec, const AtomMask& recOne, const std:
     }
     if (backboneMatched < 3) {
         fail(nativeName + ": " + std::to_string(backboneMatched) +
-             " backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom name; at least 3 are needed\n");
+             " backbone atoms (N, CA, C, O) match the ligand's by atom name in aligned residues; at least 3 are "
+             "needed\n");
     }
 
     // Cells sized for the 5 Å contacts that every pose asks for; the 10 Å
@@ -165,7 +142,7 @@ QualityReference build(const pdb_values& rec, const AtomMask& recOne, const std:
 
     mapNearResidues(rec, recOne, lig, ref);
 
-    ref.ligandSuperposed = lig.nbRes > rec.nbRes;
+    ref.ligandSuperposed = lig.nbRes >= rec.nbRes;
     for (std::size_t a = 0; a < partner.size(); ++a) {
         if (partner[a] < 0 || !isBackbone(lig.atomName[a])) continue;
         ref.ligBackbone.push_back(static_cast<std::int32_t>(a));
@@ -181,7 +158,7 @@ QualityReference build(const pdb_values& rec, const AtomMask& recOne, const std:
         }
     }
     if (ref.ligandSuperposed && ref.recBackbone.size() < 9) {
-        fail(recName + ": fewer than 3 backbone atoms (N, CA, C, O) for the ligand RMSD\n");
+        fail(recIn.name + ": fewer than 3 backbone atoms (N, CA, C, O) for the ligand RMSD\n");
     }
     ref.interfaceNative = ref.interfaceRec3;
     for (std::size_t l = 0; l < lig.residues.size(); ++l) {
@@ -210,11 +187,10 @@ bool isBackbone(const text_field<5>& atomName) {
     return name == "N" || name == "CA" || name == "C" || name == "O";
 }
 
-QualityReference makeQualityReference(const pdb_values& rec, const AtomMask& recOne, const std::string& recName,
-                                      const pdb_values& lig, const AtomMask& ligOne, const pdb_values& native,
-                                      const AtomMask& nativeOne, const std::string& nativeName) {
+QualityReference makeQualityReference(const QualityInput& rec, const QualityInput& lig, const QualityInput& native,
+                                      std::int32_t allowedMismatches) {
     try {
-        return build(rec, recOne, recName, lig, ligOne, native, nativeOne, nativeName);
+        return build(rec, lig, native, allowedMismatches);
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
     }

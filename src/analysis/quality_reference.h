@@ -10,29 +10,34 @@
 #include "analysis/near_grid.h"
 #include "core/struct.h"
 #include "search/contact_index.h"
+#include "values/quality_values.h"
 
 namespace ostrel {
 
 struct QualityReference {
-    ContactIndex index;       // the receptor's one-location atoms, for 5 Å
+    ContactIndex index;       // the receptor's measured atoms, for 5 Å
     AtomMask ligMask;         // ligand atoms with a native partner: the only ones measured
+    AtomMask ligHeavy;        // the ligand's heavy atoms, one location each, partner or not: for clashes
 
     // A pose's contacts need only the ligand residues that come near the
     // receptor: those whose representative atom may lie closer to it than the
     // residue's largest reach from that atom plus 5 Å. The exact query then
     // sees no other residue's atoms.
-    std::vector<std::int32_t> ligRepresentative;  // per ligand residue: its atom, -1 without measured atoms
+    std::vector<std::int32_t> ligRepresentative;  // per ligand residue: its atom, -1 without heavy atoms
     NearGrid nearGrid;
-    NearGrid atomNearGrid;  // the same for a measured atom by itself, 5 Å
+    NearGrid atomNearGrid;  // the same for an atom by itself, 5 Å
     std::int32_t matchedAtoms = 0;
+    std::int32_t ligandAtoms = 0;  // of ligHeavy
+    std::vector<ChainAlignment> chains;
     std::vector<ResiduePair> nativeContacts;  // closer than 5 Å, sorted
     NativeInterface nativeInterface;
     std::int32_t interfaceRec = 0;  // residues closer than 10 Å to the partner, natively
     std::int32_t interfaceLig = 0;
 
     // LRMSD. With the receptor the larger molecule it stays fixed and the
-    // ligand's backbone is compared as placed; otherwise the ligand is
-    // superposed onto its native and the receptor's backbone measured.
+    // ligand's backbone is compared as placed; otherwise (the ligand has at
+    // least as many residues, as DockQ decides) the ligand is superposed onto
+    // its native and the receptor's backbone measured.
     bool ligandSuperposed = false;
     std::vector<std::int32_t> ligBackbone;   // matched ligand backbone atoms
     std::vector<double> ligBackboneNative;   // their native places, x y z
@@ -45,14 +50,21 @@ struct QualityReference {
     std::vector<double> interfaceNative;      // receptor part, then the ligand's native places
 };
 
-// native: the native ligand as read from nativeName; each mask keeps one
-// location per atom of its structure. Fails (status 1, naming the file) when
-// fewer than 3 backbone atoms match, when the native ligand touches no receptor
-// residue, or when the native interface or the receptor has fewer than 3
-// backbone atoms to superpose.
-QualityReference makeQualityReference(const pdb_values& rec, const AtomMask& recOne, const std::string& recName,
-                                      const pdb_values& lig, const AtomMask& ligOne, const pdb_values& native,
-                                      const AtomMask& nativeOne, const std::string& nativeName);
+// A structure, the atoms that are measured of it (one location per atom,
+// hydrogens left out: heavyAtomsOneLocation) and its file, for messages.
+struct QualityInput {
+    const pdb_values& pdb;
+    const AtomMask& atoms;
+    std::string name;
+};
+
+// native: the native ligand, matched to the ligand as matchNative does.
+// Fails (status 1, naming the file) as matchNative does, when fewer than 3
+// backbone atoms match, when the native ligand touches no receptor residue, or
+// when the native interface or the receptor has fewer than 3 backbone atoms to
+// superpose.
+QualityReference makeQualityReference(const QualityInput& rec, const QualityInput& lig, const QualityInput& native,
+                                      std::int32_t allowedMismatches = 0);
 
 // N, CA, C or O, whatever the blanks around the name.
 bool isBackbone(const text_field<5>& atomName);

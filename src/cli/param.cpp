@@ -37,6 +37,7 @@ std::string_view usageText() {
            "<-propensity>      interface propensity table, structures, viewer scripts and plot\n"
            "<-native FILE>     quality of every pose against the native ligand\n"
            "<-zdock FILE>      ZDOCK's output instead of -dockingFile; energy is minus its score\n"
+           "<-allowedMismatches N> aligned native residues per chain whose names may differ (default 0)\n"
            "<-v>               Create an empty Ostrel.log in the current directory\n"
            "<-h>               Print this text";
 }
@@ -153,6 +154,15 @@ std::int32_t parsePositive(const char* option, const char* text, const char* wha
     return *value;
 }
 
+// A whole, plain number of at least 0, nothing else.
+std::int32_t parseCount(const char* text) {
+    const std::optional<std::int32_t> value = parseSlot(text);
+    if (!value) {
+        fail("Allowed mismatches not valid: " + std::string(text) + " (a whole number, 0 or more)\n", exitUsage);
+    }
+    return *value;
+}
+
 // What the scan gathers before the mandatory settings are checked.
 struct Scan {
     ParsedCommandLine parsed;
@@ -218,6 +228,7 @@ const Option options[] = {
          s.parsed.settings.topN = parsePositive("-top", v, "Number of best conformations");
      }},
     {"-propensity", false, [](Scan& s, const char*) { s.parsed.settings.propensity = true; }},
+    {"-allowedMismatches", true, [](Scan& s, const char* v) { s.parsed.settings.allowedMismatches = parseCount(v); }},
     {"-native", true,
      [](Scan& s, const char* v) {
          // An empty value would read as "no native" and silently skip the measures.

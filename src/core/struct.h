@@ -107,6 +107,7 @@ struct RunSettings {
     bool propensity = false;        // write the interface propensity files
     std::string nativeFile;         // the native ligand for quality measures; empty: none
     bool zdock = false;             // dockingFile is ZDOCK's output (-zdock); energies are minus its scores
+    std::int32_t allowedMismatches = 0;  // aligned native residues whose names may differ from the ligand's, per chain
 };
 
 // Whether the conformations have energies: an energy field, or ZDOCK's scores.

@@ -1,6 +1,7 @@
 #include "output/propensity_svg.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,13 +29,23 @@ std::string num(double v) {
     return text;
 }
 
-// Length of the valid UTF-8 sequence at text[i], 0 when there is none.
+// Length of the valid UTF-8 sequence at text[i], 0 when there is none. Valid:
+// the shortest form of a character XML text may hold (no surrogates, nothing
+// above U+10FFFF, not U+FFFE or U+FFFF).
 std::size_t utf8Length(const std::string& text, std::size_t i) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
     if (n == 0 || i + n > text.size()) return 0;
+    std::uint32_t code = n == 1 ? lead : lead & (0x7fu >> n);
     for (std::size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return 0;
+        const unsigned char c = static_cast<unsigned char>(text[i + k]);
+        if ((c >> 6) != 0x2) return 0;
+        code = code << 6 | (c & 0x3fu);
+    }
+    const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || code == 0xfffe ||
+        code == 0xffff) {
+        return 0;
     }
     return n;
 }

@@ -41,7 +41,10 @@ std::string formatPropensityTable(const PropensityTableHead& head, const Propens
                                   const PropensitySide& lig) {
     std::string out = "# conformations counted: " + std::to_string(head.nbConf) + "\n";
     out += "# slots: ";
-    out += head.nbConf > 0 ? std::to_string(head.firstConf) + "-" + std::to_string(head.lastConf) : "none";
+    if (head.nbConf <= 0 || head.slots.empty()) out += "none";
+    for (std::size_t i = 0; i < head.slots.size() && head.nbConf > 0; ++i) {
+        out += (i > 0 ? ", " : "") + std::to_string(head.slots[i].first) + "-" + std::to_string(head.slots[i].last);
+    }
     out += "\n# cutoff: ";
     appendFixed(out, static_cast<double>(head.cutoff), "%g");
     out += "\n# energy column: " + (head.energyColumn > 0 ? std::to_string(head.energyColumn) : "none");

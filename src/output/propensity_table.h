@@ -8,9 +8,17 @@
 
 namespace ostrel {
 
+// Slots first to last, both included.
+struct SlotRange {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+};
+
 struct PropensityTableHead {
     std::int64_t nbConf = 0;
-    std::int32_t firstConf = -1, lastConf = -1;  // the lowest and highest counted slot; -1: none
+    // The counted slots lie in these ranges, ascending and apart; a run over
+    // one docking file has one, from its lowest to its highest counted slot.
+    std::vector<SlotRange> slots;
     float cutoff = 10.0f;                        // Å
     std::int32_t energyColumn = 0;               // 0: none
     std::int32_t topN = 0;                       // 0: all

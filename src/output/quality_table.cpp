@@ -12,10 +12,22 @@ std::string qualityTableName(const RunSettings& settings) {
 
 std::string formatQualityHead(const QualityHead& head) {
     std::string out = "# native ligand: " + head.nativeFile + "\n";
-    out += "# matched atoms: " + std::to_string(head.matchedAtoms) + "\n";
+    for (const ChainAlignment& c : head.chains) {
+        out += "# aligned residues: " + std::to_string(c.aligned) + " (ligand chain " + chainLabel(c.ligandChain) +
+               ", " + std::to_string(c.ligandResidues) + " residues; native chain " + chainLabel(c.nativeChain) +
+               ", " + std::to_string(c.nativeResidues) + " residues), " + std::to_string(c.mismatches) +
+               " mismatched\n";
+    }
+    out += "# matched atoms: " + std::to_string(head.matchedAtoms) + " of " + std::to_string(head.ligandAtoms) +
+           " heavy atoms of the ligand\n";
     out += "# native contacts: " + std::to_string(head.nativeContacts) + "\n";
     out += "# interface residues: " + std::to_string(head.interfaceRec + head.interfaceLig) + " (receptor " +
            std::to_string(head.interfaceRec) + ", ligand " + std::to_string(head.interfaceLig) + ")\n";
+    const std::string rec = "receptor " + std::to_string(head.recResidues);
+    const std::string lig = "ligand " + std::to_string(head.ligResidues);
+    out += head.ligandSuperposed ? "# lrmsd: receptor backbone after superposing the ligand (" + lig + " residues, " +
+                                       rec + ")\n"
+                                 : "# lrmsd: ligand backbone, the receptor fixed (" + rec + " residues, " + lig + ")\n";
     return out + qualityColumns;
 }
 
@@ -23,10 +35,12 @@ void formatQualityRow(std::int32_t conf, std::optional<float> energy, const Pose
     char energyText[64] = "";
     if (energy) std::snprintf(energyText, sizeof energyText, "%.4f", static_cast<double>(*energy));
     auto format = [&](char* to, std::size_t size) {
-        return std::snprintf(to, size, "%d\t%s\t%.4f\t%.4f\t%.4f\t%.3f\t%.3f\t%.4f\t%s\n", static_cast<int>(conf),
-                             energyText, q.fnat, q.fnonnat, q.f1, q.lrmsd, q.irmsd, q.dockq, capriName(q.capri));
+        return std::snprintf(to, size, "%d\t%s\t%.4f\t%.4f\t%.4f\t%.3f\t%.3f\t%.4f\t%s\t%d\t%d\t%d\n",
+                             static_cast<int>(conf), energyText, q.fnat, q.fnonnat, q.f1, q.lrmsd, q.irmsd, q.dockq,
+                             capriName(q.capri), static_cast<int>(q.clashes), static_cast<int>(q.natCorrect),
+                             static_cast<int>(q.modelContacts));
     };
-    char line[160];
+    char line[192];
     const int n = format(line, sizeof line);
     if (n < 0) return;
     if (static_cast<std::size_t>(n) < sizeof line) {
@@ -61,12 +75,16 @@ std::string formatQualitySummary(const ClassCounts& counts, const std::vector<To
             if (c != CapriClass::incorrect) hits += n;
             classes += (classes.empty() ? "" : ", ") + std::to_string(n) + " " + capriName(c);
         }
-        out += "# top " + std::to_string(top.rank) + (byEnergy ? " by energy: " : " in slot order: ") +
+        // Fewer poses counted than the rank names: say so, not "of 50" under "top 100".
+        const std::string counted =
+            top.considered < top.rank ? " (" + std::to_string(top.considered) + " counted)" : "";
+        out += "# top " + std::to_string(top.rank) + (byEnergy ? " by energy" : " in slot order") + counted + ": " +
                std::to_string(hits) + " of " + std::to_string(top.considered) + " acceptable or better (" +
                classes + "), best " + (top.best ? capriName(*top.best) : "none") + "\n";
     }
     if (aucs) {
-        out += "# ROC AUC of the propensity fraction against the native interface: receptor " +
+        out += "# ROC AUC of the propensity fraction against the native interface (residues with an atom closer "
+               "than 5 Å to the partner): receptor " +
                aucText(aucs->receptor) + ", ligand " + aucText(aucs->ligand) + "\n";
     }
     return out;

@@ -16,13 +16,19 @@ std::string qualityTableName(const RunSettings& settings);
 
 struct QualityHead {
     std::string nativeFile;
+    std::vector<ChainAlignment> chains;
     std::int32_t matchedAtoms = 0;
+    std::int32_t ligandAtoms = 0;  // the ligand's heavy atoms, one location each
     std::int32_t nativeContacts = 0;
     std::int32_t interfaceRec = 0;
     std::int32_t interfaceLig = 0;
+    bool ligandSuperposed = false;  // LRMSD: the receptor's backbone after superposing the ligand
+    std::int32_t recResidues = 0;
+    std::int32_t ligResidues = 0;
 };
 
-inline constexpr const char* qualityColumns = "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\n";
+inline constexpr const char* qualityColumns =
+    "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\tclashes\tnat_correct\tmodel_contacts\n";
 
 // The comment lines, then the column names.
 std::string formatQualityHead(const QualityHead& head);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace ostrel {
 
@@ -28,6 +29,22 @@ struct PoseQuality {
     double irmsd = 0;  // Å
     double dockq = 0;
     CapriClass capri = CapriClass::incorrect;
+    std::int32_t clashes = 0;        // residue pairs with heavy atoms closer than 2 Å
+    std::int32_t natCorrect = 0;     // native contacts kept
+    std::int32_t modelContacts = 0;  // the pose's contacts
+};
+
+// A chain letter as messages and comment lines show it: the letter, or "blank".
+inline std::string chainLabel(char chain) { return chain == ' ' || chain == '\0' ? "blank" : std::string(1, chain); }
+
+// How one chain of the ligand was aligned with one of the native file.
+struct ChainAlignment {
+    char ligandChain = ' ';
+    char nativeChain = ' ';
+    std::int32_t ligandResidues = 0;
+    std::int32_t nativeResidues = 0;
+    std::int32_t aligned = 0;     // residue pairs
+    std::int32_t mismatches = 0;  // aligned pairs whose residue names differ
 };
 
 // ROC AUC of the propensity fraction against each molecule's native interface.

@@ -1,6 +1,7 @@
 #pragma once
-// Structures for the quality tests: parsed from PDB text with one location per
-// atom, and a small complex built as PDB text.
+// Structures for the quality tests: parsed from PDB text with the atoms the
+// measures use (one location per atom, no hydrogens), and a small complex
+// built as PDB text.
 #include <array>
 #include <cstdio>
 #include <string>
@@ -20,14 +21,16 @@ struct Structure {
 inline Structure fromText(const std::string& text, const std::string& name) {
     LineReader pdbLines = LineReader::fromText(text, name);
     Structure s{parsePDB(pdbLines), {}};
-    s.one = oneLocationPerAtom(s.pdb);
+    s.one = heavyAtomsOneLocation(s.pdb);
     return s;
 }
 
 inline Structure fromFile(const std::string& path) { return fromText(readFile(path), path); }
 
-inline QualityReference referenceOf(const Structure& rec, const Structure& lig, const Structure& native) {
-    return makeQualityReference(rec.pdb, rec.one, "rec.pdb", lig.pdb, lig.one, native.pdb, native.one, "native.pdb");
+inline QualityReference referenceOf(const Structure& rec, const Structure& lig, const Structure& native,
+                                    std::int32_t allowedMismatches = 0) {
+    return makeQualityReference({rec.pdb, rec.one, "rec.pdb"}, {lig.pdb, lig.one, "lig.pdb"},
+                                {native.pdb, native.one, "native.pdb"}, allowedMismatches);
 }
 
 // The ligand with every atom moved by f(x, y, z) -> {x, y, z}, rounded to single precision.

@@ -184,6 +184,8 @@ TEST(Quality, TurnAboutTheLigandCentreMatchesAComputationByHand) {
     const Case cases[] = {
         {8, 5, {0, 0, 1}, 0.2},  {8, 5, {0.6, 0, 0.8}, 0.6}, {8, 5, {1, 0, 0}, 1.5},
         {4, 7, {0, 0, 1}, 0.25}, {4, 7, {0, 0.6, 0.8}, 0.9}, {4, 7, {0.48, 0.6, 0.64}, 2.5},
+        // Equal sizes: the ligand is superposed and the receptor measured, as DockQ does.
+        {6, 6, {0, 0, 1}, 0.3},  {6, 6, {0.6, 0, 0.8}, 1.1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.recResidues) + "/" + std::to_string(c.ligResidues) + " angle " +
@@ -191,7 +193,8 @@ TEST(Quality, TurnAboutTheLigandCentreMatchesAComputationByHand) {
         const Structure rec = fromText(chainText('A', c.recResidues, 0, 0), "rec.pdb");
         const Structure lig = fromText(chainText('B', c.ligResidues, 6, 1.0), "lig.pdb");
         const QualityReference ref = referenceOf(rec, lig, lig);
-        EXPECT_EQ(ref.ligandSuperposed, c.ligResidues > c.recResidues);
+        const bool ligandSuperposed = c.ligResidues >= c.recResidues;
+        EXPECT_EQ(ref.ligandSuperposed, ligandSuperposed);
 
         double centre[3] = {0, 0, 0};
         for (std::size_t a = 0; a < lig.pdb.x.size(); ++a) {
@@ -226,7 +229,7 @@ TEST(Quality, TurnAboutTheLigandCentreMatchesAComputationByHand) {
         appendBackbone(placed, allResidues(placed), ligPose);
         appendBackbone(lig.pdb, allResidues(lig.pdb), ligNative);
         appendBackbone(rec.pdb, allResidues(rec.pdb), recAll);
-        const double lrmsd = ref.ligandSuperposed
+        const double lrmsd = ligandSuperposed
                                  ? test::plainRmsd(test::applyFit(test::hornFit(ligPose, ligNative), recAll), recAll)
                                  : test::plainRmsd(ligPose, ligNative);
         EXPECT_NEAR(q.lrmsd, lrmsd, 1e-9);
@@ -269,6 +272,127 @@ TEST(Quality, ContactsAtExactlyFiveAngstromsDoNotCount) {
     EXPECT_EQ(q.fnat, 1);
     EXPECT_EQ(q.fnonnat, 0);
     EXPECT_EQ(q.f1, 1);
+}
+
+// Clashes: residue pairs with heavy atoms closer than 2.0 Å, the ligand's
+// atoms without a native partner included, hydrogens left out. Exactly 2 Å
+// is no clash. Contacts count the matched atoms only.
+TEST(Quality, ClashesAndContactCounts) {
+    auto residue = [](char chain, int seq, double x, double y, int& serial) {
+        std::string text;
+        const char* const names[4] = {" N  ", " CA ", " C  ", " O  "};
+        char key[16];
+        std::snprintf(key, sizeof key, "%4d ", seq);
+        for (int a = 0; a < 4; ++a) text += test::atomLine(serial++, names[a], "GLY", chain, key, x + a, y, 0);
+        return text;
+    };
+    int serial = 1;
+    const std::string recText =
+        residue('A', 1, 0, 0, serial) + residue('A', 2, 20, 0, serial) + residue('A', 3, 40, 0, serial);
+    const std::string ligBase = residue('B', 1, 0, 2, serial) + residue('B', 2, 20, 1.5, serial) +
+                                residue('B', 3, 40, 6, serial);
+    // B1 at exactly 2 Å from A1, with a hydrogen 0.5 Å from A1's CA; B3 has a
+    // side-chain atom 1 Å from A3's N that the native lacks.
+    std::string ligText = ligBase;
+    const std::string hydrogen = test::atomLine(serial++, " HA2", "GLY", 'B', "   1 ", 1, 0.5, 0);
+    const std::string sideChain = test::atomLine(serial++, " CB ", "GLY", 'B', "   3 ", 40, 1, 0);
+    const std::size_t b2 = ligText.find("GLY B   2");
+    const std::size_t b2line = ligText.rfind('\n', b2) + 1;
+    ligText.insert(b2line, hydrogen);
+    ligText += sideChain;
+    const Structure rec = fromText(recText, "rec.pdb"), lig = fromText(ligText, "lig.pdb");
+    const Structure native = fromText(ligBase, "native.pdb");
+    const QualityReference ref = referenceOf(rec, lig, native);
+    EXPECT_EQ(ref.matchedAtoms, 12);
+    EXPECT_EQ(ref.ligandAtoms, 13);
+    EXPECT_EQ(ref.nativeContacts, (std::vector<ResiduePair>{{0, 0}, {1, 1}}));
+    QualityWork work = makeQualityWork(ref);
+    const PoseQuality q = measurePose(ref, lig.pdb, work);
+    EXPECT_EQ(work.clashPairs, (std::vector<ResiduePair>{{1, 1}, {2, 2}}));
+    EXPECT_EQ(q.clashes, 2);
+    EXPECT_EQ(q.natCorrect, 2);
+    EXPECT_EQ(q.modelContacts, 2);
+    EXPECT_EQ(q.fnat, 1);
+    // Moved 0.6 Å out along y: B2 at 2.1 Å clashes no more, B3's side chain at 1.6 Å still does.
+    const pdb_values away = movedCopy(lig.pdb, [](double x, double y, double z) {
+        return std::array<double, 3>{x, y + 0.6, z};
+    });
+    const PoseQuality moved = measurePose(ref, away, work);
+    EXPECT_EQ(work.clashPairs, (std::vector<ResiduePair>{{2, 2}}));
+    EXPECT_EQ(moved.modelContacts, 2);
+}
+
+// Hydrogens change no measure: the bundled complex with a hydrogen beside
+// every heavy atom of all three files scores every pose exactly as without.
+TEST(Quality, HydrogensChangeNoMeasure) {
+    // After each ATOM line, an "H..." atom 1 Å off along x, named after its heavy
+    // atom; every other one without an element, so the name decides.
+    auto protonated = [](const std::string& text) {
+        std::string out;
+        std::size_t n = 0;
+        for (std::size_t at0 = 0; at0 < text.size();) {
+            const std::size_t end = text.find('\n', at0);
+            const std::string line = text.substr(at0, end - at0);
+            at0 = end + 1;
+            out += line + "\n";
+            if (line.rfind("ATOM", 0) != 0) continue;
+            std::string h = line.substr(0, 54);
+            const std::string heavy = line.substr(13, 3);
+            h.replace(12, 4, "H" + heavy);
+            char x[16];
+            std::snprintf(x, sizeof x, "%8.3f", std::stod(line.substr(30, 8)) + 1.0);
+            h.replace(30, 8, x);
+            out += h + (n++ % 2 == 0 ? "  1.00  0.00           H\n" : "\n");
+        }
+        return out;
+    };
+    const RealCase c = realCases()[0];
+    const Structure rec = fromFile(c.rec), lig = fromFile(c.lig), native = fromFile(c.native);
+    const Structure recH = fromText(protonated(test::readFile(c.rec)), "recH.pdb");
+    const Structure ligH = fromText(protonated(test::readFile(c.lig)), "ligH.pdb");
+    const Structure nativeH = fromText(protonated(test::readFile(c.native)), "nativeH.pdb");
+    ASSERT_EQ(ligH.pdb.nbAtom, 2 * lig.pdb.nbAtom);
+    const QualityReference plain = referenceOf(rec, lig, native), withH = referenceOf(recH, ligH, nativeH);
+    EXPECT_EQ(withH.nativeContacts, plain.nativeContacts);
+    EXPECT_EQ(withH.matchedAtoms, plain.matchedAtoms);
+    EXPECT_EQ(withH.ligandAtoms, plain.ligandAtoms);
+    EXPECT_EQ(withH.interfaceRec, plain.interfaceRec);
+    EXPECT_EQ(withH.interfaceLig, plain.interfaceLig);
+    EXPECT_EQ(withH.nativeInterface.receptor, plain.nativeInterface.receptor);
+    EXPECT_EQ(withH.nativeInterface.ligand, plain.nativeInterface.ligand);
+    // Counted, the hydrogens would add contacts: the fixture has teeth.
+    Structure oneH = nativeH, recOneH = recH, ligOneH = ligH;
+    oneH.one = oneLocationPerAtom(nativeH.pdb), recOneH.one = oneLocationPerAtom(recH.pdb);
+    ligOneH.one = oneLocationPerAtom(ligH.pdb);
+    EXPECT_GT(referenceOf(recOneH, ligOneH, oneH).nativeContacts.size(), plain.nativeContacts.size());
+
+    QualityWork work = makeQualityWork(plain), workH = makeQualityWork(withH);
+    const double moves[][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {-2, 1.5, 0.5, 0}, {0, -3, 1, 0}, {0, 0, 0, 0.3},
+                               {2, -1, 0, 0.8}, {4, 4, -4, 1.4}};
+    int clashing = 0;
+    for (const auto& m : moves) {
+        SCOPED_TRACE(std::to_string(m[0]) + " " + std::to_string(m[1]) + " " + std::to_string(m[2]) + " turn " +
+                     std::to_string(m[3]));
+        // A shift and a turn about z through the native's first atom, the same for both.
+        const Pos o = at(native.pdb, 0);
+        auto move = [&](double x, double y, double z) {
+            const double co = std::cos(m[3]), si = std::sin(m[3]);
+            return std::array<double, 3>{o.x + co * (x - o.x) - si * (y - o.y) + m[0],
+                                         o.y + si * (x - o.x) + co * (y - o.y) + m[1], z + m[2]};
+        };
+        const PoseQuality q = measurePose(plain, movedCopy(native.pdb, move), work);
+        const PoseQuality qH = measurePose(withH, movedCopy(nativeH.pdb, move), workH);
+        EXPECT_EQ(qH.fnat, q.fnat);
+        EXPECT_EQ(qH.fnonnat, q.fnonnat);
+        EXPECT_EQ(qH.lrmsd, q.lrmsd);
+        EXPECT_EQ(qH.irmsd, q.irmsd);
+        EXPECT_EQ(qH.dockq, q.dockq);
+        EXPECT_EQ(qH.clashes, q.clashes);
+        EXPECT_EQ(qH.natCorrect, q.natCorrect);
+        EXPECT_EQ(qH.modelContacts, q.modelContacts);
+        clashing += q.clashes > 0 ? 1 : 0;
+    }
+    EXPECT_GT(clashing, 2);
 }
 
 TEST(Quality, CapriClassesCheckedFromHighDown) {

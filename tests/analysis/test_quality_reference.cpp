@@ -13,11 +13,11 @@ using test::fromText;
 using test::referenceOf;
 using test::Structure;
 
-// The native file lists its residues in another order, misses some of the
-// ligand's atoms and has atoms the ligand lacks; only the atoms on both sides
-// count, so the ligand at its native place is still perfect, and an atom
-// without a native partner may go anywhere.
-TEST(QualityReference, MatchesByResidueKeyDespiteExtraAndMissingAtoms) {
+// The native file misses some of the ligand's atoms, has atoms and a residue
+// the ligand lacks, a hydrogen and another chain; only the heavy atoms on
+// both sides count, so the ligand at its native place is still perfect, and an
+// atom without a native partner may go anywhere.
+TEST(QualityReference, MatchesAlignedResiduesDespiteExtraAndMissingAtoms) {
     const Structure rec = fromText(chainText('A', 8, 0, 0), "rec.pdb");
     const std::string ligText = chainText('B', 5, 6, 1.0);
     const Structure lig = fromText(ligText, "lig.pdb");
@@ -29,7 +29,7 @@ TEST(QualityReference, MatchesByResidueKeyDespiteExtraAndMissingAtoms) {
         at0 = end + 1;
     }
     std::string nativeText;
-    for (int r = 4; r >= 0; --r) {  // residues last to first
+    for (int r = 0; r < 5; ++r) {
         for (int a = 0; a < 5; ++a) {
             if ((r == 2 && a == 4) || (r == 3 && a == 1)) continue;  // CB of 3 and CA of 4 missing
             nativeText += lines[std::size_t(5 * r + a)];
@@ -43,7 +43,11 @@ TEST(QualityReference, MatchesByResidueKeyDespiteExtraAndMissingAtoms) {
 
     const QualityReference ref = referenceOf(rec, lig, native);
     EXPECT_EQ(ref.matchedAtoms, 25 - 2);
+    EXPECT_EQ(ref.ligandAtoms, 25);
     EXPECT_EQ(ref.ligBackbone.size(), 20u - 1u);
+    ASSERT_EQ(ref.chains.size(), 1u);
+    EXPECT_EQ(ref.chains[0].nativeResidues, 6);
+    EXPECT_EQ(ref.chains[0].aligned, 5);
 
     pdb_values placed = lig.pdb;
     // CB of residue 3 is the ligand's 15th atom: it has no native partner.
@@ -90,9 +94,9 @@ TEST(QualityReference, NativeThatCannotBeMeasuredIsAnErrorNamingTheFile) {
     twoBackbone += test::atomLine(2, " CA ", "ALA", 'B', "   1 ", 2.46, 6, 0);
     twoBackbone += test::atomLine(3, " CB ", "ALA", 'B', "   1 ", 2.9, 5.2, 1.2);
     twoBackbone += test::atomLine(4, " CB ", "ALA", 'B', "   2 ", 6.7, 5.5, 1.7);
-    std::string otherChain = ligText;
-    for (std::size_t start = 0; start < otherChain.size(); start = otherChain.find('\n', start) + 1) {
-        otherChain[start + 21] = 'X';
+    std::string twoOtherChains = ligText;
+    for (std::size_t start = 0, n = 0; start < twoOtherChains.size(); start = twoOtherChains.find('\n', start) + 1) {
+        twoOtherChains[start + 21] = n++ < 10 ? 'X' : 'Y';
     }
     struct Case {
         const char* what;
@@ -101,11 +105,14 @@ TEST(QualityReference, NativeThatCannotBeMeasuredIsAnErrorNamingTheFile) {
     };
     const Case cases[] = {
         {"two backbone atoms", twoBackbone,
-         "native.pdb: 2 backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom name; at least 3 "
+         "native.pdb: 2 backbone atoms (N, CA, C, O) match the ligand's by atom name in aligned residues; at least 3 "
          "are needed\n"},
-        {"another chain", otherChain,
-         "native.pdb: 0 backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom name; at least 3 "
-         "are needed\n"},
+        {"two chains, neither the ligand's", twoOtherChains,
+         "native.pdb: its chains (X, Y) do not hold the chains of the ligand lig.pdb (B), and the two are not one "
+         "chain each: give the native the ligand's chain letters\n"},
+        {"a residue of another name", chainText('B', 5, 6, 1.0).replace(17, 3, "GLY"),
+         "native.pdb: chain B, aligned with chain B of the ligand: 1 aligned residue has another name than the "
+         "ligand's, more than -allowedMismatches 0 allows: ligand ALA 1 with native GLY 1\n"},
         {"no atom", "", "native.pdb: no ATOM records\n"},
         {"far from the receptor", chainText('B', 5, 60, 1.0),
          "native.pdb: the native ligand has no atom closer than 5 A to the receptor\n"},

@@ -142,7 +142,7 @@ TEST(Param, ValuesAreComparedAsOptionsAtTheirOwnPosition) {
 
 TEST(Param, EveryOptionWithAValueRefusesToEndTheLine) {
     for (const char* option : {"-dockingFile", "-pdbDir", "-o", "-outputPDB", "-rec", "-lig", "-p", "-pose",
-                               "-range", "-format", "-cutoff", "-energy", "-top", "-native"}) {
+                               "-range", "-format", "-cutoff", "-energy", "-top", "-native", "-allowedMismatches"}) {
         SCOPED_TRACE(option);
         const Error e = parseError(withMandatory({option}));
         EXPECT_EQ(e.message, std::string("Option ") + option + " needs a value\n");
@@ -214,7 +214,10 @@ TEST(Param, FormatAndCutoff) {
 
 TEST(Param, EnergyTopNativeAndPropensity) {
     const ParsedCommandLine p =
-        parse(withMandatory({"-energy", "9", "-top", "20", "-propensity", "-native", "n.pdb"}));
+        parse(withMandatory({"-energy", "9", "-top", "20", "-propensity", "-native", "n.pdb", "-allowedMismatches",
+                             "0"}));
+    EXPECT_EQ(p.settings.allowedMismatches, 0);
+    EXPECT_EQ(parse(withMandatory({"-allowedMismatches", "12"})).settings.allowedMismatches, 12);
     EXPECT_EQ(p.settings.energyColumn, 9);
     EXPECT_EQ(p.settings.topN, 20);
     EXPECT_TRUE(p.settings.propensity);
@@ -232,6 +235,9 @@ TEST(Param, EnergyTopNativeAndPropensity) {
          "Number of best conformations not valid: 0x3 (-top takes a whole number, 1 or more)\n"},
         {{"-top", "3"}, "Option -top needs -energy\n"},
         {{"-native", ""}, "Option -native needs a file name, not an empty value\n"},
+        {{"-allowedMismatches", "-1"}, "Allowed mismatches not valid: -1 (a whole number, 0 or more)\n"},
+        {{"-allowedMismatches", "2.5"}, "Allowed mismatches not valid: 2.5 (a whole number, 0 or more)\n"},
+        {{"-allowedMismatches", ""}, "Allowed mismatches not valid:  (a whole number, 0 or more)\n"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.extra));
@@ -324,8 +330,8 @@ TEST(Param, UsageTextIsTheSystemsOwnThenTheAddedOptions) {
 TEST(Param, UsageTextNamesEveryOption) {
     const std::string text(usageText());
     for (const char* option : {"-dockingFile", "-pdbDir", "-rec", "-lig", "-constructPDB", "-outputPDB", "-o", "-pose",
-                               "-range", "-p", "-format", "-cutoff", "-energy", "-top", "-propensity", "-native", "-v",
-                               "-h", "-zdock"}) {
+                               "-range", "-p", "-format", "-cutoff", "-energy", "-top", "-propensity", "-native",
+                               "-allowedMismatches", "-v", "-h", "-zdock"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(text.find(std::string("<") + option + ">") != std::string::npos ||
                     text.find(std::string("<") + option + " ") != std::string::npos);

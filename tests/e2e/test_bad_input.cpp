@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <sstream>
 
 #include "test_util.h"
 
@@ -77,6 +78,9 @@ std::string expand(std::string text, const Inputs& s) {
 const std::vector<std::string> slots01 = {"rec-lig_lig_0_dockinter.txt", "rec-lig_lig_1_dockinter.txt",
                                           "rec-lig_rec_0_dockinter.txt", "rec-lig_rec_1_dockinter.txt"};
 const std::vector<std::string> slot0 = {"rec-lig_lig_0_dockinter.txt", "rec-lig_rec_0_dockinter.txt"};
+const std::vector<std::string> withQuality = {"rec-lig_lig_0_dockinter.txt", "rec-lig_lig_1_dockinter.txt",
+                                              "rec-lig_quality.tsv", "rec-lig_rec_0_dockinter.txt",
+                                              "rec-lig_rec_1_dockinter.txt"};
 
 void setArg(std::vector<std::string>& args, const std::string& option, const std::string& value) {
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
@@ -85,6 +89,26 @@ void setArg(std::vector<std::string>& args, const std::string& option, const std
 }
 
 void appendDocking(Inputs& s, const std::string& lines) { writeFile(s.in + "/dock.txt", dockHeader + lines); }
+
+// The scored example's native ligand, each ATOM line passed through edit
+// (which may drop it by returning ""), written as in/native.pdb and given as -native.
+template <typename Edit>
+void nativeOf(Inputs& s, std::vector<std::string>& args, Edit edit) {
+    std::istringstream in(readFile(OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb"));
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("ATOM", 0) == 0) line = edit(line);
+        if (!line.empty()) text += line + "\n";
+    }
+    writeFile(s.in + "/native.pdb", text);
+    args.insert(args.end(), {"-native", s.in + "/native.pdb"});
+}
+
+int resSeq(const std::string& line) { return std::stoi(line.substr(22, 4)); }
+
+std::string alanineAt5To8(std::string line) {
+    return resSeq(line) >= 5 && resSeq(line) <= 8 ? line.replace(17, 3, "ALA") : line;
+}
 
 std::string caOnly(int count) {
     std::string text;
@@ -254,6 +278,51 @@ TEST(BadInput, Table) {
          "Contact distance not valid: 0x10 (a number above 0 and at most 100)\n", {}},
         {"range with trailing text", [](Inputs&, auto& a) { a.insert(a.end(), {"-range", "1-5x"}); }, 2, "",
          "Conformation range not valid: 1-5x (expected FIRST-LAST, FIRST <= LAST)\n", {}},
+        {"a native renumbered by one: matched by sequence, not by number",
+         [](Inputs& s, auto& a) {
+             nativeOf(s, a, [](std::string line) {
+                 char seq[16];
+                 std::snprintf(seq, sizeof seq, "%4d", resSeq(line) + 1);
+                 return line.replace(22, 4, seq);
+             });
+         },
+         0, banner + ok, "", withQuality},
+        {"a native with four residues of other names: refused before any output",
+         [](Inputs& s, auto& a) {
+             nativeOf(s, a, alanineAt5To8);
+         },
+         1, stop,
+         "{in}/native.pdb: chain B, aligned with chain B of the ligand: 4 aligned residues have other names than the "
+         "ligand's, more than -allowedMismatches 0 allows: ligand SER 5 with native ALA 5, ligand ILE 6 with native "
+         "ALA 6, ligand GLN 7 with native ALA 7, and 1 more\n",
+         {}},
+        {"the same native with -allowedMismatches 4",
+         [](Inputs& s, auto& a) {
+             nativeOf(s, a, alanineAt5To8);
+             a.insert(a.end(), {"-allowedMismatches", "4"});
+         },
+         0, banner + ok, "", withQuality},
+        {"a native whose two chains are not the ligand's",
+         [](Inputs& s, auto& a) {
+             nativeOf(s, a, [](std::string line) { return line.replace(21, 1, resSeq(line) < 100 ? "X" : "Y"); });
+         },
+         1, stop,
+         "{in}/native.pdb: its chains (X, Y) do not hold the chains of the ligand {in}/lig.pdb (B), and the two are "
+         "not one chain each: give the native the ligand's chain letters\n",
+         {}},
+        {"a native of the backbone only: under 90 % of the ligand matched, named after the run",
+         [](Inputs& s, auto& a) {
+             nativeOf(s, a, [](const std::string& line) {
+                 const std::string name = line.substr(12, 4);
+                 return name == " N  " || name == " CA " || name == " C  " || name == " O  " ? line : std::string();
+             });
+         },
+         0, banner + ok,
+         "{in}/native.pdb: only 1504 of the 2981 heavy atoms of the ligand match an atom of the native ligand (under "
+         "90 %): the measures use those alone\n",
+         withQuality},
+        {"allowed mismatches below 0", [](Inputs&, auto& a) { a.insert(a.end(), {"-allowedMismatches", "-1"}); }, 2,
+         "", "Allowed mismatches not valid: -1 (a whole number, 0 or more)\n", {}},
         {"a misspelt option is named, the run goes on",
          [](Inputs&, auto& a) { a.insert(a.end(), {"-cutof", "5"}); }, 0, banner + ok,
          "Ignoring unknown argument -cutof (did you mean -cutoff?)\nIgnoring unknown argument 5\n", slots01},

@@ -210,6 +210,11 @@ std::vector<std::string> mergeArgs(const std::string& out, std::vector<std::stri
     return args;
 }
 
+const std::string mergeUsage =
+    "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT [-native FILE] TABLE...\n"
+    "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n"
+    "  -native FILE: the ROC AUC lines against this native ligand (-allowedMismatches N as for Ostrel)\n";
+
 // Every file of a direct run, from the tables of runs over chunks of its docking file.
 TEST(PropensityMerge, ChunksGiveTheDirectRunsFiles) {
     TempDir direct, merged;
@@ -234,6 +239,81 @@ TEST(PropensityMerge, ChunksGiveTheDirectRunsFiles) {
         SCOPED_TRACE(suffix);
         const std::string name = std::string("3hsy_A-3hsy_B") + suffix;
         EXPECT_EQ(readFile(merged.file(name)), readFile(direct.file(name)));
+    }
+}
+
+// Ranges apart: the slots line names those merged, not the span from the
+// lowest to the highest; a merged table merges again.
+TEST(PropensityMerge, RangesApartAreNamed) {
+    TempDir a, b, c, merged, again;
+    const std::vector<std::string> common = {"-format", "table"};
+    for (const auto& [dir, range] : {std::pair{&a, "0-100"}, std::pair{&b, "300-500"}, std::pair{&c, "101-150"}}) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), {"-range", range});
+        ASSERT_EQ(runOstrel(dir->str(), scoredArgs(scored, dir->str(), args)).status, 0);
+    }
+    const std::string name = "3hsy_A-3hsy_B_propensity.tsv";
+    test::RunResult r = runMerge(merged.str(), mergeArgs(merged.str(), {b.file(name), a.file(name)}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Table t = readTable(merged.file(name));
+    EXPECT_EQ(t.head.at("slots"), "1-100, 300-500");  // slot 0 is not listed
+    EXPECT_EQ(t.head.at("conformations counted"), "301");
+    r = runMerge(again.str(), mergeArgs(again.str(), {merged.file(name), c.file(name)}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readTable(again.file(name)).head.at("slots"), "1-150, 300-500");
+    r = runMerge(again.str(), mergeArgs(again.str(), {merged.file(name), a.file(name)}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, a.file(name) + ": slots 1-100 overlap those of " + merged.file(name) +
+                         " (1-100): conformations would be counted twice\n");
+}
+
+// One table is a whole run: its -top and its AUC lines come through as a direct run's would.
+TEST(PropensityMerge, ALoneTableOfAnyRunAndTablesOfNativeRuns) {
+    const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
+    struct Case {
+        const char* what;
+        std::vector<std::string> run;                // the direct run's options
+        std::vector<std::vector<std::string>> chunks;  // each chunk's options besides the run's
+        std::vector<std::string> merge;              // the merge's options
+        std::string err;                             // {table}: the first chunk's table
+    };
+    const Case cases[] = {
+        {"the best 50, one table", {"-energy", "11", "-top", "50"}, {{}}, {}, ""},
+        {"chunks with -native, merged with it", {"-energy", "11", "-native", native},
+         {{"-range", "0-200"}, {"-range", "201-500"}}, {"-native", native}, ""},
+        {"the same merged without -native: no AUC, said", {"-energy", "11"},
+         {{"-range", "0-200", "-native", native}, {"-range", "201-500", "-native", native}}, {},
+         "{table} and 1 more tables: ROC AUC lines left out of the merged table; give -native FILE to compute "
+         "them\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir direct, merged;
+        std::vector<std::string> args = c.run;
+        args.insert(args.end(), {"-format", "table"});
+        ASSERT_EQ(runOstrel(direct.str(), scoredArgs(scored, direct.str(), args)).status, 0);
+        std::vector<std::unique_ptr<TempDir>> chunks;
+        std::vector<std::string> tables;
+        for (const std::vector<std::string>& extra : c.chunks) {
+            chunks.push_back(std::make_unique<TempDir>());
+            std::vector<std::string> chunkArgs = args;
+            chunkArgs.insert(chunkArgs.end(), extra.begin(), extra.end());
+            const std::string dir = chunks.back()->str();
+            ASSERT_EQ(runOstrel(dir, scoredArgs(scored, dir, chunkArgs)).status, 0);
+            tables.push_back(chunks.back()->file("3hsy_A-3hsy_B_propensity.tsv"));
+        }
+        std::vector<std::string> mergeOptions = c.merge;
+        mergeOptions.insert(mergeOptions.end(), tables.begin(), tables.end());
+        const test::RunResult r = runMerge(merged.str(), mergeArgs(merged.str(), mergeOptions));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string err = c.err;
+        if (const std::size_t at = err.find("{table}"); at != std::string::npos) err.replace(at, 7, tables[0]);
+        EXPECT_EQ(r.err, err);
+        for (const char* suffix : outputs) {
+            SCOPED_TRACE(suffix);
+            const std::string file = std::string("3hsy_A-3hsy_B") + suffix;
+            EXPECT_EQ(readFile(merged.file(file)), readFile(direct.file(file)));
+        }
     }
 }
 
@@ -263,10 +343,10 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
         {"the best N of a chunk", {good, variant("top.tsv", "# top: all", "# top: 5")}, 1,
          dir.file("top.tsv") + ": a run over the best 5 of a chunk does not add up with other chunks\n"},
         {"another cutoff", {good, variant("cut.tsv", "# cutoff: 10", "# cutoff: 8")}, 1,
-         dir.file("cut.tsv") + ": the cutoff or the energy column differs from " + good + "\n"},
-        {"another residue", {variant("res.tsv", "rec\tA\tASN\t4\t", "rec\tA\tASN\t5\t")}, 1,
-         dir.file("res.tsv") + ":7: residue \"rec\\x09A\\x09ASN\\x095\\x09\\x09\" where the structures give "
-                               "\"rec\\x09A\\x09ASN\\x094\\x09\\x09\"\n"},
+         dir.file("cut.tsv") + ": cutoff 8 here, 10 in " + good + ": runs with other settings do not add up\n"},
+        {"another residue", {variant("res.tsv", "rec\tA\tASN\t4\t", "rec\tA\tPHE\t5\t")}, 1,
+         dir.file("res.tsv") + ":7: receptor residue A PHE 5 in the table, A ASN 4 in the structure " +
+             OSTREL_EXAMPLES "/3hsy_A.pdb\n"},
         {"a count above N", {variant("count.tsv", "rec\tA\tASN\t4\t\t1\t", "rec\tA\tASN\t4\t\t21\t")}, 1,
          dir.file("count.tsv") + ":7: count is not a whole number up to N\n"},
         {"last row missing", {variant("short.tsv", text.substr(text.rfind('\n', text.size() - 2) + 1), "")}, 1,
@@ -280,13 +360,26 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
          1, dir.file("extra.tsv") + ":737: a row beyond the residues of both structures\n"},
         {"the same table twice", {good, good}, 1,
          good + ": slots 1-20 overlap those of " + good + " (1-20): conformations would be counted twice\n"},
-        {"chunks that overlap", {good, variant("overlap.tsv", "# slots: 1-20", "# slots: 20-30")}, 1,
-         dir.file("overlap.tsv") + ": slots 20-30 overlap those of " + good +
+        {"chunks that overlap", {good, variant("overlap.tsv", "# slots: 1-20", "# slots: 20-40")}, 1,
+         dir.file("overlap.tsv") + ": slots 20-40 overlap those of " + good +
              " (1-20): conformations would be counted twice\n"},
-        {"no table", {}, 2,
-         "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT TABLE...\n"
-         "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n"},
-        {"missing table", {dir.file("none.tsv")}, 1, "No such file : " + dir.file("none.tsv") + "\n"},
+        {"no table", {}, 2, mergeUsage},
+        {"missing table", {good, dir.file("none.tsv")}, 1, "No such file: " + dir.file("none.tsv") + "\n"},
+        {"an option misspelt is no table", {good, "-nativ", "n.pdb"}, 2, "Unknown option -nativ\n" + mergeUsage},
+        {"no conformation counted, yet slots",
+         {variant("zero.tsv", "# conformations counted: 20", "# conformations counted: 0")},
+         1, dir.file("zero.tsv") + ":2: slots do not match the conformation count\n"},
+        {"more conformations than slots",
+         {variant("many.tsv", "# conformations counted: 20", "# conformations counted: 21")}, 1,
+         dir.file("many.tsv") + ":2: slots do not match the conformation count\n"},
+        {"ranges out of order", {variant("order.tsv", "# slots: 1-20", "# slots: 30-40, 1-20")}, 1,
+         dir.file("order.tsv") + ":2: slots are not FIRST-LAST ranges, ascending: \"30-40, 1-20\"\n"},
+        {"another energy column", {good, variant("energy.tsv", "# energy column: none", "# energy column: 11")}, 1,
+         dir.file("energy.tsv") + ": energy column 11 here, none in " + good +
+             ": runs with other settings do not add up\n"},
+        {"a ligand row where a receptor row belongs", {variant("side.tsv", "rec\tA\tASN\t4\t", "lig\tA\tASN\t4\t")}, 1,
+         dir.file("side.tsv") + ":7: ligand residue A ASN 4 in the table, receptor residue A ASN 4 in the structure " +
+             OSTREL_EXAMPLES "/3hsy_A.pdb\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -64,14 +64,30 @@ TEST(QualityRun, ScoredExampleClassesAndNativePose) {
     EXPECT_EQ(r.out, banner + " done\n");
     EXPECT_EQ(r.err, "");  // not a terminal: the summary stays in the file
     const Table t = parseTable(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")));
-    EXPECT_EQ(t.head, (std::vector<std::string>{"# native ligand: " + native, "# matched atoms: 2981",
-                                                "# native contacts: 86",
-                                                "# interface residues: 203 (receptor 93, ligand 110)"}));
-    EXPECT_EQ(t.columns, "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri");
+    EXPECT_EQ(t.head,
+              (std::vector<std::string>{
+                  "# native ligand: " + native,
+                  "# aligned residues: 376 (ligand chain B, 376 residues; native chain B, 376 residues), 0 mismatched",
+                  "# matched atoms: 2981 of 2981 heavy atoms of the ligand", "# native contacts: 86",
+                  "# interface residues: 203 (receptor 93, ligand 110)",
+                  "# lrmsd: receptor backbone after superposing the ligand (ligand 376 residues, receptor 354)"}));
+    EXPECT_EQ(t.columns,
+              "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\tclashes\tnat_correct\tmodel_contacts");
     ASSERT_EQ(t.rows.size(), 500u);
     for (std::size_t i = 0; i < t.rows.size(); ++i) ASSERT_EQ(t.rows[i][0], std::to_string(i + 1));
     EXPECT_EQ(t.rows[0], (std::vector<std::string>{"1", "-61.6860", "1.0000", "0.0000", "1.0000", "0.000", "0.000",
-                                                   "1.0000", "high"}));
+                                                   "1.0000", "high", "0", "86", "86"}));
+    // The raw counts give the fractions; the crystal pose does not clash, some good poses do.
+    int goodClashing = 0;
+    for (const auto& row : t.rows) {
+        const double kept = std::stod(row.at(10)), pose = std::stod(row.at(11));
+        EXPECT_NEAR(std::stod(row.at(2)), kept / 86, 5.1e-5);
+        if (pose > 0) {
+            EXPECT_NEAR(std::stod(row.at(3)), (pose - kept) / pose, 5.1e-5);
+        }
+        if (row.at(8) != "incorrect" && row.at(9) != "0") ++goodClashing;
+    }
+    EXPECT_EQ(goodClashing, 74);
     EXPECT_EQ(classCounts(t),
               (std::map<std::string, int>{{"high", 9}, {"medium", 25}, {"acceptable", 48}, {"incorrect", 418}}));
     EXPECT_EQ(t.summary.at(0), "# conformations: 500");
@@ -108,9 +124,9 @@ TEST(QualityRun, ReadmeExampleIsWhatTheRunWrites) {
                         "examples/scored/3hsy_B_native.pdb"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string table = readFile(out.file("3hsy_A-3hsy_B_quality.tsv"));
-    std::size_t eighth = 0;
-    for (int i = 0; i < 8; ++i) eighth = table.find('\n', eighth) + 1;
-    EXPECT_EQ("$ head -8 out/scored/3hsy_A-3hsy_B_quality.tsv\n" + table.substr(0, eighth), head);
+    std::size_t tenth = 0;
+    for (int i = 0; i < 10; ++i) tenth = table.find('\n', tenth) + 1;
+    EXPECT_EQ("$ head -10 out/scored/3hsy_A-3hsy_B_quality.tsv\n" + table.substr(0, tenth), head);
     EXPECT_EQ(table.substr(table.size() - summary.size()), summary);
 }
 
@@ -145,14 +161,23 @@ TEST(QualityRun, SelectionsChooseTheRows) {
         std::size_t rows;
         std::string energyOfFirst;
         std::string top1;
+        std::string top100 = "";
     };
     const Case cases[] = {
         {{}, {}, 500, "", "# top 1 in slot order: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, "
-                          "0 incorrect), best high"},
+                          "0 incorrect), best high",
+         "# top 100 in slot order: 15 of 100 acceptable or better (3 high, 5 medium, 7 acceptable, 85 incorrect), "
+         "best high"},
         {{"-pose", "2"}, {"2"}, 1, "", "# top 1 in slot order: 0 of 1 acceptable or better (0 high, 0 medium, "
-                                       "0 acceptable, 1 incorrect), best incorrect"},
+                                       "0 acceptable, 1 incorrect), best incorrect",
+         "# top 100 in slot order (1 counted): 0 of 1 acceptable or better (0 high, 0 medium, 0 acceptable, "
+         "1 incorrect), best incorrect"},
         {{"-range", "0-3"}, {"1", "2", "3"}, 3, "", ""},
         {{"-energy", "11", "-top", "10"}, {}, 10, "-61.6860", ""},
+        // The summary says how many were counted rather than "of 50" under "top 100".
+        {{"-energy", "11", "-top", "50"}, {}, 50, "-61.6860", "",
+         "# top 100 by energy (50 counted): 44 of 50 acceptable or better (9 high, 16 medium, 19 acceptable, "
+         "6 incorrect), best high"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra.empty() ? "all" : c.extra[0]);
@@ -168,10 +193,74 @@ TEST(QualityRun, SelectionsChooseTheRows) {
         if (!c.top1.empty()) {
             EXPECT_EQ(t.summary.at(5), c.top1);
         }
+        if (!c.top100.empty()) {
+            EXPECT_EQ(t.summary.at(7), c.top100);
+        }
         if (c.rows == 10) {
             EXPECT_EQ(classCounts(t), (std::map<std::string, int>{{"high", 6}, {"medium", 2}, {"acceptable", 2}}));
         }
     }
+}
+
+// The native's ATOM lines with each residue renumbered: key(resSeq, iCode)
+// gives the new columns 23-27, or "" to leave the residue out.
+template <typename Key>
+std::string renumbered(const std::string& text, Key key) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("ATOM", 0) == 0) {
+            const std::string columns = key(std::stoi(line.substr(22, 4)), line[26]);
+            if (columns.empty()) continue;
+            line.replace(22, 5, columns);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string keyOf(int seq, char iCode) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%4d%c", seq, iCode);
+    return key;
+}
+
+// A native renumbered by an offset, with insertion codes, or without a loop
+// (then also renumbered) gives the whole table of the original numbering.
+TEST(QualityRun, RenumberedNativeGivesTheTableOfTheOriginalNumbering) {
+    const std::string original = readFile(native);
+    auto same = [](int seq, char iCode) { return keyOf(seq, iCode); };
+    auto offset = [](int seq, char iCode) { return keyOf(seq + 100, iCode); };
+    // Residues 50 to 59 become 49A to 49J, and the rest move down by one from 60 on.
+    auto insertions = [](int seq, char iCode) {
+        if (seq >= 50 && seq < 60) return keyOf(49, char('A' + (seq - 50)));
+        return keyOf(seq >= 60 ? seq - 1 : seq, iCode);
+    };
+    auto noLoop = [](int seq, char iCode) { return seq >= 201 && seq <= 205 ? std::string() : keyOf(seq, iCode); };
+    auto noLoopRenumbered = [](int seq, char iCode) {
+        if (seq >= 201 && seq <= 205) return std::string();
+        return keyOf(seq < 201 ? seq - 3 : seq - 8, iCode);
+    };
+    // Each run in its own folder, the native named alike, so the tables can match byte for byte.
+    auto tableWith = [&](const std::string& nativeText) {
+        TempDir dir;
+        test::writeFile(dir.file("native.pdb"), nativeText);
+        const test::RunResult r =
+            runOstrel(dir.str(), scoredArgs(dir.str(), {"-energy", "11", "-native", "native.pdb"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return readFile(dir.file("3hsy_A-3hsy_B_quality.tsv"));
+    };
+    ASSERT_EQ(renumbered(original, same), original);
+    const std::string expected = tableWith(original);
+    EXPECT_EQ(tableWith(renumbered(original, offset)), expected);
+    EXPECT_EQ(tableWith(renumbered(original, insertions)), expected);
+    const std::string withoutLoop = tableWith(renumbered(original, noLoop));
+    EXPECT_NE(withoutLoop.find("# aligned residues: 371 (ligand chain B, 376 residues; native chain B, 371 "
+                               "residues), 0 mismatched\n"),
+              std::string::npos);
+    EXPECT_NE(withoutLoop, expected);
+    EXPECT_EQ(tableWith(renumbered(original, noLoopRenumbered)), withoutLoop);
 }
 
 TEST(QualityRun, NativeThatCannotBeUsedStopsBeforeAnyOutput) {
@@ -186,8 +275,8 @@ TEST(QualityRun, NativeThatCannotBeUsedStopsBeforeAnyOutput) {
     };
     const Case cases[] = {
         {out.file("none.pdb"), "No such file : " + out.file("none.pdb") + "\n"},
-        {twoBackbone, twoBackbone + ": 2 backbone atoms (N, CA, C, O) match the ligand's by chain, residue and atom "
-                                    "name; at least 3 are needed\n"},
+        {twoBackbone, twoBackbone + ": 2 backbone atoms (N, CA, C, O) match the ligand's by atom name in aligned "
+                                    "residues; at least 3 are needed\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nativeFile);

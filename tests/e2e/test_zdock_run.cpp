@@ -38,6 +38,13 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    return fields;
+}
+
 // The first line where two texts differ, with both versions.
 ::testing::AssertionResult sameLines(const std::string& got, const std::string& want) {
     const std::vector<std::string> a = linesOf(got), b = linesOf(want);
@@ -184,11 +191,15 @@ TEST(ZdockRun, ScoresAreTheEnergiesOfQualityAndTop) {
         runOstrel(out.str(), zdockArgs(out.str(), {"-format", "table", "-top", "5", "-native", native}));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> rows = linesOf(readFile(out.file("1CGI_r_u-1CGI_l_u_quality.tsv")));
-    ASSERT_GT(rows.size(), 10u);
-    EXPECT_EQ(rows[4], "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri");
-    EXPECT_EQ(rows[5].substr(0, 13), "1\t-1440.6750\t");
-    EXPECT_EQ(rows[9].substr(0, 13), "5\t-1396.1460\t");
-    EXPECT_EQ(rows[10], "# conformations: 5");
+    const auto header = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+        return row.rfind("conf\t", 0) == 0;
+    });
+    ASSERT_LT(std::distance(header, rows.end()), static_cast<std::ptrdiff_t>(rows.size()));
+    ASSERT_GT(std::distance(header, rows.end()), 6);
+    EXPECT_EQ(header->substr(0, 12), "conf\tenergy\t");
+    EXPECT_EQ(header[1].substr(0, 13), "1\t-1440.6750\t");
+    EXPECT_EQ(header[5].substr(0, 13), "5\t-1396.1460\t");
+    EXPECT_EQ(header[6], "# conformations: 5");
     const std::string table = readFile(out.file("1CGI_r_u-1CGI_l_u_interface.tsv"));
     EXPECT_EQ(table.substr(table.rfind('\n', table.size() - 2) + 1, 2), "5\t");
 }
@@ -278,10 +289,17 @@ TEST(ZdockRun, ReadmeExampleIsWhatTheRunWrites) {
     // Rows in pose order are ZDOCK's ranking.
     int acceptableInTop5 = 0;
     std::map<std::string, int> first;
+    std::size_t capriColumn = 0;
     for (const std::string& line : linesOf(table)) {
-        if (line.empty() || line[0] == '#' || line[0] == 'c') continue;
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string> fields = splitTabs(line);
+        if (line[0] == 'c') {
+            capriColumn = static_cast<std::size_t>(std::find(fields.begin(), fields.end(), "capri") - fields.begin());
+            continue;
+        }
+        ASSERT_LT(capriColumn, fields.size());
         const int pose = std::atoi(line.c_str());
-        const std::string capri = line.substr(line.rfind('\t') + 1);
+        const std::string capri = fields[capriColumn];
         if (pose <= 5 && capri != "incorrect") ++acceptableInTop5;
         if (capri != "incorrect") first.emplace("acceptable or better", pose);
         first.emplace(capri, pose);

@@ -345,6 +345,7 @@ TEST(PdbWriter, KeepsSerialTextAndAlternateLocation) {
         "ATOM  00012  N   ALA A   3       1.000   2.000   3.000\n",  // a plain number: written "%5d"
         "ATOM     7   N   ALA A   4       1.000   2.000   3.000\n",
         "ATOM  *****  N   ALA A   5       1.000   2.000   3.000\n",
+        "ATOM   285X  N   ALA A   6       1.000   2.000   3.000\n",  // neither a number nor hybrid-36
     };
     std::string text;
     for (const std::string& line : lines) text += line;
@@ -355,7 +356,8 @@ TEST(PdbWriter, KeepsSerialTextAndAlternateLocation) {
                               "ATOM  99999  N   ALA A   2       1.000   2.000   3.000\n"
                               "ATOM     12  N   ALA A   3       1.000   2.000   3.000\n"
                               "ATOM      7  N   ALA A   4       1.000   2.000   3.000\n"
-                              "ATOM  *****  N   ALA A   5       1.000   2.000   3.000\n");
+                              "ATOM  *****  N   ALA A   5       1.000   2.000   3.000\n"
+                              "ATOM   285X  N   ALA A   6       1.000   2.000   3.000\n");
     // The placed copy carries them too.
     pdb_values placed = allocate_placedCopy(pdb);
     placed.residues = pdb.residues;

@@ -45,12 +45,14 @@ TEST(PropensityTable, RowsAndHead) {
         std::string first;
     } cases[] = {
         {"with energy, top and native",
-         {4, 1, 498, 4.5f, 11, 50, true, 0.98765, std::nan("")},
+         {4, {{1, 498}}, 4.5f, 11, 50, true, 0.98765, std::nan("")},
          "# conformations counted: 4\n# slots: 1-498\n# cutoff: 4.5\n# energy column: 11\n# top: 50\n"
          "# ROC AUC against the native interface, receptor: 0.9877\n"
          "# ROC AUC against the native interface, ligand: none\n"},
-        {"nothing counted", {0, -1, -1, 10.0f, 0, 0, false, 0, 0},
+        {"nothing counted", {0, {}, 10.0f, 0, 0, false, 0, 0},
          "# conformations counted: 0\n# slots: none\n# cutoff: 10\n# energy column: none\n# top: all\n"},
+        {"merged from runs over ranges apart", {400, {{0, 100}, {300, 500}}, 10.0f, 0, 0, false, 0, 0},
+         "# conformations counted: 400\n# slots: 0-100, 300-500\n# cutoff: 10\n# energy column: none\n# top: all\n"},
     };
     const std::string rows = std::string(propensityHeader) +
                              "rec\tA\tLEU\t44\t\t3\t0.7500\t1.0000\n"
@@ -116,12 +118,32 @@ TEST(PropensitySvg, PanelsBarsChainsAndMarks) {
 
 // Names come from the command line: broken UTF-8 and control bytes must not make the XML malformed.
 TEST(PropensitySvg, NamesOfAnyBytesStayWellFormed) {
-    PropensityPlot plot;
-    plot.title = std::string("r\xc3\xa9" "cepteur \xff\xc3 \x01" "end");
-    plot.panels.push_back(panelOf(10, 'B'));
-    const std::string svg = formatPropensitySvg(plot);
-    EXPECT_NE(svg.find("r\xc3\xa9" "cepteur ?? end"), std::string::npos);
-    EXPECT_EQ(svg.find('\xff'), std::string::npos);
+    struct Case {
+        const char* what;
+        std::string title, shown;
+    };
+    const Case cases[] = {
+        {"two-byte letters kept, stray bytes and a lone lead become ?, control bytes go",
+         "r\xc3\xa9" "cepteur \xff\xc3 \x01" "end", "r\xc3\xa9" "cepteur ?? end"},
+        {"a three-byte character kept byte for byte", "x\xe2\x82\xacy", "x\xe2\x82\xacy"},
+        {"a four-byte character kept byte for byte", "x\xf0\x9f\xa7\xacy", "x\xf0\x9f\xa7\xacy"},
+        {"a three-byte character cut short", "x\xe2\x82y", "x??y"},
+        {"a four-byte character cut short at the end", "x\xf0\x9f\xa7", "x???"},
+        // Well-formed as bytes, yet no character XML text may hold.
+        {"a surrogate", "x\xed\xa0\x80y", "x???y"},
+        {"an overlong slash", "x\xc0\xafy", "x??y"},
+        {"beyond U+10FFFF", "x\xf4\x90\x80\x80y", "x????y"},
+        {"U+FFFF", "x\xef\xbf\xbfy", "x???y"},
+        {"the largest character kept", "x\xf4\x8f\xbf\xbdy", "x\xf4\x8f\xbf\xbdy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PropensityPlot plot;
+        plot.title = c.title;
+        plot.panels.push_back(panelOf(10, 'B'));
+        const std::string svg = formatPropensitySvg(plot);
+        EXPECT_NE(svg.find(">" + c.shown + "<"), std::string::npos) << svg.substr(0, 600);
+    }
 }
 
 // Labels never crowd: about one per minimum gap over the plot's width, at round numbers.

@@ -12,15 +12,15 @@ namespace ostrel {
 namespace {
 
 TEST(QualityTable, RowsRoundEachColumnAndLeaveEnergyEmptyWithoutOne) {
-    const PoseQuality q{0.123456, 0.5, 2.0 / 3, 1.23456, 0.0004, 0.99994, CapriClass::medium};
+    const PoseQuality q{0.123456, 0.5, 2.0 / 3, 1.23456, 0.0004, 0.99994, CapriClass::medium, 3, 10, 20};
     struct Case {
         std::optional<float> energy;
         std::string row;
     };
     const Case cases[] = {
-        {std::nullopt, "7\t\t0.1235\t0.5000\t0.6667\t1.235\t0.000\t0.9999\tmedium\n"},
-        {-61.686f, "7\t-61.6860\t0.1235\t0.5000\t0.6667\t1.235\t0.000\t0.9999\tmedium\n"},
-        {-0.0f, "7\t-0.0000\t0.1235\t0.5000\t0.6667\t1.235\t0.000\t0.9999\tmedium\n"},
+        {std::nullopt, "7\t\t0.1235\t0.5000\t0.6667\t1.235\t0.000\t0.9999\tmedium\t3\t10\t20\n"},
+        {-61.686f, "7\t-61.6860\t0.1235\t0.5000\t0.6667\t1.235\t0.000\t0.9999\tmedium\t3\t10\t20\n"},
+        {-0.0f, "7\t-0.0000\t0.1235\t0.5000\t0.6667\t1.235\t0.000\t0.9999\tmedium\t3\t10\t20\n"},
     };
     for (const Case& c : cases) {
         std::string out = "before\n";
@@ -29,25 +29,42 @@ TEST(QualityTable, RowsRoundEachColumnAndLeaveEnergyEmptyWithoutOne) {
     }
     // Numbers wider than any usual row are written whole.
     std::string wide;
-    formatQualityRow(2147483647, std::ldexp(1.0f, 126), {0, 0, 0, 1e200, 1e200, 0, CapriClass::incorrect}, wide);
+    formatQualityRow(2147483647, std::ldexp(1.0f, 126),
+                     {0, 0, 0, 1e200, 1e200, 0, CapriClass::incorrect, 2147483647, 2147483647, 2147483647}, wide);
     std::vector<std::string> fields;
     for (std::size_t start = 0, tab = 0; tab != std::string::npos; start = tab + 1) {
         tab = wide.find('\t', start);
         fields.push_back(wide.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
     }
-    ASSERT_EQ(fields.size(), 9u);
+    ASSERT_EQ(fields.size(), 12u);
     EXPECT_EQ(fields[0], "2147483647");
     EXPECT_EQ(fields[1], "85070591730234615865843651857942052864.0000");  // 2^126
     EXPECT_GT(fields[5].size(), 200u);
     EXPECT_EQ(fields[6], fields[5]);
-    EXPECT_EQ(fields[8], "incorrect\n");
+    EXPECT_EQ(fields[8], "incorrect");
+    EXPECT_EQ(fields[11], "2147483647\n");
 }
 
 TEST(QualityTable, HeadAndSummary) {
-    EXPECT_EQ(formatQualityHead({"n.pdb", 2981, 86, 93, 110}),
-              "# native ligand: n.pdb\n# matched atoms: 2981\n# native contacts: 86\n"
+    const std::string columns = "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\tclashes\tnat_correct\t"
+                                "model_contacts\n";
+    EXPECT_EQ(formatQualityHead({"n.pdb", {{'B', 'B', 376, 376, 376, 0}}, 2981, 2981, 86, 93, 110, true, 354, 376}),
+              "# native ligand: n.pdb\n"
+              "# aligned residues: 376 (ligand chain B, 376 residues; native chain B, 376 residues), 0 mismatched\n"
+              "# matched atoms: 2981 of 2981 heavy atoms of the ligand\n# native contacts: 86\n"
               "# interface residues: 203 (receptor 93, ligand 110)\n"
-              "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\n");
+              "# lrmsd: receptor backbone after superposing the ligand (ligand 376 residues, receptor 354)\n" +
+                  columns);
+    // Two chains, one of them blank in the native; the receptor the larger.
+    EXPECT_EQ(formatQualityHead({"n.pdb", {{'B', 'B', 10, 9, 9, 0}, {'C', ' ', 5, 5, 5, 2}}, 70, 80, 4, 3, 2, false,
+                                 99, 15}),
+              "# native ligand: n.pdb\n"
+              "# aligned residues: 9 (ligand chain B, 10 residues; native chain B, 9 residues), 0 mismatched\n"
+              "# aligned residues: 5 (ligand chain C, 5 residues; native chain blank, 5 residues), 2 mismatched\n"
+              "# matched atoms: 70 of 80 heavy atoms of the ligand\n# native contacts: 4\n"
+              "# interface residues: 5 (receptor 3, ligand 2)\n"
+              "# lrmsd: ligand backbone, the receptor fixed (receptor 99 residues, ligand 15)\n" +
+                  columns);
     QualitySummary summary;
     summary.add({-3, 2, CapriClass::high});
     summary.add({-1, 1, CapriClass::incorrect});
@@ -55,19 +72,21 @@ TEST(QualityTable, HeadAndSummary) {
     EXPECT_EQ(withAucs,
               "# conformations: 2\n# high: 1\n# medium: 0\n# acceptable: 0\n# incorrect: 1\n"
               "# top 1 by energy: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, 0 incorrect), best high\n"
-              "# top 10 by energy: 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, 1 incorrect), best high\n"
-              "# top 100 by energy: 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, 1 incorrect), best high\n"
-              "# ROC AUC of the propensity fraction against the native interface: receptor 0.8125, ligand 0.5000\n");
+              "# top 10 by energy (2 counted): 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, "
+              "1 incorrect), best high\n"
+              "# top 100 by energy (2 counted): 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, "
+              "1 incorrect), best high\n"
+              "# ROC AUC of the propensity fraction against the native interface (residues with an atom closer than "
+              "5 \u00c5 to the partner): receptor 0.8125, ligand 0.5000\n");
     const std::string bySlot = formatQualitySummary(QualitySummary{}.counts(), topClasses(QualitySummary{}), false, std::nullopt);
-    EXPECT_NE(bySlot.find("# top 1 in slot order: 0 of 0 acceptable or better (0 high, 0 medium, 0 acceptable, "
-                          "0 incorrect), best none\n"),
+    EXPECT_NE(bySlot.find("# top 1 in slot order (0 counted): 0 of 0 acceptable or better (0 high, 0 medium, "
+                          "0 acceptable, 0 incorrect), best none\n"),
               std::string::npos);
     EXPECT_EQ(bySlot.find("AUC"), std::string::npos);
     // Nothing counted (or a native interface without negatives): no AUC, said as the propensity table says it.
     const double none = std::numeric_limits<double>::quiet_NaN();
     const std::string noAuc = formatQualitySummary(summary.counts(), topClasses(summary), true, ProteinAucs{none, 0.25});
-    EXPECT_NE(noAuc.find("# ROC AUC of the propensity fraction against the native interface: receptor none, "
-                         "ligand 0.2500\n"),
+    EXPECT_NE(noAuc.find("to the partner): receptor none, ligand 0.2500\n"),
               std::string::npos);
 }
 

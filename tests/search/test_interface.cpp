@@ -244,6 +244,17 @@ TEST(ContactSearch, FirstPartnerRule) {
          {{{50, 0, 0}, {50, 1, 0}, {50, 2, 0}, {50, 3, 0}, {50, 4, 0}, {9, 0, 0}}},
          {0},
          {0}},
+        // The same squared limit in a residue of four atoms: the four-wide test decides it.
+        {"the squared limit, four ligand atoms at a time",
+         {{{0, 0, 0}}},
+         {{{50, 0, 0}, {50, 1, 0}, {10, 0.00276f, 0}, {50, 3, 0}}},
+         {0},
+         {0}},
+        {"one float step past the squared limit, four at a time",
+         {{{0, 0, 0}}},
+         {{{50, 0, 0}, {50, 1, 0}, {10, 0x1.bb67aep-9f, 0}, {50, 3, 0}}},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,6 +285,9 @@ TEST(ContactSearch, FirstPartnerRule) {
     }
     float s = 10.0f * 10.0f + 0.00276f * 0.00276f;
     EXPECT_GT(s, 100.0f);  // the fixture above sits where the two tests disagree
+    EXPECT_EQ(s, squaredLimit(10.0f));  // exactly at the limit
+    EXPECT_GT(squaredDistance(10, 0x1.bb67aep-9f, 0), squaredLimit(10.0f));
+    EXPECT_EQ(squaredDistance(10, 0x1.bb67acp-9f, 0), squaredLimit(10.0f));  // the last float at the limit
 }
 
 TEST(ContactSearch, SquaredLimitDecidesAsTheRoot) {

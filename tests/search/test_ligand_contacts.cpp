@@ -143,17 +143,28 @@ TEST(LigandContacts, OffsetsAtTheRulesEdge) {
         const float past = std::nextafter(dz, 20.0f);
         ASSERT_EQ(atomDistance(dx, dy, dz), cutoff);
         ASSERT_GT(atomDistance(dx, dy, past), cutoff);
-        const pdb_values rec = molecule({{{0, 0, 0}, {0, 0, -3}}});
-        // The residue at the edge first, then the one a step past it, each with an atom farther out.
-        const pdb_values lig = molecule({{{dx, dy, dz}, {dx, dy, dz + 3}}, {{dx, dy, past}, {dx, dy, past + 3}}});
-        const std::vector<std::uint8_t> want = {1, 0};
-        ASSERT_EQ(bruteForce(rec, lig, cutoff), want);
-        SphereSet recSpheres, ligTight, ligRigid, none;
-        computeResidueSpheres(rec, recSpheres);
-        computeResidueSpheres(lig, ligTight);
-        placeRigidSpheres(lig, rigidSpheres(lig), ligRigid);
-        for (const SphereSet* ligSpheres : {&ligTight, &ligRigid, &none}) {
-            EXPECT_EQ(query(rec, recSpheres, {0}, lig, *ligSpheres, cutoff, {0, 0}), want);
+        // The receptor atom at the origin tested alone, or among four at a time.
+        const struct {
+            const char* what;
+            Atoms receptor;
+        } shapes[] = {
+            {"two receptor atoms", {{0, 0, 0}, {0, 0, -3}}},
+            {"four receptor atoms, the four-wide test", {{0, 0, -3}, {0, 0, -4}, {0, 0, 0}, {0, 0, -5}}},
+        };
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(shape.what);
+            const pdb_values rec = molecule({shape.receptor});
+            // The residue at the edge first, then the one a step past it, each with an atom farther out.
+            const pdb_values lig = molecule({{{dx, dy, dz}, {dx, dy, dz + 3}}, {{dx, dy, past}, {dx, dy, past + 3}}});
+            const std::vector<std::uint8_t> want = {1, 0};
+            ASSERT_EQ(bruteForce(rec, lig, cutoff), want);
+            SphereSet recSpheres, ligTight, ligRigid, none;
+            computeResidueSpheres(rec, recSpheres);
+            computeResidueSpheres(lig, ligTight);
+            placeRigidSpheres(lig, rigidSpheres(lig), ligRigid);
+            for (const SphereSet* ligSpheres : {&ligTight, &ligRigid, &none}) {
+                EXPECT_EQ(query(rec, recSpheres, {0}, lig, *ligSpheres, cutoff, {0, 0}), want);
+            }
         }
     }
     EXPECT_GE(found, 10);

@@ -3,8 +3,9 @@
 # checks that every merged table equals the table of one direct run of the pair;
 # then the same with the interface propensity: merged propensity table and B-factor
 # copies against a direct run, and each protein's cross-docking summary against a
-# separate computation from the direct tables; then checks the SLURM profile with
-# --dry-run. Usage: run.sh OSTREL_BINARY
+# separate computation from the direct tables; then the best 50 by energy in one
+# job per pair (chunk=0) against direct -top runs; then checks the SLURM profile
+# with --dry-run. Usage: run.sh OSTREL_BINARY
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 ostrel=$(realpath "$1")
@@ -95,6 +96,27 @@ for protein, partners in fractions.items():
         sys.exit(f"workflow: {protein}_crossdock.tsv differs from the direct runs' fractions")
     print(f"workflow: {protein}_crossdock.tsv averages {len(partners)} partners as the direct runs give")
 PY
+
+# The best N need the whole docking file in one job (chunk=0, the default): the
+# pair's one table is merged alone, and gives the files of a direct run.
+snakemake -s "$repo/workflow/Snakefile" --cores 2 --quiet \
+  --config pairs="$work/pairs.tsv" results="$work/results-best" ostrel="$ostrel" propensity=1 energy=11 top=50
+
+tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
+  out="$work/direct-best/$rec-$lig"
+  mkdir -p "$out"
+  "$ostrel" -dockingFile "$dock" -pdbDir "$pdb" -rec "$rec" -lig "$lig" -o "$out" -format table -propensity \
+    -energy 11 -top 50 >/dev/null
+  for suffix in _interface.tsv _propensity.tsv _rec_propensity.pdb _lig_propensity.pdb _propensity.pml _propensity.cxc \
+      _propensity.svg; do
+    if ! cmp -s "$out/$rec-$lig$suffix" "$work/results-best/$rec-$lig$suffix"; then
+      echo "workflow: $rec-$lig$suffix of top=50 chunk=0 differs from the direct run" >&2
+      exit 1
+    fi
+  done
+  echo "workflow: $rec-$lig top=50 with chunk=0 gives the direct run's files"
+done || failed=1
+[ "$failed" = 0 ] || exit 1
 
 if snakemake -s "$repo/workflow/Snakefile" --cores 1 --dry-run --quiet \
   --config pairs="$work/pairs.tsv" chunk=25 results="$work/results-top" ostrel="$ostrel" propensity=1 energy=11 top=5 \
