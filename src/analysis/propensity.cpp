@@ -5,12 +5,14 @@
 #include <limits>
 #include <string_view>
 
+#include "analysis/patch_view.h"
 #include "core/error.h"
 #include "io/file_io.h"
 #include "io/pdb_io.h"
 #include "output/bfactor_pdb.h"
 #include "output/propensity_svg.h"
 #include "output/propensity_table.h"
+#include "output/round_axis.h"
 #include "output/viewer_scripts.h"
 #include "search/ligand_contacts.h"
 #include "search/spheres.h"
@@ -180,6 +182,31 @@ void PropensityAnalysis::merge(PoseConsumer& consumer) {
     addCounts(counts_, static_cast<PropensityConsumer&>(consumer).counts);
 }
 
+ViewerScene PropensityAnalysis::viewerScene(const std::string& title, const std::string& recPdb,
+                                            const std::string& ligPdb, const PropensityValues& rec,
+                                            const PropensityValues& lig) const {
+    ViewerScene scene;
+    scene.title = title;
+    scene.recFile = recPdb;
+    scene.ligFile = ligPdb;
+    scene.nbConf = counts_.nbConf;
+    const double most = 100 * std::max(rec.max, lig.max);
+    scene.percentTop = most > 0 ? roundAxis(0, std::min(most, 100.0), 5).high : 100;
+    auto patchOf = [](const pdb_values& pdb, const PropensityValues& v) {
+        std::vector<std::uint8_t> patch(pdb.residues.size(), 0);
+        for (std::size_t r = 0; r < v.nip.size(); ++r) patch[r] = v.nip[r] > nipInterfaceLevel ? 1 : 0;
+        return patch;
+    };
+    const std::vector<std::uint8_t> recPatch = patchOf(pdbR_, rec);
+    for (std::size_t r = 0; r < recPatch.size(); ++r) {
+        if (recPatch[r] != 0) scene.patch.push_back({pdbR_.residues[r].chain, trimmedLabel(pdbR_.residues[r])});
+    }
+    const OpenBook book = openBook(pdbR_, recPatch, pdbL_, patchOf(pdbL_, lig));
+    scene.camera = book.camera;
+    scene.ligandMove = book.ligandMove;
+    return scene;
+}
+
 void PropensityAnalysis::finish(OutputFile*) {
     const PropensityValues rec = propensityValues(counts_.receptor, counts_.nbConf);
     const PropensityValues lig = propensityValues(counts_.ligand, counts_.nbConf);
@@ -204,8 +231,16 @@ void PropensityAnalysis::finish(OutputFile*) {
     const std::string title = "Interface propensity of " + settings_.receptor + " (receptor) and " +
                               settings_.ligand + " (ligand) over " + std::to_string(counts_.nbConf) +
                               (counts_.nbConf == 1 ? " conformation" : " conformations");
-    writeWholeFile(propensityFileName(settings_, "_propensity.pml"), formatPymolScript(title, recPdb, ligPdb));
-    writeWholeFile(propensityFileName(settings_, "_propensity.cxc"), formatChimeraxScript(title, recPdb, ligPdb));
+    ViewerScene scene = viewerScene(title, recPdb, ligPdb, rec, lig);
+    if (viewerPose_) {
+        if (const std::optional<ViewerPose> pose = viewerPose_()) {
+            scene.poseFile = stem + "_best_pose.pdb";
+            scene.poseNote = pose->note;
+            writeWholeFile(settings_.outputDir + "/" + scene.poseFile, formatPDB(pose->placed));
+        }
+    }
+    writeWholeFile(propensityFileName(settings_, "_propensity.pml"), formatPymolScript(scene));
+    writeWholeFile(propensityFileName(settings_, "_propensity.cxc"), formatChimeraxScript(scene));
 
     PropensityPlot plot;
     plot.title = title + (settings_.topN > 0 ? " (the " + std::to_string(settings_.topN) + " best by field " +

@@ -64,19 +64,76 @@ TEST(PropensityTable, RowsAndHead) {
     }
 }
 
-TEST(ViewerScripts, LoadBothFilesFromTheScriptsFolderOnOneScale) {
-    const std::string pml = formatPymolScript("T", "R-L_rec_propensity.pdb", "R-L_lig_propensity.pdb");
+ViewerScene scene() {
+    ViewerScene s;
+    s.title = "T";
+    s.recFile = "R-L_rec_propensity.pdb";
+    s.ligFile = "R-L_lig_propensity.pdb";
+    s.nbConf = 500;
+    s.percentTop = 30;
+    return s;
+}
+
+TEST(ViewerScripts, LoadBothFilesFromTheScriptsFolderOnTheRunsScale) {
+    const std::string pml = formatPymolScript(scene());
     EXPECT_NE(pml.find("load \"R-L_rec_propensity.pdb\", receptor\nload \"R-L_lig_propensity.pdb\", ligand\n"),
               std::string::npos);
-    EXPECT_EQ(occurrences(pml, "spectrum b, blue_white_red, "), 2u);
-    EXPECT_EQ(occurrences(pml, "minimum=0, maximum=100\n"), 2u);
+    // One call colours both molecules: one scale, grey at 0, red at the run's top.
+    EXPECT_EQ(occurrences(pml, "spectrum b, "), 1u);
+    EXPECT_NE(pml.find("spectrum b, propensity_zero red, receptor or ligand, minimum=0, maximum=30\n"),
+              std::string::npos);
+    EXPECT_NE(pml.find("ramp_new propensity_key, receptor, [0, 30], [propensity_zero, red]\n"), std::string::npos);
+    EXPECT_NE(pml.find("label propensity_key_title, \"% of 500 conformations\"\n"), std::string::npos);
     EXPECT_NE(pml.find("show surface, receptor\n"), std::string::npos);
     EXPECT_EQ(pml.find('/'), std::string::npos);  // no path but the file names
+    EXPECT_EQ(pml.find("best_pose"), std::string::npos);
+    EXPECT_NE(pml.find("\norient\n"), std::string::npos);  // no patch, no camera: the whole scene
 
-    const std::string cxc = formatChimeraxScript("T", "R-L_rec_propensity.pdb", "R-L_lig_propensity.pdb");
+    const std::string cxc = formatChimeraxScript(scene());
     EXPECT_NE(cxc.find("open \"R-L_rec_propensity.pdb\"\nopen \"R-L_lig_propensity.pdb\"\n"), std::string::npos);
-    EXPECT_NE(cxc.find("color bfactor #1 palette blue:white:red range 0,100 key true\n"), std::string::npos);
+    EXPECT_NE(cxc.find("color bfactor #1 palette #e0e0e0:red range 0,30 key true\n"), std::string::npos);
+    EXPECT_NE(cxc.find("color bfactor #2 palette #e0e0e0:red range 0,30\n"), std::string::npos);
+    EXPECT_NE(cxc.find("2dlabels text \"% of 500 conformations\""), std::string::npos);
     EXPECT_NE(cxc.find("surface #1\n"), std::string::npos);
+    EXPECT_EQ(cxc.find("#3"), std::string::npos);
+}
+
+// The patch becomes a selection and the view faces it; a best pose is loaded
+// hidden and named in the comment.
+TEST(ViewerScripts, PatchViewAndBestPose) {
+    ViewerScene s = scene();
+    s.patch = {{'A', "44"}, {'A', "52A"}, {'B', "-3"}, {' ', "7"}};
+    ViewerCamera c;
+    c.axes = {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}};
+    c.centre = {1, 2, 3};
+    c.radius = 10;
+    s.camera = c;
+    s.poseFile = "R-L_best_pose.pdb";
+    s.poseNote = "conformation 7, the best DockQ (0.912)";
+    const std::string pml = formatPymolScript(s);
+    EXPECT_NE(pml.find("select patch, receptor and ((chain A and resi 44+52A) or (chain B and resi \\-3) or "
+                       "(chain \"\" and resi 7))\n"),
+              std::string::npos);
+    EXPECT_NE(pml.find("# Object best_pose: the ligand placed as conformation 7, the best DockQ (0.912) "
+                       "(R-L_best_pose.pdb), hidden;"),
+              std::string::npos);
+    EXPECT_NE(pml.find("load \"R-L_best_pose.pdb\", best_pose\n"), std::string::npos);
+    EXPECT_NE(pml.find("disable best_pose\n"), std::string::npos);
+    // Column by column: the model's x axis is the camera's y, its y the camera's z, its z the camera's x.
+    EXPECT_NE(pml.find("set_view (0.000000, 1.000000, 0.000000, 0.000000, 0.000000, 1.000000, 1.000000, 0.000000, "
+                       "0.000000, 0, 0, -"),
+              std::string::npos);
+    EXPECT_NE(pml.find(", 1.000, 2.000, 3.000, "), std::string::npos);
+    EXPECT_EQ(pml.find("orient"), std::string::npos);
+
+    const std::string cxc = formatChimeraxScript(s);
+    EXPECT_NE(cxc.find("name patch #1/A:44,52A/B:-3:7\n"), std::string::npos);
+    EXPECT_NE(cxc.find("open \"R-L_best_pose.pdb\"\n"), std::string::npos);
+    EXPECT_NE(cxc.find("hide #3 models\n"), std::string::npos);
+    // The camera sits beyond the centre along its own z (the model's y here), 10 / sin 15 degrees x 1.05 away.
+    EXPECT_NE(cxc.find("view matrix camera 0.000000,1.000000,0.000000,1.000,0.000000,0.000000,1.000000,42.569,"
+                       "1.000000,0.000000,0.000000,3.000\n"),
+              std::string::npos);
 }
 
 PropensityPanel panelOf(std::size_t n, char secondChain) {
