@@ -81,21 +81,18 @@ OpenBook openBook(const pdb_values& rec, const std::vector<std::uint8_t>& recPat
     OpenBook book;
     const std::optional<PatchFrame> r = patchFrame(rec, recPatch);
     if (!r) return book;
-    ViewerCamera camera;
-    camera.axes = r->axes;
-    camera.centre = r->centre;
-    camera.radius = r->radius;
+    const Frame& camera = r->axes;
     if (const std::optional<PatchFrame> l = patchFrame(lig, ligPatch)) {
         // The farthest atoms are far apart only in a few directions: a little
         // overlap of the two spheres still leaves the molecules apart.
         const double apart = 0.9 * (r->radius + l->radius);
-        const Vec place = add(r->centre, scaled(r->axes[0], apart));
+        const Vec place = add(r->centre, scaled(camera[0], apart));
         ViewerMove move;
         // The ligand's patch frame onto the camera's: rotation = camera^T * ligand frame.
         for (std::size_t i = 0; i < 3; ++i) {
             for (std::size_t j = 0; j < 3; ++j) {
                 double sum = 0;
-                for (std::size_t k = 0; k < 3; ++k) sum += r->axes[k][i] * l->axes[k][j];
+                for (std::size_t k = 0; k < 3; ++k) sum += camera[k][i] * l->axes[k][j];
                 move.rotation[i][j] = sum;
             }
         }
@@ -103,11 +100,37 @@ OpenBook openBook(const pdb_values& rec, const std::vector<std::uint8_t>& recPat
         for (std::size_t i = 0; i < 3; ++i) turned[i] = dot(move.rotation[i], l->centre);
         move.translation = sub(place, turned);
         book.ligandMove = move;
-        camera.centre = scaled(add(r->centre, place), 0.5);
-        const double most = std::max(r->radius, l->radius);
-        camera.radius = std::max(most, (apart / 2 + most) * 3 / 4);
     }
-    book.camera = camera;
+
+    // The view frames what is shown: the receptor, and the ligand where it is moved.
+    std::vector<Vec> shown;
+    shown.reserve(rec.x.size() + (book.ligandMove ? lig.x.size() : 0));
+    for (std::size_t a = 0; a < rec.x.size(); ++a) shown.push_back(atomAt(rec, a));
+    if (book.ligandMove) {
+        const ViewerMove& m = *book.ligandMove;
+        for (std::size_t a = 0; a < lig.x.size(); ++a) {
+            const Vec p = atomAt(lig, a);
+            shown.push_back(add({dot(m.rotation[0], p), dot(m.rotation[1], p), dot(m.rotation[2], p)}, m.translation));
+        }
+    }
+    double low[2] = {0, 0}, high[2] = {0, 0};
+    for (std::size_t k = 0; k < 2; ++k) {
+        low[k] = high[k] = dot(sub(shown.front(), r->centre), camera[k]);
+        for (const Vec& p : shown) {
+            const double t = dot(sub(p, r->centre), camera[k]);
+            low[k] = std::min(low[k], t);
+            high[k] = std::max(high[k], t);
+        }
+    }
+    ViewerCamera view;
+    view.axes = camera;
+    view.centre = add(r->centre, add(scaled(camera[0], (low[0] + high[0]) / 2), scaled(camera[1], (low[1] + high[1]) / 2)));
+    view.radius = std::max((high[1] - low[1]) / 2, (high[0] - low[0]) / 2 * 3 / 4);
+    for (const Vec& p : shown) {
+        const Vec d = sub(p, view.centre);
+        view.depth = std::max(view.depth, std::sqrt(dot(d, d)));
+    }
+    book.camera = view;
     return book;
 }
 

@@ -112,7 +112,7 @@ void QualityAnalysis::writeFunnel() {
     // Slot order, whichever worker measured each pose.
     std::sort(funnel_.begin(), funnel_.end(), [](const FunnelPoint& a, const FunnelPoint& b) { return a.conf < b.conf; });
     FunnelPlot plot;
-    plot.title = "Energy funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
+    plot.title = "Funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
                  std::to_string(funnel_.size()) + (funnel_.size() == 1 ? " conformation" : " conformations");
     plot.scoreName = settings_.energyColumn > 0 ? "energy (field " + std::to_string(settings_.energyColumn) + ")"
                                                 : "conformation number";

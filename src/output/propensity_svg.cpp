@@ -114,8 +114,8 @@ std::vector<Label> residueLabels(const PropensityPanel& p, double w) {
         const double xb = xOf(i);
         const std::string& before = p.label[i - 1];
         const std::string& after = p.label[i];
-        place({xb - 3 - extent(before), xb - 3, xb - 3, "end", before});
-        place({xb + 3, xb + 3 + extent(after), xb + 3, "start", after});
+        place({xb - 6 - extent(before), xb - 6, xb - 6, "end", before});
+        place({xb + 6, xb + 6 + extent(after), xb + 6, "start", after});
     }
     const long step = tickStep(w);
     for (std::size_t i = 0; i < n; ++i) {
@@ -162,9 +162,13 @@ void panel(std::string& s, const PropensityPanel& p, const RoundAxis& axis, doub
         if (!d.empty()) s += "<path d=\"" + d + "\" fill=\"" + (pass == 1 ? interfaceColour : barColour) + "\"/>\n";
     }
 
-    // Chain boundaries, each chain's name above its first residue.
+    // Chain boundaries, each chain's name above its first residue; a lighter
+    // line where the numbering jumps.
     for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0 && p.chain[i] == p.chain[i - 1]) continue;
+        if (i > 0 && p.chain[i] == p.chain[i - 1]) {
+            if (breaksBefore(p, i)) line(s, xOf(i), y0, xOf(i), below, "#999999", " stroke-dasharray=\"2 3\"");
+            continue;
+        }
         if (i > 0) line(s, xOf(i), y0, xOf(i), below, "#555555", " stroke-dasharray=\"4 3\"");
         const char c = p.chain[i] == ' ' || p.chain[i] == '\0' ? '-' : p.chain[i];
         text(s, xOf(i) + 3, y0 - 4, std::string("chain ") + c, "start", " font-size=\"12\" fill=\"#555555\"");
@@ -192,8 +196,8 @@ void panel(std::string& s, const PropensityPanel& p, const RoundAxis& axis, doub
     for (std::size_t i = 1; i < n; ++i) {
         if (!breaksBefore(p, i)) continue;
         const double x = xOf(i);
-        s += "<path d=\"M" + num(x - 4) + " " + num(below + 4) + "L" + num(x) + " " + num(below - 4) + "M" +
-             num(x) + " " + num(below + 4) + "L" + num(x + 4) + " " + num(below - 4) +
+        s += "<path d=\"M" + num(x - 4) + " " + num(below + 5) + "L" + num(x) + " " + num(below - 3) + "M" +
+             num(x) + " " + num(below + 5) + "L" + num(x + 4) + " " + num(below - 3) +
              "\" stroke=\"#000000\" stroke-width=\"1.2\" fill=\"none\"/>\n";
     }
 

@@ -55,11 +55,11 @@ std::string moveMatrix(const ViewerMove& m, const char* separator) {
     return out;
 }
 
-// The view's distance from its centre so that a sphere of the radius fits a
-// field of view of fovDegrees, with a margin.
+// The view's distance from its centre so that the radius fits a field of
+// view of fovDegrees, with a margin for what stands out towards the viewer.
 double viewDistance(const ViewerCamera& c, double fovDegrees) {
     const double halfAngle = fovDegrees / 2 * 3.14159265358979323846 / 180;
-    return 1.05 * c.radius / std::sin(halfAngle);
+    return 1.1 * c.radius / std::tan(halfAngle);
 }
 
 // PyMOL's resi: a minus sign would read as a range.
@@ -140,7 +140,10 @@ std::string formatPymolScript(const ViewerScene& scene) {
     s += "set label_size, 20, propensity_key_title\n";
     if (!scene.patch.empty()) s += "select patch, " + pymolPatch(scene) + "\n";
     if (scene.camera) {
-        const ViewerCamera& c = *scene.camera;
+        // Room under the molecules for the key: the view looks a little below them.
+        ViewerCamera c = *scene.camera;
+        c.radius *= 1.12;
+        for (std::size_t k = 0; k < 3; ++k) c.centre[k] -= 0.15 * c.radius * c.axes[1][k];
         const double d = viewDistance(c, 20);  // PyMOL's field of view
         // Column by column: the model's axes in camera space.
         std::string view;
@@ -149,7 +152,7 @@ std::string formatPymolScript(const ViewerScene& scene) {
         }
         view += "0, 0, " + fixed(-d, 3) + ", ";
         for (const double v : c.centre) view += fixed(v, 3) + ", ";
-        view += fixed(std::max(1.0, d - 2 * c.radius), 3) + ", " + fixed(d + 4 * c.radius, 3) + ", 0";
+        view += fixed(std::max(1.0, d - c.depth - 5), 3) + ", " + fixed(d + c.depth + 5, 3) + ", 0";
         s += "set_view (" + view + ")\n";
     } else if (!scene.patch.empty()) {
         s += "orient patch\n";
@@ -197,6 +200,7 @@ std::string formatChimeraxScript(const ViewerScene& scene) {
             m += fixed(c.centre[i] + d * c.axes[2][i], 3) + (i < 2 ? "," : "");
         }
         s += "view matrix camera " + m + "\n";
+        s += "view\n";  // fits the window, the direction kept
     } else if (!scene.patch.empty()) {
         s += "view patch\n";
     } else {

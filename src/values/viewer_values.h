@@ -21,7 +21,8 @@ struct ViewerResidue {
 struct ViewerCamera {
     std::array<std::array<double, 3>, 3> axes{};
     std::array<double, 3> centre{};  // Å, what the view turns about and looks at
-    double radius = 0;               // Å, what must fit in the view's height around the centre (its width at 4:3)
+    double radius = 0;  // Å, what must fit in the view's height around the centre (its width at 4:3)
+    double depth = 0;   // Å, the farthest shown atom from the centre: where the clipping planes go
 };
 
 // A rigid move of a structure for display: p' = rotation p + translation.
