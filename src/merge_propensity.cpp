@@ -15,7 +15,8 @@ namespace {
 
 const char* const usage =
     "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT TABLE...\n"
-    "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n";
+    "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file,\n"
+    "         and, to merge the contact map too, the REC-LIG_contacts.tsv of every chunk\n";
 
 int run(int argc, char** argv) {
     using namespace ostrel;

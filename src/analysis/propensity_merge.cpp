@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "analysis/contact_merge.h"
 #include "core/error.h"
 #include "io/pdb_io.h"
 #include "output/propensity_table.h"
@@ -16,7 +17,8 @@ namespace {
 
 // What follows "OUT/REC-LIG" in the name of each file a -propensity run writes.
 const char* const propensitySuffixes[] = {"_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb",
-                                          "_propensity.pml", "_propensity.cxc",     "_propensity.svg"};
+                                          "_propensity.pml", "_propensity.cxc",     "_propensity.svg",
+                                          "_contacts.tsv",   "_contacts.svg"};
 
 // A whole number of at most 18 digits; false otherwise.
 bool wholeNumber(std::string_view text, std::int64_t& value) {
@@ -128,13 +130,15 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
     return counts;
 }
 
-void mergePropensityTables(RunSettings settings, const std::vector<std::string>& tables) {
+void mergePropensityTables(RunSettings settings, const std::vector<std::string>& given) {
+    std::vector<std::string> tables, contactTables;
+    for (const std::string& table : given) (isContactTable(table) ? contactTables : tables).push_back(table);
     // Every output is replaced whole: refuse before reading anything when one
     // would be written over a table still to be read, or cannot be written at all.
     checkWritableDirectory(settings.outputDir);
     for (const char* suffix : propensitySuffixes) {
         const std::string output = propensityFileName(settings, suffix);
-        for (const std::string& table : tables) {
+        for (const std::string& table : given) {
             if (sameFile(output, table)) {
                 fail("Refusing to write " + output + ": it is the input table " + table + "\n");
             }
@@ -147,6 +151,7 @@ void mergePropensityTables(RunSettings settings, const std::vector<std::string>&
     total.ligand.assign(pdbL.residues.size(), 0);
     PropensityRunHead first;
     std::vector<std::pair<std::int32_t, std::int32_t>> slotsOf;  // per table read: its first and last slot
+    std::vector<ChunkRun> chunks;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         LineReader lines = LineReader::openFile(tables[i]);
         PropensityRunHead head;
@@ -171,9 +176,12 @@ void mergePropensityTables(RunSettings settings, const std::vector<std::string>&
             }
         }
         slotsOf.emplace_back(counts.firstConf, counts.lastConf);
+        chunks.push_back({tables[i], counts.nbConf, counts.firstConf, counts.lastConf});
         addCounts(total, counts);
     }
     if (tables.empty()) fail("No propensity table to merge\n", exitUsage);
+    // Read whole before anything is written.
+    const ContactCounts contacts = sumContactTables(pdbR, pdbL, contactTables, chunks, first.energyColumn);
     settings.cutoff = std::strtof(first.cutoff.c_str(), nullptr);
     std::int64_t column = 0;
     settings.energyColumn = wholeNumber(first.energyColumn, column) ? static_cast<std::int32_t>(column) : 0;
@@ -183,6 +191,7 @@ void mergePropensityTables(RunSettings settings, const std::vector<std::string>&
                                 readAtomLines(pdbPath(settings.pdbDir, settings.ligand), pdbL));
     analysis.addRun(total);
     analysis.finish(nullptr);
+    if (!contactTables.empty()) writeContactMap(contactMapOf(contacts, settings, nullptr), settings, pdbR, pdbL);
 }
 
 }  // namespace ostrel

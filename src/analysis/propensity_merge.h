@@ -25,6 +25,8 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
 // Reads settings.pdbDir's two structures and the tables, and writes into
 // settings.outputDir every file of a -propensity run over the tables' conformations.
 // The tables must agree on the cutoff and energy column and be runs without -top.
+// Tables named REC-LIG_contacts.tsv are the contact tables of the same runs,
+// one per propensity table or none: their sums become the contact map.
 void mergePropensityTables(RunSettings settings, const std::vector<std::string>& tables);
 
 }  // namespace ostrel
