@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "analysis/analyses.h"
 #include "cli/param.h"
@@ -14,6 +15,7 @@
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
 #include "run/run.h"
+#include "run/run_report.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ int run(int argc, char** argv, Messages& messages) {
     checkOutputIsNoInput(settings);
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     runConformations(settings, dock_res, pdbR, pdbL, range, analyses);
+    writeRunReport(settings, std::vector<std::string>(argv, argv + argc), dock_res, range, analyses);
     std::printf(" done\n");
     std::fflush(stdout);
     writeError(messages.warnings);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/struct.h"
+#include "values/report_values.h"
 
 namespace ostrel {
 
@@ -45,6 +46,8 @@ public:
     virtual void finish(OutputFile* rowFile) = 0;
     // After finish: what a user at a terminal sees on standard error once the run is done.
     virtual std::string terminalSummary() const { return {}; }
+    // After finish: this analysis's section of the report page, from what it wrote.
+    virtual void addToReport(ReportValues&) const {}
 };
 
 }  // namespace ostrel

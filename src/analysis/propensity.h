@@ -62,6 +62,7 @@ public:
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
     void merge(PoseConsumer& consumer) override;
     void finish(OutputFile* rowFile) override;
+    void addToReport(ReportValues& report) const override;
 
     // The counts of another run over the same pair: a chunk of the same docking file.
     void addRun(const PropensityCounts& counts) { addCounts(counts_, counts); }
@@ -74,6 +75,8 @@ public:
     void setViewerPose(std::function<std::optional<ViewerPose>()> source) { viewerPose_ = std::move(source); }
 
 private:
+    ReportSection reportSection(const std::string& stem, const std::string& svg, const PropensityValues& rec,
+                                const PropensityValues& lig, const ViewerScene& scene) const;
     ViewerScene viewerScene(const std::string& title, const std::string& recPdb, const std::string& ligPdb,
                             const PropensityValues& rec, const PropensityValues& lig) const;
 
@@ -88,6 +91,7 @@ private:
     double receptorAuc_;
     double ligandAuc_;
     std::function<std::optional<ViewerPose>()> viewerPose_;
+    std::optional<ReportSection> report_;  // after finish
 };
 
 // Reads both structure files' ATOM lines and builds the analysis.

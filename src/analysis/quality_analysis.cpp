@@ -6,6 +6,7 @@
 
 #include "analysis/atom_locations.h"
 #include "analysis/quality.h"
+#include "analysis/quality_report.h"
 #include "core/error.h"
 #include "io/file_io.h"
 #include "io/pdb_io.h"
@@ -106,6 +107,18 @@ void QualityAnalysis::finish(OutputFile* rowFile) {
         rowFile->close();  // whole, whatever becomes of the picture
     }
     writeFunnel();
+}
+
+void QualityAnalysis::addToReport(ReportValues& report) const {
+    report.quality = qualityReport({settings_,
+                                    {settings_.nativeFile, ref_.matchedAtoms,
+                                     static_cast<std::int32_t>(ref_.nativeContacts.size()), ref_.interfaceRec,
+                                     ref_.interfaceLig},
+                                    summary_.counts(),
+                                    topClasses(summary_),
+                                    aucs_ ? std::optional<ProteinAucs>(aucs_()) : std::nullopt,
+                                    best_,
+                                    funnelSvg_});
 }
 
 void QualityAnalysis::writeFunnel() {

@@ -43,6 +43,7 @@ public:
     void finish(OutputFile* rowFile) override;
     // The summary's lines: the one result a user at a terminal sees without opening a file.
     std::string terminalSummary() const override { return summaryText_; }
+    void addToReport(ReportValues& report) const override;
 
     // After the merges: the best pose against the native (conf -1 when none was counted).
     const BestPose& bestPose() const { return best_; }
