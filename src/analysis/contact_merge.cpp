@@ -143,6 +143,7 @@ ContactCounts readContactCounts(LineReader& lines, const pdb_values& pdbR, const
 ContactCounts sumContactTables(const pdb_values& pdbR, const pdb_values& pdbL, const std::vector<std::string>& tables,
                                const std::vector<ChunkRun>& chunks, const std::string& energyColumn) {
     ContactCounts total;
+    if (tables.empty()) return total;
     std::vector<std::string> matched(chunks.size());  // per chunk: its contact table
     for (const std::string& table : tables) {
         LineReader lines = LineReader::openFile(table);

@@ -91,8 +91,9 @@ TEST(PropensityRun, BestFiftyFindTheCrystalInterface) {
     // The README shows this table's first rows and this picture.
     EXPECT_EQ(readFile(out.file("3hsy_A-3hsy_B_propensity.tsv")),
               readFile(OSTREL_FIXTURES "/scored_top50_propensity.tsv"));
-    EXPECT_EQ(readFile(out.file("3hsy_A-3hsy_B_propensity.svg")),
-              readFile(OSTREL_EXAMPLES "/scored/3hsy_A-3hsy_B_propensity.svg"));
+    EXPECT_TRUE(readFile(out.file("3hsy_A-3hsy_B_propensity.svg")) ==
+                readFile(OSTREL_EXAMPLES "/scored/3hsy_A-3hsy_B_propensity.svg"))
+        << "examples/scored/3hsy_A-3hsy_B_propensity.svg is not current: run scripts/example_pictures.sh";
     const Table t = readTable(out.file("3hsy_A-3hsy_B_propensity.tsv"));
     EXPECT_EQ(t.head.at("conformations counted"), "50");
     EXPECT_EQ(t.head.at("energy column"), "11");
@@ -166,7 +167,7 @@ TEST(PropensityRun, UnlistedSlotsAndTopTies) {
         TempDir out;
         const test::RunResult r = runOstrel(out.str(), scoredArgs(docking, out.str(), c.extra));
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(test::listDir(out.str()).size(), c.files + 6);
+        EXPECT_EQ(test::listDir(out.str()).size(), c.files + 7);  // and the report page
         const Table t = readTable(out.file("3hsy_A-3hsy_B_propensity.tsv"));
         EXPECT_EQ(t.head.at("conformations counted"), std::to_string(c.counted.size()));
         EXPECT_EQ(t.head.at("slots"), c.slots);
@@ -285,7 +286,8 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
              " (1-20): conformations would be counted twice\n"},
         {"no table", {}, 2,
          "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT TABLE...\n"
-         "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n"},
+         "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file,\n"
+         "         and, to merge the contact map too, the REC-LIG_contacts.tsv of every chunk\n"},
         {"missing table", {dir.file("none.tsv")}, 1, "No such file : " + dir.file("none.tsv") + "\n"},
     };
     for (const Case& c : cases) {

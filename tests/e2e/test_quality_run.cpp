@@ -112,6 +112,10 @@ TEST(QualityRun, ReadmeExampleIsWhatTheRunWrites) {
     for (int i = 0; i < 8; ++i) eighth = table.find('\n', eighth) + 1;
     EXPECT_EQ("$ head -8 out/scored/3hsy_A-3hsy_B_quality.tsv\n" + table.substr(0, eighth), head);
     EXPECT_EQ(table.substr(table.size() - summary.size()), summary);
+    // README shows this picture: scripts/example_pictures.sh makes it again.
+    EXPECT_TRUE(readFile(out.file("3hsy_A-3hsy_B_funnel.svg")) ==
+                readFile(OSTREL_EXAMPLES "/scored/3hsy_A-3hsy_B_funnel.svg"))
+        << "examples/scored/3hsy_A-3hsy_B_funnel.svg is not current: run scripts/example_pictures.sh";
 }
 
 TEST(QualityRun, SameTableForEveryThreadCount) {
@@ -124,6 +128,7 @@ TEST(QualityRun, SameTableForEveryThreadCount) {
             runOstrel(many.str(), scoredArgs(many.str(), {"-energy", "11", "-native", native, "-p", threads}));
         ASSERT_EQ(r.status, 0);
         EXPECT_EQ(readFile(many.file("3hsy_A-3hsy_B_quality.tsv")), expected);
+        EXPECT_TRUE(readFile(many.file("3hsy_A-3hsy_B_funnel.svg")) == readFile(one.file("3hsy_A-3hsy_B_funnel.svg")));
     }
 }
 
@@ -135,7 +140,8 @@ TEST(QualityRun, OtherOutputsUnchanged) {
     EXPECT_EQ(readFile(with.file("3hsy_A-3hsy_B_interface.tsv")),
               readFile(without.file("3hsy_A-3hsy_B_interface.tsv")));
     EXPECT_EQ(test::listDir(with.str()),
-              (std::vector<std::string>{"3hsy_A-3hsy_B_interface.tsv", "3hsy_A-3hsy_B_quality.tsv"}));
+              (std::vector<std::string>{"3hsy_A-3hsy_B_funnel.svg", "3hsy_A-3hsy_B_interface.tsv",
+                                        "3hsy_A-3hsy_B_quality.tsv", "3hsy_A-3hsy_B_report.html"}));
 }
 
 TEST(QualityRun, SelectionsChooseTheRows) {
