@@ -300,6 +300,43 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
     }
 }
 
+// Contact tables given beside the propensity tables of the same runs are
+// summed into the merged contact map; the propensity files stay as without them.
+TEST(PropensityMerge, ContactTablesOfTheSameRunsAddUp) {
+    TempDir a, b, plain, merged, refused;
+    ASSERT_EQ(runOstrel(a.str(), scoredArgs(scored, a.str(), {"-format", "table", "-range", "1-20"})).status, 0);
+    ASSERT_EQ(runOstrel(b.str(), scoredArgs(scored, b.str(), {"-format", "table", "-range", "21-40"})).status, 0);
+    const std::string rule = "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n";
+    const std::string header =
+        "rec_chain\trec_resName\trec_resSeq\trec_iCode\tlig_chain\tlig_resName\tlig_resSeq\tlig_iCode\tcount\tfraction\n";
+    test::writeFile(a.file("3hsy_A-3hsy_B_contacts.tsv"),
+                    "# conformations counted: 20\n# slots: 1-20\n# energy column: none\n# top: all\n" + rule + header +
+                        "A\tLEU\t44\t\tB\tALA\t47\t\t5\t0.2500\nA\tGLU\t45\t\tB\tALA\t47\t\t2\t0.1000\n");
+    test::writeFile(b.file("3hsy_A-3hsy_B_contacts.tsv"),
+                    "# conformations counted: 20\n# slots: 21-40\n# energy column: none\n# top: all\n" + rule + header +
+                        "A\tGLU\t45\t\tB\tALA\t47\t\t9\t0.4500\n");
+    const std::string pa = a.file("3hsy_A-3hsy_B_propensity.tsv"), pb = b.file("3hsy_A-3hsy_B_propensity.tsv");
+    const std::string ca = a.file("3hsy_A-3hsy_B_contacts.tsv"), cb = b.file("3hsy_A-3hsy_B_contacts.tsv");
+    ASSERT_EQ(runMerge(plain.str(), mergeArgs(plain.str(), {pa, pb})).status, 0);
+    const test::RunResult r = runMerge(merged.str(), mergeArgs(merged.str(), {pa, ca, pb, cb}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::listDir(merged.str()).size(), 8u);
+    for (const char* suffix : outputs) {
+        const std::string name = std::string("3hsy_A-3hsy_B") + suffix;
+        EXPECT_TRUE(readFile(merged.file(name)) == readFile(plain.file(name))) << suffix;
+    }
+    EXPECT_EQ(readFile(merged.file("3hsy_A-3hsy_B_contacts.tsv")),
+              "# conformations counted: 40\n# slots: 1-40\n# energy column: none\n# top: all\n" + rule + header +
+                  "A\tGLU\t45\t\tB\tALA\t47\t\t11\t0.2750\nA\tLEU\t44\t\tB\tALA\t47\t\t5\t0.1250\n");
+    EXPECT_NE(readFile(merged.file("3hsy_A-3hsy_B_contacts.svg")).find(">A 45<"), std::string::npos);
+
+    // A chunk's contacts missing: refused before anything is written.
+    const test::RunResult missing = runMerge(refused.str(), mergeArgs(refused.str(), {pa, ca, pb}));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, pb + ": no contact table of the same run among the tables: the sums would miss its poses\n");
+    EXPECT_TRUE(test::listDir(refused.str()).empty());
+}
+
 // Where the merged files go: refused before anything is read or written when
 // the place is no directory or an output would replace a table being merged.
 TEST(PropensityMerge, RefusesOutputPlacesThatLoseData) {
