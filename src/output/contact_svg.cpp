@@ -11,7 +11,7 @@ namespace ostrel {
 
 namespace {
 
-constexpr double left = 96, right = 40, top = 138, bottom = 56;
+constexpr double left = 96, right = 40, top = 152, bottom = 24;
 constexpr double mapSize = 880;  // px that the larger side of the map aims at
 constexpr double labelStep = 13;  // px between two residue labels
 
@@ -74,12 +74,14 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& 
          "\" viewBox=\"0 0 " + px(width) + " " + px(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     text(s, 20, 24, map.title, "start", " font-size=\"16\" font-weight=\"bold\"");
+    text(s, 20, 46, "rows: " + map.recTitle + " residues, columns: " + map.ligTitle + " residues", "start",
+         " font-size=\"14\"");
 
     // The key: the colour steps over the fraction scale, then the native mark.
     double mostFraction = 0;
     for (const ContactCount& c : map.pairs) mostFraction = std::max(mostFraction, c.fraction);
     const RoundAxis scale = mostFraction > 0 ? roundAxis(0, std::min(mostFraction, 1.0), 4) : RoundAxis{0, 1, 0.25};
-    const double keyX = 30, keyY = 44, keyWidth = 240;
+    const double keyX = 30, keyY = 60, keyWidth = 240;
     for (int k = 0; k < nbLevels; ++k) {
         s += "<rect x=\"" + px(keyX + keyWidth * k / nbLevels) + "\" y=\"" + px(keyY) + "\" width=\"" +
              px(keyWidth / nbLevels) + "\" height=\"12\" fill=\"" + levels[k] + "\"/>\n";
@@ -158,10 +160,6 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& 
         text(s, x, y, residueLabel(lig[static_cast<std::size_t>(cols[i])]), "start",
              font + " transform=\"rotate(-90 " + px(x) + " " + px(y) + ")\"");
     }
-    text(s, x0 + mapWidth / 2, y0 + mapHeight + 30, map.ligTitle + " residues (columns)", "middle", " font-size=\"14\"");
-    const double yMid = y0 + mapHeight / 2;
-    text(s, 18, yMid, map.recTitle + " residues (rows)", "middle",
-         " font-size=\"14\" transform=\"rotate(-90 18 " + px(yMid) + ")\"");
     s += "</svg>\n";
     return s;
 }

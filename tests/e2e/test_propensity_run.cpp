@@ -306,15 +306,12 @@ TEST(PropensityMerge, ContactTablesOfTheSameRunsAddUp) {
     TempDir a, b, plain, merged, refused;
     ASSERT_EQ(runOstrel(a.str(), scoredArgs(scored, a.str(), {"-format", "table", "-range", "1-20"})).status, 0);
     ASSERT_EQ(runOstrel(b.str(), scoredArgs(scored, b.str(), {"-format", "table", "-range", "21-40"})).status, 0);
+    // Hand-made contact tables of the two runs (CI renders their merged map).
+    test::writeFile(a.file("3hsy_A-3hsy_B_contacts.tsv"), readFile(OSTREL_FIXTURES "/scored_1-20_contacts.tsv"));
+    test::writeFile(b.file("3hsy_A-3hsy_B_contacts.tsv"), readFile(OSTREL_FIXTURES "/scored_21-40_contacts.tsv"));
     const std::string rule = "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n";
     const std::string header =
         "rec_chain\trec_resName\trec_resSeq\trec_iCode\tlig_chain\tlig_resName\tlig_resSeq\tlig_iCode\tcount\tfraction\n";
-    test::writeFile(a.file("3hsy_A-3hsy_B_contacts.tsv"),
-                    "# conformations counted: 20\n# slots: 1-20\n# energy column: none\n# top: all\n" + rule + header +
-                        "A\tLEU\t44\t\tB\tALA\t47\t\t5\t0.2500\nA\tGLU\t45\t\tB\tALA\t47\t\t2\t0.1000\n");
-    test::writeFile(b.file("3hsy_A-3hsy_B_contacts.tsv"),
-                    "# conformations counted: 20\n# slots: 21-40\n# energy column: none\n# top: all\n" + rule + header +
-                        "A\tGLU\t45\t\tB\tALA\t47\t\t9\t0.4500\n");
     const std::string pa = a.file("3hsy_A-3hsy_B_propensity.tsv"), pb = b.file("3hsy_A-3hsy_B_propensity.tsv");
     const std::string ca = a.file("3hsy_A-3hsy_B_contacts.tsv"), cb = b.file("3hsy_A-3hsy_B_contacts.tsv");
     ASSERT_EQ(runMerge(plain.str(), mergeArgs(plain.str(), {pa, pb})).status, 0);
