@@ -121,5 +121,29 @@ TEST(PicturesRun, ReportGathersWhatTheRunWrote) {
     EXPECT_EQ(test::listDir(plain.str()), std::vector<std::string>{"3hsy_A-3hsy_B_interface.tsv"});
 }
 
+// A picture or the page that cannot be written fails the run, and takes no
+// finished file with it: the quality table is whole before the funnel is written.
+TEST(PicturesRun, APictureThatCannotBeWrittenLeavesTheFinishedFiles) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"3hsy_A-3hsy_B_funnel.svg", {"3hsy_A-3hsy_B_interface.tsv", "3hsy_A-3hsy_B_quality.tsv"}},
+        {"3hsy_A-3hsy_B_report.html",
+         {"3hsy_A-3hsy_B_funnel.svg", "3hsy_A-3hsy_B_interface.tsv", "3hsy_A-3hsy_B_quality.tsv"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir out;
+        test::fs::create_symlink("/dev/full", out.file(c.file));
+        const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), {"-native", native, "-range", "1-30"}));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "write: " + out.file(c.file) + ": No space left on device\n");
+        EXPECT_EQ(test::listDir(out.str()), c.left);
+        const std::string table = readFile(out.file("3hsy_A-3hsy_B_quality.tsv"));
+        EXPECT_NE(table.find("# top 100 in slot order: "), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace ostrel
