@@ -121,9 +121,11 @@ ContactCounts readContactCounts(LineReader& lines, const pdb_values& pdbR, const
     auto residueOf = [&](const std::map<std::string, std::int32_t>& keys, const std::vector<std::string_view>& fields,
                          std::size_t from, const char* side) {
         const auto at = keys.find(joined(fields, from));
-        if (at == keys.end()) bad(std::string("no ") + side + " residue " + inWords(fields, from) + " in the structure");
+        if (at == keys.end())
+            bad(std::string("no ") + side + " residue " + inWords(fields, from) + " in the structure");
         if (at->second < 0) {
-            bad(std::string(side) + " residue " + inWords(fields, from) + " names more than one residue of the structure");
+            bad(std::string(side) + " residue " + inWords(fields, from) +
+                " names more than one residue of the structure");
         }
         return at->second;
     };
@@ -163,7 +165,8 @@ ContactCounts sumContactTables(const pdb_values& pdbR, const pdb_values& pdbL, c
         if (c == chunks.size()) {
             fail(table + ": no propensity table of the same run (" + std::to_string(counts.nbConf) +
                  " conformations counted, slots " +
-                 (counts.nbConf > 0 ? std::to_string(counts.firstConf) + "-" + std::to_string(counts.lastConf) : "none") +
+                 (counts.nbConf > 0 ? std::to_string(counts.firstConf) + "-" + std::to_string(counts.lastConf)
+                                    : "none") +
                  ")\n");
         }
         matched[c] = table;
@@ -171,7 +174,8 @@ ContactCounts sumContactTables(const pdb_values& pdbR, const pdb_values& pdbL, c
     }
     for (std::size_t c = 0; c < chunks.size(); ++c) {
         if (matched[c].empty()) {
-            fail(chunks[c].table + ": no contact table of the same run among the tables: the sums would miss its poses\n");
+            fail(chunks[c].table +
+                 ": no contact table of the same run among the tables: the sums would miss its poses\n");
         }
     }
     return total;

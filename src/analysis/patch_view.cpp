@@ -25,8 +25,8 @@ Vec atomAt(const pdb_values& pdb, std::size_t a) {
 
 // A structure seen from outside its patch.
 struct PatchFrame {
-    Vec centre;    // of all atoms
-    Frame axes;    // z from the centre out through the patch, x along the patch's longest extent
+    Vec centre;         // of all atoms
+    Frame axes;         // z from the centre out through the patch, x along the patch's longest extent
     double radius = 0;  // the farthest atom from the centre
 };
 
@@ -35,7 +35,8 @@ void forPatchAtoms(const pdb_values& pdb, const std::vector<std::uint8_t>& patch
     for (std::size_t r = 0; r < patch.size(); ++r) {
         if (patch[r] == 0) continue;
         const residue& res = pdb.residues[r];
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) f(atomAt(pdb, static_cast<std::size_t>(a)));
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a)
+            f(atomAt(pdb, static_cast<std::size_t>(a)));
     }
 }
 
@@ -124,7 +125,8 @@ OpenBook openBook(const pdb_values& rec, const std::vector<std::uint8_t>& recPat
     }
     ViewerCamera view;
     view.axes = camera;
-    view.centre = add(r->centre, add(scaled(camera[0], (low[0] + high[0]) / 2), scaled(camera[1], (low[1] + high[1]) / 2)));
+    view.centre =
+        add(r->centre, add(scaled(camera[0], (low[0] + high[0]) / 2), scaled(camera[1], (low[1] + high[1]) / 2)));
     view.radius = std::max((high[1] - low[1]) / 2, (high[0] - low[0]) / 2 * 3 / 4);
     for (const Vec& p : shown) {
         const Vec d = sub(p, view.centre);

@@ -12,7 +12,7 @@ namespace ostrel {
 namespace {
 
 constexpr double left = 96, right = 40, top = 152, bottom = 24;
-constexpr double mapSize = 880;  // px that the larger side of the map aims at
+constexpr double mapSize = 880;   // px that the larger side of the map aims at
 constexpr double labelStep = 13;  // px between two residue labels
 
 // Light to dark: ColorBrewer's Reds without its palest step, which reads as empty.
@@ -27,8 +27,8 @@ void text(std::string& s, double x, double y, const std::string& content, const 
 }
 
 void line(std::string& s, double x1, double y1, double x2, double y2, const char* colour, const char* extra = "") {
-    s += "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) +
-         "\" stroke=\"" + colour + "\"" + extra + "/>\n";
+    s += "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) + "\" stroke=\"" +
+         colour + "\"" + extra + "/>\n";
 }
 
 // "A 45", "B 52A": chain and number, without the padding.
@@ -92,12 +92,13 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& 
         line(s, x, keyY + 12, x, keyY + 16, "#000000");
         text(s, x, keyY + 28, tickText(v, scale.step), "middle");
     }
-    const std::string keyText =
-        "fraction of the " + std::to_string(map.nbConf) + (map.nbConf == 1 ? " counted conformation" : " counted conformations");
+    const std::string keyText = "fraction of the " + std::to_string(map.nbConf) +
+                                (map.nbConf == 1 ? " counted conformation" : " counted conformations");
     text(s, keyX + keyWidth + 16, keyY + 11, keyText);
     if (map.hasNative) {
         const double x = keyX + keyWidth + 40 + 7 * static_cast<double>(keyText.size());
-        s += "<rect x=\"" + px(x) + "\" y=\"" + px(keyY) + "\" width=\"12\" height=\"12\" fill=\"none\" stroke=\"#000000\" "
+        s += "<rect x=\"" + px(x) + "\" y=\"" + px(keyY) +
+             "\" width=\"12\" height=\"12\" fill=\"none\" stroke=\"#000000\" "
              "stroke-width=\"1.5\"/>\n";
         text(s, x + 18, keyY + 11, "native contact");
     }
@@ -111,11 +112,12 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& 
     std::vector<std::string> paths(nbLevels);
     for (const ContactCount& c : map.pairs) {
         if (!(c.fraction > 0)) continue;
-        const int level = std::clamp(static_cast<int>(std::ceil(c.fraction / scale.high * nbLevels)) - 1, 0, nbLevels - 1);
+        const int level =
+            std::clamp(static_cast<int>(std::ceil(c.fraction / scale.high * nbLevels)) - 1, 0, nbLevels - 1);
         const double x = x0 + cell * static_cast<double>(colOf[c.pair.lig]);
         const double y = y0 + cell * static_cast<double>(rowOf[c.pair.rec]);
-        paths[static_cast<std::size_t>(level)] += "M" + px(x) + " " + px(y) + "h" + px(cell) + "v" + px(cell) + "h" +
-                                                  px(-cell) + "Z";
+        paths[static_cast<std::size_t>(level)] +=
+            "M" + px(x) + " " + px(y) + "h" + px(cell) + "v" + px(cell) + "h" + px(-cell) + "Z";
     }
     for (int k = 0; k < nbLevels; ++k) {
         if (!paths[static_cast<std::size_t>(k)].empty()) {
@@ -151,8 +153,8 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& 
     const std::size_t every = labelEvery(cell);
     const std::string font = cell >= 11 ? " font-size=\"11\"" : " font-size=\"10\"";
     for (std::size_t i = 0; i < rows.size(); i += every) {
-        text(s, x0 - 4, y0 + cell * static_cast<double>(i) + cell / 2 + 4, residueLabel(rec[static_cast<std::size_t>(rows[i])]),
-             "end", font);
+        text(s, x0 - 4, y0 + cell * static_cast<double>(i) + cell / 2 + 4,
+             residueLabel(rec[static_cast<std::size_t>(rows[i])]), "end", font);
     }
     for (std::size_t i = 0; i < cols.size(); i += every) {
         const double x = x0 + cell * static_cast<double>(i) + cell / 2 + 4;

@@ -10,7 +10,8 @@ std::string contactFileName(const RunSettings& settings, const char* extension) 
     return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_contacts." + extension;
 }
 
-std::string formatContactTable(const ContactMap& map, const std::vector<residue>& rec, const std::vector<residue>& lig) {
+std::string formatContactTable(const ContactMap& map, const std::vector<residue>& rec,
+                               const std::vector<residue>& lig) {
     std::string out = "# conformations counted: " + std::to_string(map.nbConf) + "\n";
     out += "# slots: ";
     out += map.nbConf > 0 ? std::to_string(map.firstConf) + "-" + std::to_string(map.lastConf) : "none";

@@ -13,11 +13,11 @@ namespace ostrel {
 namespace {
 
 constexpr double width = 1200, height = 560;
-constexpr double top = 76, plotHeight = 400;     // plot areas: below the title and legend
+constexpr double top = 76, plotHeight = 400;  // plot areas: below the title and legend
 constexpr double panelWidth = 470;
 constexpr double panelLeft[2] = {90, 690};
-constexpr double dot = 2.6;                      // px, radius of a pose
-constexpr double centreDot = 6;                  // px, radius of a cluster centre
+constexpr double dot = 2.6;      // px, radius of a pose
+constexpr double centreDot = 6;  // px, radius of a cluster centre
 
 // From the worst class to the best: the order of drawing, so the best lie on top.
 constexpr CapriClass drawOrder[] = {CapriClass::incorrect, CapriClass::acceptable, CapriClass::medium,
@@ -25,10 +25,14 @@ constexpr CapriClass drawOrder[] = {CapriClass::incorrect, CapriClass::acceptabl
 
 const char* colourOf(CapriClass c) {
     switch (c) {
-        case CapriClass::high: return "#1a9641";
-        case CapriClass::medium: return "#2b83ba";
-        case CapriClass::acceptable: return "#f29e2e";
-        case CapriClass::incorrect: break;
+        case CapriClass::high:
+            return "#1a9641";
+        case CapriClass::medium:
+            return "#2b83ba";
+        case CapriClass::acceptable:
+            return "#f29e2e";
+        case CapriClass::incorrect:
+            break;
     }
     return "#b8b8b8";
 }
@@ -40,8 +44,8 @@ void text(std::string& s, double x, double y, const std::string& content, const 
 }
 
 void line(std::string& s, double x1, double y1, double x2, double y2, const char* colour) {
-    s += "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) +
-         "\" stroke=\"" + colour + "\"/>\n";
+    s += "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) + "\" stroke=\"" +
+         colour + "\"/>\n";
 }
 
 // A circle as two arcs, so that many share one path.

@@ -12,15 +12,15 @@ namespace ostrel {
 namespace {
 
 constexpr double width = 1200;
-constexpr double left = 70, right = 56;          // margins beside the plot area; the right one holds the NIP label
+constexpr double left = 70, right = 56;  // margins beside the plot area; the right one holds the NIP label
 constexpr double plotWidth = width - left - right;
-constexpr double titleHeight = 50;               // the figure's title and legend
-constexpr double panelTop = 34;                  // panel title and chain names above the plot area
+constexpr double titleHeight = 50;  // the figure's title and legend
+constexpr double panelTop = 34;     // panel title and chain names above the plot area
 constexpr double plotHeight = 200;
-constexpr double nativeRow = 12;                 // the native marks under the plot area
-constexpr double panelBottom = 48;               // residue numbers and the axis name
-constexpr double digitWidth = 7.5;               // px of a 12 px digit, with room to spare
-constexpr double labelGap = 8;                   // px between two residue numbers
+constexpr double nativeRow = 12;    // the native marks under the plot area
+constexpr double panelBottom = 48;  // residue numbers and the axis name
+constexpr double digitWidth = 7.5;  // px of a 12 px digit, with room to spare
+constexpr double labelGap = 8;      // px between two residue numbers
 
 const char* barColour = "#4a72b0";
 const char* interfaceColour = "#d7301f";
@@ -84,8 +84,8 @@ void text(std::string& s, double x, double y, const std::string& content, const 
 }
 
 void line(std::string& s, double x1, double y1, double x2, double y2, const char* colour, const char* extra = "") {
-    s += "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) +
-         "\" stroke=\"" + colour + "\"" + extra + "/>\n";
+    s += "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) + "\" stroke=\"" +
+         colour + "\"" + extra + "/>\n";
 }
 
 // A residue number under the axis: its text and where it reaches.
@@ -156,8 +156,8 @@ void panel(std::string& s, const PropensityPanel& p, const RoundAxis& axis, doub
         for (std::size_t i = 0; i < n; ++i) {
             const bool lit = i < p.highlight.size() && p.highlight[i] != 0;
             if (lit != (pass == 1) || !(p.fraction[i] > 0)) continue;
-            d += "M" + num(xOf(i)) + " " + num(yAxis) + "V" + num(yOf(p.fraction[i])) + "H" +
-                 num(xOf(i) + w - gap) + "V" + num(yAxis) + "Z";
+            d += "M" + num(xOf(i)) + " " + num(yAxis) + "V" + num(yOf(p.fraction[i])) + "H" + num(xOf(i) + w - gap) +
+                 "V" + num(yAxis) + "Z";
         }
         if (!d.empty()) s += "<path d=\"" + d + "\" fill=\"" + (pass == 1 ? interfaceColour : barColour) + "\"/>\n";
     }
@@ -196,8 +196,8 @@ void panel(std::string& s, const PropensityPanel& p, const RoundAxis& axis, doub
     for (std::size_t i = 1; i < n; ++i) {
         if (!breaksBefore(p, i)) continue;
         const double x = xOf(i);
-        s += "<path d=\"M" + num(x - 4) + " " + num(below + 5) + "L" + num(x) + " " + num(below - 3) + "M" +
-             num(x) + " " + num(below + 5) + "L" + num(x + 4) + " " + num(below - 3) +
+        s += "<path d=\"M" + num(x - 4) + " " + num(below + 5) + "L" + num(x) + " " + num(below - 3) + "M" + num(x) +
+             " " + num(below + 5) + "L" + num(x + 4) + " " + num(below - 3) +
              "\" stroke=\"#000000\" stroke-width=\"1.2\" fill=\"none\"/>\n";
     }
 
@@ -235,7 +235,8 @@ std::string formatPropensitySvg(const PropensityPlot& plot) {
     text(s, x + 28, ly, "fraction at NIP 0.2");
     x += 160;
     s += "<path d=\"M" + num(x) + " " + num(ly + 1) + "L" + num(x + 4) + " " + num(ly - 8) + "M" + num(x + 4) + " " +
-         num(ly + 1) + "L" + num(x + 8) + " " + num(ly - 8) + "\" stroke=\"#000000\" stroke-width=\"1.2\" fill=\"none\"/>\n";
+         num(ly + 1) + "L" + num(x + 8) + " " + num(ly - 8) +
+         "\" stroke=\"#000000\" stroke-width=\"1.2\" fill=\"none\"/>\n";
     text(s, x + 14, ly, "numbering gap or new chain");
     bool anyNative = false;
     for (const PropensityPanel& p : plot.panels) anyNative = anyNative || !p.native.empty();

@@ -10,7 +10,8 @@ const char* const style =
     "body{font-family:sans-serif;margin:24px auto;max-width:1240px;padding:0 16px;color:#1a1a1a;line-height:1.4}"
     "h1{font-size:22px}h2{font-size:18px;margin-top:36px;border-bottom:1px solid #ccc;padding-bottom:4px}"
     "code{background:#f3f3f3;padding:2px 4px;word-break:break-all}"
-    "table{border-collapse:collapse;margin:12px 0}caption{text-align:left;font-weight:bold;padding:4px 0;white-space:nowrap}"
+    "table{border-collapse:collapse;margin:12px 0}caption{text-align:left;font-weight:bold;padding:4px "
+    "0;white-space:nowrap}"
     "th,td{border:1px solid #d0d0d0;padding:3px 8px;text-align:left}th{background:#f0f0f0}"
     "table.sortable th{cursor:pointer}table.sortable th:after{content:\" \\2195\";color:#999}"
     "td.n{text-align:right;font-variant-numeric:tabular-nums}"
@@ -117,11 +118,10 @@ std::string formatReportHtml(const ReportValues& report) {
     h += "<title>" + escaped(report.title) + "</title>\n<style>" + style + "</style>\n</head>\n<body>\n";
     h += "<h1>" + escaped(report.title) + "</h1>\n";
     h += "<p><code>" + escaped(report.commandLine) + "</code></p>\n";
-    const std::pair<const char*, const std::optional<ReportSection>*> parts[] = {
-        {"propensity", &report.propensity},
-        {"quality", &report.quality},
-        {"clusters", &report.clusters},
-        {"contacts", &report.contacts}};
+    const std::pair<const char*, const std::optional<ReportSection>*> parts[] = {{"propensity", &report.propensity},
+                                                                                 {"quality", &report.quality},
+                                                                                 {"clusters", &report.clusters},
+                                                                                 {"contacts", &report.contacts}};
     std::string nav;
     for (const auto& [id, s] : parts) {
         if (*s) nav += std::string("<a href=\"#") + id + "\">" + escaped((*s)->heading) + "</a>";

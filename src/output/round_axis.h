@@ -35,7 +35,9 @@ inline RoundAxis roundAxis(double low, double high, int maxSteps = 5) {
 }
 
 // The number of steps from low to high.
-inline int stepCount(const RoundAxis& axis) { return static_cast<int>(std::lround((axis.high - axis.low) / axis.step)); }
+inline int stepCount(const RoundAxis& axis) {
+    return static_cast<int>(std::lround((axis.high - axis.low) / axis.step));
+}
 
 // Tick i from the low end.
 inline double tickAt(const RoundAxis& axis, int i) { return axis.low + axis.step * static_cast<double>(i); }

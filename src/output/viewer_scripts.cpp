@@ -29,9 +29,10 @@ std::string keyTitle(const ViewerScene& scene) {
 }
 
 std::string colourComment(const ViewerScene& scene) {
-    return "# Colour: " + keyTitle(scene) + " with the residue in the interface (temperature-factor column: 100 x "
-           "fraction), light grey at 0 to red at " + shortNumber(scene.percentTop) +
-           " (the largest share, rounded up), one scale for both molecules.\n";
+    return "# Colour: " + keyTitle(scene) +
+           " with the residue in the interface (temperature-factor column: 100 x "
+           "fraction), light grey at 0 to red at " +
+           shortNumber(scene.percentTop) + " (the largest share, rounded up), one scale for both molecules.\n";
 }
 
 std::string poseComment(const ViewerScene& scene, const char* object, const char* howToShow) {
@@ -148,7 +149,8 @@ std::string formatPymolScript(const ViewerScene& scene) {
         // Column by column: the model's axes in camera space.
         std::string view;
         for (int j = 0; j < 3; ++j) {
-            for (int i = 0; i < 3; ++i) view += fixed(c.axes[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], 6) + ", ";
+            for (int i = 0; i < 3; ++i)
+                view += fixed(c.axes[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], 6) + ", ";
         }
         view += "0, 0, " + fixed(-d, 3) + ", ";
         for (const double v : c.centre) view += fixed(v, 3) + ", ";

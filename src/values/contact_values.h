@@ -30,7 +30,7 @@ struct ContactMap {
     std::int32_t topN = 0;                       // 0: all
     std::vector<ContactCount> pairs;             // in the table's order: count down, then receptor, then ligand residue
     bool hasNative = false;
-    std::vector<ContactPair> native;             // the native contacts, outlined in the picture
+    std::vector<ContactPair> native;  // the native contacts, outlined in the picture
 };
 
 }  // namespace ostrel

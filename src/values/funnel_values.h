@@ -20,7 +20,7 @@ struct FunnelPoint {
 
 struct FunnelPlot {
     std::string title;
-    std::string scoreName;           // the y axis: "energy (field 11)", "conformation number"
+    std::string scoreName;            // the y axis: "energy (field 11)", "conformation number"
     std::vector<FunnelPoint> points;  // any order
     std::int32_t markedConf = -1;     // the pose drawn ringed: the best against the native; -1: none
     std::string markedNote;           // the legend's words for it

@@ -21,8 +21,8 @@ struct ViewerResidue {
 struct ViewerCamera {
     std::array<std::array<double, 3>, 3> axes{};
     std::array<double, 3> centre{};  // Å, what the view turns about and looks at
-    double radius = 0;  // Å, what must fit in the view's height around the centre (its width at 4:3)
-    double depth = 0;   // Å, the farthest shown atom from the centre: where the clipping planes go
+    double radius = 0;               // Å, what must fit in the view's height around the centre (its width at 4:3)
+    double depth = 0;                // Å, the farthest shown atom from the centre: where the clipping planes go
 };
 
 // A rigid move of a structure for display: p' = rotation p + translation.
@@ -33,10 +33,10 @@ struct ViewerMove {
 
 struct ViewerScene {
     std::string title;
-    std::string recFile, ligFile;  // the B-factor structures, relative to the scripts' folder
-    std::int64_t nbConf = 0;       // N: the key reads "% of N conformations"
-    double percentTop = 100;       // the colour scale's top, a round value at or above the largest 100 x fraction
-    std::vector<ViewerResidue> patch;  // the receptor residues above NIP 0.2
+    std::string recFile, ligFile;        // the B-factor structures, relative to the scripts' folder
+    std::int64_t nbConf = 0;             // N: the key reads "% of N conformations"
+    double percentTop = 100;             // the colour scale's top, a round value at or above the largest 100 x fraction
+    std::vector<ViewerResidue> patch;    // the receptor residues above NIP 0.2
     std::optional<ViewerCamera> camera;  // none: the viewer's own orientation of the patch (or of everything)
     // Where the ligand is shown: beside the receptor, its own predicted
     // interface facing the viewer too (an open book); none: where its file puts it.

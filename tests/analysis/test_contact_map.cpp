@@ -47,20 +47,22 @@ struct Pair {
     }
 };
 
-const std::string head = "# conformations counted: 5\n# slots: 1-9\n# energy column: 11\n# top: all\n"
-                         "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n";
+const std::string head =
+    "# conformations counted: 5\n# slots: 1-9\n# energy column: 11\n# top: all\n"
+    "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n";
 
-std::string table(const std::string& rows, const std::string& top = head) {
-    return top + contactHeader + rows;
-}
+std::string table(const std::string& rows, const std::string& top = head) { return top + contactHeader + rows; }
 
 TEST(ContactMerge, ReadsWhatTheWriterWrites) {
     const Pair p;
     ContactCounts counts;
-    for (int conf : {1, 4, 9, 5, 2}) addPoseContacts(counts, conf, conf % 2 ? std::vector<ContactPair>{{1, 0}, {0, 1}} : std::vector<ContactPair>{{1, 0}});
+    for (int conf : {1, 4, 9, 5, 2})
+        addPoseContacts(counts, conf,
+                        conf % 2 ? std::vector<ContactPair>{{1, 0}, {0, 1}} : std::vector<ContactPair>{{1, 0}});
     RunSettings settings;
     settings.energyColumn = 11;
-    const std::string text = formatContactTable(contactMapOf(counts, settings, nullptr), p.rec.residues, p.lig.residues);
+    const std::string text =
+        formatContactTable(contactMapOf(counts, settings, nullptr), p.rec.residues, p.lig.residues);
     LineReader lines = LineReader::fromText(text, "c.tsv");
     ContactTableHead h;
     const ContactCounts back = readContactCounts(lines, p.rec, p.lig, h);
@@ -81,9 +83,13 @@ TEST(ContactMerge, RefusesTablesThatDoNotBelongNamingFileAndLine) {
         std::string err;
     } cases[] = {
         {"no header", head, "t.tsv:5: the table ends before its header line\n"},
-        {"another rule", table("", "# conformations counted: 5\n# slots: 1-9\n# energy column: 11\n# top: all\n# contact: 4 Å\n"),
+        {"another rule",
+         table("", "# conformations counted: 5\n# slots: 1-9\n# energy column: 11\n# top: all\n# contact: 4 Å\n"),
          "t.tsv:5: another contact rule: \"4 \\xc3\\x85\"\n"},
-        {"a head without slots", table("", "# conformations counted: 5\n# energy column: 11\n# top: all\n# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n"),
+        {"a head without slots",
+         table("",
+               "# conformations counted: 5\n# energy column: 11\n# top: all\n# contact: a receptor and a ligand "
+               "residue with a heavy-atom pair closer than 5 Å\n"),
          "t.tsv:5: the head lacks one of conformations counted, slots, energy column, top, contact\n"},
         {"no such residue", table("A\tGLY\t53\t\tB\tGLY\t0\t\t3\t0.6000\n"),
          "t.tsv:7: no receptor residue A GLY 53 in the structure\n"},
@@ -95,7 +101,8 @@ TEST(ContactMerge, RefusesTablesThatDoNotBelongNamingFileAndLine) {
          "t.tsv:7: count is not a whole number from 1 to N\n"},
         {"a zero count", table("A\tGLY\t52\tA\tB\tGLY\t0\t\t0\t0.0000\n"),
          "t.tsv:7: count is not a whole number from 1 to N\n"},
-        {"a pair twice", table(good + "A\tGLY\t0\t\tB\tGLY\t1\t\t1\t0.2000\n" + good), "t.tsv:9: the pair of line 7 again\n"},
+        {"a pair twice", table(good + "A\tGLY\t0\t\tB\tGLY\t1\t\t1\t0.2000\n" + good),
+         "t.tsv:9: the pair of line 7 again\n"},
         {"a row cut short", table("A\tGLY\t52\tA\tB\tGLY\t0\t\t3\n"), "t.tsv:7: expected 10 tab-separated fields\n"},
     };
     for (const Case& c : cases) {
@@ -125,10 +132,10 @@ TEST(ContactMerge, SumsOneTablePerChunk) {
         return dir.file(name);
     };
     const std::string first = write("a_contacts.tsv", table("A\tGLY\t52\tA\tB\tGLY\t0\t\t3\t0.6000\n"));
-    const std::string second =
-        write("b_contacts.tsv", table("A\tGLY\t52\tA\tB\tGLY\t0\t\t2\t0.5000\nA\tGLY\t0\t\tB\tGLY\t1\t\t4\t1.0000\n",
-                                      "# conformations counted: 4\n# slots: 10-19\n# energy column: 11\n# top: all\n"
-                                      "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n"));
+    const std::string second = write(
+        "b_contacts.tsv", table("A\tGLY\t52\tA\tB\tGLY\t0\t\t2\t0.5000\nA\tGLY\t0\t\tB\tGLY\t1\t\t4\t1.0000\n",
+                                "# conformations counted: 4\n# slots: 10-19\n# energy column: 11\n# top: all\n"
+                                "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n"));
     const std::vector<ChunkRun> chunks = {{"a.tsv", 5, 1, 9}, {"b.tsv", 4, 10, 19}};
     const ContactCounts sum = sumContactTables(p.rec, p.lig, {second, first}, chunks, "11");
     EXPECT_EQ(sum.nbConf, 9);
@@ -138,19 +145,30 @@ TEST(ContactMerge, SumsOneTablePerChunk) {
     EXPECT_EQ(sum.pairs.at({0, 1}), 4);
     EXPECT_TRUE(sumContactTables(p.rec, p.lig, {}, chunks, "11").pairs.empty());
 
-    const std::string top = write("top_contacts.tsv", table("", "# conformations counted: 5\n# slots: 1-9\n# energy column: 11\n# top: 5\n"
-                                                               "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n"));
+    const std::string top =
+        write("top_contacts.tsv",
+              table("",
+                    "# conformations counted: 5\n# slots: 1-9\n# energy column: 11\n# top: 5\n"
+                    "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n"));
     struct Case {
         const char* name;
         std::vector<std::string> tables;
         std::string energy;
         std::string err;
     } cases[] = {
-        {"a chunk without its table", {first}, "11", "b.tsv: no contact table of the same run among the tables: the sums would miss its poses\n"},
-        {"a table of no chunk", {first, second, first}, "11",
+        {"a chunk without its table",
+         {first},
+         "11",
+         "b.tsv: no contact table of the same run among the tables: the sums would miss its poses\n"},
+        {"a table of no chunk",
+         {first, second, first},
+         "11",
          first + ": no propensity table of the same run (5 conformations counted, slots 1-9)\n"},
         {"another energy column", {first, second}, "none", first + ": energy column 11, the propensity tables' none\n"},
-        {"the best N of a chunk", {top}, "11", top + ": a run over the best 5 of a chunk does not add up with other chunks\n"},
+        {"the best N of a chunk",
+         {top},
+         "11",
+         top + ": a run over the best 5 of a chunk does not add up with other chunks\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,8 +14,12 @@ using test::TempDir;
 const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
 
 std::vector<std::string> scoredArgs(const std::string& out, std::vector<std::string> extra) {
-    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir", OSTREL_EXAMPLES,
-                                     "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out, "-format", "table"};
+    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt",
+                                     "-pdbDir",      OSTREL_EXAMPLES,
+                                     "-rec",         "3hsy_A",
+                                     "-lig",         "3hsy_B",
+                                     "-o",           out,
+                                     "-format",      "table"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -57,7 +61,8 @@ TEST(PicturesRun, SameFilesForEveryThreadCount) {
 // scored example is the crystal pose, written as -outputPDB writes it.
 TEST(PicturesRun, BestPoseIsThePlacedLigandOfTheBestDockq) {
     TempDir out, placed;
-    ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-propensity", "-native", native})).status, 0);
+    ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-propensity", "-native", native})).status,
+              0);
     ASSERT_EQ(runOstrel(placed.str(), scoredArgs(placed.str(), {"-pose", "1", "-outputPDB", placed.str()})).status, 0);
     EXPECT_TRUE(readFile(out.file("3hsy_A-3hsy_B_best_pose.pdb")) == readFile(placed.file("3hsy_B.pdb")));
     const std::string pml = readFile(out.file("3hsy_A-3hsy_B_propensity.pml"));

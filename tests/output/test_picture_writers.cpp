@@ -24,12 +24,8 @@ TEST(RoundAxis, RoundEndsAndSteps) {
         int steps;
         double a, b, step;
     } cases[] = {
-        {0, 0.294, 5, 0, 0.3, 0.1},
-        {0, 29.4, 5, 0, 30, 10},
-        {0, 0.9, 5, 0, 1, 0.2},
-        {-66.66, -10.98, 6, -70, -10, 10},
-        {-54.9, -0.09, 6, -60, 0, 10},
-        {0, 0.0015, 4, 0, 0.0015, 0.0005},
+        {0, 0.294, 5, 0, 0.3, 0.1},        {0, 29.4, 5, 0, 30, 10},       {0, 0.9, 5, 0, 1, 0.2},
+        {-66.66, -10.98, 6, -70, -10, 10}, {-54.9, -0.09, 6, -60, 0, 10}, {0, 0.0015, 4, 0, 0.0015, 0.0005},
         {3, 3, 5, 2.6, 3.4, 0.2},  // flat: one step around it
     };
     for (const Case& c : cases) {
@@ -69,7 +65,8 @@ TEST(FunnelSvg, TwoPanelsClassesAndTheMarkedPose) {
     EXPECT_EQ(occurrences(svg, ">energy (field 11)</text>"), 2u);
     EXPECT_NE(svg.find(">iRMSD (Å)</text>"), std::string::npos);
     EXPECT_NE(svg.find(">DockQ</text>"), std::string::npos);
-    for (const char* name : {">high<", ">medium<", ">acceptable<", ">incorrect<"}) EXPECT_NE(svg.find(name), std::string::npos);
+    for (const char* name : {">high<", ">medium<", ">acceptable<", ">incorrect<"})
+        EXPECT_NE(svg.find(name), std::string::npos);
     // One filled path per class and panel, and the legend's dot per class.
     for (const char* colour : {"#1a9641", "#2b83ba", "#f29e2e", "#b8b8b8"}) {
         EXPECT_EQ(occurrences(svg, std::string("fill=\"") + colour + "\""), 3u) << colour;
@@ -158,7 +155,8 @@ TEST(ContactSvg, ResiduesInAnyContactNativeOutlined) {
     map.native = {{1, 0}, {5, 4}};  // the second is never met in a pose: its residues still get a row and a column
     const std::string svg = formatContactSvg(map, rec, lig);
     EXPECT_EQ(occurrences(svg, "<"), occurrences(svg, ">"));
-    for (const char* label : {">A 1<", ">A 2<", ">C 6<", ">B 1<", ">B 3<", ">B 5<"}) EXPECT_NE(svg.find(label), std::string::npos) << label;
+    for (const char* label : {">A 1<", ">A 2<", ">C 6<", ">B 1<", ">B 3<", ">B 5<"})
+        EXPECT_NE(svg.find(label), std::string::npos) << label;
     for (const char* absent : {">A 3<", ">B 2<"}) EXPECT_EQ(svg.find(absent), std::string::npos) << absent;
     EXPECT_NE(svg.find("fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\"/>"), std::string::npos);
     EXPECT_EQ(occurrences(svg, "Z"), 2u + 2u);  // two cells, two outlines
@@ -199,7 +197,8 @@ TEST(ReportHtml, SectionsTablesLinksAndPictures) {
     EXPECT_EQ(html.find("<?xml"), std::string::npos);
     EXPECT_NE(html.find("<svg xmlns"), std::string::npos);
     EXPECT_NE(html.find("<a href=\"R-L%20quality.tsv\">R-L quality.tsv</a>"), std::string::npos);
-    EXPECT_NE(html.find("<td><a href=\"models/R-L_cluster_1.pdb\">models/R-L_cluster_1.pdb</a></td>"), std::string::npos);
+    EXPECT_NE(html.find("<td><a href=\"models/R-L_cluster_1.pdb\">models/R-L_cluster_1.pdb</a></td>"),
+              std::string::npos);
     EXPECT_NE(html.find("<td class=\"n\">500</td>"), std::string::npos);
     EXPECT_NE(html.find("<table class=\"sortable\">"), std::string::npos);
     // In the page's order, only the sections given.
