@@ -189,7 +189,7 @@ void panel(std::string& s, const PropensityPanel& p, const RoundAxis& axis, doub
                  num(w > 1 ? w - gap : 1) + "Z";
         }
         if (!d.empty()) s += "<path d=\"" + d + "\" fill=\"#000000\"/>\n";
-        text(s, left - 6, yAxis + 10, "native", "end", " font-size=\"10\"");
+        text(s, left - 6, yAxis + 12, "native", "end", " font-size=\"10\"");
     }
 
     // A break mark across the axis wherever the numbering jumps or the chain changes.
