@@ -28,3 +28,18 @@ compiler_package() {
     *) echo g++ ;;
   esac
 }
+
+# headless_chromium ARG...: Debian's chromium without a window, with a fresh
+# profile and kept from the network it reaches for at every start (a closed
+# network refuses it); --no-sandbox only as root, where Chromium does not start
+# without it.
+headless_chromium() {
+  local profile status=0
+  profile=$(mktemp -d)
+  local root=()
+  [ "$(id -u)" -eq 0 ] && root=(--no-sandbox)
+  chromium --headless "${root[@]}" --disable-gpu --disable-quic --no-first-run --disable-background-networking \
+    --disable-component-update --disable-sync --user-data-dir="$profile" "$@" || status=$?
+  rm -rf "$profile"
+  return "$status"
+}

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/analyses.h"
 #include "cli/param.h"
@@ -16,6 +17,7 @@
 #include "io/pdb_io.h"
 #include "io/zdock_io.h"
 #include "run/run.h"
+#include "run/run_report.h"
 
 namespace {
 
@@ -65,6 +67,7 @@ int run(int argc, char** argv, Messages& messages) {
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     for (const auto& analysis : analyses) messages.warnings += analysis->warnings();
     runConformations(settings, dock_res, pdbR, pdbL, range, analyses, zdock ? &*zdock : nullptr);
+    writeRunReport(settings, std::vector<std::string>(argv, argv + argc), dock_res, range, analyses);
     std::printf(" done\n");
     std::fflush(stdout);
     writeError(messages.warnings);

@@ -16,7 +16,8 @@ namespace {
 
 const char* const usage =
     "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT [-native FILE] TABLE...\n"
-    "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n"
+    "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file,\n"
+    "         and, to merge the contact map too, the REC-LIG_contacts.tsv of every chunk\n"
     "  -native FILE: the ROC AUC lines against this native ligand (-allowedMismatches N as for Ostrel)\n";
 
 int run(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "analysis/analyses.h"
 
+#include <cstdio>
+
 #include "analysis/propensity.h"
 #include "analysis/quality_analysis.h"
 
@@ -17,6 +19,14 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
         // The propensity finishes first, so its AUCs exist when the quality summary is written.
         if (quality) {
             quality->setProteinAucs([p = propensity.get()] { return ProteinAucs{p->receptorAuc(), p->ligandAuc()}; });
+            propensity->setViewerPose([q = quality.get()]() -> std::optional<ViewerPose> {
+                const BestPose& best = q->bestPose();
+                if (best.conf < 0) return std::nullopt;
+                char dockq[32];
+                std::snprintf(dockq, sizeof dockq, "%.3f", best.quality.dockq);
+                return ViewerPose{"conformation " + std::to_string(best.conf) + ", the best DockQ (" + dockq + ")",
+                                  best.placed};
+            });
         }
         analyses.push_back(std::move(propensity));
     }

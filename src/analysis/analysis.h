@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/struct.h"
+#include "values/report_values.h"
 
 namespace ostrel {
 
@@ -47,6 +48,8 @@ public:
     virtual std::string terminalSummary() const { return {}; }
     // Known when the analysis is made: what standard error carries after the run, terminal or not.
     virtual std::string warnings() const { return {}; }
+    // After finish: this analysis's section of the report page, from what it wrote.
+    virtual void addToReport(ReportValues&) const {}
 };
 
 }  // namespace ostrel

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string_view>
 
+#include "analysis/patch_view.h"
 #include "core/error.h"
 #include "io/file_io.h"
 #include "io/pdb_io.h"
 #include "output/bfactor_pdb.h"
 #include "output/propensity_svg.h"
 #include "output/propensity_table.h"
+#include "output/round_axis.h"
 #include "output/viewer_scripts.h"
 #include "search/ligand_contacts.h"
 #include "search/spheres.h"
@@ -180,6 +183,31 @@ void PropensityAnalysis::merge(PoseConsumer& consumer) {
     addCounts(counts_, static_cast<PropensityConsumer&>(consumer).counts);
 }
 
+ViewerScene PropensityAnalysis::viewerScene(const std::string& title, const std::string& recPdb,
+                                            const std::string& ligPdb, const PropensityValues& rec,
+                                            const PropensityValues& lig) const {
+    ViewerScene scene;
+    scene.title = title;
+    scene.recFile = recPdb;
+    scene.ligFile = ligPdb;
+    scene.nbConf = counts_.nbConf;
+    const double most = 100 * std::max(rec.max, lig.max);
+    scene.percentTop = most > 0 ? roundAxis(0, std::min(most, 100.0), 5).high : 100;
+    auto patchOf = [](const pdb_values& pdb, const PropensityValues& v) {
+        std::vector<std::uint8_t> patch(pdb.residues.size(), 0);
+        for (std::size_t r = 0; r < v.nip.size(); ++r) patch[r] = v.nip[r] > nipInterfaceLevel ? 1 : 0;
+        return patch;
+    };
+    const std::vector<std::uint8_t> recPatch = patchOf(pdbR_, rec);
+    for (std::size_t r = 0; r < recPatch.size(); ++r) {
+        if (recPatch[r] != 0) scene.patch.push_back({pdbR_.residues[r].chain, trimmedLabel(pdbR_.residues[r])});
+    }
+    const OpenBook book = openBook(pdbR_, recPatch, pdbL_, patchOf(pdbL_, lig));
+    scene.camera = book.camera;
+    scene.ligandMove = book.ligandMove;
+    return scene;
+}
+
 void PropensityAnalysis::finish(OutputFile*) {
     const PropensityValues rec = propensityValues(counts_.receptor, counts_.nbConf);
     const PropensityValues lig = propensityValues(counts_.ligand, counts_.nbConf);
@@ -210,8 +238,16 @@ void PropensityAnalysis::finish(OutputFile*) {
     const std::string title = "Interface propensity of " + settings_.receptor + " (receptor) and " +
                               settings_.ligand + " (ligand) over " + std::to_string(counts_.nbConf) +
                               (counts_.nbConf == 1 ? " conformation" : " conformations");
-    writeWholeFile(propensityFileName(settings_, "_propensity.pml"), formatPymolScript(title, recPdb, ligPdb));
-    writeWholeFile(propensityFileName(settings_, "_propensity.cxc"), formatChimeraxScript(title, recPdb, ligPdb));
+    ViewerScene scene = viewerScene(title, recPdb, ligPdb, rec, lig);
+    if (viewerPose_) {
+        if (const std::optional<ViewerPose> pose = viewerPose_()) {
+            scene.poseFile = stem + "_best_pose.pdb";
+            scene.poseNote = pose->note;
+            writeWholeFile(settings_.outputDir + "/" + scene.poseFile, formatPDB(pose->placed));
+        }
+    }
+    writeWholeFile(propensityFileName(settings_, "_propensity.pml"), formatPymolScript(scene));
+    writeWholeFile(propensityFileName(settings_, "_propensity.cxc"), formatChimeraxScript(scene));
 
     PropensityPlot plot;
     const std::string scoredBy =
@@ -222,7 +258,66 @@ void PropensityAnalysis::finish(OutputFile*) {
                                   native_ != nullptr ? &native_->receptor : nullptr));
     plot.panels.push_back(panelOf("ligand " + settings_.ligand, pdbL_, lig,
                                   native_ != nullptr ? &native_->ligand : nullptr));
-    writeWholeFile(propensityFileName(settings_, "_propensity.svg"), formatPropensitySvg(plot));
+    const std::string svg = formatPropensitySvg(plot);
+    writeWholeFile(propensityFileName(settings_, "_propensity.svg"), svg);
+    report_ = reportSection(stem, svg, rec, lig, scene);
+}
+
+ReportSection PropensityAnalysis::reportSection(const std::string& stem, const std::string& svg,
+                                                const PropensityValues& rec, const PropensityValues& lig,
+                                                const ViewerScene& scene) const {
+    char cutoffText[32];
+    std::snprintf(cutoffText, sizeof cutoffText, "%g", static_cast<double>(settings_.cutoff));
+    ReportSection r;
+    r.heading = "Interface propensity";
+    r.lines.push_back("Counted: " + std::to_string(counts_.nbConf) + " conformations" +
+                      (counts_.nbConf > 0 ? " (slots " + std::to_string(counts_.firstConf) + " to " +
+                                                std::to_string(counts_.lastConf) + ")"
+                                          : "") +
+                      ". A residue counts when it is in the conformation's interface (cutoff " +
+                      std::string(cutoffText) + " Å); NIP above 0.2 reads as predicted interface.");
+    if (native_ != nullptr) {
+        r.lines.push_back("ROC AUC of the fraction against the native interface: receptor " + aucText(receptorAuc_) +
+                          ", ligand " + aucText(ligandAuc_) + ".");
+    }
+    r.svg = svg;
+    ReportTable top;
+    top.caption = "The 10 residues of each molecule in the most interfaces";
+    top.columns = {"molecule", "chain", "residue", "number", "count", "fraction", "NIP"};
+    top.sortable = true;
+    auto addTop = [&](const char* side, const pdb_values& pdb, const std::vector<std::int64_t>& counts,
+                      const PropensityValues& v) {
+        std::vector<std::size_t> order(counts.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
+        for (std::size_t k = 0; k < order.size() && k < 10 && !v.fraction.empty(); ++k) {
+            const std::size_t i = order[k];
+            if (counts[i] == 0) break;
+            const residue& res = pdb.residues[i];
+            char fraction[32], nip[32] = "";
+            std::snprintf(fraction, sizeof fraction, "%.4f", v.fraction[i]);
+            if (!v.nip.empty()) std::snprintf(nip, sizeof nip, "%.4f", v.nip[i]);
+            std::string resName(res.resName.data());
+            resName.erase(0, std::min(resName.find_first_not_of(' '), resName.size()));
+            top.rows.push_back({side, std::string(1, res.chain == '\0' ? ' ' : res.chain), resName, trimmedLabel(res),
+                                std::to_string(counts[i]), fraction, nip});
+        }
+    };
+    addTop("receptor", pdbR_, counts_.receptor, rec);
+    addTop("ligand", pdbL_, counts_.ligand, lig);
+    if (!top.rows.empty()) r.tables.push_back(std::move(top));
+    r.files = {{stem + "_propensity.tsv", "count, fraction and NIP of every residue"},
+               {stem + "_rec_propensity.pdb", "the receptor with 100 x fraction as its B-factor"},
+               {stem + "_lig_propensity.pdb", "the ligand likewise"},
+               {stem + "_propensity.pml", "PyMOL script: start PyMOL in this folder"},
+               {stem + "_propensity.cxc", "ChimeraX script"},
+               {stem + "_propensity.svg", "the plot above"}};
+    if (!scene.poseFile.empty()) r.files.push_back({scene.poseFile, "the ligand placed as " + scene.poseNote});
+    return r;
+}
+
+void PropensityAnalysis::addToReport(ReportValues& report) const {
+    if (report_) report.propensity = *report_;
 }
 
 std::unique_ptr<PropensityAnalysis> makePropensityAnalysis(const RunSettings& settings, const pdb_values& pdbR,

@@ -2,6 +2,7 @@
 // Interface propensity: per residue of each molecule, in how many counted
 // conformations it takes part in the interface, and what that makes of it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/struct.h"
 #include "output/propensity_table.h"
 #include "search/spheres.h"
+#include "values/viewer_values.h"
 
 namespace ostrel {
 
@@ -44,6 +46,13 @@ inline constexpr double nipInterfaceLevel = 0.2;
 // the lines the B-factor copies are made of. Fails when they are not the atoms of pdb.
 std::vector<std::string> readAtomLines(const std::string& path, const pdb_values& pdb);
 
+// A placed ligand the viewer scripts can show: the best pose against a native,
+// or the top cluster's centre.
+struct ViewerPose {
+    std::string note;  // what it is: "conformation 1, the best DockQ (1.000)"
+    pdb_values placed;
+};
+
 class PropensityAnalysis : public RunAnalysis {
 public:
     // The atom lines are those of readAtomLines for each molecule; native, when
@@ -55,6 +64,7 @@ public:
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
     void merge(PoseConsumer& consumer) override;
     void finish(OutputFile* rowFile) override;
+    void addToReport(ReportValues& report) const override;
 
     // The counts of another run over the same pair: a chunk of the same docking file.
     void addRun(const PropensityCounts& counts) { addCounts(counts_, counts); }
@@ -64,8 +74,16 @@ public:
     // ROC AUC of the fraction against the native interface, after finish; NaN without a native.
     double receptorAuc() const { return receptorAuc_; }
     double ligandAuc() const { return ligandAuc_; }
+    // Asked for at finish (after every merge); a pose it gives is written as
+    // REC-LIG_best_pose.pdb and loaded, hidden, by the viewer scripts.
+    void setViewerPose(std::function<std::optional<ViewerPose>()> source) { viewerPose_ = std::move(source); }
 
 private:
+    ReportSection reportSection(const std::string& stem, const std::string& svg, const PropensityValues& rec,
+                                const PropensityValues& lig, const ViewerScene& scene) const;
+    ViewerScene viewerScene(const std::string& title, const std::string& recPdb, const std::string& ligPdb,
+                            const PropensityValues& rec, const PropensityValues& lig) const;
+
     const RunSettings& settings_;
     const pdb_values& pdbR_;
     const pdb_values& pdbL_;
@@ -77,6 +95,8 @@ private:
     std::optional<std::vector<SlotRange>> slots_;
     double receptorAuc_;
     double ligandAuc_;
+    std::function<std::optional<ViewerPose>()> viewerPose_;
+    std::optional<ReportSection> report_;  // after finish
 };
 
 // Reads both structure files' ATOM lines and builds the analysis.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "analysis/contact_merge.h"
 #include "analysis/quality_analysis.h"
 #include "core/error.h"
 #include "io/pdb_io.h"
@@ -19,7 +20,8 @@ namespace {
 
 // What follows "OUT/REC-LIG" in the name of each file a -propensity run writes.
 const char* const propensitySuffixes[] = {"_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb",
-                                          "_propensity.pml", "_propensity.cxc",     "_propensity.svg"};
+                                          "_propensity.pml", "_propensity.cxc",     "_propensity.svg",
+                                          "_contacts.tsv",   "_contacts.svg"};
 
 // A whole number of at most 18 digits; false otherwise.
 bool wholeNumber(std::string_view text, std::int64_t& value) {
@@ -202,18 +204,20 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
     return counts;
 }
 
-std::string mergePropensityTables(RunSettings settings, const std::vector<std::string>& tables) {
+std::string mergePropensityTables(RunSettings settings, const std::vector<std::string>& given) {
+    std::vector<std::string> tables, contactTables;
+    for (const std::string& table : given) (isContactTable(table) ? contactTables : tables).push_back(table);
     if (tables.empty()) fail("No propensity table to merge\n", exitUsage);
     // Every output is replaced whole: refuse before reading anything when a
     // table is missing, when an output would be written over a table still to
     // be read, or cannot be written at all.
-    for (const std::string& table : tables) {
+    for (const std::string& table : given) {
         if (!fileExists(table)) fail("No such file: " + table + "\n");
     }
     checkWritableDirectory(settings.outputDir);
     for (const char* suffix : propensitySuffixes) {
         const std::string output = propensityFileName(settings, suffix);
-        for (const std::string& table : tables) {
+        for (const std::string& table : given) {
             if (sameFile(output, table)) {
                 fail("Refusing to write " + output + ": it is the input table " + table + "\n");
             }
@@ -235,6 +239,7 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
     PropensityRunHead first;
     std::vector<std::vector<SlotRange>> slotsOf;  // per table read
     std::vector<std::string> withAuc;
+    std::vector<ChunkRun> chunks;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         LineReader lines = LineReader::openFile(tables[i]);
         PropensityRunHead head;
@@ -267,6 +272,7 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
         }
         slotsOf.push_back(head.slots);
         if (head.hasAuc) withAuc.push_back(tables[i]);
+        chunks.push_back({tables[i], counts.nbConf, counts.firstConf, counts.lastConf});
         addCounts(total, counts);
     }
     if (!withAuc.empty() && !quality) {
@@ -275,6 +281,8 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
         notes += withAuc[0] + more +
                  ": ROC AUC lines left out of the merged table; give -native FILE to compute them\n";
     }
+    // Read whole before anything is written.
+    const ContactCounts contacts = sumContactTables(pdbR, pdbL, contactTables, chunks, first.energyColumn);
     settings.cutoff = std::strtof(first.cutoff.c_str(), nullptr);
     std::int64_t value = 0;
     settings.energyColumn = wholeNumber(first.energyColumn, value) ? static_cast<std::int32_t>(value) : 0;
@@ -286,6 +294,7 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
     analysis.addRun(total);
     analysis.setSlots(joinedSlots(std::move(all)));
     analysis.finish(nullptr);
+    if (!contactTables.empty()) writeContactMap(contactMapOf(contacts, settings, nullptr), settings, pdbR, pdbL);
     return notes;
 }
 

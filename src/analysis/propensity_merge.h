@@ -31,8 +31,10 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
 // conformations. The tables must agree on the cutoff and energy column, cover
 // slots apart, and be runs without -top unless there is one table. The ROC AUC
 // lines are computed again against settings.nativeFile when one is given, and
-// left out otherwise. Returns the notes for standard error (AUC lines left
-// out, a native that matches little of the ligand).
+// left out otherwise. Tables named REC-LIG_contacts.tsv are the contact tables
+// of the same runs, one per propensity table or none: their sums become the
+// contact map. Returns the notes for standard error (AUC lines left out, a
+// native that matches little of the ligand).
 std::string mergePropensityTables(RunSettings settings, const std::vector<std::string>& tables);
 
 }  // namespace ostrel

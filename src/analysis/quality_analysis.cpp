@@ -1,13 +1,16 @@
 #include "analysis/quality_analysis.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "analysis/atom_locations.h"
 #include "analysis/quality.h"
+#include "analysis/quality_report.h"
 #include "core/error.h"
 #include "io/file_io.h"
 #include "io/pdb_io.h"
+#include "output/funnel_svg.h"
 #include "output/quality_table.h"
 
 namespace ostrel {
@@ -40,6 +43,19 @@ std::string matchWarning(const QualityReference& ref, const std::string& nativeF
            "alone\n";
 }
 
+// What the pictures keep of one measured pose: its funnel point, and the pose
+// itself when it is the best so far.
+void keepForPictures(const PoseView& pose, const PoseQuality& q, bool withEnergy, std::vector<FunnelPoint>& funnel,
+                     BestPose& best) {
+    const float score = withEnergy ? pose.energy : static_cast<float>(pose.conf);
+    funnel.push_back({pose.conf, score, static_cast<float>(q.irmsd), static_cast<float>(q.dockq), q.capri, 0});
+    if (best.conf < 0 || q.dockq > best.quality.dockq || (q.dockq == best.quality.dockq && pose.conf < best.conf)) {
+        best.conf = pose.conf;
+        best.quality = q;
+        best.placed = pose.placed;  // the buffers of the pose before are reused
+    }
+}
+
 class QualityConsumer : public PoseConsumer {
 public:
     QualityConsumer(const QualityReference& ref, bool withEnergy)
@@ -49,9 +65,12 @@ public:
         const PoseQuality q = measurePose(ref_, pose.placed, work_);
         formatQualityRow(pose.conf, withEnergy_ ? std::optional<float>(pose.energy) : std::nullopt, q, rows);
         summary.add({pose.energy, pose.conf, q.capri});
+        keepForPictures(pose, q, withEnergy_, funnel, best);
     }
 
     QualitySummary summary;
+    std::vector<FunnelPoint> funnel;
+    BestPose best;
 
 private:
     const QualityReference& ref_;
@@ -60,6 +79,11 @@ private:
 };
 
 }  // namespace
+
+bool betterPose(const BestPose& a, const BestPose& b) {
+    return b.conf < 0 || (a.conf >= 0 && (a.quality.dockq > b.quality.dockq ||
+                                          (a.quality.dockq == b.quality.dockq && a.conf < b.conf)));
+}
 
 QualityAnalysis::QualityAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL)
     : settings_(settings),
@@ -74,21 +98,62 @@ std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
 
 std::string QualityAnalysis::rowFilePath() const { return qualityTableName(settings_); }
 
-std::string QualityAnalysis::rowFileHead() const {
-    return formatQualityHead({settings_.nativeFile, ref_.chains, ref_.matchedAtoms, ref_.ligandAtoms,
-                              static_cast<std::int32_t>(ref_.nativeContacts.size()), ref_.interfaceRec,
-                              ref_.interfaceLig, ref_.ligandSuperposed, recResidues_, ligResidues_});
+QualityHead QualityAnalysis::head() const {
+    return {settings_.nativeFile, ref_.chains,        ref_.matchedAtoms,
+            ref_.ligandAtoms,     static_cast<std::int32_t>(ref_.nativeContacts.size()),
+            ref_.interfaceRec,    ref_.interfaceLig,   ref_.ligandSuperposed,
+            recResidues_,         ligResidues_};
 }
 
+std::string QualityAnalysis::rowFileHead() const { return formatQualityHead(head()); }
+
 void QualityAnalysis::merge(PoseConsumer& consumer) {
-    summary_.merge(static_cast<QualityConsumer&>(consumer).summary);
+    QualityConsumer& own = static_cast<QualityConsumer&>(consumer);
+    summary_.merge(own.summary);
+    funnel_.insert(funnel_.end(), own.funnel.begin(), own.funnel.end());
+    if (betterPose(own.best, best_)) best_ = std::move(own.best);
 }
 
 void QualityAnalysis::finish(OutputFile* rowFile) {
     std::optional<ProteinAucs> aucs;
     if (aucs_) aucs = aucs_();
     summaryText_ = formatQualitySummary(summary_.counts(), topClasses(summary_), hasEnergies(settings_), aucs);
-    if (rowFile != nullptr) rowFile->write(summaryText_);
+    if (rowFile != nullptr) {
+        rowFile->write(summaryText_);
+        rowFile->close();  // whole, whatever becomes of the picture
+    }
+    writeFunnel();
+}
+
+void QualityAnalysis::addToReport(ReportValues& report) const {
+    report.quality = qualityReport({settings_,
+                                    head(),
+                                    summary_.counts(),
+                                    topClasses(summary_),
+                                    aucs_ ? std::optional<ProteinAucs>(aucs_()) : std::nullopt,
+                                    best_,
+                                    funnelSvg_});
+}
+
+void QualityAnalysis::writeFunnel() {
+    // Slot order, whichever worker measured each pose.
+    std::sort(funnel_.begin(), funnel_.end(), [](const FunnelPoint& a, const FunnelPoint& b) { return a.conf < b.conf; });
+    FunnelPlot plot;
+    plot.title = "Funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
+                 std::to_string(funnel_.size()) + (funnel_.size() == 1 ? " conformation" : " conformations");
+    plot.scoreName = settings_.zdock                ? std::string("energy (minus the ZDOCK score)")
+                     : settings_.energyColumn > 0 ? "energy (field " + std::to_string(settings_.energyColumn) + ")"
+                                                  : std::string("conformation number");
+    if (best_.conf >= 0) {
+        char dockq[32];
+        std::snprintf(dockq, sizeof dockq, "%.3f", best_.quality.dockq);
+        plot.markedConf = best_.conf;
+        plot.markedNote = "best DockQ: conformation " + std::to_string(best_.conf) + " (" + dockq + ")";
+    }
+    plot.points = std::move(funnel_);
+    funnelSvg_ = formatFunnelSvg(plot);
+    funnel_ = std::move(plot.points);
+    writeWholeFile(funnelFileName(settings_.outputDir, settings_.receptor, settings_.ligand), funnelSvg_);
 }
 
 }  // namespace ostrel

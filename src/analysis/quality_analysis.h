@@ -10,8 +10,23 @@
 #include "analysis/quality_reference.h"
 #include "analysis/quality_summary.h"
 #include "core/struct.h"
+#include "values/funnel_values.h"
 
 namespace ostrel {
+struct QualityHead;
+}
+
+namespace ostrel {
+
+// The pose with the highest DockQ, ties to the lower slot, with its placed ligand.
+struct BestPose {
+    std::int32_t conf = -1;  // -1: no pose counted
+    PoseQuality quality;
+    pdb_values placed;
+};
+
+// True when a is the better pose of the two (a pose beats none).
+bool betterPose(const BestPose& a, const BestPose& b);
 
 class QualityAnalysis : public RunAnalysis {
 public:
@@ -35,8 +50,17 @@ public:
     std::string terminalSummary() const override { return summaryText_; }
     // A native file that matches under 90 % of the ligand's heavy atoms.
     std::string warnings() const override { return warnings_; }
+    void addToReport(ReportValues& report) const override;
+
+    // After the merges: the best pose against the native (conf -1 when none was counted).
+    const BestPose& bestPose() const { return best_; }
+    // After finish: the funnel picture as written.
+    const std::string& funnelSvg() const { return funnelSvg_; }
 
 private:
+    QualityHead head() const;
+    void writeFunnel();
+
     const RunSettings& settings_;
     QualityReference ref_;
     std::string warnings_;
@@ -45,6 +69,9 @@ private:
     QualitySummary summary_;
     std::string summaryText_;
     std::function<ProteinAucs()> aucs_;
+    std::vector<FunnelPoint> funnel_;  // every counted pose, in slot order once finished
+    BestPose best_;
+    std::string funnelSvg_;
 };
 
 }  // namespace ostrel

@@ -136,6 +136,7 @@ void OutputFile::write(std::string_view content) {
 }
 
 void OutputFile::close() {
+    if (fd_ < 0) return;  // closed already: by its owner, before writing other files
     if (::close(fd_) != 0) {
         const int errnum = errno;
         fd_ = -1;

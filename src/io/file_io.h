@@ -64,7 +64,7 @@ public:
     ~OutputFile();
 
     void write(std::string_view content);
-    void close();
+    void close();  // a second call does nothing
 
 private:
     [[noreturn]] void failWrite(int errnum);

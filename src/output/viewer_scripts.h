@@ -1,13 +1,16 @@
 #pragma once
 // PyMOL and ChimeraX scripts that show both propensity PDB files coloured by
-// their temperature-factor column on one fixed scale, 0 to 100.
+// their temperature-factor column, light grey at 0 to red at the top of the
+// run's scale, one scale for both molecules.
 #include <string>
+
+#include "values/viewer_values.h"
 
 namespace ostrel {
 
-// File names are those of the two PDB files, relative to the script's folder;
-// title is a comment line's text.
-std::string formatPymolScript(const std::string& title, const std::string& recFile, const std::string& ligFile);
-std::string formatChimeraxScript(const std::string& title, const std::string& recFile, const std::string& ligFile);
+// File names in the scene are relative to the script's folder; nothing else
+// of the paths is written.
+std::string formatPymolScript(const ViewerScene& scene);
+std::string formatChimeraxScript(const ViewerScene& scene);
 
 }  // namespace ostrel

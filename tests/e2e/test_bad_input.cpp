@@ -78,9 +78,10 @@ std::string expand(std::string text, const Inputs& s) {
 const std::vector<std::string> slots01 = {"rec-lig_lig_0_dockinter.txt", "rec-lig_lig_1_dockinter.txt",
                                           "rec-lig_rec_0_dockinter.txt", "rec-lig_rec_1_dockinter.txt"};
 const std::vector<std::string> slot0 = {"rec-lig_lig_0_dockinter.txt", "rec-lig_rec_0_dockinter.txt"};
-const std::vector<std::string> withQuality = {"rec-lig_lig_0_dockinter.txt", "rec-lig_lig_1_dockinter.txt",
-                                              "rec-lig_quality.tsv", "rec-lig_rec_0_dockinter.txt",
-                                              "rec-lig_rec_1_dockinter.txt"};
+const std::vector<std::string> withQuality = {"rec-lig_funnel.svg",          "rec-lig_lig_0_dockinter.txt",
+                                              "rec-lig_lig_1_dockinter.txt", "rec-lig_quality.tsv",
+                                              "rec-lig_rec_0_dockinter.txt", "rec-lig_rec_1_dockinter.txt",
+                                              "rec-lig_report.html"};
 
 void setArg(std::vector<std::string>& args, const std::string& option, const std::string& value) {
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {

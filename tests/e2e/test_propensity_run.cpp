@@ -91,8 +91,9 @@ TEST(PropensityRun, BestFiftyFindTheCrystalInterface) {
     // The README shows this table's first rows and this picture.
     EXPECT_EQ(readFile(out.file("3hsy_A-3hsy_B_propensity.tsv")),
               readFile(OSTREL_FIXTURES "/scored_top50_propensity.tsv"));
-    EXPECT_EQ(readFile(out.file("3hsy_A-3hsy_B_propensity.svg")),
-              readFile(OSTREL_EXAMPLES "/scored/3hsy_A-3hsy_B_propensity.svg"));
+    EXPECT_TRUE(readFile(out.file("3hsy_A-3hsy_B_propensity.svg")) ==
+                readFile(OSTREL_EXAMPLES "/scored/3hsy_A-3hsy_B_propensity.svg"))
+        << "examples/scored/3hsy_A-3hsy_B_propensity.svg is not current: run scripts/example_pictures.sh";
     const Table t = readTable(out.file("3hsy_A-3hsy_B_propensity.tsv"));
     EXPECT_EQ(t.head.at("conformations counted"), "50");
     EXPECT_EQ(t.head.at("energy column"), "11");
@@ -166,7 +167,7 @@ TEST(PropensityRun, UnlistedSlotsAndTopTies) {
         TempDir out;
         const test::RunResult r = runOstrel(out.str(), scoredArgs(docking, out.str(), c.extra));
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(test::listDir(out.str()).size(), c.files + 6);
+        EXPECT_EQ(test::listDir(out.str()).size(), c.files + 7);  // and the report page
         const Table t = readTable(out.file("3hsy_A-3hsy_B_propensity.tsv"));
         EXPECT_EQ(t.head.at("conformations counted"), std::to_string(c.counted.size()));
         EXPECT_EQ(t.head.at("slots"), c.slots);
@@ -210,9 +211,20 @@ std::vector<std::string> mergeArgs(const std::string& out, std::vector<std::stri
     return args;
 }
 
+// A viewer script without the lines that load and show the best pose.
+std::string withoutBestPose(const std::string& script) {
+    std::string out;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("best_pose") == std::string::npos && line.find("#3") == std::string::npos) out += line + "\n";
+    }
+    return out;
+}
+
 const std::string mergeUsage =
     "Usage: Ostrel-merge-propensity -pdbDir DIR -rec RECEPTOR -lig LIGAND -o OUTPUT [-native FILE] TABLE...\n"
-    "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file\n"
+    "  TABLE: a REC-LIG_propensity.tsv of Ostrel -propensity, one per chunk of the docking file,\n"
+    "         and, to merge the contact map too, the REC-LIG_contacts.tsv of every chunk\n"
     "  -native FILE: the ROC AUC lines against this native ligand (-allowedMismatches N as for Ostrel)\n";
 
 // Every file of a direct run, from the tables of runs over chunks of its docking file.
@@ -309,10 +321,17 @@ TEST(PropensityMerge, ALoneTableOfAnyRunAndTablesOfNativeRuns) {
         std::string err = c.err;
         if (const std::size_t at = err.find("{table}"); at != std::string::npos) err.replace(at, 7, tables[0]);
         EXPECT_EQ(r.err, err);
+        // A direct run against a native also shows its best pose in the viewer
+        // scripts; counts alone cannot tell which pose that is.
+        const bool bestPose = test::fs::exists(direct.file("3hsy_A-3hsy_B_best_pose.pdb"));
         for (const char* suffix : outputs) {
             SCOPED_TRACE(suffix);
             const std::string file = std::string("3hsy_A-3hsy_B") + suffix;
-            EXPECT_EQ(readFile(merged.file(file)), readFile(direct.file(file)));
+            const std::string script = suffix;
+            const bool viewer = script.size() > 4 && (script.substr(script.size() - 4) == ".pml" ||
+                                                      script.substr(script.size() - 4) == ".cxc");
+            EXPECT_EQ(readFile(merged.file(file)),
+                      bestPose && viewer ? withoutBestPose(readFile(direct.file(file))) : readFile(direct.file(file)));
         }
     }
 }
@@ -389,6 +408,40 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_TRUE(test::listDir(out.str()).empty());
     }
+}
+
+// Contact tables given beside the propensity tables of the same runs are
+// summed into the merged contact map; the propensity files stay as without them.
+TEST(PropensityMerge, ContactTablesOfTheSameRunsAddUp) {
+    TempDir a, b, plain, merged, refused;
+    ASSERT_EQ(runOstrel(a.str(), scoredArgs(scored, a.str(), {"-format", "table", "-range", "1-20"})).status, 0);
+    ASSERT_EQ(runOstrel(b.str(), scoredArgs(scored, b.str(), {"-format", "table", "-range", "21-40"})).status, 0);
+    // Hand-made contact tables of the two runs (CI renders their merged map).
+    test::writeFile(a.file("3hsy_A-3hsy_B_contacts.tsv"), readFile(OSTREL_FIXTURES "/scored_1-20_contacts.tsv"));
+    test::writeFile(b.file("3hsy_A-3hsy_B_contacts.tsv"), readFile(OSTREL_FIXTURES "/scored_21-40_contacts.tsv"));
+    const std::string rule = "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n";
+    const std::string header =
+        "rec_chain\trec_resName\trec_resSeq\trec_iCode\tlig_chain\tlig_resName\tlig_resSeq\tlig_iCode\tcount\tfraction\n";
+    const std::string pa = a.file("3hsy_A-3hsy_B_propensity.tsv"), pb = b.file("3hsy_A-3hsy_B_propensity.tsv");
+    const std::string ca = a.file("3hsy_A-3hsy_B_contacts.tsv"), cb = b.file("3hsy_A-3hsy_B_contacts.tsv");
+    ASSERT_EQ(runMerge(plain.str(), mergeArgs(plain.str(), {pa, pb})).status, 0);
+    const test::RunResult r = runMerge(merged.str(), mergeArgs(merged.str(), {pa, ca, pb, cb}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::listDir(merged.str()).size(), 8u);
+    for (const char* suffix : outputs) {
+        const std::string name = std::string("3hsy_A-3hsy_B") + suffix;
+        EXPECT_TRUE(readFile(merged.file(name)) == readFile(plain.file(name))) << suffix;
+    }
+    EXPECT_EQ(readFile(merged.file("3hsy_A-3hsy_B_contacts.tsv")),
+              "# conformations counted: 40\n# slots: 1-40\n# energy column: none\n# top: all\n" + rule + header +
+                  "A\tGLU\t45\t\tB\tALA\t47\t\t11\t0.2750\nA\tLEU\t44\t\tB\tALA\t47\t\t5\t0.1250\n");
+    EXPECT_NE(readFile(merged.file("3hsy_A-3hsy_B_contacts.svg")).find(">A 45<"), std::string::npos);
+
+    // A chunk's contacts missing: refused before anything is written.
+    const test::RunResult missing = runMerge(refused.str(), mergeArgs(refused.str(), {pa, ca, pb}));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, pb + ": no contact table of the same run among the tables: the sums would miss its poses\n");
+    EXPECT_TRUE(test::listDir(refused.str()).empty());
 }
 
 // Where the merged files go: refused before anything is read or written when

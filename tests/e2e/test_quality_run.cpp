@@ -128,6 +128,10 @@ TEST(QualityRun, ReadmeExampleIsWhatTheRunWrites) {
     for (int i = 0; i < 10; ++i) tenth = table.find('\n', tenth) + 1;
     EXPECT_EQ("$ head -10 out/scored/3hsy_A-3hsy_B_quality.tsv\n" + table.substr(0, tenth), head);
     EXPECT_EQ(table.substr(table.size() - summary.size()), summary);
+    // README shows this picture: scripts/example_pictures.sh makes it again.
+    EXPECT_TRUE(readFile(out.file("3hsy_A-3hsy_B_funnel.svg")) ==
+                readFile(OSTREL_EXAMPLES "/scored/3hsy_A-3hsy_B_funnel.svg"))
+        << "examples/scored/3hsy_A-3hsy_B_funnel.svg is not current: run scripts/example_pictures.sh";
 }
 
 TEST(QualityRun, SameTableForEveryThreadCount) {
@@ -140,6 +144,7 @@ TEST(QualityRun, SameTableForEveryThreadCount) {
             runOstrel(many.str(), scoredArgs(many.str(), {"-energy", "11", "-native", native, "-p", threads}));
         ASSERT_EQ(r.status, 0);
         EXPECT_EQ(readFile(many.file("3hsy_A-3hsy_B_quality.tsv")), expected);
+        EXPECT_TRUE(readFile(many.file("3hsy_A-3hsy_B_funnel.svg")) == readFile(one.file("3hsy_A-3hsy_B_funnel.svg")));
     }
 }
 
@@ -151,7 +156,8 @@ TEST(QualityRun, OtherOutputsUnchanged) {
     EXPECT_EQ(readFile(with.file("3hsy_A-3hsy_B_interface.tsv")),
               readFile(without.file("3hsy_A-3hsy_B_interface.tsv")));
     EXPECT_EQ(test::listDir(with.str()),
-              (std::vector<std::string>{"3hsy_A-3hsy_B_interface.tsv", "3hsy_A-3hsy_B_quality.tsv"}));
+              (std::vector<std::string>{"3hsy_A-3hsy_B_funnel.svg", "3hsy_A-3hsy_B_interface.tsv",
+                                        "3hsy_A-3hsy_B_quality.tsv", "3hsy_A-3hsy_B_report.html"}));
 }
 
 TEST(QualityRun, SelectionsChooseTheRows) {

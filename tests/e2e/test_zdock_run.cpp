@@ -281,7 +281,8 @@ TEST(ZdockRun, ReadmeExampleIsWhatTheRunWrites) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::listDir(out.str()),
-              (std::vector<std::string>{"1CGI_r_u-1CGI_l_u_interface.tsv", "1CGI_r_u-1CGI_l_u_quality.tsv"}));
+              (std::vector<std::string>{"1CGI_r_u-1CGI_l_u_funnel.svg", "1CGI_r_u-1CGI_l_u_interface.tsv",
+                                        "1CGI_r_u-1CGI_l_u_quality.tsv", "1CGI_r_u-1CGI_l_u_report.html"}));
     const std::string table = readFile(out.file("1CGI_r_u-1CGI_l_u_quality.tsv"));
     ASSERT_GE(table.size(), summary.size());
     EXPECT_EQ(table.substr(table.size() - summary.size()), summary);

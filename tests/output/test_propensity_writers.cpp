@@ -66,19 +66,78 @@ TEST(PropensityTable, RowsAndHead) {
     }
 }
 
-TEST(ViewerScripts, LoadBothFilesFromTheScriptsFolderOnOneScale) {
-    const std::string pml = formatPymolScript("T", "R-L_rec_propensity.pdb", "R-L_lig_propensity.pdb");
+ViewerScene scene() {
+    ViewerScene s;
+    s.title = "T";
+    s.recFile = "R-L_rec_propensity.pdb";
+    s.ligFile = "R-L_lig_propensity.pdb";
+    s.nbConf = 500;
+    s.percentTop = 30;
+    return s;
+}
+
+TEST(ViewerScripts, LoadBothFilesFromTheScriptsFolderOnTheRunsScale) {
+    const std::string pml = formatPymolScript(scene());
     EXPECT_NE(pml.find("load \"R-L_rec_propensity.pdb\", receptor\nload \"R-L_lig_propensity.pdb\", ligand\n"),
               std::string::npos);
-    EXPECT_EQ(occurrences(pml, "spectrum b, blue_white_red, "), 2u);
-    EXPECT_EQ(occurrences(pml, "minimum=0, maximum=100\n"), 2u);
+    // One call colours both molecules: one scale, grey at 0, red at the run's top.
+    EXPECT_EQ(occurrences(pml, "spectrum b, "), 1u);
+    EXPECT_NE(pml.find("spectrum b, propensity_zero red, receptor or ligand, minimum=0, maximum=30\n"),
+              std::string::npos);
+    EXPECT_NE(pml.find("ramp_new propensity_key, receptor, [0, 30], [propensity_zero, red]\n"), std::string::npos);
+    EXPECT_NE(pml.find("label propensity_key_title, \"% of 500 conformations\"\n"), std::string::npos);
     EXPECT_NE(pml.find("show surface, receptor\n"), std::string::npos);
     EXPECT_EQ(pml.find('/'), std::string::npos);  // no path but the file names
+    EXPECT_EQ(pml.find("best_pose"), std::string::npos);
+    EXPECT_NE(pml.find("\norient\n"), std::string::npos);  // no patch, no camera: the whole scene
 
-    const std::string cxc = formatChimeraxScript("T", "R-L_rec_propensity.pdb", "R-L_lig_propensity.pdb");
+    const std::string cxc = formatChimeraxScript(scene());
     EXPECT_NE(cxc.find("open \"R-L_rec_propensity.pdb\"\nopen \"R-L_lig_propensity.pdb\"\n"), std::string::npos);
-    EXPECT_NE(cxc.find("color bfactor #1 palette blue:white:red range 0,100 key true\n"), std::string::npos);
+    EXPECT_NE(cxc.find("color bfactor #1 palette #e0e0e0:red range 0,30 key true\n"), std::string::npos);
+    EXPECT_NE(cxc.find("color bfactor #2 palette #e0e0e0:red range 0,30\n"), std::string::npos);
+    EXPECT_NE(cxc.find("2dlabels text \"% of 500 conformations\""), std::string::npos);
     EXPECT_NE(cxc.find("surface #1\n"), std::string::npos);
+    EXPECT_EQ(cxc.find("#3"), std::string::npos);
+}
+
+// The patch becomes a selection and the view faces it; a best pose is loaded
+// hidden and named in the comment.
+TEST(ViewerScripts, PatchViewAndBestPose) {
+    ViewerScene s = scene();
+    s.patch = {{'A', "44"}, {'A', "52A"}, {'B', "-3"}, {' ', "7"}};
+    ViewerCamera c;
+    c.axes = {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}};
+    c.centre = {1, 2, 3};
+    c.radius = 10;
+    s.camera = c;
+    s.poseFile = "R-L_best_pose.pdb";
+    s.poseNote = "conformation 7, the best DockQ (0.912)";
+    const std::string pml = formatPymolScript(s);
+    EXPECT_NE(pml.find("select patch, receptor and ((chain A and resi 44+52A) or (chain B and resi \\-3) or "
+                       "(chain \"\" and resi 7))\n"),
+              std::string::npos);
+    EXPECT_NE(pml.find("# Object best_pose: the ligand placed as conformation 7, the best DockQ (0.912) "
+                       "(R-L_best_pose.pdb), hidden: "),
+              std::string::npos);
+    EXPECT_NE(pml.find("load \"R-L_best_pose.pdb\", best_pose\n"), std::string::npos);
+    EXPECT_NE(pml.find("disable best_pose\n"), std::string::npos);
+    // Column by column: the model's x axis is the camera's y, its y the camera's z, its z the camera's x.
+    EXPECT_NE(pml.find("set_view (0.000000, 1.000000, 0.000000, 0.000000, 0.000000, 1.000000, 1.000000, 0.000000, "
+                       "0.000000, 0, 0, -"),
+              std::string::npos);
+    // Turned about the centre, set a little above it so the key has room below the molecules.
+    EXPECT_NE(pml.find(", -0.680, 2.000, 3.000, "), std::string::npos);
+    EXPECT_EQ(pml.find("orient"), std::string::npos);
+
+    const std::string cxc = formatChimeraxScript(s);
+    EXPECT_NE(cxc.find("name patch #1/A:44,52A/B:-3:7\n"), std::string::npos);
+    EXPECT_NE(cxc.find("open \"R-L_best_pose.pdb\"\n"), std::string::npos);
+    EXPECT_NE(cxc.find("hide #3 models\n"), std::string::npos);
+    // The camera sits beyond the centre along its own z (the model's y here), 1.1 x 10 / tan 15 degrees away,
+    // and the window is fitted keeping that direction.
+    EXPECT_NE(cxc.find("view matrix camera 0.000000,1.000000,0.000000,1.000,0.000000,0.000000,1.000000,43.053,"
+                       "1.000000,0.000000,0.000000,3.000\nview\n"),
+              std::string::npos);
 }
 
 PropensityPanel panelOf(std::size_t n, char secondChain) {
@@ -147,17 +206,63 @@ TEST(PropensitySvg, NamesOfAnyBytesStayWellFormed) {
 }
 
 // Labels never crowd: about one per minimum gap over the plot's width, at round numbers.
+// Texts that are residue numbers alone: "<text ...>123</text>".
+std::size_t numberLabels(const std::string& svg) {
+    std::size_t n = 0;
+    for (std::size_t at = svg.find("</text>"); at != std::string::npos; at = svg.find("</text>", at + 1)) {
+        const std::size_t open = svg.rfind('>', at);
+        const std::string inner = svg.substr(open + 1, at - open - 1);
+        if (!inner.empty() && inner.find_first_not_of("0123456789") == std::string::npos) ++n;
+    }
+    return n;
+}
+
 TEST(PropensitySvg, ResidueNumbersStayReadableForManyResidues) {
     for (const std::size_t n : {100u, 2000u}) {
         SCOPED_TRACE(n);
         PropensityPlot plot;
         plot.panels.push_back(panelOf(n, 'A'));
         const std::string svg = formatPropensitySvg(plot);
-        const std::size_t labels = occurrences(svg, "font-size=\"10\">");
+        const std::size_t labels = numberLabels(svg);
         EXPECT_GE(labels, 10u);
         EXPECT_LE(labels, 26u);
         EXPECT_EQ(svg.find(">7</text>"), std::string::npos);
+        EXPECT_EQ(svg.find("font-size=\"10\">1"), std::string::npos);  // numbers at the picture's 12 px
+        EXPECT_NE(svg.find(">residue number</text>"), std::string::npos);
     }
+}
+
+// Where the numbering jumps (163 to 184) or the chain changes, a break mark
+// and the numbers on both sides; a run of insertion codes is no break.
+TEST(PropensitySvg, BreakMarksWhereNumbersJumpOrChainsChange) {
+    PropensityPanel p;
+    const std::vector<std::string> labels = {"160", "161", "162", "163", "184", "185", "185A", "185B", "186", "187"};
+    for (std::size_t i = 0; i < labels.size() + 3; ++i) {
+        p.chain.push_back(i < labels.size() ? 'A' : 'B');
+        p.label.push_back(i < labels.size() ? labels[i] : std::to_string(i - labels.size() + 1));
+        p.fraction.push_back(0.1);
+        p.highlight.push_back(0);
+    }
+    PropensityPlot plot;
+    plot.panels.push_back(p);
+    const std::string svg = formatPropensitySvg(plot);
+    EXPECT_EQ(occurrences(svg, "stroke-width=\"1.2\" fill=\"none\"/>"), 2u + 1u);  // two breaks and the legend's mark
+    EXPECT_NE(svg.find("text-anchor=\"end\">163</text>"), std::string::npos);
+    EXPECT_NE(svg.find("text-anchor=\"start\">184</text>"), std::string::npos);
+    EXPECT_NE(svg.find("text-anchor=\"end\">187</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">chain B<"), std::string::npos);
+}
+
+// Both panels share one fraction scale: the round value above the tallest bar of either.
+TEST(PropensitySvg, OneScaleForBothPanels) {
+    PropensityPlot plot;
+    plot.panels.push_back(panelOf(10, 'A'));  // fractions up to 1
+    PropensityPanel small = panelOf(10, 'A');
+    for (double& f : small.fraction) f /= 10;
+    plot.panels.push_back(small);
+    const std::string svg = formatPropensitySvg(plot);
+    EXPECT_EQ(occurrences(svg, ">1.0</text>"), 2u);
+    EXPECT_EQ(svg.find(">0.1</text>"), std::string::npos);
 }
 
 }  // namespace
@@ -167,18 +272,18 @@ namespace ostrel {
 namespace {
 
 // The fraction axis ends at the round value above the tallest bar or the NIP
-// line; a panel with nothing counted keeps the full scale.
+// line, in round steps; a plot with nothing counted keeps the full scale.
 TEST(PropensitySvg, FractionAxisFitsTheBars) {
     struct Case {
         double most, level;
         const char* topLabel;
         const char* absent;
     } cases[] = {
-        {0.08, 0.03, ">0.1</text>", ">1</text>"},
-        {0.08, 0.15, ">0.2</text>", ">0.025</text>"},
-        {0.5, -1, ">0.5</text>", ">1</text>"},
-        {0.9, 0.4, ">1</text>", ">0.125</text>"},
-        {0, -1, ">1</text>", ">0.01</text>"},
+        {0.08, 0.03, ">0.08</text>", ">0.1</text>"},
+        {0.08, 0.15, ">0.15</text>", ">0.2</text>"},
+        {0.5, -1, ">0.5</text>", ">0.6</text>"},
+        {0.9, 0.4, ">1.0</text>", ">0.9</text>"},
+        {0, -1, ">1.00</text>", ">0.01</text>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.most);

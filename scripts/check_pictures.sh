@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Checks a run's pictures as a user sees them. Usage: scripts/check_pictures.sh DIR
+# Every SVG in DIR must parse as XML and render with rsvg-convert; the PyMOL
+# script must render to a PNG with `pymol -cq`; the report page must open in
+# headless Chromium without a console message, with every picture of DIR inline
+# and every file it links present. The PNGs are left in DIR/rendered/.
+set -euo pipefail
+dir=$(cd "$1" && pwd)
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+ensure_packages "The picture checks" python3 librsvg2-bin pymol chromium
+out="$dir/rendered"
+mkdir -p "$out"
+fail() { echo "pictures: $*" >&2; exit 1; }
+
+shopt -s nullglob
+svgs=("$dir"/*.svg)
+[ "${#svgs[@]}" -gt 0 ] || fail "no SVG in $dir"
+for svg in "${svgs[@]}"; do
+  python3 -c 'import sys, xml.etree.ElementTree as x; x.parse(sys.argv[1])' "$svg" || fail "$svg is not well-formed XML"
+  png="$out/$(basename "${svg%.svg}").png"
+  rsvg-convert -o "$png" "$svg" || fail "rsvg-convert could not render $svg"
+  [ -s "$png" ] || fail "rsvg-convert made an empty picture of $svg"
+done
+
+# PyMOL resolves the script's paths against its working directory, and Debian's
+# launcher wants the system python first; it exits 0 after a failed command, so
+# its output is read for errors.
+for pml in "$dir"/*.pml; do
+  (cd "$dir" && PATH=/usr/bin:$PATH pymol -cq "$(basename "$pml")" \
+    -d "png $out/pymol.png, width=1000, height=750, ray=1" >"$out/pymol.log" 2>&1) || { cat "$out/pymol.log"; fail "PyMOL failed on $pml"; }
+  if grep -qiE "error|traceback|fault" "$out/pymol.log" || [ ! -s "$out/pymol.png" ]; then
+    cat "$out/pymol.log"
+    fail "the PyMOL script $pml failed"
+  fi
+done
+
+pages=("$dir"/*_report.html)
+for page in "${pages[@]}"; do
+  url="file://$page"
+  headless_chromium --enable-logging=stderr --v=0 --hide-scrollbars --window-size=1280,2400 \
+    --screenshot="$out/report.png" "$url" >"$out/chromium.log" 2>&1 || { cat "$out/chromium.log"; fail "Chromium could not open $page"; }
+  [ -s "$out/report.png" ] || fail "Chromium made no screenshot of $page"
+  if grep -q "CONSOLE" "$out/chromium.log"; then
+    grep "CONSOLE" "$out/chromium.log" >&2
+    fail "the report page $page wrote to the console"
+  fi
+  headless_chromium --dump-dom "$url" >"$out/report.dom" 2>/dev/null || fail "Chromium could not read $page"
+  # Each picture the run wrote is in the page, and each linked file is there.
+  python3 - "$out/report.dom" "$dir" <<'PY' || fail "the report page $page misses a picture or a file"
+import os, re, sys, urllib.parse
+dom, folder = open(sys.argv[1], encoding="utf-8").read(), sys.argv[2]
+pictures = [f for f in os.listdir(folder) if f.endswith((".svg"))]
+shown = dom.count("<svg")
+if shown < len(pictures):
+    sys.exit(f"{shown} pictures in the page, {len(pictures)} in {folder}")
+for tag in re.findall(r"<img[^>]*>", dom):
+    sys.exit(f"an image the page loads: {tag}")
+for href in re.findall(r'href="([^"#][^"]*)"', dom):
+    path = os.path.join(folder, urllib.parse.unquote(href))
+    if not os.path.exists(path):
+        sys.exit(f"a link to a missing file: {href}")
+PY
+done
+pymols=("$dir"/*.pml)
+echo "pictures: ${#svgs[@]} SVG, ${#pymols[@]} PyMOL script and ${#pages[@]} report page of $dir rendered in $out"

@@ -1,0 +1,169 @@
+#include "output/contact_svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "output/markup.h"
+#include "output/round_axis.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr double left = 96, right = 40, top = 152, bottom = 24;
+constexpr double mapSize = 880;   // px that the larger side of the map aims at
+constexpr double labelStep = 13;  // px between two residue labels
+
+// Light to dark: ColorBrewer's Reds without its palest step, which reads as empty.
+constexpr const char* levels[] = {"#fee0d2", "#fcbba1", "#fc9272", "#fb6a4a",
+                                  "#ef3b2c", "#cb181d", "#a50f15", "#67000d"};
+constexpr int nbLevels = 8;
+
+void text(std::string& s, double x, double y, const std::string& content, const char* anchor = "start",
+          const std::string& extra = "") {
+    s += "<text x=\"" + px(x) + "\" y=\"" + px(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">" +
+         escaped(content) + "</text>\n";
+}
+
+void line(std::string& s, double x1, double y1, double x2, double y2, const char* colour, const char* extra = "") {
+    s += "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) + "\" stroke=\"" +
+         colour + "\"" + extra + "/>\n";
+}
+
+// "A 45", "B 52A": chain and number, without the padding.
+std::string residueLabel(const residue& res) {
+    std::string number(res.idRes.data());
+    number.erase(0, std::min(number.find_first_not_of(' '), number.size()));
+    while (!number.empty() && number.back() == ' ') number.pop_back();
+    const char chain = res.chain == '\0' ? ' ' : res.chain;
+    return chain == ' ' ? number : std::string(1, chain) + " " + number;
+}
+
+// The residues of one side that take part in a counted or a native contact, in file order.
+std::vector<std::int32_t> residuesShown(const ContactMap& map, bool receptor) {
+    std::vector<std::int32_t> shown;
+    for (const ContactCount& c : map.pairs) shown.push_back(receptor ? c.pair.rec : c.pair.lig);
+    for (const ContactPair& p : map.native) shown.push_back(receptor ? p.rec : p.lig);
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    return shown;
+}
+
+// Every k-th residue gets its label, k as small as the cell size lets the labels breathe.
+std::size_t labelEvery(double cell) { return static_cast<std::size_t>(std::max(1.0, std::ceil(labelStep / cell))); }
+
+}  // namespace
+
+std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& rec, const std::vector<residue>& lig) {
+    const std::vector<std::int32_t> rows = residuesShown(map, true);
+    const std::vector<std::int32_t> cols = residuesShown(map, false);
+    const double most = static_cast<double>(std::max(rows.size(), cols.size()));
+    const double cell = std::clamp(most > 0 ? std::floor(mapSize / most) : 16.0, 2.0, 16.0);
+    const double mapWidth = cell * static_cast<double>(cols.size());
+    const double mapHeight = cell * static_cast<double>(rows.size());
+    // Wide enough for the title and the key, at about 10.5 and 7 px a character.
+    const double width = std::max({left + mapWidth + right, 40 + 10.5 * static_cast<double>(map.title.size()), 760.0});
+    const double height = top + std::max(mapHeight, 40.0) + bottom;
+    std::map<std::int32_t, std::size_t> rowOf, colOf;
+    for (std::size_t i = 0; i < rows.size(); ++i) rowOf[rows[i]] = i;
+    for (std::size_t i = 0; i < cols.size(); ++i) colOf[cols[i]] = i;
+
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(width) + "\" height=\"" + px(height) +
+         "\" viewBox=\"0 0 " + px(width) + " " + px(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    text(s, 20, 24, map.title, "start", " font-size=\"16\" font-weight=\"bold\"");
+    text(s, 20, 46, "rows: " + map.recTitle + " residues, columns: " + map.ligTitle + " residues", "start",
+         " font-size=\"14\"");
+
+    // The key: the colour steps over the fraction scale, then the native mark.
+    double mostFraction = 0;
+    for (const ContactCount& c : map.pairs) mostFraction = std::max(mostFraction, c.fraction);
+    const RoundAxis scale = mostFraction > 0 ? roundAxis(0, std::min(mostFraction, 1.0), 4) : RoundAxis{0, 1, 0.25};
+    const double keyX = 30, keyY = 60, keyWidth = 240;
+    for (int k = 0; k < nbLevels; ++k) {
+        s += "<rect x=\"" + px(keyX + keyWidth * k / nbLevels) + "\" y=\"" + px(keyY) + "\" width=\"" +
+             px(keyWidth / nbLevels) + "\" height=\"12\" fill=\"" + levels[k] + "\"/>\n";
+    }
+    for (int i = 0; i <= stepCount(scale); ++i) {
+        const double v = tickAt(scale, i);
+        const double x = keyX + keyWidth * v / scale.high;
+        line(s, x, keyY + 12, x, keyY + 16, "#000000");
+        text(s, x, keyY + 28, tickText(v, scale.step), "middle");
+    }
+    const std::string keyText = "fraction of the " + std::to_string(map.nbConf) +
+                                (map.nbConf == 1 ? " counted conformation" : " counted conformations");
+    text(s, keyX + keyWidth + 16, keyY + 11, keyText);
+    if (map.hasNative) {
+        const double x = keyX + keyWidth + 40 + 7 * static_cast<double>(keyText.size());
+        s += "<rect x=\"" + px(x) + "\" y=\"" + px(keyY) +
+             "\" width=\"12\" height=\"12\" fill=\"none\" stroke=\"#000000\" "
+             "stroke-width=\"1.5\"/>\n";
+        text(s, x + 18, keyY + 11, "native contact");
+    }
+
+    const double x0 = left, y0 = top;
+    s += "<rect x=\"" + px(x0) + "\" y=\"" + px(y0) + "\" width=\"" + px(mapWidth) + "\" height=\"" + px(mapHeight) +
+         "\" fill=\"#f2f2f2\"/>\n";
+    if (rows.empty()) text(s, x0, y0 + 24, "No contact in any counted conformation.");
+
+    // Cells, one path per colour step.
+    std::vector<std::string> paths(nbLevels);
+    for (const ContactCount& c : map.pairs) {
+        if (!(c.fraction > 0)) continue;
+        const int level =
+            std::clamp(static_cast<int>(std::ceil(c.fraction / scale.high * nbLevels)) - 1, 0, nbLevels - 1);
+        const double x = x0 + cell * static_cast<double>(colOf[c.pair.lig]);
+        const double y = y0 + cell * static_cast<double>(rowOf[c.pair.rec]);
+        paths[static_cast<std::size_t>(level)] +=
+            "M" + px(x) + " " + px(y) + "h" + px(cell) + "v" + px(cell) + "h" + px(-cell) + "Z";
+    }
+    for (int k = 0; k < nbLevels; ++k) {
+        if (!paths[static_cast<std::size_t>(k)].empty()) {
+            s += "<path d=\"" + paths[static_cast<std::size_t>(k)] + "\" fill=\"" + levels[k] + "\"/>\n";
+        }
+    }
+    if (map.hasNative && !map.native.empty()) {
+        std::string d;
+        const double inset = cell >= 6 ? 0.75 : 0.25;
+        for (const ContactPair& p : map.native) {
+            const double x = x0 + cell * static_cast<double>(colOf[p.lig]) + inset;
+            const double y = y0 + cell * static_cast<double>(rowOf[p.rec]) + inset;
+            d += "M" + px(x) + " " + px(y) + "h" + px(cell - 2 * inset) + "v" + px(cell - 2 * inset) + "h" +
+                 px(-(cell - 2 * inset)) + "Z";
+        }
+        s += "<path d=\"" + d + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"" + (cell >= 6 ? "1.5" : "0.6") +
+             "\"/>\n";
+    }
+
+    // Chain boundaries across the map.
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (rec[static_cast<std::size_t>(rows[i])].chain == rec[static_cast<std::size_t>(rows[i - 1])].chain) continue;
+        const double y = y0 + cell * static_cast<double>(i);
+        line(s, x0 - 40, y, x0 + mapWidth, y, "#333333", " stroke-dasharray=\"4 3\"");
+    }
+    for (std::size_t i = 1; i < cols.size(); ++i) {
+        if (lig[static_cast<std::size_t>(cols[i])].chain == lig[static_cast<std::size_t>(cols[i - 1])].chain) continue;
+        const double x = x0 + cell * static_cast<double>(i);
+        line(s, x, y0 - 40, x, y0 + mapHeight, "#333333", " stroke-dasharray=\"4 3\"");
+    }
+
+    // Residue labels: rows on the left, columns above, turned.
+    const std::size_t every = labelEvery(cell);
+    const std::string font = cell >= 11 ? " font-size=\"11\"" : " font-size=\"10\"";
+    for (std::size_t i = 0; i < rows.size(); i += every) {
+        text(s, x0 - 4, y0 + cell * static_cast<double>(i) + cell / 2 + 4,
+             residueLabel(rec[static_cast<std::size_t>(rows[i])]), "end", font);
+    }
+    for (std::size_t i = 0; i < cols.size(); i += every) {
+        const double x = x0 + cell * static_cast<double>(i) + cell / 2 + 4;
+        const double y = y0 - 4;
+        text(s, x, y, residueLabel(lig[static_cast<std::size_t>(cols[i])]), "start",
+             font + " transform=\"rotate(-90 " + px(x) + " " + px(y) + ")\"");
+    }
+    s += "</svg>\n";
+    return s;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,183 @@
+#include "output/funnel_svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "output/markup.h"
+#include "output/round_axis.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr double width = 1200, height = 560;
+constexpr double top = 76, plotHeight = 400;  // plot areas: below the title and legend
+constexpr double panelWidth = 470;
+constexpr double panelLeft[2] = {90, 690};
+constexpr double dot = 2.6;      // px, radius of a pose
+constexpr double centreDot = 6;  // px, radius of a cluster centre
+
+// From the worst class to the best: the order of drawing, so the best lie on top.
+constexpr CapriClass drawOrder[] = {CapriClass::incorrect, CapriClass::acceptable, CapriClass::medium,
+                                    CapriClass::high};
+
+const char* colourOf(CapriClass c) {
+    switch (c) {
+        case CapriClass::high:
+            return "#1a9641";
+        case CapriClass::medium:
+            return "#2b83ba";
+        case CapriClass::acceptable:
+            return "#f29e2e";
+        case CapriClass::incorrect:
+            break;
+    }
+    return "#b8b8b8";
+}
+
+void text(std::string& s, double x, double y, const std::string& content, const char* anchor = "start",
+          const std::string& extra = "") {
+    s += "<text x=\"" + px(x) + "\" y=\"" + px(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">" +
+         escaped(content) + "</text>\n";
+}
+
+void line(std::string& s, double x1, double y1, double x2, double y2, const char* colour) {
+    s += "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) + "\" stroke=\"" +
+         colour + "\"/>\n";
+}
+
+// A circle as two arcs, so that many share one path.
+std::string circlePath(double x, double y, double r) {
+    return "M" + px(x - r) + " " + px(y) + "a" + px(r) + " " + px(r) + " 0 1 0 " + px(2 * r) + " 0a" + px(r) + " " +
+           px(r) + " 0 1 0 " + px(-2 * r) + " 0";
+}
+
+struct Panel {
+    double left;
+    RoundAxis x, y;
+    double xOf(double v) const { return left + panelWidth * (v - x.low) / (x.high - x.low); }
+    double yOf(double v) const { return top + plotHeight - plotHeight * (v - y.low) / (y.high - y.low); }
+};
+
+void axes(std::string& s, const Panel& p, const std::string& xName, const std::string& yName) {
+    const double bottom = top + plotHeight;
+    s += "<rect x=\"" + px(p.left) + "\" y=\"" + px(top) + "\" width=\"" + px(panelWidth) + "\" height=\"" +
+         px(plotHeight) + "\" fill=\"none\" stroke=\"#000000\"/>\n";
+    for (int i = 0; i <= stepCount(p.y); ++i) {
+        const double v = tickAt(p.y, i);
+        const double y = p.yOf(v);
+        if (i > 0 && i < stepCount(p.y)) line(s, p.left, y, p.left + panelWidth, y, "#e4e4e4");
+        line(s, p.left - 5, y, p.left, y, "#000000");
+        text(s, p.left - 8, y + 4, tickText(v, p.y.step), "end");
+    }
+    for (int i = 0; i <= stepCount(p.x); ++i) {
+        const double v = tickAt(p.x, i);
+        const double x = p.xOf(v);
+        if (i > 0 && i < stepCount(p.x)) line(s, x, top, x, bottom, "#e4e4e4");
+        line(s, x, bottom, x, bottom + 5, "#000000");
+        text(s, x, bottom + 20, tickText(v, p.x.step), "middle");
+    }
+    text(s, p.left + panelWidth / 2, bottom + 44, xName, "middle", " font-size=\"14\"");
+    const double yMid = top + plotHeight / 2;
+    const double yName_x = p.left - 62;
+    text(s, yName_x, yMid, yName, "middle",
+         " font-size=\"14\" transform=\"rotate(-90 " + px(yName_x) + " " + px(yMid) + ")\"");
+}
+
+// The poses of one panel, one path per class. A pose that falls on a pixel
+// already holding one of its class adds nothing to see and is left out, so a
+// run of a million poses still makes a picture of a size a browser opens.
+void points(std::string& s, const Panel& p, const std::vector<FunnelPoint>& poses, bool byDockq) {
+    for (const CapriClass c : drawOrder) {
+        std::set<std::pair<long, long>> taken;
+        std::string d;
+        for (const FunnelPoint& pose : poses) {
+            if (pose.capri != c) continue;
+            const double x = p.xOf(static_cast<double>(byDockq ? pose.dockq : pose.irmsd));
+            const double y = p.yOf(static_cast<double>(pose.score));
+            if (!taken.insert({std::lround(x), std::lround(y)}).second) continue;
+            d += circlePath(x, y, dot);
+        }
+        if (!d.empty()) s += "<path d=\"" + d + "\" fill=\"" + colourOf(c) + "\"/>\n";
+    }
+    for (const FunnelPoint& pose : poses) {
+        if (pose.clusterRank <= 0) continue;
+        const double x = p.xOf(static_cast<double>(byDockq ? pose.dockq : pose.irmsd));
+        const double y = p.yOf(static_cast<double>(pose.score));
+        s += "<path d=\"" + circlePath(x, y, centreDot) + "\" fill=\"" + colourOf(pose.capri) +
+             "\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
+        text(s, x + centreDot + 2, y - centreDot + 2, std::to_string(pose.clusterRank), "start",
+             " font-size=\"12\" font-weight=\"bold\"");
+    }
+}
+
+void mark(std::string& s, const Panel& p, const FunnelPoint& pose, bool byDockq) {
+    const double x = p.xOf(static_cast<double>(byDockq ? pose.dockq : pose.irmsd));
+    const double y = p.yOf(static_cast<double>(pose.score));
+    s += "<path d=\"" + circlePath(x, y, 9) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
+}
+
+}  // namespace
+
+std::string funnelFileName(const std::string& outputDir, const std::string& receptor, const std::string& ligand) {
+    return outputDir + "/" + receptor + "-" + ligand + "_funnel.svg";
+}
+
+std::string formatFunnelSvg(const FunnelPlot& plot) {
+    double lowScore = 0, highScore = 1, farthest = 0;
+    bool first = true;
+    bool anyCentre = false;
+    for (const FunnelPoint& pose : plot.points) {
+        const double score = static_cast<double>(pose.score);
+        lowScore = first ? score : std::min(lowScore, score);
+        highScore = first ? score : std::max(highScore, score);
+        farthest = std::max(farthest, static_cast<double>(pose.irmsd));
+        first = false;
+        anyCentre = anyCentre || pose.clusterRank > 0;
+    }
+    const RoundAxis scoreAxis = roundAxis(lowScore, highScore, 6);
+    const Panel byIrmsd{panelLeft[0], roundAxis(0, farthest > 0 ? farthest : 1, 6), scoreAxis};
+    const Panel byDockq{panelLeft[1], RoundAxis{0, 1, 0.2}, scoreAxis};
+
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(width) + "\" height=\"" + px(height) +
+         "\" viewBox=\"0 0 " + px(width) + " " + px(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    text(s, panelLeft[0], 24, plot.title, "start", " font-size=\"16\" font-weight=\"bold\"");
+
+    // Legend: the CAPRI classes, best first, then the marks.
+    double x = panelLeft[0];
+    const double ly = 50;
+    for (const CapriClass c : {CapriClass::high, CapriClass::medium, CapriClass::acceptable, CapriClass::incorrect}) {
+        s += "<path d=\"" + circlePath(x + 5, ly - 4, 5) + "\" fill=\"" + colourOf(c) + "\"/>\n";
+        text(s, x + 14, ly, capriName(c));
+        x += 105;
+    }
+    if (plot.markedConf >= 0) {
+        s += "<path d=\"" + circlePath(x + 8, ly - 4, 8) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
+        text(s, x + 22, ly, plot.markedNote);
+        x += 30 + 7.2 * static_cast<double>(plot.markedNote.size());
+    }
+    if (anyCentre) {
+        s += "<path d=\"" + circlePath(x + 6, ly - 4, centreDot) +
+             "\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
+        text(s, x + 18, ly, "cluster centre, with its rank");
+    }
+
+    axes(s, byIrmsd, "iRMSD (Å)", plot.scoreName);
+    axes(s, byDockq, "DockQ", plot.scoreName);
+    points(s, byIrmsd, plot.points, false);
+    points(s, byDockq, plot.points, true);
+    for (const FunnelPoint& pose : plot.points) {
+        if (pose.conf != plot.markedConf) continue;
+        mark(s, byIrmsd, pose, false);
+        mark(s, byDockq, pose, true);
+        break;
+    }
+    s += "</svg>\n";
+    return s;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,144 @@
+#include "output/report_html.h"
+
+#include "output/markup.h"
+
+namespace ostrel {
+
+namespace {
+
+const char* const style =
+    "body{font-family:sans-serif;margin:24px auto;max-width:1240px;padding:0 16px;color:#1a1a1a;line-height:1.4}"
+    "h1{font-size:22px}h2{font-size:18px;margin-top:36px;border-bottom:1px solid #ccc;padding-bottom:4px}"
+    "code{background:#f3f3f3;padding:2px 4px;word-break:break-all}"
+    "table{border-collapse:collapse;margin:12px 0}caption{text-align:left;font-weight:bold;padding:4px "
+    "0;white-space:nowrap}"
+    "th,td{border:1px solid #d0d0d0;padding:3px 8px;text-align:left}th{background:#f0f0f0}"
+    "table.sortable th{cursor:pointer}table.sortable th:after{content:\" \\2195\";color:#999}"
+    "td.n{text-align:right;font-variant-numeric:tabular-nums}"
+    "svg{max-width:100%;height:auto;display:block;margin:12px 0}nav a{margin-right:16px}";
+
+// A click on a column's name sorts its table by that column, numbers as numbers.
+const char* const sortScript =
+    "document.querySelectorAll('table.sortable th').forEach(function (th) {\n"
+    "  th.addEventListener('click', function () {\n"
+    "    var body = th.closest('table').tBodies[0], i = th.cellIndex, up = th.dataset.up !== '1';\n"
+    "    var rows = Array.prototype.slice.call(body.rows);\n"
+    "    rows.sort(function (a, b) {\n"
+    "      var x = a.cells[i].textContent, y = b.cells[i].textContent, p = parseFloat(x), q = parseFloat(y);\n"
+    "      var c = isNaN(p) || isNaN(q) ? x.localeCompare(y) : p - q;\n"
+    "      return up ? c : -c;\n"
+    "    });\n"
+    "    th.dataset.up = up ? '1' : '0';\n"
+    "    rows.forEach(function (r) { body.appendChild(r); });\n"
+    "  });\n"
+    "});\n";
+
+// A number, right-aligned: what a column of counts and measures holds.
+bool looksNumeric(const std::string& cell) {
+    if (cell.empty()) return false;
+    for (const char c : cell) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e')) return false;
+    }
+    return true;
+}
+
+// A file name as a link: relative to the report's folder, the characters a URL
+// path cannot hold written as %XX.
+std::string link(const std::string& name) {
+    std::string href;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == '/' || c == '~' || u >= 0x80) {
+            href.push_back(c);
+        } else {
+            const char* hex = "0123456789ABCDEF";
+            href += '%';
+            href += hex[u >> 4];
+            href += hex[u & 15];
+        }
+    }
+    return "<a href=\"" + escaped(href) + "\">" + escaped(name) + "</a>";
+}
+
+// The picture without its XML declaration: inline SVG in HTML takes none.
+std::string inlineSvg(const std::string& svg) {
+    if (svg.rfind("<?xml", 0) == 0) {
+        const std::size_t end = svg.find("?>");
+        const std::size_t start = end == std::string::npos ? end : svg.find_first_not_of("\r\n", end + 2);
+        return start == std::string::npos ? std::string() : svg.substr(start);
+    }
+    return svg;
+}
+
+void table(std::string& h, const ReportTable& t) {
+    h += t.sortable ? "<table class=\"sortable\">" : "<table>";
+    if (!t.caption.empty()) h += "<caption>" + escaped(t.caption) + "</caption>";
+    h += "\n<thead><tr>";
+    for (const std::string& c : t.columns) h += "<th>" + escaped(c) + "</th>";
+    h += "</tr></thead>\n<tbody>\n";
+    for (const std::vector<std::string>& row : t.rows) {
+        h += "<tr>";
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const bool linked = static_cast<int>(i) == t.linkColumn && !row[i].empty();
+            h += looksNumeric(row[i]) ? "<td class=\"n\">" : "<td>";
+            h += linked ? link(row[i]) : escaped(row[i]);
+            h += "</td>";
+        }
+        h += "</tr>\n";
+    }
+    h += "</tbody></table>\n";
+}
+
+void files(std::string& h, const std::vector<ReportFile>& list) {
+    if (list.empty()) return;
+    h += "<ul>\n";
+    for (const ReportFile& f : list) h += "<li>" + link(f.name) + ": " + escaped(f.what) + "</li>\n";
+    h += "</ul>\n";
+}
+
+void section(std::string& h, const char* id, const std::optional<ReportSection>& s) {
+    if (!s) return;
+    h += std::string("<section id=\"") + id + "\">\n<h2>" + escaped(s->heading) + "</h2>\n";
+    for (const std::string& line : s->lines) h += "<p>" + escaped(line) + "</p>\n";
+    if (!s->svg.empty()) h += inlineSvg(s->svg);
+    for (const ReportTable& t : s->tables) table(h, t);
+    files(h, s->files);
+    h += "</section>\n";
+}
+
+}  // namespace
+
+std::string reportFileName(const std::string& outputDir, const std::string& receptor, const std::string& ligand) {
+    return outputDir + "/" + receptor + "-" + ligand + "_report.html";
+}
+
+std::string formatReportHtml(const ReportValues& report) {
+    std::string h = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    h += "<title>" + escaped(report.title) + "</title>\n<style>" + style + "</style>\n</head>\n<body>\n";
+    h += "<h1>" + escaped(report.title) + "</h1>\n";
+    h += "<p><code>" + escaped(report.commandLine) + "</code></p>\n";
+    const std::pair<const char*, const std::optional<ReportSection>*> parts[] = {{"propensity", &report.propensity},
+                                                                                 {"quality", &report.quality},
+                                                                                 {"clusters", &report.clusters},
+                                                                                 {"contacts", &report.contacts}};
+    std::string nav;
+    for (const auto& [id, s] : parts) {
+        if (*s) nav += std::string("<a href=\"#") + id + "\">" + escaped((*s)->heading) + "</a>";
+    }
+    if (!nav.empty()) h += "<nav>" + nav + "</nav>\n";
+    if (!report.counts.empty()) {
+        ReportTable counts;
+        counts.columns = {"what", "number"};
+        for (const auto& [what, n] : report.counts) counts.rows.push_back({what, n});
+        table(h, counts);
+    }
+    files(h, report.files);
+    for (const auto& [id, s] : parts) section(h, id, *s);
+    h += "<script>\n";
+    h += sortScript;
+    h += "</script>\n</body>\n</html>\n";
+    return h;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,58 @@
+#include "run/run_report.h"
+
+#include "io/file_io.h"
+#include "output/interface_output.h"
+#include "output/report_html.h"
+
+namespace ostrel {
+
+std::string commandLineText(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& arg : args) {
+        bool plain = !arg.empty();
+        for (const char c : arg) {
+            const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                              std::string_view("-_./=:,+@%").find(c) != std::string_view::npos;
+            plain = plain && safe;
+        }
+        if (!line.empty()) line.push_back(' ');
+        if (plain) {
+            line.append(arg);
+            continue;
+        }
+        line.push_back('\'');
+        for (const char c : arg) {
+            if (c == '\'') {
+                line.append("'\\''");
+            } else {
+                line.push_back(c);
+            }
+        }
+        line.push_back('\'');
+    }
+    return line;
+}
+
+void writeRunReport(const RunSettings& settings, const std::vector<std::string>& args, const docking_results& dock_res,
+                    const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses) {
+    if (analyses.empty()) return;
+    ReportValues report;
+    report.title = "Ostrel: " + settings.receptor + " (receptor) and " + settings.ligand + " (ligand)";
+    report.commandLine = commandLineText(args);
+    std::int64_t listed = 0, counted = 0;
+    for (const std::uint8_t l : dock_res.listed) listed += l;
+    for (std::int64_t i = 0; i < range.size(); ++i) counted += dock_res.listed[static_cast<std::size_t>(range.slot(i))];
+    report.counts = {
+        {"slots of the docking file (0 to the largest conformation number)", std::to_string(dock_res.nbConf)},
+        {"conformations the docking file lists", std::to_string(listed)},
+        {"slots processed", std::to_string(range.size())},
+        {"conformations counted (processed and listed)", std::to_string(counted)}};
+    if (settings.format != OutputFormat::files) {
+        const std::string table = tableFileName(settings);
+        report.files.push_back({table.substr(table.find_last_of('/') + 1), "the interface of every processed slot"});
+    }
+    for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->addToReport(report);
+    writeWholeFile(reportFileName(settings.outputDir, settings.receptor, settings.ligand), formatReportHtml(report));
+}
+
+}  // namespace ostrel

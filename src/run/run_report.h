@@ -1,0 +1,21 @@
+#pragma once
+// The report page of a run, written after every analysis finished.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "core/struct.h"
+#include "run/run.h"
+
+namespace ostrel {
+
+// The command line as a shell would take it back: arguments quoted where needed.
+std::string commandLineText(const std::vector<std::string>& args);
+
+// Writes OUT/REC-LIG_report.html when the run had an analysis: the command
+// line, what was read and counted, and each analysis's section.
+void writeRunReport(const RunSettings& settings, const std::vector<std::string>& args, const docking_results& dock_res,
+                    const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses);
+
+}  // namespace ostrel

@@ -1,0 +1,29 @@
+#pragma once
+// What the funnel picture shows: per counted pose its score against its
+// distance from the native and its DockQ.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "values/quality_values.h"
+
+namespace ostrel {
+
+struct FunnelPoint {
+    std::int32_t conf = 0;
+    float score = 0;  // the energy (-energy), else the conformation number
+    float irmsd = 0;  // Å
+    float dockq = 0;
+    CapriClass capri = CapriClass::incorrect;
+    std::int32_t clusterRank = 0;  // this pose is the centre of the cluster of that rank; 0: no centre
+};
+
+struct FunnelPlot {
+    std::string title;
+    std::string scoreName;            // the y axis: "energy (field 11)", "conformation number"
+    std::vector<FunnelPoint> points;  // any order
+    std::int32_t markedConf = -1;     // the pose drawn ringed: the best against the native; -1: none
+    std::string markedNote;           // the legend's words for it
+};
+
+}  // namespace ostrel

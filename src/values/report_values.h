@@ -1,0 +1,46 @@
+#pragma once
+// What the report page shows: what the run wrote, gathered. Each analysis
+// fills its own section; a section left empty is not shown.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ostrel {
+
+// A file of the run, named relative to the report's folder.
+struct ReportFile {
+    std::string name;
+    std::string what;
+};
+
+// A plain table; with sortable, a click on a column's name sorts by it.
+struct ReportTable {
+    std::string caption;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+    int linkColumn = -1;  // the column whose cells are file names to link (a cluster's model file); -1: none
+    bool sortable = false;
+};
+
+struct ReportSection {
+    std::string heading;
+    std::vector<std::string> lines;  // short paragraphs of plain text
+    std::string svg;                 // a picture the run wrote, inlined; empty: none
+    std::vector<ReportTable> tables;
+    std::vector<ReportFile> files;
+};
+
+struct ReportValues {
+    std::string title;
+    std::string commandLine;
+    std::vector<std::pair<std::string, std::string>> counts;  // what was read and counted, and how many
+    std::vector<ReportFile> files;                            // the run's other outputs
+    // In the page's order.
+    std::optional<ReportSection> propensity;
+    std::optional<ReportSection> quality;
+    std::optional<ReportSection> clusters;  // the cluster table, each model file linked
+    std::optional<ReportSection> contacts;  // the contact map
+};
+
+}  // namespace ostrel
