@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/analyses.h"
+#include "analysis/models.h"
 #include "cli/param.h"
 #include "core/error.h"
 #include "io/docking_io.h"
@@ -53,6 +54,7 @@ int run(int argc, char** argv, Messages& messages) {
     const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
     messages.warnings += fewCAWarning(pdbL, pdbPath(settings.pdbDir, settings.ligand));
+    if (!settings.modelsDir.empty()) messages.warnings += chainRenamingWarning(chainRenaming(pdbR, pdbL));
     checkOutputIsNoInput(settings);
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     runConformations(settings, dock_res, pdbR, pdbL, range, analyses);

@@ -1,5 +1,7 @@
 #include "analysis/analyses.h"
 
+#include "analysis/cluster_analysis.h"
+#include "analysis/models.h"
 #include "analysis/propensity.h"
 #include "analysis/quality_analysis.h"
 
@@ -20,7 +22,18 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
         }
         analyses.push_back(std::move(propensity));
     }
+    const QualityAnalysis* measured = quality.get();
     if (quality) analyses.push_back(std::move(quality));
+    // Clustering and models last: what they write comes from what the others leave as it was.
+    std::unique_ptr<ModelWriter> models;
+    if (!settings.modelsDir.empty()) {
+        models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, measured ? &measured->reference() : nullptr);
+    }
+    if (settings.cluster.method != ClusterMethod::none) {
+        analyses.push_back(std::make_unique<ClusterAnalysis>(settings, pdbR, pdbL, std::move(models)));
+    } else if (models) {
+        analyses.push_back(std::make_unique<ModelsAnalysis>(std::move(models)));
+    }
     return analyses;
 }
 

@@ -36,6 +36,13 @@ std::string_view usageText() {
            "<-top N>           only the N best by energy (needs -energy)\n"
            "<-propensity>      interface propensity table, structures, viewer scripts and plot\n"
            "<-native FILE>     quality of every pose against the native ligand\n"
+           "<-cluster M>       cluster the poses: fcc (common contacts) or rmsd (ligand interface CA)\n"
+           "<-fcc X>           fcc: FCC cutoff, above 0 and at most 1 (default 0.6)\n"
+           "<-strictness X>    fcc: the reverse FCC needs cutoff times X, above 0 and at most 1 (default 0.75)\n"
+           "<-minSize N>       fcc: smallest cluster (default 4)\n"
+           "<-radius R>        rmsd: cluster radius in Angstrom, above 0 (default 9)\n"
+           "<-rankBy R>        size or energy (needs -energy): how clusters are ranked\n"
+           "<-models DIR>      write complexes: cluster centres with -cluster, else every pose\n"
            "<-v>               Create an empty Ostrel.log in the current directory\n"
            "<-h>               Print this text";
 }
@@ -152,12 +159,48 @@ std::int32_t parsePositive(const char* option, const char* text, const char* wha
     return *value;
 }
 
+// A plain decimal above 0 and at most most (no bound when most is 0), in double.
+double parseFraction(const char* text, const char* what, double most) {
+    const double value = isPlainDecimal(text) ? std::strtod(text, nullptr) : 0.0;
+    if (!std::isfinite(value) || !(value > 0.0) || (most > 0 && value > most)) {
+        fail(std::string(what) + " not valid: " + text +
+                 (most > 0 ? " (a number above 0 and at most 1)\n" : " (a number above 0)\n"),
+             exitUsage);
+    }
+    return value;
+}
+
+void parseClusterMethod(const char* text, ClusterSettings& cluster) {
+    const std::string_view value(text);
+    if (value == "fcc") {
+        cluster.method = ClusterMethod::fcc;
+    } else if (value == "rmsd") {
+        cluster.method = ClusterMethod::rmsd;
+    } else {
+        fail("Clustering method not valid: " + std::string(value) + " (fcc or rmsd)\n", exitUsage);
+    }
+}
+
+void parseRanking(const char* text, ClusterSettings& cluster) {
+    const std::string_view value(text);
+    if (value == "size") {
+        cluster.rankBy = ClusterRanking::size;
+    } else if (value == "energy") {
+        cluster.rankBy = ClusterRanking::energy;
+    } else {
+        fail("Cluster ranking not valid: " + std::string(value) + " (size or energy)\n", exitUsage);
+    }
+}
+
 // What the scan gathers before the mandatory settings are checked.
 struct Scan {
     ParsedCommandLine parsed;
     std::optional<std::string> dockingFile, pdbDir, receptor, ligand, outputDir, outputPDB;
     bool poseGiven = false;
     bool rangeGiven = false;
+    // The clustering options given, checked against -cluster once all are read.
+    std::string fccOption, rmsdOption;
+    bool rankGiven = false;
 };
 
 using Handler = void (*)(Scan& scan, const char* value);
@@ -222,7 +265,52 @@ const Option options[] = {
          if (*v == '\0') fail("Option -native needs a file name, not an empty value\n", exitUsage);
          s.parsed.settings.nativeFile = v;
      }},
+    {"-cluster", true, [](Scan& s, const char* v) { parseClusterMethod(v, s.parsed.settings.cluster); }},
+    {"-fcc", true,
+     [](Scan& s, const char* v) {
+         s.parsed.settings.cluster.fccCutoff = parseFraction(v, "FCC cutoff", 1.0);
+         s.fccOption = "-fcc";
+     }},
+    {"-strictness", true,
+     [](Scan& s, const char* v) {
+         s.parsed.settings.cluster.strictness = parseFraction(v, "Strictness", 1.0);
+         s.fccOption = "-strictness";
+     }},
+    {"-minSize", true,
+     [](Scan& s, const char* v) {
+         s.parsed.settings.cluster.minSize = parsePositive("-minSize", v, "Minimum cluster size");
+         s.fccOption = "-minSize";
+     }},
+    {"-radius", true,
+     [](Scan& s, const char* v) {
+         s.parsed.settings.cluster.radius = parseFraction(v, "Cluster radius", 0.0);
+         s.rmsdOption = "-radius";
+     }},
+    {"-rankBy", true,
+     [](Scan& s, const char* v) {
+         parseRanking(v, s.parsed.settings.cluster);
+         s.rankGiven = true;
+     }},
+    {"-models", true,
+     [](Scan& s, const char* v) {
+         if (*v == '\0') fail("Option -models needs a directory, not an empty value\n", exitUsage);
+         s.parsed.settings.modelsDir = v;
+     }},
 };
+
+void checkClusterOptions(const Scan& scan) {
+    const ClusterSettings& c = scan.parsed.settings.cluster;
+    if (!scan.fccOption.empty() && c.method != ClusterMethod::fcc) {
+        fail("Option " + scan.fccOption + " needs -cluster fcc\n", exitUsage);
+    }
+    if (!scan.rmsdOption.empty() && c.method != ClusterMethod::rmsd) {
+        fail("Option " + scan.rmsdOption + " needs -cluster rmsd\n", exitUsage);
+    }
+    if (scan.rankGiven && c.method == ClusterMethod::none) fail("Option -rankBy needs -cluster\n", exitUsage);
+    if (c.rankBy == ClusterRanking::energy && scan.parsed.settings.energyColumn == 0) {
+        fail("Ranking clusters by energy needs -energy\n", exitUsage);
+    }
+}
 
 const Option* findOption(std::string_view name) {
     for (const Option& option : options) {
@@ -309,6 +397,7 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
         }
         if (scan.poseGiven && scan.rangeGiven) fail("Options -pose and -range cannot be combined\n", exitUsage);
         if (s.topN != 0 && s.energyColumn == 0) fail("Option -top needs -energy\n", exitUsage);
+        checkClusterOptions(scan);
     } catch (Error& error) {
         // The arguments passed over so far come first: a misspelt option often explains the error.
         error.message.insert(0, scan.parsed.warnings);

@@ -71,6 +71,19 @@ struct docking_results {
 
 enum class OutputFormat { files, table, both };
 
+enum class ClusterMethod { none, fcc, rmsd };
+enum class ClusterRanking { byDefault, size, energy };  // byDefault: energy for fcc (with -energy), else size
+
+// "-cluster" and its parameters.
+struct ClusterSettings {
+    ClusterMethod method = ClusterMethod::none;
+    double fccCutoff = 0.60;   // FCC at least this both ways (the other way times strictness)
+    double strictness = 0.75;
+    std::int32_t minSize = 4;  // fcc: smallest cluster
+    double radius = 9.0;       // Å, rmsd: largest RMSD from the centre
+    ClusterRanking rankBy = ClusterRanking::byDefault;
+};
+
 struct RunSettings {
     std::string dockingFile;
     std::string pdbDir;
@@ -90,6 +103,8 @@ struct RunSettings {
     std::int32_t topN = 0;          // only the topN best by energy; 0: all
     bool propensity = false;        // write the interface propensity files
     std::string nativeFile;         // the native ligand for quality measures; empty: none
+    ClusterSettings cluster;
+    std::string modelsDir;          // where the complexes are written; empty: none
 };
 
 }  // namespace ostrel

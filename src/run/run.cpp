@@ -24,6 +24,7 @@
 #include "output/interface_output.h"
 #include "search/interface.h"
 #include "io/pdb_io.h"
+#include "geometry/pose_motion.h"
 #include "geometry/rotation.h"
 
 namespace ostrel {
@@ -80,6 +81,7 @@ ConformationRange selectConformations(const RunSettings& settings, const docking
 void checkOutputPlaces(const RunSettings& settings) {
     checkWritableDirectory(settings.outputDir);
     if (settings.constructPDB != 0) checkWritableDirectory(settings.outputPDB);
+    if (!settings.modelsDir.empty()) checkWritableDirectory(settings.modelsDir);
 }
 
 void checkOutputIsNoInput(const RunSettings& settings) {
@@ -275,8 +277,10 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
                 }
                 // Slots the file does not list are no docking result: never counted.
                 if (dock_res.listed[static_cast<std::size_t>(n)] != 0) {
-                    const PoseView pose{n, dock_res.listEner[static_cast<std::size_t>(n)], w.placed,
-                                        w.work.recResidues, placedLigandSpheres(w.work)};
+                    const RigidMotion motion = poseMotion(pdbL, pdbR, poseOf(dock_res, n, ref.alpha, ref.beta, ref.gamma));
+                    const PoseView pose{n,          dock_res.listEner[static_cast<std::size_t>(n)],
+                                        w.placed,   w.work.recResidues,
+                                        placedLigandSpheres(w.work), &motion};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
                         consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
                     }
@@ -328,6 +332,10 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
             if (a < own.size()) analyses[a]->merge(*own[a]);
         }
     }
+    const PlacePose place = [&](std::int32_t n, pdb_values& placed) {
+        placeConformation(dock_res, pdbR, pdbL, ref, n, placed);
+    };
+    for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->setPlacement(place);
     state.finish(analyses);
 
     if (settings.constructPDB != 0 && total > 0) {
