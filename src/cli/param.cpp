@@ -338,11 +338,15 @@ std::string unknownArgumentWarning(std::string_view arg) {
     bool plain = !arg.empty();
     for (const char c : arg) plain = plain && c > ' ' && c < 0x7f;
     std::string warning = "Ignoring unknown argument " + (plain ? std::string(arg) : quoted(arg));
+    // The one nearest option within two edits; none on a tie.
     const Option* near = nullptr;
+    std::size_t nearest = 3;
     int nearCount = 0;
     for (const Option& option : options) {
-        if (editDistance(arg, option.name) <= 2) {
-            near = &option;
+        const std::size_t d = editDistance(arg, option.name);
+        if (d < nearest) {
+            near = &option, nearest = d, nearCount = 1;
+        } else if (d == nearest) {
             ++nearCount;
         }
     }
