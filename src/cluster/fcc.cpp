@@ -68,10 +68,11 @@ constexpr std::int32_t posesPerChunk = 64;
 }  // namespace
 
 NeighbourGraph fccNeighbours(const ContactSets& sets, double cutoff, double strictness, int threads) {
-    std::vector<std::vector<NeighbourPair>> found;
+    std::vector<UpperRows> found;
     try {
-        const ContactIndexOfPoses index = indexContacts(sets);
         const std::int32_t n = sets.size();
+        if (n > maxPoses) fail("Cannot cluster " + std::to_string(n) + " poses: at most " + std::to_string(maxPoses) + "\n");
+        const ContactIndexOfPoses index = indexContacts(sets);
         const double reverseCutoff = cutoff * strictness;
         const std::int64_t chunks = (n + posesPerChunk - 1) / posesPerChunk;
         found.resize(static_cast<std::size_t>(chunks));
@@ -83,12 +84,16 @@ NeighbourGraph fccNeighbours(const ContactSets& sets, double cutoff, double stri
         forEachChunk(chunks, threads, [&](std::int64_t chunk, int worker) {
             Counter* mine = &counters[static_cast<std::size_t>(worker)];
             if (mine->common.empty()) mine->common.assign(static_cast<std::size_t>(n), 0);
-            std::vector<NeighbourPair>& out = found[static_cast<std::size_t>(chunk)];
+            UpperRows& out = found[static_cast<std::size_t>(chunk)];
             const std::int32_t first = static_cast<std::int32_t>(chunk * posesPerChunk);
             const std::int32_t last = std::min(n, first + posesPerChunk);
             for (std::int32_t i = first; i < last; ++i) {
+                const std::size_t before = out.entries.size();
                 const std::int64_t a = sets.start[static_cast<std::size_t>(i) + 1] - sets.start[static_cast<std::size_t>(i)];
-                if (a == 0) continue;
+                if (a == 0) {
+                    out.length.push_back(0);
+                    continue;
+                }
                 mine->touched.clear();
                 // Only the poses after i: each pair is seen once, from its lower pose.
                 for (std::int64_t k = sets.start[static_cast<std::size_t>(i)]; k < sets.start[static_cast<std::size_t>(i) + 1]; ++k) {
@@ -107,8 +112,9 @@ NeighbourGraph fccNeighbours(const ContactSets& sets, double cutoff, double stri
                     const double ji = fccOf(common, b);
                     const bool jNearI = ij >= cutoff && ji >= reverseCutoff;
                     const bool iNearJ = ji >= cutoff && ij >= reverseCutoff;
-                    if (jNearI || iNearJ) out.push_back({i, j, jNearI, iNearJ});
+                    if (jNearI || iNearJ) out.add(j, jNearI, iNearJ);
                 }
+                out.length.push_back(static_cast<std::int64_t>(out.entries.size() - before));
             }
         });
     } catch (const std::bad_alloc&) {

@@ -26,7 +26,7 @@ bool lowerPriority(const Candidate& a, const Candidate& b) {
 GreedyClusters greedyClusters(const NeighbourGraph& graph, const std::vector<std::int32_t>& preference,
                               std::int32_t leastCount) {
     try {
-        const std::int32_t n = graph.neighbours.rows();
+        const std::int32_t n = graph.upper.rows();
         const std::size_t size = static_cast<std::size_t>(n);
         std::vector<std::int32_t> count(size);
         std::vector<std::uint8_t> taken(size, 0);
@@ -34,7 +34,9 @@ GreedyClusters greedyClusters(const NeighbourGraph& graph, const std::vector<std
         std::vector<Candidate> heap;
         heap.reserve(size);
         for (std::int32_t p = 0; p < n; ++p) {
-            count[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(graph.neighbours.row(p).size());
+            std::int32_t& c = count[static_cast<std::size_t>(p)];
+            c = 0;
+            forEachNeighbour(graph, p, [&](std::int32_t) { ++c; });
             heap.push_back({count[static_cast<std::size_t>(p)], preference[static_cast<std::size_t>(p)], p});
         }
         std::priority_queue<Candidate, std::vector<Candidate>, decltype(&lowerPriority)> queue(lowerPriority,
@@ -50,19 +52,19 @@ GreedyClusters greedyClusters(const NeighbourGraph& graph, const std::vector<std
             if (top.count < leastCount) break;
             std::vector<std::int32_t> members{top.pose};
             taken[c] = 1;
-            for (const std::int32_t q : graph.neighbours.row(top.pose)) {
-                if (taken[static_cast<std::size_t>(q)] != 0) continue;
+            forEachNeighbour(graph, top.pose, [&](std::int32_t q) {
+                if (taken[static_cast<std::size_t>(q)] != 0) return;
                 taken[static_cast<std::size_t>(q)] = 1;
                 members.push_back(q);
-            }
+            });
             changed.clear();
             for (const std::int32_t m : members) {
-                for (const std::int32_t p : graph.reverse.row(m)) {
+                forEachHolder(graph, m, [&](std::int32_t p) {
                     const std::size_t pi = static_cast<std::size_t>(p);
-                    if (taken[pi] != 0) continue;
+                    if (taken[pi] != 0) return;
                     --count[pi];
                     if (stamp[pi] != round) stamp[pi] = round, changed.push_back(p);
-                }
+                });
             }
             for (const std::int32_t p : changed) {
                 queue.push({count[static_cast<std::size_t>(p)], preference[static_cast<std::size_t>(p)], p});

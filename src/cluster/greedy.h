@@ -11,7 +11,7 @@ namespace ostrel {
 
 struct GreedyClusters {
     // Pose indices per cluster in the order formed: the centre first, then its
-    // neighbours that were left, in the order of its row.
+    // neighbours that were left, in the graph's order.
     std::vector<std::vector<std::int32_t>> clusters;
     std::vector<std::int32_t> unclustered;  // ascending
 };

@@ -1,5 +1,6 @@
 #include "cluster/neighbours.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
@@ -7,44 +8,46 @@
 
 namespace ostrel {
 
-namespace {
-
-void startRows(PoseRows& rows, const std::vector<std::int64_t>& counts) {
-    rows.start.assign(counts.size() + 1, 0);
-    for (std::size_t p = 0; p < counts.size(); ++p) rows.start[p + 1] = rows.start[p] + counts[p];
-    rows.entries.resize(static_cast<std::size_t>(rows.start.back()));
-}
-
-}  // namespace
-
-NeighbourGraph neighbourGraph(std::int32_t n, const std::vector<std::vector<NeighbourPair>>& pairs) {
+NeighbourGraph neighbourGraph(std::int32_t n, std::vector<UpperRows>& chunks) {
     try {
         const std::size_t size = static_cast<std::size_t>(n);
-        std::vector<std::int64_t> near(size, 0), reverse(size, 0);
-        for (const std::vector<NeighbourPair>& chunk : pairs) {
-            for (const NeighbourPair& p : chunk) {
-                if (p.hiNearLo) ++near[static_cast<std::size_t>(p.lo)], ++reverse[static_cast<std::size_t>(p.hi)];
-                if (p.loNearHi) ++near[static_cast<std::size_t>(p.hi)], ++reverse[static_cast<std::size_t>(p.lo)];
-            }
-        }
         NeighbourGraph g;
-        startRows(g.neighbours, near);
-        startRows(g.reverse, reverse);
-        std::vector<std::int64_t> fillNear(g.neighbours.start.begin(), g.neighbours.start.end() - 1);
-        std::vector<std::int64_t> fillReverse(g.reverse.start.begin(), g.reverse.start.end() - 1);
-        auto add = [](PoseRows& rows, std::vector<std::int64_t>& fill, std::int32_t row, std::int32_t entry) {
-            rows.entries[static_cast<std::size_t>(fill[static_cast<std::size_t>(row)]++)] = entry;
-        };
-        for (const std::vector<NeighbourPair>& chunk : pairs) {
-            for (const NeighbourPair& p : chunk) {
-                if (p.hiNearLo) add(g.neighbours, fillNear, p.lo, p.hi), add(g.reverse, fillReverse, p.hi, p.lo);
-                if (p.loNearHi) add(g.neighbours, fillNear, p.hi, p.lo), add(g.reverse, fillReverse, p.lo, p.hi);
+        std::size_t total = 0;
+        for (const UpperRows& c : chunks) total += c.entries.size();
+        g.upper.start.reserve(size + 1);
+        g.upper.entries.reserve(total);
+        for (UpperRows& c : chunks) {
+            for (const std::int64_t length : c.length) g.upper.start.push_back(g.upper.start.back() + length);
+            g.upper.entries.insert(g.upper.entries.end(), c.entries.begin(), c.entries.end());
+            c = UpperRows();
+        }
+        if (g.upper.start.size() != size + 1) fail("internal error: the neighbour rows do not cover the poses\n");
+
+        // The same pairs from the other pose, the two marks swapped.
+        std::vector<std::int64_t> count(size + 1, 0);
+        for (const std::uint32_t e : g.upper.entries) ++count[(e & entryPose) + 1];
+        for (std::size_t p = 0; p < size; ++p) count[p + 1] += count[p];
+        g.lower.start = count;
+        g.lower.entries.resize(total);
+        for (std::int32_t p = 0; p < n; ++p) {
+            for (const std::uint32_t e : g.upper.row(p)) {
+                const std::uint32_t swapped = static_cast<std::uint32_t>(p) |
+                                              ((e & rowIsNeighbour) != 0 ? entryIsNeighbour : 0u) |
+                                              ((e & entryIsNeighbour) != 0 ? rowIsNeighbour : 0u);
+                g.lower.entries[static_cast<std::size_t>(count[e & entryPose]++)] = swapped;
             }
         }
         return g;
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
     }
+}
+
+std::vector<std::int32_t> neighboursOf(const NeighbourGraph& g, std::int32_t p) {
+    std::vector<std::int32_t> out;
+    forEachNeighbour(g, p, [&](std::int32_t q) { out.push_back(q); });
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace ostrel

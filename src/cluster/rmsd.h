@@ -25,7 +25,8 @@ AtomMoments atomMoments(const pdb_values& pdb, const std::vector<std::int32_t>& 
 
 // The RMSD between the atoms moved by a and by b: with D = ra - rb,
 // sqrt(|a(mean) - b(mean)|^2 + trace(D spread D^T)); never below the distance
-// between the two moved means.
+// between the two moved means. For one pair; the neighbour search forms the
+// pose-only parts once per pose.
 double poseRmsd(const RigidMotion& a, const RigidMotion& b, const AtomMoments& moments);
 
 // j is a neighbour of i when poseRmsd <= radius (both ways alike). A grid over

@@ -25,8 +25,9 @@ ContactSets setsOf(const std::vector<std::vector<int>>& contacts) {
     return sets;
 }
 
-std::vector<std::int32_t> row(const PoseRows& rows, std::int32_t p) {
-    std::vector<std::int32_t> r(rows.row(p).begin(), rows.row(p).end());
+std::vector<std::int32_t> holdersOf(const NeighbourGraph& g, std::int32_t p) {
+    std::vector<std::int32_t> r;
+    forEachHolder(g, p, [&](std::int32_t q) { r.push_back(q); });
     std::sort(r.begin(), r.end());
     return r;
 }
@@ -57,20 +58,20 @@ TEST(Fcc, NeighboursAtTheCutoffAndThroughStrictness) {
                                      {40, 41, 42, 43, 44, 45, 46},
                                      {40, 41, 42, 43, 44, 47, 48}});
     const NeighbourGraph g = fccNeighbours(sets, 0.6, 0.75, 1);
-    EXPECT_EQ(row(g.neighbours, 0), (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(row(g.neighbours, 1), (std::vector<std::int32_t>{0}));
-    EXPECT_EQ(row(g.neighbours, 2), (std::vector<std::int32_t>{3}));  // 0.5 >= 0.6 x 0.75
-    EXPECT_EQ(row(g.neighbours, 3), (std::vector<std::int32_t>{}));   // 0.5 < 0.6
-    EXPECT_EQ(row(g.reverse, 3), (std::vector<std::int32_t>{2}));
-    EXPECT_EQ(row(g.neighbours, 4), (std::vector<std::int32_t>{5}));  // 0.714... >= 0.6
+    EXPECT_EQ(neighboursOf(g, 0), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(neighboursOf(g, 1), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(neighboursOf(g, 2), (std::vector<std::int32_t>{3}));  // 0.5 >= 0.6 x 0.75
+    EXPECT_EQ(neighboursOf(g, 3), (std::vector<std::int32_t>{}));   // 0.5 < 0.6
+    EXPECT_EQ(holdersOf(g, 3), (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(neighboursOf(g, 4), (std::vector<std::int32_t>{5}));  // 0.714... >= 0.6
 
     const NeighbourGraph strict = fccNeighbours(sets, 0.6, 1.0, 1);
-    EXPECT_EQ(row(strict.neighbours, 2), (std::vector<std::int32_t>{}));  // 0.5 < 0.6 x 1
-    EXPECT_EQ(row(strict.neighbours, 0), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(neighboursOf(strict, 2), (std::vector<std::int32_t>{}));  // 0.5 < 0.6 x 1
+    EXPECT_EQ(neighboursOf(strict, 0), (std::vector<std::int32_t>{1}));
 
     const NeighbourGraph sevenths = fccNeighbours(sets, 5.0 / 7.0, 0.75, 1);
-    EXPECT_EQ(row(sevenths.neighbours, 4), (std::vector<std::int32_t>{}));
-    EXPECT_EQ(row(sevenths.neighbours, 3), (std::vector<std::int32_t>{}));
+    EXPECT_EQ(neighboursOf(sevenths, 4), (std::vector<std::int32_t>{}));
+    EXPECT_EQ(neighboursOf(sevenths, 3), (std::vector<std::int32_t>{}));
 }
 
 TEST(Fcc, TieGoesToTheHigherNumberAndMinSizeStops) {
@@ -95,9 +96,9 @@ TEST(Fcc, TieGoesToTheHigherNumberAndMinSizeStops) {
 TEST(Fcc, APoseWithoutContactsIsNobodysNeighbour) {
     const ContactSets sets = setsOf({{}, {1, 2, 3}, {1, 2, 3}, {}});
     const NeighbourGraph g = fccNeighbours(sets, 0.6, 0.75, 1);
-    EXPECT_TRUE(row(g.neighbours, 0).empty());
-    EXPECT_TRUE(row(g.reverse, 0).empty());
-    EXPECT_EQ(row(g.neighbours, 1), (std::vector<std::int32_t>{2}));
+    EXPECT_TRUE(neighboursOf(g, 0).empty());
+    EXPECT_TRUE(holdersOf(g, 0).empty());
+    EXPECT_EQ(neighboursOf(g, 1), (std::vector<std::int32_t>{2}));
     const GreedyClusters single = clusterFcc(sets, 0.6, 0.75, 1);
     ASSERT_EQ(single.clusters.size(), 3u);  // the pair, then the empty poses alone, the higher number first
     EXPECT_EQ(single.clusters[1], (std::vector<std::int32_t>{3}));
@@ -168,11 +169,18 @@ TEST(Fcc, FastSearchAndGreedyAgreeWithTheDirectComputation) {
         const NeighbourGraph g = fccNeighbours(sets, cutoff, strictness, 1);
         const auto slow = slowNeighbours(c, cutoff, strictness);
         for (std::int32_t p = 0; p < n; ++p) {
-            ASSERT_EQ(row(g.neighbours, p), std::vector<std::int32_t>(slow[std::size_t(p)].begin(), slow[std::size_t(p)].end()));
+            ASSERT_EQ(neighboursOf(g, p), std::vector<std::int32_t>(slow[std::size_t(p)].begin(), slow[std::size_t(p)].end()));
         }
         const NeighbourGraph threaded = fccNeighbours(sets, cutoff, strictness, 4);
-        ASSERT_EQ(threaded.neighbours.entries, g.neighbours.entries);
-        ASSERT_EQ(threaded.reverse.entries, g.reverse.entries);
+        ASSERT_EQ(threaded.upper.entries, g.upper.entries);
+        ASSERT_EQ(threaded.lower.entries, g.lower.entries);
+        for (std::int32_t p = 0; p < n; ++p) {
+            std::vector<std::int32_t> holders;
+            for (std::int32_t q = 0; q < n; ++q) {
+                if (slow[std::size_t(q)].count(p) != 0) holders.push_back(q);
+            }
+            ASSERT_EQ(holdersOf(g, p), holders);
+        }
 
         const GreedyClusters fast = clusterFcc(sets, cutoff, strictness, minSize);
         const GreedyClusters direct = slowGreedy(slow, minSize);

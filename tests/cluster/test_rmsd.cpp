@@ -103,15 +103,14 @@ TEST(Rmsd, GridKeepsEveryPairWithinTheRadius) {
             for (std::size_t j = 0; j < motions.size(); ++j) {
                 if (i != j && poseRmsd(motions[i], motions[j], m) <= radius) expected.insert(std::int32_t(j));
             }
-            const auto row = g.neighbours.row(std::int32_t(i));
-            ASSERT_EQ(std::set<std::int32_t>(row.begin(), row.end()), expected) << i;
-            ASSERT_EQ(row.size(), expected.size());
+            const std::vector<std::int32_t> row = neighboursOf(g, std::int32_t(i));
+            ASSERT_EQ(row, std::vector<std::int32_t>(expected.begin(), expected.end())) << i;
             pairs += expected.size();
         }
         EXPECT_GT(pairs, 200u);
-        EXPECT_EQ(g.reverse.entries.size(), g.neighbours.entries.size());
         const NeighbourGraph threaded = rmsdNeighbours(motions, m, radius, 3);
-        EXPECT_EQ(threaded.neighbours.entries, g.neighbours.entries);
+        EXPECT_EQ(threaded.upper.entries, g.upper.entries);
+        EXPECT_EQ(threaded.lower.entries, g.lower.entries);
     }
 }
 
