@@ -3,8 +3,9 @@
 # checks that every merged table equals the table of one direct run of the pair;
 # then the same with the interface propensity: merged propensity table and B-factor
 # copies against a direct run, and each protein's cross-docking summary against a
-# separate computation from the direct tables; then checks the SLURM profile with
-# --dry-run. Usage: run.sh OSTREL_BINARY
+# separate computation from the direct tables; then each pair's cluster table
+# (one job per pair) against a direct run, and the refusal of clustering in
+# chunks; then checks the SLURM profile with --dry-run. Usage: run.sh OSTREL_BINARY
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 ostrel=$(realpath "$1")
@@ -95,6 +96,39 @@ for protein, partners in fractions.items():
         sys.exit(f"workflow: {protein}_crossdock.tsv differs from the direct runs' fractions")
     print(f"workflow: {protein}_crossdock.tsv averages {len(partners)} partners as the direct runs give")
 PY
+
+# Clustering: one job per pair, each table the direct run's.
+for setting in "cluster=fcc energy=11" "cluster=rmsd radius=5 rankby=size energy=11"; do
+  results="$work/results-${setting%% *}"
+  # shellcheck disable=SC2086
+  snakemake -s "$repo/workflow/Snakefile" --cores 2 --quiet \
+    --config pairs="$work/pairs.tsv" results="$results" ostrel="$ostrel" $setting
+  options=$(echo "$setting" | sed -e 's/cluster=/-cluster /; s/radius=/-radius /; s/rankby=/-rankBy /; s/energy=/-energy /')
+  tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
+    out="$work/direct-cluster/$rec-$lig"
+    rm -rf "$out" && mkdir -p "$out"
+    # shellcheck disable=SC2086
+    "$ostrel" -dockingFile "$dock" -pdbDir "$pdb" -rec "$rec" -lig "$lig" -o "$out" -format table $options >/dev/null
+    if ! cmp -s "$out/$rec-${lig}_clusters.tsv" "$results/$rec-${lig}_clusters.tsv"; then
+      echo "workflow: $rec-${lig}_clusters.tsv ($setting) differs from the direct run" >&2
+      exit 1
+    fi
+    echo "workflow: $rec-$lig cluster table ($setting) equals the direct run"
+  done || failed=1
+done
+[ "$failed" = 0 ] || exit 1
+
+# Chunks cannot cluster apart: refused with one line.
+if snakemake -s "$repo/workflow/Snakefile" --cores 1 --dry-run --quiet --config pairs="$work/pairs.tsv" chunk=25 \
+    results="$work/results-chunked" ostrel="$ostrel" cluster=fcc > "$work/bad.out" 2> "$work/bad.err"; then
+  echo "workflow: cluster with chunks was accepted" >&2
+  failed=1
+fi
+if [ "$(cat "$work/bad.err")" = "cluster=fcc needs chunk=0: the conformations of a pair are clustered together, not chunk by chunk" ]; then
+  echo "workflow: cluster with chunks stops with one line"
+else
+  echo "workflow: unexpected message for cluster with chunks:" >&2; cat "$work/bad.err" >&2; failed=1
+fi
 
 if snakemake -s "$repo/workflow/Snakefile" --cores 1 --dry-run --quiet \
   --config pairs="$work/pairs.tsv" chunk=25 results="$work/results-top" ostrel="$ostrel" propensity=1 energy=11 top=5 \
