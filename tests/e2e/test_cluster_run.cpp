@@ -252,5 +252,28 @@ TEST(ClusterRun, NeverWritesOverAnInput) {
     }
 }
 
+// The README's example, run as it stands from the project's top directory.
+TEST(ClusterRun, ReadmeExampleIsWhatTheRunWrites) {
+    const std::string top = OSTREL_EXAMPLES "/..";
+    const std::string readme = readFile(top + "/README.md");
+    const std::string marker = "$ head -15 out/fcc/3hsy_A-3hsy_B_clusters.tsv | cut -c1-90\n";
+    const std::size_t from = readme.find(marker);
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = readme.find("```\n", from);
+    const std::string shown = readme.substr(from + marker.size(), to - from - marker.size());
+    EXPECT_NE(readme.find("Ostrel -dockingFile examples/scored/docking.txt -pdbDir examples -rec 3hsy_A -lig 3hsy_B "
+                          "-o out/fcc -format table -energy 11 -cluster fcc\n"),
+              std::string::npos);
+    TempDir out;
+    const test::RunResult r =
+        runOstrel(top, {"-dockingFile", "examples/scored/docking.txt", "-pdbDir", "examples", "-rec", "3hsy_A",
+                        "-lig", "3hsy_B", "-o", out.str(), "-format", "table", "-energy", "11", "-cluster", "fcc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string head;
+    const auto all = lines(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));
+    for (std::size_t i = 0; i < 15 && i < all.size(); ++i) head += all[i].substr(0, 90) + "\n";
+    EXPECT_EQ(head, shown);
+}
+
 }  // namespace
 }  // namespace ostrel
