@@ -42,9 +42,9 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
     } else {
         out += "# radius: " + number(s.radius, "%g") + "\n";
         out += "# CA atoms: " + std::to_string(head.caAtoms) +
-               (head.everyCa ? " (every ligand CA: no ligand residue came within " + number(head.cutoff, "%g") +
+               (head.everyCa ? " (every ligand CA: no ligand residue came within " + number(static_cast<double>(head.cutoff), "%g") +
                                    " A of the receptor)\n"
-                             : " (of the ligand residues within " + number(head.cutoff, "%g") +
+                             : " (of the ligand residues within " + number(static_cast<double>(head.cutoff), "%g") +
                                    " A of the receptor in a clustered pose)\n");
     }
     out += "# energy column: " + (head.energyColumn > 0 ? std::to_string(head.energyColumn) : std::string("none")) + "\n";
