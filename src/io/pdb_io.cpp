@@ -30,7 +30,8 @@ struct Field {
 
 template <std::size_t N>
 void copyText(text_field<N>& to, std::string_view from) {
-    std::memcpy(to.data(), from.data(), from.size());
+    // An empty view (a line cut short before the field) may hold no pointer at all.
+    if (!from.empty()) std::memcpy(to.data(), from.data(), from.size());
     to[from.size()] = '\0';
 }
 
