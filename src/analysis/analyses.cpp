@@ -24,7 +24,7 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     }
     const QualityAnalysis* measured = quality.get();
     if (quality) analyses.push_back(std::move(quality));
-    // Clustering and models last: what they write comes from what the others leave as it was.
+    // Models of a pose carry its quality, measured against the quality analysis's reference.
     std::unique_ptr<ModelWriter> models;
     if (!settings.modelsDir.empty()) {
         models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, measured ? &measured->reference() : nullptr);

@@ -226,6 +226,38 @@ void setPose(Scan& scan, const char* text) {
     scan.poseGiven = true;
 }
 
+void setClusterMethod(Scan& s, const char* v) { parseClusterMethod(v, s.parsed.settings.cluster); }
+
+void setFccCutoff(Scan& s, const char* v) {
+    s.parsed.settings.cluster.fccCutoff = parseFraction(v, "FCC cutoff", 1.0);
+    s.fccOption = "-fcc";
+}
+
+void setStrictness(Scan& s, const char* v) {
+    s.parsed.settings.cluster.strictness = parseFraction(v, "Strictness", 1.0);
+    s.fccOption = "-strictness";
+}
+
+void setMinSize(Scan& s, const char* v) {
+    s.parsed.settings.cluster.minSize = parsePositive("-minSize", v, "Minimum cluster size");
+    s.fccOption = "-minSize";
+}
+
+void setRadius(Scan& s, const char* v) {
+    s.parsed.settings.cluster.radius = parseFraction(v, "Cluster radius", 0.0);
+    s.rmsdOption = "-radius";
+}
+
+void setRanking(Scan& s, const char* v) {
+    parseRanking(v, s.parsed.settings.cluster);
+    s.rankGiven = true;
+}
+
+void setModels(Scan& s, const char* v) {
+    if (*v == '\0') fail("Option -models needs a directory, not an empty value\n", exitUsage);
+    s.parsed.settings.modelsDir = v;
+}
+
 // Matched as whole, case-sensitive names.
 const Option options[] = {
     {"-dockingFile", true, [](Scan& s, const char* v) { s.dockingFile = v; }},
@@ -265,37 +297,13 @@ const Option options[] = {
          if (*v == '\0') fail("Option -native needs a file name, not an empty value\n", exitUsage);
          s.parsed.settings.nativeFile = v;
      }},
-    {"-cluster", true, [](Scan& s, const char* v) { parseClusterMethod(v, s.parsed.settings.cluster); }},
-    {"-fcc", true,
-     [](Scan& s, const char* v) {
-         s.parsed.settings.cluster.fccCutoff = parseFraction(v, "FCC cutoff", 1.0);
-         s.fccOption = "-fcc";
-     }},
-    {"-strictness", true,
-     [](Scan& s, const char* v) {
-         s.parsed.settings.cluster.strictness = parseFraction(v, "Strictness", 1.0);
-         s.fccOption = "-strictness";
-     }},
-    {"-minSize", true,
-     [](Scan& s, const char* v) {
-         s.parsed.settings.cluster.minSize = parsePositive("-minSize", v, "Minimum cluster size");
-         s.fccOption = "-minSize";
-     }},
-    {"-radius", true,
-     [](Scan& s, const char* v) {
-         s.parsed.settings.cluster.radius = parseFraction(v, "Cluster radius", 0.0);
-         s.rmsdOption = "-radius";
-     }},
-    {"-rankBy", true,
-     [](Scan& s, const char* v) {
-         parseRanking(v, s.parsed.settings.cluster);
-         s.rankGiven = true;
-     }},
-    {"-models", true,
-     [](Scan& s, const char* v) {
-         if (*v == '\0') fail("Option -models needs a directory, not an empty value\n", exitUsage);
-         s.parsed.settings.modelsDir = v;
-     }},
+    {"-cluster", true, setClusterMethod},
+    {"-fcc", true, setFccCutoff},
+    {"-strictness", true, setStrictness},
+    {"-minSize", true, setMinSize},
+    {"-radius", true, setRadius},
+    {"-rankBy", true, setRanking},
+    {"-models", true, setModels},
 };
 
 void checkClusterOptions(const Scan& scan) {

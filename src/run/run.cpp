@@ -277,10 +277,10 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
                 }
                 // Slots the file does not list are no docking result: never counted.
                 if (dock_res.listed[static_cast<std::size_t>(n)] != 0) {
-                    const RigidMotion motion = poseMotion(pdbL, pdbR, poseOf(dock_res, n, ref.alpha, ref.beta, ref.gamma));
-                    const PoseView pose{n,          dock_res.listEner[static_cast<std::size_t>(n)],
-                                        w.placed,   w.work.recResidues,
-                                        placedLigandSpheres(w.work), &motion};
+                    const RigidMotion motion =
+                        poseMotion(pdbL, pdbR, poseOf(dock_res, n, ref.alpha, ref.beta, ref.gamma));
+                    const PoseView pose{n, dock_res.listEner[static_cast<std::size_t>(n)], w.placed,
+                                        w.work.recResidues, placedLigandSpheres(w.work), &motion};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
                         consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
                     }
