@@ -130,8 +130,15 @@ TEST(ClusterRun, ModelIsTheComplexOfThePose) {
     for (const std::string& l : rec) if (l.rfind("ATOM", 0) == 0) recAtoms.push_back(l);
     for (const std::string& l : lig) if (l.rfind("ATOM", 0) == 0) ligAtoms.push_back(l);
     const auto quality = lines(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")));
+    for (int conf = 1; conf <= 3; ++conf) {  // each model's remarks give its row of the quality table
+        const auto row = fields(quality.at(std::size_t(4 + conf)));
+        ASSERT_EQ(row.at(0), std::to_string(conf));
+        const auto head = lines(readFile(models.file("3hsy_A-3hsy_B_" + std::to_string(conf) + ".pdb")));
+        EXPECT_EQ(head.at(0), "REMARK   conformation " + row[0]);
+        EXPECT_EQ(head.at(1), "REMARK   energy " + row[1]);
+        EXPECT_EQ(head.at(2), "REMARK   DockQ " + row[7] + ", CAPRI " + row[8]);
+    }
     const auto row3 = fields(quality.at(7));
-    ASSERT_EQ(row3.at(0), "3");
     ASSERT_EQ(model.size(), 3 + recAtoms.size() + 1 + ligAtoms.size() + 2);
     EXPECT_EQ(model[0], "REMARK   conformation 3");
     EXPECT_EQ(model[1], "REMARK   energy " + row3[1]);
