@@ -352,6 +352,7 @@ std::string unknownArgumentWarning(std::string_view arg) {
     int nearCount = 0;
     for (const Option& option : options) {
         const std::size_t d = editDistance(arg, option.name);
+        if (d > 2) continue;
         if (d < nearest) {
             near = &option, nearest = d, nearCount = 1;
         } else if (d == nearest) {

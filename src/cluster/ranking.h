@@ -27,6 +27,7 @@ ClusterRanking rankingOf(const ClusterSettings& settings, bool withEnergy);
 
 // size: the larger first, then the lower centre energy, then the cluster
 // number; energy: the lower mean of the 4 best members, then the cluster number.
+// poses are the clustering's, in ascending conformation order.
 ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<ClusteredPose>& poses,
                            ClusterMethod method, ClusterRanking ranking, bool withEnergy);
 

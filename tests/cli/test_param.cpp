@@ -256,6 +256,10 @@ TEST(Param, UnknownArgumentsAreNamedWithASuggestionWhenOneOptionIsNear) {
         // Within 2 of -o, -p, -h and -v alike: no suggestion.
         {{"-x"}, "Ignoring unknown argument -x\n"},
         {{"--output-directory"}, "Ignoring unknown argument --output-directory\n"},
+        // Three edits from -cutoff, the nearest: too far for a suggestion.
+        {{"-cutoffXYZ"}, "Ignoring unknown argument -cutoffXYZ\n"},
+        // Within 2 of -rec and of -fcc, one edit from -rec: the nearest one.
+        {{"-Rec", "R"}, "Ignoring unknown argument -Rec (did you mean -rec?)\nIgnoring unknown argument R\n"},
         {{"bad\tbyte"}, "Ignoring unknown argument \"bad\\x09byte\"\n"},
         // A value is never unknown, and a value that is an option name still acts as one.
         {{"-o", "-cutof"}, ""},
