@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analyses.h"
+#include "analysis/models.h"
 #include "cli/param.h"
 #include "core/error.h"
 #include "io/docking_io.h"
@@ -63,6 +64,7 @@ int run(int argc, char** argv, Messages& messages) {
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
     // ZDOCK's poses need no reference orientation, so no CA atoms.
     if (!zdock) messages.warnings += fewCAWarning(pdbL, pdbPath(settings.pdbDir, settings.ligand));
+    if (!settings.modelsDir.empty()) messages.warnings += chainRenamingWarning(chainRenaming(pdbR, pdbL));
     checkOutputIsNoInput(settings);
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     for (const auto& analysis : analyses) messages.warnings += analysis->warnings();

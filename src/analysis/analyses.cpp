@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "analysis/cluster_analysis.h"
+#include "analysis/models.h"
 #include "analysis/propensity.h"
 #include "analysis/quality_analysis.h"
 
@@ -30,7 +32,18 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
         }
         analyses.push_back(std::move(propensity));
     }
+    const QualityAnalysis* measured = quality.get();
     if (quality) analyses.push_back(std::move(quality));
+    // Models of a pose carry its quality, measured against the quality analysis's reference.
+    std::unique_ptr<ModelWriter> models;
+    if (!settings.modelsDir.empty()) {
+        models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, measured ? &measured->reference() : nullptr);
+    }
+    if (settings.cluster.method != ClusterMethod::none) {
+        analyses.push_back(std::make_unique<ClusterAnalysis>(settings, pdbR, pdbL, std::move(models)));
+    } else if (models) {
+        analyses.push_back(std::make_unique<ModelsAnalysis>(std::move(models)));
+    }
     return analyses;
 }
 

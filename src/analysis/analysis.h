@@ -3,12 +3,14 @@
 // results that never reach back into the search. Each worker feeds its own
 // consumer; after the loop the run merges them, in worker order, and finishes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/struct.h"
 #include "values/report_values.h"
+#include "geometry/rigid_motion.h"
 
 namespace ostrel {
 
@@ -24,7 +26,14 @@ struct PoseView {
     // Spheres of the placed ligand's residues that the search made, each holding
     // every atom of its residue; null when there are none to reuse.
     const SphereSet* ligSpheres = nullptr;
+    // The pose as one rigid motion of the ligand as read (double precision).
+    const RigidMotion* motion = nullptr;
 };
+
+// Places a counted conformation again, exactly as the loop placed it, into a
+// copy of the ligand made for it: for what an analysis writes of a few poses
+// once all are known.
+using PlacePose = std::function<void(std::int32_t conf, pdb_values& placed)>;
 
 // One worker's share of an analysis.
 class PoseConsumer {
@@ -42,6 +51,8 @@ public:
     virtual std::string rowFilePath() const { return {}; }
     virtual std::string rowFileHead() const { return {}; }
     virtual void merge(PoseConsumer& consumer) = 0;
+    // Before finish: how the run places a conformation; valid until finish returns.
+    virtual void setPlacement(PlacePose) {}
     // After every merge: the rest of the row file (when there is one) and every other output.
     virtual void finish(OutputFile* rowFile) = 0;
     // After finish: what a user at a terminal sees on standard error once the run is done.

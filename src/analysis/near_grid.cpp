@@ -85,4 +85,85 @@ NearGrid makeNearGrid(const pdb_values& rec, const AtomMask& recOne, double reac
     }
 }
 
+namespace {
+
+double pointDistance(const pdb_values& p, std::size_t a, const double (&to)[3]) {
+    const double dx = static_cast<double>(p.x[a]) - to[0];
+    const double dy = static_cast<double>(p.y[a]) - to[1];
+    const double dz = static_cast<double>(p.z[a]) - to[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double largestMagnitude(const pdb_values& p) {
+    double m = 0;
+    for (std::size_t a = 0; a < p.x.size(); ++a) {
+        m = std::max({m, std::fabs(static_cast<double>(p.x[a])), std::fabs(static_cast<double>(p.y[a])),
+                      std::fabs(static_cast<double>(p.z[a]))});
+    }
+    return m;
+}
+
+}  // namespace
+
+NearResidues makeNearResidues(const pdb_values& rec, const AtomMask& recMask, const pdb_values& lig,
+                              const AtomMask& ligMask, double distance) {
+    try {
+        const double margin = 0.01 + 1e-5 * std::max(largestMagnitude(rec), largestMagnitude(lig));  // Å
+        NearResidues near;
+        near.representative.assign(lig.residues.size(), -1);
+        double largest = 0;
+        for (std::size_t r = 0; r < lig.residues.size(); ++r) {
+            const residue& res = lig.residues[r];
+            double mean[3] = {0, 0, 0};
+            double count = 0;
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                if (ligMask[ai] == 0) continue;
+                mean[0] += static_cast<double>(lig.x[ai]), mean[1] += static_cast<double>(lig.y[ai]);
+                mean[2] += static_cast<double>(lig.z[ai]), count += 1;
+            }
+            if (count == 0) continue;
+            for (double& v : mean) v /= count;
+            std::size_t chosen = 0;
+            double nearest = std::numeric_limits<double>::infinity();
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                if (ligMask[ai] == 0) continue;
+                const double d = pointDistance(lig, ai, mean);
+                if (d < nearest) nearest = d, chosen = ai;
+            }
+            near.representative[r] = static_cast<std::int32_t>(chosen);
+            const double at[3] = {static_cast<double>(lig.x[chosen]), static_cast<double>(lig.y[chosen]),
+                                  static_cast<double>(lig.z[chosen])};
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                if (ligMask[ai] != 0) largest = std::max(largest, pointDistance(lig, ai, at));
+            }
+        }
+        near.residueGrid = makeNearGrid(rec, recMask, distance + largest + margin);
+        near.atomGrid = makeNearGrid(rec, recMask, distance + margin);
+        return near;
+    } catch (const std::bad_alloc&) {
+        failSystem("malloc", ENOMEM);
+    }
+}
+
+void nearLigandAtoms(const NearResidues& near, const pdb_values& placed, const AtomMask& ligMask,
+                     std::vector<LigandAtom>& atoms) {
+    atoms.clear();
+    for (std::size_t r = 0; r < placed.residues.size(); ++r) {
+        const std::int32_t rep = near.representative[r];
+        if (rep < 0) continue;
+        const std::size_t p = static_cast<std::size_t>(rep);
+        if (!mayBeNear(near.residueGrid, placed.x[p], placed.y[p], placed.z[p])) continue;
+        const residue& res = placed.residues[r];
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (ligMask[ai] != 0 && mayBeNear(near.atomGrid, placed.x[ai], placed.y[ai], placed.z[ai])) {
+                atoms.push_back({a, static_cast<std::int32_t>(r)});
+            }
+        }
+    }
+}
+
 }  // namespace ostrel

@@ -52,4 +52,28 @@ inline bool mayBeNear(const NearGrid& grid, float x, float y, float z) {
     return grid.near[at] != 0;
 }
 
+// Which atoms of a placed ligand may lie closer than a distance to the
+// receptor: each ligand residue is stood for by one atom, the one nearest the
+// mean of its atoms, so that a pose asks the map about that atom first and
+// about the residue's own atoms only when it may be near. The ligand is rigid:
+// the reach of every residue from its representative, found on the ligand as
+// read, holds in every pose up to the single-precision roundings of the
+// placement, which the margin covers many times over.
+struct NearResidues {
+    std::vector<std::int32_t> representative;  // per ligand residue: its atom, -1 without atoms of the mask
+    NearGrid residueGrid;                      // distance + the largest reach + margin
+    NearGrid atomGrid;                         // distance + margin
+};
+
+// Over the atoms of recMask and ligMask; distance plus the reach stays below 90 Å
+// for a map (beyond, every point is near).
+NearResidues makeNearResidues(const pdb_values& rec, const AtomMask& recMask, const pdb_values& lig,
+                              const AtomMask& ligMask, double distance);
+
+// Fills atoms with the atoms of ligMask of placed (a placement of the ligand the
+// map was made from) that may lie closer than the distance to the receptor, in
+// residue and atom order: every such atom is among them.
+void nearLigandAtoms(const NearResidues& near, const pdb_values& placed, const AtomMask& ligMask,
+                     std::vector<LigandAtom>& atoms);
+
 }  // namespace ostrel

@@ -36,6 +36,8 @@ public:
     QualityAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL);
 
     const NativeInterface& nativeInterface() const { return ref_.nativeInterface; }
+    // What other analyses measure a pose against (the models' remarks), read-only.
+    const QualityReference& reference() const { return ref_; }
 
     // The propensity analysis's AUCs, asked for when the summary is written
     // (its finish comes first). Without a source the summary has no AUC line.

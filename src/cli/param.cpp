@@ -38,6 +38,13 @@ std::string_view usageText() {
            "<-native FILE>     quality of every pose against the native ligand\n"
            "<-zdock FILE>      ZDOCK's output instead of -dockingFile; energy is minus its score\n"
            "<-allowedMismatches N> aligned native residues per chain whose names may differ (default 0)\n"
+           "<-cluster M>       cluster the poses: fcc (common contacts) or rmsd (ligand interface CA)\n"
+           "<-fcc X>           fcc: FCC cutoff, above 0 and at most 1 (default 0.6)\n"
+           "<-strictness X>    fcc: the reverse FCC needs cutoff times X, above 0 and at most 1 (default 0.75)\n"
+           "<-minSize N>       fcc: smallest cluster (default 4)\n"
+           "<-radius R>        rmsd: cluster radius in Angstrom, above 0 (default 9)\n"
+           "<-rankBy R>        size or energy (needs -energy): how clusters are ranked\n"
+           "<-models DIR>      write complexes: cluster centres with -cluster, else every pose\n"
            "<-v>               Create an empty Ostrel.log in the current directory\n"
            "<-h>               Print this text";
 }
@@ -163,6 +170,39 @@ std::int32_t parseCount(const char* text) {
     return *value;
 }
 
+// A plain decimal above 0 and at most most (no bound when most is 0), in double.
+double parseFraction(const char* text, const char* what, double most) {
+    const double value = isPlainDecimal(text) ? std::strtod(text, nullptr) : 0.0;
+    if (!std::isfinite(value) || !(value > 0.0) || (most > 0 && value > most)) {
+        fail(std::string(what) + " not valid: " + text +
+                 (most > 0 ? " (a number above 0 and at most 1)\n" : " (a number above 0)\n"),
+             exitUsage);
+    }
+    return value;
+}
+
+void parseClusterMethod(const char* text, ClusterSettings& cluster) {
+    const std::string_view value(text);
+    if (value == "fcc") {
+        cluster.method = ClusterMethod::fcc;
+    } else if (value == "rmsd") {
+        cluster.method = ClusterMethod::rmsd;
+    } else {
+        fail("Clustering method not valid: " + std::string(value) + " (fcc or rmsd)\n", exitUsage);
+    }
+}
+
+void parseRanking(const char* text, ClusterSettings& cluster) {
+    const std::string_view value(text);
+    if (value == "size") {
+        cluster.rankBy = ClusterRanking::size;
+    } else if (value == "energy") {
+        cluster.rankBy = ClusterRanking::energy;
+    } else {
+        fail("Cluster ranking not valid: " + std::string(value) + " (size or energy)\n", exitUsage);
+    }
+}
+
 // What the scan gathers before the mandatory settings are checked.
 struct Scan {
     ParsedCommandLine parsed;
@@ -170,6 +210,9 @@ struct Scan {
     std::optional<std::string> zdockFile;
     bool poseGiven = false;
     bool rangeGiven = false;
+    // The clustering options given, checked against -cluster once all are read.
+    std::string fccOption, rmsdOption;
+    bool rankGiven = false;
 };
 
 using Handler = void (*)(Scan& scan, const char* value);
@@ -193,6 +236,38 @@ void setPose(Scan& scan, const char* text) {
     if (!n.inRange || n.value <= 0) fail("Specific conformation not valid\n", exitUsage);
     scan.parsed.settings.target_conf = static_cast<std::int32_t>(n.value);
     scan.poseGiven = true;
+}
+
+void setClusterMethod(Scan& s, const char* v) { parseClusterMethod(v, s.parsed.settings.cluster); }
+
+void setFccCutoff(Scan& s, const char* v) {
+    s.parsed.settings.cluster.fccCutoff = parseFraction(v, "FCC cutoff", 1.0);
+    s.fccOption = "-fcc";
+}
+
+void setStrictness(Scan& s, const char* v) {
+    s.parsed.settings.cluster.strictness = parseFraction(v, "Strictness", 1.0);
+    s.fccOption = "-strictness";
+}
+
+void setMinSize(Scan& s, const char* v) {
+    s.parsed.settings.cluster.minSize = parsePositive("-minSize", v, "Minimum cluster size");
+    s.fccOption = "-minSize";
+}
+
+void setRadius(Scan& s, const char* v) {
+    s.parsed.settings.cluster.radius = parseFraction(v, "Cluster radius", 0.0);
+    s.rmsdOption = "-radius";
+}
+
+void setRanking(Scan& s, const char* v) {
+    parseRanking(v, s.parsed.settings.cluster);
+    s.rankGiven = true;
+}
+
+void setModels(Scan& s, const char* v) {
+    if (*v == '\0') fail("Option -models needs a directory, not an empty value\n", exitUsage);
+    s.parsed.settings.modelsDir = v;
 }
 
 // Matched as whole, case-sensitive names.
@@ -236,7 +311,28 @@ const Option options[] = {
          s.parsed.settings.nativeFile = v;
      }},
     {"-zdock", true, [](Scan& s, const char* v) { s.zdockFile = v; }},
+    {"-cluster", true, setClusterMethod},
+    {"-fcc", true, setFccCutoff},
+    {"-strictness", true, setStrictness},
+    {"-minSize", true, setMinSize},
+    {"-radius", true, setRadius},
+    {"-rankBy", true, setRanking},
+    {"-models", true, setModels},
 };
+
+void checkClusterOptions(const Scan& scan) {
+    const ClusterSettings& c = scan.parsed.settings.cluster;
+    if (!scan.fccOption.empty() && c.method != ClusterMethod::fcc) {
+        fail("Option " + scan.fccOption + " needs -cluster fcc\n", exitUsage);
+    }
+    if (!scan.rmsdOption.empty() && c.method != ClusterMethod::rmsd) {
+        fail("Option " + scan.rmsdOption + " needs -cluster rmsd\n", exitUsage);
+    }
+    if (scan.rankGiven && c.method == ClusterMethod::none) fail("Option -rankBy needs -cluster\n", exitUsage);
+    if (c.rankBy == ClusterRanking::energy && !hasEnergies(scan.parsed.settings)) {
+        fail("Ranking clusters by energy needs -energy\n", exitUsage);
+    }
+}
 
 const Option* findOption(std::string_view name) {
     for (const Option& option : options) {
@@ -264,11 +360,16 @@ std::string unknownArgumentWarning(std::string_view arg) {
     bool plain = !arg.empty();
     for (const char c : arg) plain = plain && c > ' ' && c < 0x7f;
     std::string warning = "Ignoring unknown argument " + (plain ? std::string(arg) : quoted(arg));
+    // The one nearest option within two edits; none on a tie.
     const Option* near = nullptr;
+    std::size_t nearest = 3;
     int nearCount = 0;
     for (const Option& option : options) {
-        if (editDistance(arg, option.name) <= 2) {
-            near = &option;
+        const std::size_t d = editDistance(arg, option.name);
+        if (d > 2) continue;
+        if (d < nearest) {
+            near = &option, nearest = d, nearCount = 1;
+        } else if (d == nearest) {
             ++nearCount;
         }
     }
@@ -329,6 +430,7 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
             fail("Option -energy does not go with -zdock: the energy is minus ZDOCK's score\n", exitUsage);
         }
         if (s.topN != 0 && !hasEnergies(s)) fail("Option -top needs -energy\n", exitUsage);
+        checkClusterOptions(scan);
     } catch (Error& error) {
         // The arguments passed over so far come first: a misspelt option often explains the error.
         error.message.insert(0, scan.parsed.warnings);

@@ -87,6 +87,19 @@ struct zdock_results {
 
 enum class OutputFormat { files, table, both };
 
+enum class ClusterMethod { none, fcc, rmsd };
+enum class ClusterRanking { byDefault, size, energy };  // byDefault: energy for fcc (with -energy), else size
+
+// "-cluster" and its parameters.
+struct ClusterSettings {
+    ClusterMethod method = ClusterMethod::none;
+    double fccCutoff = 0.60;   // FCC at least this both ways (the other way times strictness)
+    double strictness = 0.75;
+    std::int32_t minSize = 4;  // fcc: smallest cluster
+    double radius = 9.0;       // Å, rmsd: largest RMSD from the centre
+    ClusterRanking rankBy = ClusterRanking::byDefault;
+};
+
 struct RunSettings {
     std::string dockingFile;         // the poses: a docking file, or ZDOCK's output when zdock is set
     std::string pdbDir;
@@ -108,6 +121,8 @@ struct RunSettings {
     std::string nativeFile;         // the native ligand for quality measures; empty: none
     bool zdock = false;             // dockingFile is ZDOCK's output (-zdock); energies are minus its scores
     std::int32_t allowedMismatches = 0;  // aligned native residues whose names may differ from the ligand's, per chain
+    ClusterSettings cluster;
+    std::string modelsDir;          // where the complexes are written; empty: none
 };
 
 // Whether the conformations have energies: an energy field, or ZDOCK's scores.

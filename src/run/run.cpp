@@ -25,6 +25,7 @@
 #include "search/interface.h"
 #include "io/pdb_io.h"
 #include "geometry/rigid_placement.h"
+#include "geometry/pose_motion.h"
 #include "geometry/rotation.h"
 #include "geometry/zdock_motion.h"
 
@@ -103,6 +104,7 @@ ConformationRange selectConformations(const RunSettings& settings, const docking
 void checkOutputPlaces(const RunSettings& settings) {
     checkWritableDirectory(settings.outputDir);
     if (settings.constructPDB != 0) checkWritableDirectory(settings.outputPDB);
+    if (!settings.modelsDir.empty()) checkWritableDirectory(settings.modelsDir);
 }
 
 void checkOutputIsNoInput(const RunSettings& settings) {
@@ -284,6 +286,14 @@ void placeConformation(const PoseSource& poses, const pdb_values& pdbR, const pd
     rotate_quill(pdbL, pdbR, poseOf(poses.dock, n, ref.alpha, ref.beta, ref.gamma), placed);
 }
 
+// The same pose as one double-precision rigid motion, for what needs the motion itself.
+RigidMotion motionOfConformation(const PoseSource& poses, const pdb_values& pdbR, const pdb_values& pdbL,
+                                 std::int32_t n) {
+    if (poses.zdock != nullptr) return zdockMotion(*poses.zdock, poses.frame, n);
+    const ReferenceAngles& ref = poses.ref;
+    return poseMotion(pdbL, pdbR, poseOf(poses.dock, n, ref.alpha, ref.beta, ref.gamma));
+}
+
 void runWorker(RunState& state, const docking_results& dock_res, const pdb_values& pdbR,
                const InterfaceIndex& interfaceIndex, const pdb_values& pdbL, const PoseSource& poses,
                const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses,
@@ -312,8 +322,9 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
                 }
                 // Slots the file does not list are no docking result: never counted.
                 if (dock_res.listed[static_cast<std::size_t>(n)] != 0) {
+                    const RigidMotion motion = motionOfConformation(poses, pdbR, pdbL, n);
                     const PoseView pose{n, dock_res.listEner[static_cast<std::size_t>(n)], w.placed,
-                                        w.work.recResidues, placedLigandSpheres(w.work)};
+                                        w.work.recResidues, placedLigandSpheres(w.work), &motion};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
                         consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
                     }
@@ -373,6 +384,10 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
             if (a < own.size()) analyses[a]->merge(*own[a]);
         }
     }
+    const PlacePose place = [&](std::int32_t n, pdb_values& placed) {
+        placeConformation(poses, pdbR, pdbL, n, placed);
+    };
+    for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->setPlacement(place);
     state.finish(analyses);
 
     if (settings.constructPDB != 0 && total > 0) {

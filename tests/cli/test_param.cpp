@@ -300,6 +300,10 @@ TEST(Param, UnknownArgumentsAreNamedWithASuggestionWhenOneOptionIsNear) {
         // Within 2 of -o, -p, -h and -v alike: no suggestion.
         {{"-x"}, "Ignoring unknown argument -x\n"},
         {{"--output-directory"}, "Ignoring unknown argument --output-directory\n"},
+        // Three edits from -cutoff, the nearest: too far for a suggestion.
+        {{"-cutoffXYZ"}, "Ignoring unknown argument -cutoffXYZ\n"},
+        // Within 2 of -rec and of -fcc, one edit from -rec: the nearest one.
+        {{"-Rec", "R"}, "Ignoring unknown argument -Rec (did you mean -rec?)\nIgnoring unknown argument R\n"},
         {{"bad\tbyte"}, "Ignoring unknown argument \"bad\\x09byte\"\n"},
         // A value is never unknown, and a value that is an option name still acts as one.
         {{"-o", "-cutof"}, ""},
@@ -321,6 +325,36 @@ TEST(Param, TheLogIsAskedForOnlyByAnAcceptedCommandLine) {
     EXPECT_EQ(parseError(withMandatory({"-v", "-pose", "0"})).status, exitUsage);
 }
 
+TEST(Param, ClusteringAndModels) {
+    const RunSettings none = parse(withMandatory({})).settings;
+    EXPECT_EQ(none.cluster.method, ClusterMethod::none);
+    EXPECT_EQ(none.modelsDir, "");
+    const RunSettings fcc = parse(withMandatory({"-cluster", "fcc", "-fcc", "0.5", "-strictness", ".9", "-minSize",
+                                                 "2", "-models", "m", "-energy", "4", "-rankBy", "energy"}))
+                                .settings;
+    EXPECT_EQ(fcc.cluster.method, ClusterMethod::fcc);
+    EXPECT_EQ(fcc.cluster.fccCutoff, 0.5);
+    EXPECT_EQ(fcc.cluster.strictness, 0.9);
+    EXPECT_EQ(fcc.cluster.minSize, 2);
+    EXPECT_EQ(fcc.cluster.rankBy, ClusterRanking::energy);
+    EXPECT_EQ(fcc.modelsDir, "m");
+    const RunSettings defaults = parse(withMandatory({"-cluster", "fcc"})).settings;
+    EXPECT_EQ(defaults.cluster.fccCutoff, 0.6);  // the double nearest 0.6, as HADDOCK's
+    EXPECT_EQ(defaults.cluster.strictness, 0.75);
+    EXPECT_EQ(defaults.cluster.minSize, 4);
+    EXPECT_EQ(defaults.cluster.rankBy, ClusterRanking::byDefault);
+    const RunSettings rmsd = parse(withMandatory({"-cluster", "rmsd", "-radius", "12.5", "-rankBy", "size"})).settings;
+    EXPECT_EQ(rmsd.cluster.method, ClusterMethod::rmsd);
+    EXPECT_EQ(rmsd.cluster.radius, 12.5);
+    EXPECT_EQ(rmsd.cluster.rankBy, ClusterRanking::size);
+    EXPECT_EQ(parse(withMandatory({"-cluster", "fcc", "-fcc", "1"})).settings.cluster.fccCutoff, 1.0);
+    for (const char* bad : {"0", "1.01", "-0.5", "0x1", "1e-1", " 0.5", "nan", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(parseError(withMandatory({"-cluster", "fcc", "-fcc", bad})).status, exitUsage);
+    }
+    EXPECT_EQ(parseError(withMandatory({"-cluster", "rmsd", "-radius", "inf"})).status, exitUsage);
+}
+
 TEST(Param, UsageTextIsTheSystemsOwnThenTheAddedOptions) {
     EXPECT_EQ(std::string(usageText()) + "\n",
               test::readFile(OSTREL_FIXTURES "/usage.txt") + test::readFile(OSTREL_FIXTURES "/usage_extra.txt"));
@@ -331,7 +365,8 @@ TEST(Param, UsageTextNamesEveryOption) {
     const std::string text(usageText());
     for (const char* option : {"-dockingFile", "-pdbDir", "-rec", "-lig", "-constructPDB", "-outputPDB", "-o", "-pose",
                                "-range", "-p", "-format", "-cutoff", "-energy", "-top", "-propensity", "-native",
-                               "-allowedMismatches", "-v", "-h", "-zdock"}) {
+                               "-allowedMismatches", "-v", "-h", "-zdock", "-cluster", "-fcc", "-strictness",
+                               "-minSize", "-radius", "-rankBy", "-models"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(text.find(std::string("<") + option + ">") != std::string::npos ||
                     text.find(std::string("<") + option + " ") != std::string::npos);

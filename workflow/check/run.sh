@@ -4,8 +4,9 @@
 # then the same with the interface propensity: merged propensity table and B-factor
 # copies against a direct run, and each protein's cross-docking summary against a
 # separate computation from the direct tables; then the best 50 by energy in one
-# job per pair (chunk=0) against direct -top runs; then checks the SLURM profile
-# with --dry-run. Usage: run.sh OSTREL_BINARY
+# job per pair (chunk=0) against direct -top runs; then each pair's cluster table
+# (one job per pair) against a direct run, and the refusal of clustering in
+# chunks; then checks the SLURM profile with --dry-run. Usage: run.sh OSTREL_BINARY
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 ostrel=$(realpath "$1")
@@ -117,6 +118,39 @@ tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
   echo "workflow: $rec-$lig top=50 with chunk=0 gives the direct run's files"
 done || failed=1
 [ "$failed" = 0 ] || exit 1
+
+# Clustering: one job per pair, each table the direct run's.
+for setting in "cluster=fcc energy=11" "cluster=rmsd radius=5 rankby=size energy=11"; do
+  results="$work/results-${setting%% *}"
+  # shellcheck disable=SC2086
+  snakemake -s "$repo/workflow/Snakefile" --cores 2 --quiet \
+    --config pairs="$work/pairs.tsv" results="$results" ostrel="$ostrel" $setting
+  options=$(echo "$setting" | sed -e 's/cluster=/-cluster /; s/radius=/-radius /; s/rankby=/-rankBy /; s/energy=/-energy /')
+  tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
+    out="$work/direct-cluster/$rec-$lig"
+    rm -rf "$out" && mkdir -p "$out"
+    # shellcheck disable=SC2086
+    "$ostrel" -dockingFile "$dock" -pdbDir "$pdb" -rec "$rec" -lig "$lig" -o "$out" -format table $options >/dev/null
+    if ! cmp -s "$out/$rec-${lig}_clusters.tsv" "$results/$rec-${lig}_clusters.tsv"; then
+      echo "workflow: $rec-${lig}_clusters.tsv ($setting) differs from the direct run" >&2
+      exit 1
+    fi
+    echo "workflow: $rec-$lig cluster table ($setting) equals the direct run"
+  done || failed=1
+done
+[ "$failed" = 0 ] || exit 1
+
+# Chunks cannot cluster apart: refused with one line.
+if snakemake -s "$repo/workflow/Snakefile" --cores 1 --dry-run --quiet --config pairs="$work/pairs.tsv" chunk=25 \
+    results="$work/results-chunked" ostrel="$ostrel" cluster=fcc > "$work/bad.out" 2> "$work/bad.err"; then
+  echo "workflow: cluster with chunks was accepted" >&2
+  failed=1
+fi
+if [ "$(cat "$work/bad.err")" = "cluster=fcc needs chunk=0: the conformations of a pair are clustered together, not chunk by chunk" ]; then
+  echo "workflow: cluster with chunks stops with one line"
+else
+  echo "workflow: unexpected message for cluster with chunks:" >&2; cat "$work/bad.err" >&2; failed=1
+fi
 
 if snakemake -s "$repo/workflow/Snakefile" --cores 1 --dry-run --quiet \
   --config pairs="$work/pairs.tsv" chunk=25 results="$work/results-top" ostrel="$ostrel" propensity=1 energy=11 top=5 \

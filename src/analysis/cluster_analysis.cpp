@@ -1,0 +1,194 @@
+#include "analysis/cluster_analysis.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <optional>
+
+#include "analysis/atom_locations.h"
+#include "cluster/greedy.h"
+#include "cluster/rmsd.h"
+#include "core/allocate.h"
+#include "core/error.h"
+#include "io/file_io.h"
+#include "io/pdb_io.h"
+#include "output/cluster_table.h"
+#include "search/ligand_contacts.h"
+
+namespace ostrel {
+
+namespace {
+
+class ClusterConsumer : public PoseConsumer {
+public:
+    ClusterConsumer(const RunSettings& settings, const pdb_values& pdbR, const PoseContactsReference* contacts,
+                    const SphereSet& recSpheres, const std::vector<std::int32_t>& ligCentral, std::size_t ligRes)
+        : pdbR_(pdbR), contacts_(contacts), recSpheres_(recSpheres), ligCentral_(ligCentral),
+          cutoff_(settings.cutoff) {
+        if (contacts_ == nullptr) ligNear.assign(ligRes, 0);
+    }
+
+    void addPose(const PoseView& pose, std::string&) override {
+        poses.push_back({pose.conf, pose.energy});
+        if (contacts_ != nullptr) {
+            poseContacts(*contacts_, pose.placed, work_, pairs_);
+            sets.add(pairs_);
+            return;
+        }
+        if (pose.motion == nullptr) fail("internal error: a pose without its rigid motion\n");
+        motions.push_back(*pose.motion);
+        markLigandSide(pose);
+    }
+
+    std::vector<ClusteredPose> poses;
+    ContactSets sets;
+    std::vector<RigidMotion> motions;
+    std::vector<std::uint8_t> ligNear;
+
+private:
+    // The ligand residues within the cutoff of the receptor, as the propensity
+    // counts them; a residue found in an earlier pose is not asked again.
+    void markLigandSide(const PoseView& pose) {
+        const pdb_values& placed = pose.placed;
+        bool all = true;
+        for (std::size_t l = 0; l < ligNear.size(); ++l) {
+            if (placed.residues[l].isCandidate == 1) ligNear[l] = 1;
+            all = all && ligNear[l] != 0;
+        }
+        if (all) return;
+        recList_.clear();
+        for (std::size_t r = 0; r < pose.recResidues.size(); ++r) {
+            if (pose.recResidues[r].isCandidate == 1) recList_.push_back(static_cast<std::int32_t>(r));
+        }
+        if (recList_.empty()) return;
+        const SphereSet* spheres = pose.ligSpheres;
+        if (spheres == nullptr) {
+            computePlacedSpheres(placed, ligCentral_, ligSpheres_);
+            spheres = &ligSpheres_;
+        }
+        ligandResiduesInContact(pdbR_, recSpheres_, recList_, placed, *spheres, cutoff_, ligNear, scratch_);
+    }
+
+    const pdb_values& pdbR_;
+    const PoseContactsReference* contacts_;
+    const SphereSet& recSpheres_;
+    const std::vector<std::int32_t>& ligCentral_;
+    float cutoff_;
+    PoseContactsWork work_;
+    std::vector<ResiduePair> pairs_;
+    std::vector<std::int32_t> recList_;
+    SphereSet ligSpheres_;
+    LigandContactScratch scratch_;
+};
+
+bool isCA(const text_field<5>& name) { return std::strcmp(atomType(name), "CA ") == 0; }
+
+// The CA atoms (one location each) of the marked residues, or of every residue when none is.
+std::vector<std::int32_t> caAtoms(const pdb_values& lig, const std::vector<std::uint8_t>& near, bool& every) {
+    const AtomMask one = oneLocationPerAtom(lig);
+    every = std::find(near.begin(), near.end(), 1) == near.end();
+    std::vector<std::int32_t> atoms;
+    for (std::size_t r = 0; r < lig.residues.size(); ++r) {
+        if (!every && near[r] == 0) continue;
+        const residue& res = lig.residues[r];
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (one[ai] != 0 && isCA(lig.atomName[ai])) atoms.push_back(a);
+        }
+    }
+    return atoms;
+}
+
+}  // namespace
+
+ClusterAnalysis::ClusterAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
+                                 std::unique_ptr<ModelWriter> models)
+    : settings_(settings), pdbR_(pdbR), pdbL_(pdbL), models_(std::move(models)) {
+    const std::string table = clusterTableName(settings);
+    for (const std::string& input : {pdbPath(settings.pdbDir, settings.receptor), pdbPath(settings.pdbDir, settings.ligand),
+                                     settings.dockingFile, settings.nativeFile}) {
+        if (!input.empty() && sameFile(table, input)) {
+            fail("Refusing to write the cluster table to " + table + ": it is the input file " + input + "\n");
+        }
+    }
+    if (settings.cluster.method == ClusterMethod::fcc) {
+        contacts_ = std::make_unique<PoseContactsReference>(makePoseContactsReference(pdbR, pdbL));
+        return;
+    }
+    if (countCA(pdbL) == 0) {
+        fail(pdbPath(settings.pdbDir, settings.ligand) + ": no CA atom, which RMSD clustering needs\n");
+    }
+    computeResidueSpheres(pdbR, recSpheres_);
+    ligCentral_ = centralAtoms(pdbL);
+    ligNear_.assign(pdbL.residues.size(), 0);
+}
+
+std::unique_ptr<PoseConsumer> ClusterAnalysis::makeConsumer() const {
+    return std::make_unique<ClusterConsumer>(settings_, pdbR_, contacts_.get(), recSpheres_, ligCentral_,
+                                             pdbL_.residues.size());
+}
+
+void ClusterAnalysis::merge(PoseConsumer& consumer) {
+    ClusterConsumer& c = static_cast<ClusterConsumer&>(consumer);
+    poses_.insert(poses_.end(), c.poses.begin(), c.poses.end());
+    for (std::int32_t p = 0; p < c.sets.size(); ++p) sets_.add(c.sets.of(p));
+    motions_.insert(motions_.end(), c.motions.begin(), c.motions.end());
+    for (std::size_t l = 0; l < c.ligNear.size(); ++l) ligNear_[l] |= c.ligNear[l];
+    // Its share is kept here now.
+    c.poses = {};
+    c.sets = ContactSets();
+    c.motions = {};
+}
+
+void ClusterAnalysis::finish(OutputFile*) {
+    const ClusterSettings& cs = settings_.cluster;
+    const bool fcc = cs.method == ClusterMethod::fcc;
+    // The workers' shares in conformation order, whatever worker had which.
+    std::vector<std::size_t> order(poses_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return poses_[a].conf < poses_[b].conf; });
+    std::vector<ClusteredPose> poses;
+    poses.reserve(order.size());
+    for (const std::size_t p : order) poses.push_back(poses_[p]);
+
+    const bool withEnergy = hasEnergies(settings_);
+    ClusterTableHead head{cs, settings_.energyColumn, settings_.cutoff, 0, false};
+    GreedyClusters greedy;
+    if (fcc) {
+        ContactSets sets;
+        sets.pairs.reserve(sets_.pairs.size());
+        for (const std::size_t p : order) sets.add(sets_.of(static_cast<std::int32_t>(p)));
+        sets_ = ContactSets();
+        greedy = greedyClusters(fccNeighbours(sets, cs.fccCutoff, cs.strictness, settings_.nbThreads),
+                                tiePreference(cs.method, poses), cs.minSize - 1);
+    } else {
+        std::vector<RigidMotion> motions;
+        motions.reserve(order.size());
+        for (const std::size_t p : order) motions.push_back(motions_[p]);
+        motions_.clear();
+        const std::vector<std::int32_t> atoms = caAtoms(pdbL_, ligNear_, head.everyCa);
+        head.caAtoms = static_cast<std::int32_t>(atoms.size());
+        greedy = greedyClusters(rmsdNeighbours(motions, atomMoments(pdbL_, atoms), cs.radius, settings_.nbThreads),
+                                tiePreference(cs.method, poses), 0);
+    }
+    result_ = rankClusters(greedy, poses, cs.method, rankingOf(cs, withEnergy), withEnergy);
+    writeWholeFile(clusterTableName(settings_), formatClusterTable(head, result_));
+    if (models_) writeModels();
+}
+
+void ClusterAnalysis::writeModels() {
+    if (!place_) fail("internal error: models of cluster centres without a way to place them\n");
+    pdb_values placed = allocate_placedCopy(pdbL_);
+    std::optional<QualityWork> work;
+    if (models_->quality() != nullptr) work = makeQualityWork(*models_->quality());
+    for (const Cluster& c : result_.clusters) {
+        place_(c.centre(), placed);
+        ModelRemarks remarks;
+        remarks.conf = c.centre();
+        if (result_.withEnergy) remarks.energy = c.centreEnergy;
+        remarks.cluster = ModelRemarks::ClusterPlace{c.rank, c.size()};
+        models_->write(models_->path("cluster_" + std::to_string(c.rank)), placed, remarks, work ? &*work : nullptr);
+    }
+}
+
+}  // namespace ostrel

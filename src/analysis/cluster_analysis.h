@@ -1,0 +1,59 @@
+#pragma once
+// Clustering of the counted poses (-cluster fcc | rmsd): the workers keep what
+// each method needs (integer contact sets, or rigid motions and the ligand
+// residues in contact), the clustering runs once after them, and its result
+// goes to the cluster table and, with -models, to the centres' models.
+#include <memory>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/models.h"
+#include "analysis/pose_contacts.h"
+#include "cluster/fcc.h"
+#include "cluster/ranking.h"
+#include "core/struct.h"
+#include "geometry/rigid_motion.h"
+#include "search/spheres.h"
+#include "values/cluster_values.h"
+
+namespace ostrel {
+
+class ClusterAnalysis : public RunAnalysis {
+public:
+    // Fails before any output when the table would replace an input file or the
+    // ligand has no CA atom for rmsd. models, when given, writes the centres.
+    ClusterAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
+                    std::unique_ptr<ModelWriter> models = nullptr);
+
+    std::unique_ptr<PoseConsumer> makeConsumer() const override;
+    void merge(PoseConsumer& consumer) override;
+    void setPlacement(PlacePose place) override { place_ = std::move(place); }
+    void finish(OutputFile* rowFile) override;
+
+    // After finish: what another output can be handed (a pose's cluster rank, say).
+    const ClusterResult& result() const { return result_; }
+
+private:
+    void writeModels();
+
+    const RunSettings& settings_;
+    const pdb_values& pdbR_;
+    const pdb_values& pdbL_;
+    std::unique_ptr<ModelWriter> models_;
+    // fcc
+    std::unique_ptr<PoseContactsReference> contacts_;
+    // rmsd: the ligand side of the interface, as the propensity counts it
+    SphereSet recSpheres_;
+    std::vector<std::int32_t> ligCentral_;
+
+    // Kept from every worker, in no particular order until finish.
+    std::vector<ClusteredPose> poses_;
+    ContactSets sets_;
+    std::vector<RigidMotion> motions_;
+    std::vector<std::uint8_t> ligNear_;  // per ligand residue: within the cutoff in a clustered pose
+
+    ClusterResult result_;
+    PlacePose place_;
+};
+
+}  // namespace ostrel

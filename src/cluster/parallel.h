@@ -1,0 +1,59 @@
+#pragma once
+// Chunks of independent work shared by a few threads. Each chunk is done once,
+// by one thread, and writes only its own results, so what comes out does not
+// depend on the number of threads.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ostrel {
+
+// Calls work(chunk, worker) for every chunk in [0, nbChunks) on up to
+// workerCount(nbChunks, threads) threads (the calling thread alone for 1);
+// worker, from 0, names the thread, for buffers of its own. The first exception a chunk throws stops
+// the rest and is thrown again once every thread has ended.
+inline int workerCount(std::int64_t nbChunks, int threads) {
+    return static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(threads, nbChunks)));
+}
+
+template <typename Work>
+void forEachChunk(std::int64_t nbChunks, int threads, Work&& work) {
+    std::atomic<std::int64_t> next{0};
+    std::atomic<bool> stop{false};
+    std::exception_ptr error;
+    std::mutex errorMutex;
+    auto run = [&](int worker) {
+        try {
+            for (;;) {
+                if (stop.load()) return;
+                const std::int64_t chunk = next.fetch_add(1);
+                if (chunk >= nbChunks) return;
+                work(chunk, worker);
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(errorMutex);
+            if (!error) error = std::current_exception();
+            stop.store(true);
+        }
+    };
+    const int wanted = workerCount(nbChunks, threads);
+    if (wanted == 1) {
+        run(0);
+    } else {
+        std::vector<std::jthread> pool;
+        pool.reserve(static_cast<std::size_t>(wanted));
+        try {
+            for (int t = 0; t < wanted; ++t) pool.emplace_back(run, t);
+        } catch (...) {
+            stop.store(true);  // the threads started end; the error is the caller's
+            throw;
+        }
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,34 @@
+#pragma once
+// From the greedy's clusters to the finished result: members in energy order,
+// the clusters' energies, and their ranks.
+#include <cstdint>
+#include <vector>
+
+#include "cluster/greedy.h"
+#include "core/struct.h"
+#include "values/cluster_values.h"
+
+namespace ostrel {
+
+// A clustered pose, by its index in the clustering.
+struct ClusteredPose {
+    std::int32_t conf = 0;
+    float energy = 0;  // 0 without -energy
+};
+
+// The preference that breaks a greedy tie of counts: fcc takes the highest
+// conformation number (HADDOCK's sort), rmsd the lower energy, then the lower
+// conformation (ClusPro).
+std::vector<std::int32_t> tiePreference(ClusterMethod method, const std::vector<ClusteredPose>& poses);
+
+// The ranking a method's settings ask for: -rankBy, else energy for fcc when
+// there are energies, else size.
+ClusterRanking rankingOf(const ClusterSettings& settings, bool withEnergy);
+
+// size: the larger first, then the lower centre energy, then the cluster
+// number; energy: the lower mean of the 4 best members, then the cluster number.
+// poses are the clustering's, in ascending conformation order.
+ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<ClusteredPose>& poses,
+                           ClusterMethod method, ClusterRanking ranking, bool withEnergy);
+
+}  // namespace ostrel

@@ -1,0 +1,80 @@
+#include "output/cluster_table.h"
+
+#include <cstdio>
+
+namespace ostrel {
+
+namespace {
+
+std::string number(double value, const char* format) {
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, format, value);
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < sizeof text) return std::string(text, static_cast<std::size_t>(n));
+    std::string wide(static_cast<std::size_t>(n) + 1, '\0');  // a huge energy: nothing is cut
+    std::snprintf(wide.data(), wide.size(), format, value);
+    wide.pop_back();
+    return wide;
+}
+
+void appendMembers(const std::vector<std::int32_t>& members, std::string& out) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i > 0) out += ',';
+        out += std::to_string(members[i]);
+    }
+}
+
+}  // namespace
+
+std::string clusterTableName(const RunSettings& settings) {
+    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_clusters.tsv";
+}
+
+std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result) {
+    const ClusterSettings& s = head.settings;
+    const bool fcc = s.method == ClusterMethod::fcc;
+    std::string out = std::string("# method: ") + (fcc ? "fcc" : "rmsd") + "\n";
+    if (fcc) {
+        out += "# fcc cutoff: " + number(s.fccCutoff, "%g") + "\n";
+        out += "# strictness: " + number(s.strictness, "%g") + "\n";
+        out += "# minimum size: " + std::to_string(s.minSize) + "\n";
+        out += "# contacts: residue pairs with a heavy-atom pair closer than 5 A\n";
+    } else {
+        out += "# radius: " + number(s.radius, "%g") + "\n";
+        out += "# CA atoms: " + std::to_string(head.caAtoms) +
+               (head.everyCa ? " (every ligand CA: no ligand residue came within " + number(static_cast<double>(head.cutoff), "%g") +
+                                   " A of the receptor)\n"
+                             : " (of the ligand residues within " + number(static_cast<double>(head.cutoff), "%g") +
+                                   " A of the receptor in a clustered pose)\n");
+    }
+    out += "# energy column: " + (head.energyColumn > 0 ? std::to_string(head.energyColumn) : std::string("none")) + "\n";
+    out += std::string("# ranked by: ") +
+           (result.rankedBy == ClusterRanking::energy ? "energy (mean of the 4 best members)"
+            : result.withEnergy                       ? "size, then the centre's energy"
+                                                      : "size") +
+           "\n";
+    out += "# conformations clustered: " + std::to_string(result.conformations.size()) + "\n";
+    out += "# clusters: " + std::to_string(result.clusters.size()) + "\n";
+    out += "# unclustered: " + std::to_string(result.unclustered.size()) + "\n";
+    out += clusterColumns;
+    for (const Cluster& c : result.clusters) {
+        out += std::to_string(c.rank) + "\t" + std::to_string(c.number) + "\t" + std::to_string(c.size()) + "\t" +
+               std::to_string(c.centre()) + "\t";
+        if (result.withEnergy) {
+            out += number(static_cast<double>(c.centreEnergy), "%.4f") + "\t" + number(c.meanEnergyBest4, "%.4f");
+        } else {
+            out += "\t";
+        }
+        out += "\t";
+        appendMembers(c.members, out);
+        out += "\n";
+    }
+    if (fcc) {
+        out += "-\tunclustered\t" + std::to_string(result.unclustered.size()) + "\t\t\t\t";
+        appendMembers(result.unclustered, out);
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace ostrel

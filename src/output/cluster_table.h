@@ -1,0 +1,27 @@
+#pragma once
+// The cluster table: comment lines on the method and its parameters, then one
+// row per cluster in rank order and, for fcc, a last row of the poses left over.
+#include <cstdint>
+#include <string>
+
+#include "core/struct.h"
+#include "values/cluster_values.h"
+
+namespace ostrel {
+
+// "OUT/REC-LIG_clusters.tsv"
+std::string clusterTableName(const RunSettings& settings);
+
+struct ClusterTableHead {
+    ClusterSettings settings;       // the method and its parameters
+    std::int32_t energyColumn = 0;  // 0: no energies
+    float cutoff = 10.0f;           // Å, rmsd: what makes a ligand residue part of the interface
+    std::int32_t caAtoms = 0;       // rmsd: the CA atoms the RMSD runs over
+    bool everyCa = false;           // rmsd: no residue came within the cutoff, every CA taken
+};
+
+inline constexpr const char* clusterColumns = "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers\n";
+
+std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result);
+
+}  // namespace ostrel

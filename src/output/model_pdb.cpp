@@ -1,0 +1,66 @@
+#include "output/model_pdb.h"
+
+#include <cstdio>
+
+namespace ostrel {
+
+namespace {
+
+void appendCoordinates(double x, double y, double z, std::string& out) {
+    char text[96];
+    const int n = std::snprintf(text, sizeof text, "%8.3f%8.3f%8.3f", x, y, z);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < sizeof text) {
+        out.append(text, static_cast<std::size_t>(n));
+        return;
+    }
+    std::string wide(static_cast<std::size_t>(n) + 1, '\0');  // huge coordinates: nothing is cut
+    std::snprintf(wide.data(), wide.size(), "%8.3f%8.3f%8.3f", x, y, z);
+    out.append(wide.data(), static_cast<std::size_t>(n));
+}
+
+std::string fixed(double value, const char* format) {
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, format, value);
+    return n > 0 && static_cast<std::size_t>(n) < sizeof text ? std::string(text, static_cast<std::size_t>(n))
+                                                              : std::string();
+}
+
+}  // namespace
+
+std::string formatModel(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
+                        const pdb_values& placed, const ChainRenaming& chains, const ModelRemarks& remarks) {
+    std::string out;
+    std::size_t size = 256;
+    for (const std::string& line : recLines) size += line.size() + 1;
+    for (const std::string& line : ligLines) size += line.size() + 8;
+    out.reserve(size);
+    out += "REMARK   conformation " + std::to_string(remarks.conf) + "\n";
+    if (remarks.energy) out += "REMARK   energy " + fixed(static_cast<double>(*remarks.energy), "%.4f") + "\n";
+    if (remarks.cluster) {
+        out += "REMARK   cluster rank " + std::to_string(remarks.cluster->rank) + ", size " +
+               std::to_string(remarks.cluster->size) + "\n";
+    }
+    if (remarks.quality) {
+        out += "REMARK   DockQ " + fixed(remarks.quality->dockq, "%.4f") + ", CAPRI " +
+               capriName(remarks.quality->capri) + "\n";
+    }
+    for (const auto& [from, to] : chains.renamed) {
+        out += std::string("REMARK   ligand chain ") + from + " written as " + to + "\n";
+    }
+    for (const std::string& line : recLines) out.append(line).append("\n");
+    out += "TER\n";
+    for (std::size_t a = 0; a < ligLines.size(); ++a) {
+        const std::string& line = ligLines[a];
+        std::string head = line.substr(0, 30);
+        head[21] = chains.of(head[21]);
+        out += head;
+        appendCoordinates(static_cast<double>(placed.x[a]), static_cast<double>(placed.y[a]),
+                          static_cast<double>(placed.z[a]), out);
+        out.append(line, 54).append("\n");
+    }
+    out += "TER\nEND\n";
+    return out;
+}
+
+}  // namespace ostrel

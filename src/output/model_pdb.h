@@ -1,0 +1,20 @@
+#pragma once
+// A model: a complex as one PDB file that viewers, refinement and scoring
+// programs read, from the input's own lines.
+#include <string>
+#include <vector>
+
+#include "core/struct.h"
+#include "values/model_values.h"
+
+namespace ostrel {
+
+// The REMARK lines, the receptor's ATOM lines exactly as read, TER, the
+// ligand's ATOM lines as read with columns 31-54 holding the placed
+// coordinates ("%8.3f" each, as the placed-ligand PDB; a value that needs more
+// room widens its field) and column 22 the chain as renamed, TER, END. Every
+// line of ligLines (at least 54 characters) is atom i of placed.
+std::string formatModel(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
+                        const pdb_values& placed, const ChainRenaming& chains, const ModelRemarks& remarks);
+
+}  // namespace ostrel

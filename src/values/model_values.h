@@ -1,0 +1,36 @@
+#pragma once
+// What a model (a complex written out) says about itself, and how its ligand
+// chains are lettered.
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "values/quality_values.h"
+
+namespace ostrel {
+
+// Ligand chains written under another letter, because the receptor uses theirs.
+struct ChainRenaming {
+    std::vector<std::pair<char, char>> renamed;  // (as read, as written), in the ligand's order
+
+    char of(char chain) const {
+        for (const auto& [from, to] : renamed) {
+            if (from == chain) return to;
+        }
+        return chain;
+    }
+};
+
+struct ModelRemarks {
+    std::int32_t conf = 0;
+    std::optional<float> energy;  // with -energy
+    struct ClusterPlace {
+        std::int32_t rank = 0;
+        std::int32_t size = 0;
+    };
+    std::optional<ClusterPlace> cluster;  // with -cluster
+    std::optional<PoseQuality> quality;   // with -native
+};
+
+}  // namespace ostrel

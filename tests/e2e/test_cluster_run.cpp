@@ -1,0 +1,288 @@
+// Runs with -cluster and -models on the scored example through the built
+// binary: the cluster table for any thread count, the models as complexes a
+// reader such as Biopython or DockQ takes, and the refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "test_util.h"
+
+namespace ostrel {
+namespace {
+
+using test::readFile;
+using test::runOstrel;
+using test::TempDir;
+
+const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
+const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
+
+std::vector<std::string> scoredArgs(const std::string& out, std::vector<std::string> extra) {
+    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir", OSTREL_EXAMPLES,
+                                     "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out, "-format", "table"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string cell;
+    while (std::getline(in, cell, '\t')) out.push_back(cell);
+    return out;
+}
+
+// The table's rows (no comments, no header).
+std::vector<std::vector<std::string>> rowsOf(const std::string& table) {
+    std::vector<std::vector<std::string>> rows;
+    bool header = true;
+    for (const std::string& line : lines(table)) {
+        if (line.rfind("# ", 0) == 0) continue;
+        if (header) {
+            EXPECT_EQ(line, "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers");
+            header = false;
+            continue;
+        }
+        rows.push_back(fields(line));
+    }
+    return rows;
+}
+
+TEST(ClusterRun, SameTableForEveryThreadCount) {
+    for (const char* method : {"fcc", "rmsd"}) {
+        SCOPED_TRACE(method);
+        TempDir one;
+        const test::RunResult r = runOstrel(one.str(), scoredArgs(one.str(), {"-energy", "11", "-cluster", method}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, banner + " done\n");
+        EXPECT_EQ(r.err, "");
+        const std::string expected = readFile(one.file("3hsy_A-3hsy_B_clusters.tsv"));
+        const auto rows = rowsOf(expected);
+        ASSERT_GT(rows.size(), 3u);
+        std::set<std::string> seen;
+        std::size_t members = 0;
+        for (const auto& row : rows) {
+            ASSERT_EQ(row.size(), 7u);
+            std::istringstream list(row[6]);
+            std::string conf;
+            std::vector<std::string> confs;
+            while (std::getline(list, conf, ',')) {
+                EXPECT_TRUE(seen.insert(conf).second) << conf;
+                confs.push_back(conf);
+            }
+            EXPECT_EQ(std::to_string(confs.size()), row[2]);
+            if (row[0] != "-") {
+                EXPECT_EQ(confs.at(0), row[3]) << row[0];  // the centre first
+            }
+            members += confs.size();
+        }
+        EXPECT_EQ(members, 500u);  // every conformation once, in a cluster or unclustered
+        for (const char* threads : {"8", "3"}) {
+            TempDir many;
+            ASSERT_EQ(runOstrel(many.str(), scoredArgs(many.str(), {"-energy", "11", "-cluster", method, "-p", threads}))
+                          .status,
+                      0);
+            EXPECT_EQ(readFile(many.file("3hsy_A-3hsy_B_clusters.tsv")), expected) << threads;
+        }
+    }
+}
+
+TEST(ClusterRun, TheNativePoseIsInTheBestFccCluster) {
+    TempDir out;
+    ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-cluster", "fcc"})).status, 0);
+    const std::string table = readFile(out.file("3hsy_A-3hsy_B_clusters.tsv"));
+    const auto head = lines(table);
+    EXPECT_EQ(std::vector<std::string>(head.begin(), head.begin() + 8),
+              (std::vector<std::string>{"# method: fcc", "# fcc cutoff: 0.6", "# strictness: 0.75", "# minimum size: 4",
+                                        "# contacts: residue pairs with a heavy-atom pair closer than 5 A",
+                                        "# energy column: 11", "# ranked by: energy (mean of the 4 best members)",
+                                        "# conformations clustered: 500"}));
+    const auto rows = rowsOf(table);
+    EXPECT_NE(("," + rows.at(0)[6] + ",").find(",1,"), std::string::npos);
+    EXPECT_EQ(rows.back()[0], "-");
+    EXPECT_EQ(rows.back()[1], "unclustered");
+}
+
+// Models against what the other outputs say of the same pose.
+TEST(ClusterRun, ModelIsTheComplexOfThePose) {
+    TempDir out, models, placed;
+    const test::RunResult r =
+        runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-native", native, "-range", "0-3", "-models",
+                                                    models.str(), "-outputPDB", placed.str()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::listDir(models.str()), (std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb", "3hsy_A-3hsy_B_2.pdb",
+                                                                      "3hsy_A-3hsy_B_3.pdb"}));
+    const auto model = lines(readFile(models.file("3hsy_A-3hsy_B_3.pdb")));
+    const auto rec = lines(readFile(OSTREL_EXAMPLES "/3hsy_A.pdb"));
+    const auto lig = lines(readFile(OSTREL_EXAMPLES "/3hsy_B.pdb"));
+    const auto outputPDB = lines(readFile(placed.file("3hsy_B.pdb")));  // the last slot, 3
+    std::vector<std::string> recAtoms, ligAtoms;
+    for (const std::string& l : rec) if (l.rfind("ATOM", 0) == 0) recAtoms.push_back(l);
+    for (const std::string& l : lig) if (l.rfind("ATOM", 0) == 0) ligAtoms.push_back(l);
+    const auto quality = lines(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")));
+    std::size_t header = 0;  // the column names; conformation 0 is no docking result
+    while (header < quality.size() && quality[header].rfind("conf\t", 0) != 0) ++header;
+    for (int conf = 1; conf <= 3; ++conf) {  // each model's remarks give its row of the quality table
+        const auto row = fields(quality.at(header + std::size_t(conf)));
+        ASSERT_EQ(row.at(0), std::to_string(conf));
+        const auto head = lines(readFile(models.file("3hsy_A-3hsy_B_" + std::to_string(conf) + ".pdb")));
+        EXPECT_EQ(head.at(0), "REMARK   conformation " + row[0]);
+        EXPECT_EQ(head.at(1), "REMARK   energy " + row[1]);
+        EXPECT_EQ(head.at(2), "REMARK   DockQ " + row[7] + ", CAPRI " + row[8]);
+    }
+    const auto row3 = fields(quality.at(header + 3));
+    ASSERT_EQ(model.size(), 3 + recAtoms.size() + 1 + ligAtoms.size() + 2);
+    EXPECT_EQ(model[0], "REMARK   conformation 3");
+    EXPECT_EQ(model[1], "REMARK   energy " + row3[1]);
+    EXPECT_EQ(model[2], "REMARK   DockQ " + row3[7] + ", CAPRI " + row3[8]);
+    std::size_t at = 3;
+    for (const std::string& l : recAtoms) EXPECT_EQ(model[at++], l);
+    EXPECT_EQ(model[at++], "TER");
+    std::set<char> recChains, ligChains;
+    for (const std::string& l : recAtoms) recChains.insert(l[21]);
+    for (std::size_t a = 0; a < ligAtoms.size(); ++a, ++at) {
+        const std::string& l = model[at];
+        EXPECT_EQ(l.substr(0, 30), ligAtoms[a].substr(0, 30));
+        EXPECT_EQ(l.substr(30, 24), outputPDB[a].substr(30, 24));  // the coordinates of -outputPDB
+        EXPECT_EQ(l.substr(54), ligAtoms[a].substr(54));            // occupancy, B-factor, element, charge
+        EXPECT_NE(l.substr(54, 6).find_first_of("0123456789"), std::string::npos);  // occupancy present
+        EXPECT_NE(l.substr(76, 2), "  ");                                          // element present
+        ligChains.insert(l[21]);
+    }
+    EXPECT_EQ(model[at++], "TER");
+    EXPECT_EQ(model[at++], "END");
+    for (const char c : ligChains) EXPECT_EQ(recChains.count(c), 0u) << c;
+}
+
+TEST(ClusterRun, ModelsOfClusterCentres) {
+    TempDir out, models;
+    const test::RunResult r = runOstrel(
+        out.str(), scoredArgs(out.str(), {"-energy", "11", "-cluster", "rmsd", "-radius", "5", "-top", "100", "-models",
+                                          models.str()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto rows = rowsOf(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));
+    ASSERT_EQ(test::listDir(models.str()).size(), rows.size());
+    for (const auto& row : rows) {
+        const auto model = lines(readFile(models.file("3hsy_A-3hsy_B_cluster_" + row[0] + ".pdb")));
+        EXPECT_EQ(model.at(0), "REMARK   conformation " + row[3]);
+        EXPECT_EQ(model.at(1), "REMARK   energy " + row[4]);
+        EXPECT_EQ(model.at(2), "REMARK   cluster rank " + row[0] + ", size " + row[2]);
+        EXPECT_EQ(model.back(), "END");
+    }
+}
+
+// Cross-docking: every protein is chain A.
+TEST(ClusterRun, LigandChainsTheReceptorUsesAreRenamed) {
+    TempDir pdb, out, models;
+    std::filesystem::copy_file(OSTREL_EXAMPLES "/3hsy_A.pdb", pdb.file("rec.pdb"));
+    std::filesystem::copy_file(OSTREL_EXAMPLES "/3hsy_A.pdb", pdb.file("lig.pdb"));
+    const test::RunResult r =
+        runOstrel(out.str(), {"-dockingFile", OSTREL_EXAMPLES "/docking.txt", "-pdbDir", pdb.str(), "-rec", "rec",
+                              "-lig", "lig", "-o", out.str(), "-format", "table", "-pose", "2", "-models", models.str()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "In the models, ligand chain A is written as B: the receptor has chain A too\n");
+    const auto model = lines(readFile(models.file("rec-lig_2.pdb")));
+    EXPECT_EQ(model.at(1), "REMARK   ligand chain A written as B");
+    std::size_t ter = 0;
+    for (const std::string& l : model) {
+        if (l == "TER") ++ter;
+        if (l.rfind("ATOM", 0) == 0) {
+            EXPECT_EQ(l[21], ter == 0 ? 'A' : 'B');
+        }
+    }
+    EXPECT_EQ(ter, 2u);
+}
+
+TEST(ClusterRun, Refusals) {
+    TempDir out;
+    struct Case {
+        std::vector<std::string> extra;
+        int status;
+        std::string err;
+    };
+    const std::string missing = out.file("missing");
+    const Case cases[] = {
+        {{"-cluster", "fcc", "-rankBy", "energy"}, 2, "Ranking clusters by energy needs -energy\n"},
+        {{"-fcc", "0.5"}, 2, "Option -fcc needs -cluster fcc\n"},
+        {{"-cluster", "fcc", "-radius", "3"}, 2, "Option -radius needs -cluster rmsd\n"},
+        {{"-cluster", "rmsd", "-minSize", "2"}, 2, "Option -minSize needs -cluster fcc\n"},
+        {{"-rankBy", "size"}, 2, "Option -rankBy needs -cluster\n"},
+        {{"-cluster", "kmeans"}, 2, "Clustering method not valid: kmeans (fcc or rmsd)\n"},
+        {{"-cluster", "fcc", "-fcc", "1.5"}, 2, "FCC cutoff not valid: 1.5 (a number above 0 and at most 1)\n"},
+        {{"-cluster", "fcc", "-strictness", "0"}, 2, "Strictness not valid: 0 (a number above 0 and at most 1)\n"},
+        {{"-cluster", "rmsd", "-radius", "-1"}, 2, "Cluster radius not valid: -1 (a number above 0)\n"},
+        {{"-cluster", "fcc", "-minSize", "0"}, 2,
+         "Minimum cluster size not valid: 0 (-minSize takes a whole number, 1 or more)\n"},
+        {{"-cluster", "rmsd", "-rankBy", "votes"}, 2, "Cluster ranking not valid: votes (size or energy)\n"},
+        {{"-models", ""}, 2, "Option -models needs a directory, not an empty value\n"},
+        {{"-models", missing}, 1, "Cannot write to " + missing + ": No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        TempDir result;
+        const test::RunResult r = runOstrel(result.str(), scoredArgs(result.str(), c.extra));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(test::listDir(result.str()).empty());
+    }
+}
+
+// An input under an output's name is refused, and stays as it was.
+TEST(ClusterRun, NeverWritesOverAnInput) {
+    TempDir dir;
+    const std::string docking = readFile(OSTREL_EXAMPLES "/scored/docking.txt");
+    for (const std::string& name : {std::string("3hsy_A-3hsy_B_clusters.tsv"), std::string("3hsy_A-3hsy_B_1.pdb")}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        test::writeFile(path, docking);
+        std::vector<std::string> args = {"-dockingFile", path, "-pdbDir", OSTREL_EXAMPLES, "-rec", "3hsy_A", "-lig",
+                                         "3hsy_B", "-o", dir.str(), "-format", "table", "-pose", "1", "-cluster", "fcc",
+                                         "-minSize", "1"};
+        if (name.find("_1.pdb") != std::string::npos) args = {"-dockingFile", path, "-pdbDir", OSTREL_EXAMPLES, "-rec",
+                                                              "3hsy_A", "-lig", "3hsy_B", "-o", dir.str(), "-format",
+                                                              "table", "-pose", "1", "-models", dir.str()};
+        const test::RunResult r = runOstrel(dir.str(), args);
+        EXPECT_EQ(r.status, 1);
+        const std::string what = name.find("_1.pdb") != std::string::npos ? "the model" : "the cluster table";
+        EXPECT_EQ(r.err, "Refusing to write " + what + " to " + path + ": it is the input file " + path + "\n");
+        EXPECT_EQ(readFile(path), docking);
+        std::filesystem::remove(path);
+        std::filesystem::remove(dir.file("3hsy_A-3hsy_B_interface.tsv"));
+    }
+}
+
+// The README's example, run as it stands from the project's top directory.
+TEST(ClusterRun, ReadmeExampleIsWhatTheRunWrites) {
+    const std::string top = OSTREL_EXAMPLES "/..";
+    const std::string readme = readFile(top + "/README.md");
+    const std::string marker = "$ head -15 out/fcc/3hsy_A-3hsy_B_clusters.tsv | cut -c1-90\n";
+    const std::size_t from = readme.find(marker);
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = readme.find("```\n", from);
+    const std::string shown = readme.substr(from + marker.size(), to - from - marker.size());
+    EXPECT_NE(readme.find("Ostrel -dockingFile examples/scored/docking.txt -pdbDir examples -rec 3hsy_A -lig 3hsy_B "
+                          "-o out/fcc -format table -energy 11 -cluster fcc\n"),
+              std::string::npos);
+    TempDir out;
+    const test::RunResult r =
+        runOstrel(top, {"-dockingFile", "examples/scored/docking.txt", "-pdbDir", "examples", "-rec", "3hsy_A",
+                        "-lig", "3hsy_B", "-o", out.str(), "-format", "table", "-energy", "11", "-cluster", "fcc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string head;
+    const auto all = lines(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));
+    for (std::size_t i = 0; i < 15 && i < all.size(); ++i) head += all[i].substr(0, 90) + "\n";
+    EXPECT_EQ(head, shown);
+}
+
+}  // namespace
+}  // namespace ostrel

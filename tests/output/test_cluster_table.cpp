@@ -1,0 +1,67 @@
+// The cluster table's text.
+#include <gtest/gtest.h>
+
+#include "output/cluster_table.h"
+
+namespace ostrel {
+namespace {
+
+ClusterResult twoClusters(ClusterMethod method, bool withEnergy) {
+    ClusterResult r;
+    r.method = method;
+    r.rankedBy = withEnergy && method == ClusterMethod::fcc ? ClusterRanking::energy : ClusterRanking::size;
+    r.withEnergy = withEnergy;
+    Cluster a;
+    a.rank = 1, a.number = 2, a.members = {7, 3, 9}, a.centreEnergy = -12.5f, a.meanEnergyBest4 = -10.25;
+    Cluster b;
+    b.rank = 2, b.number = 1, b.members = {4}, b.centreEnergy = -1.0f, b.meanEnergyBest4 = -1.0;
+    r.clusters = {a, b};
+    r.unclustered = method == ClusterMethod::fcc ? std::vector<std::int32_t>{5, 1} : std::vector<std::int32_t>{};
+    r.conformations = {1, 3, 4, 5, 7, 9};
+    r.rankOfConformation = {0, 1, 2, 0, 1, 1};
+    return r;
+}
+
+TEST(ClusterTable, FccWithEnergies) {
+    ClusterTableHead head;
+    head.settings.method = ClusterMethod::fcc;
+    head.energyColumn = 11;
+    EXPECT_EQ(formatClusterTable(head, twoClusters(ClusterMethod::fcc, true)),
+              "# method: fcc\n"
+              "# fcc cutoff: 0.6\n"
+              "# strictness: 0.75\n"
+              "# minimum size: 4\n"
+              "# contacts: residue pairs with a heavy-atom pair closer than 5 A\n"
+              "# energy column: 11\n"
+              "# ranked by: energy (mean of the 4 best members)\n"
+              "# conformations clustered: 6\n"
+              "# clusters: 2\n"
+              "# unclustered: 2\n"
+              "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers\n"
+              "1\t2\t3\t7\t-12.5000\t-10.2500\t7,3,9\n"
+              "2\t1\t1\t4\t-1.0000\t-1.0000\t4\n"
+              "-\tunclustered\t2\t\t\t\t5,1\n");
+}
+
+TEST(ClusterTable, RmsdWithoutEnergies) {
+    ClusterTableHead head;
+    head.settings.method = ClusterMethod::rmsd;
+    head.settings.radius = 7.5;
+    head.cutoff = 8;
+    head.caAtoms = 42;
+    EXPECT_EQ(formatClusterTable(head, twoClusters(ClusterMethod::rmsd, false)),
+              "# method: rmsd\n"
+              "# radius: 7.5\n"
+              "# CA atoms: 42 (of the ligand residues within 8 A of the receptor in a clustered pose)\n"
+              "# energy column: none\n"
+              "# ranked by: size\n"
+              "# conformations clustered: 6\n"
+              "# clusters: 2\n"
+              "# unclustered: 0\n"
+              "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers\n"
+              "1\t2\t3\t7\t\t\t7,3,9\n"
+              "2\t1\t1\t4\t\t\t4\n");
+}
+
+}  // namespace
+}  // namespace ostrel

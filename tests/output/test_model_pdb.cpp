@@ -1,0 +1,57 @@
+// A model's text: remarks, the receptor's lines as read, the ligand's lines
+// with only the coordinates (and a renamed chain) replaced.
+#include <gtest/gtest.h>
+
+#include "output/model_pdb.h"
+
+namespace ostrel {
+namespace {
+
+TEST(ModelPdb, KeepsEveryColumnButTheCoordinatesAndTheRenamedChain) {
+    const std::vector<std::string> rec = {
+        "ATOM      1  N   GLY A   1      11.104   6.134  -6.504  1.00 20.00           N  ",
+        "ATOM      2  CA  GLY A   1      11.639   6.071  -5.147  0.50 21.00           C1+"};
+    const std::vector<std::string> lig = {
+        "ATOM      1  N   ALA A   7       1.000   2.000   3.000  0.75 33.10      SEG1 N  ",
+        "ATOM      2  CA  ALA C   7       1.000   2.000   3.000",  // a file without columns 55-80
+        "ATOM      3  C   ALA A   7       1.000   2.000   3.000  1.00  0.00           C"};
+    pdb_values placed;
+    placed.x = {-0.0001f, 12345.678f, 5.0f};
+    placed.y = {-3.25f, 1.5f, -999.999f};
+    placed.z = {0.0f, 2.0f, 1000.0f};
+    ChainRenaming chains;
+    chains.renamed = {{'A', 'B'}};
+    ModelRemarks remarks;
+    remarks.conf = 17;
+    remarks.energy = -42.125f;
+    remarks.cluster = ModelRemarks::ClusterPlace{2, 31};
+    PoseQuality q;
+    q.dockq = 0.61234;
+    q.capri = CapriClass::medium;
+    remarks.quality = q;
+    EXPECT_EQ(formatModel(rec, lig, placed, chains, remarks),
+              "REMARK   conformation 17\n"
+              "REMARK   energy -42.1250\n"
+              "REMARK   cluster rank 2, size 31\n"
+              "REMARK   DockQ 0.6123, CAPRI medium\n"
+              "REMARK   ligand chain A written as B\n" +
+                  rec[0] + "\n" + rec[1] + "\n" +
+                  "TER\n"
+                  "ATOM      1  N   ALA B   7      -0.000  -3.250   0.000  0.75 33.10      SEG1 N  \n"
+                  "ATOM      2  CA  ALA C   7    12345.678   1.500   2.000\n"
+                  "ATOM      3  C   ALA B   7       5.000-999.9991000.000  1.00  0.00           C\n"
+                  "TER\n"
+                  "END\n");
+}
+
+TEST(ModelPdb, OnlyTheConformationWhenNothingElseIsKnown) {
+    pdb_values placed;
+    placed.x = {1}, placed.y = {2}, placed.z = {3};
+    ModelRemarks remarks;
+    remarks.conf = 3;
+    EXPECT_EQ(formatModel({}, {"ATOM      1  CA  GLY B   1       0.000   0.000   0.000"}, placed, {}, remarks),
+              "REMARK   conformation 3\nTER\nATOM      1  CA  GLY B   1       1.000   2.000   3.000\nTER\nEND\n");
+}
+
+}  // namespace
+}  // namespace ostrel
