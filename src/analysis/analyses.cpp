@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysis/cluster_analysis.h"
+#include "analysis/contact_map_analysis.h"
 #include "analysis/models.h"
 #include "analysis/propensity.h"
 #include "analysis/quality_analysis.h"
@@ -34,6 +35,10 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     }
     const QualityAnalysis* measured = quality.get();
     if (quality) analyses.push_back(std::move(quality));
+    if (settings.propensity) {
+        analyses.push_back(std::make_unique<ContactMapAnalysis>(
+            settings, pdbR, pdbL, measured ? &measured->reference().nativeContacts : nullptr));
+    }
     // Models of a pose carry its quality, measured against the quality analysis's reference.
     std::unique_ptr<ModelWriter> models;
     if (!settings.modelsDir.empty()) {

@@ -40,9 +40,9 @@ ContactMap contactMapOf(const ContactCounts& counts, const RunSettings& settings
     for (const auto& [pair, count] : counts.pairs) {
         if (count > 0) map.pairs.push_back({pair, count, counts.nbConf > 0 ? static_cast<double>(count) / n : 0.0});
     }
-    // The map holds the pairs in residue order already: a stable sort keeps it among equal counts.
-    std::stable_sort(map.pairs.begin(), map.pairs.end(),
-                     [](const ContactCount& a, const ContactCount& b) { return a.count > b.count; });
+    std::sort(map.pairs.begin(), map.pairs.end(), [](const ContactCount& a, const ContactCount& b) {
+        return a.count > b.count || (a.count == b.count && a.pair < b.pair);
+    });
     if (native != nullptr) {
         map.hasNative = true;
         map.native = *native;

@@ -1,7 +1,7 @@
 #include "output/markup.h"
 
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 
 namespace ostrel {
 
@@ -68,10 +68,11 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+// What "%.2f" prints, without printf's cost: a contact map has some 10^5 of them.
 std::string px(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
+    char text[400];  // room for any double
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2);
+    return std::string(text, end.ptr);
 }
 
 }  // namespace ostrel
