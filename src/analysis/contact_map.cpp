@@ -29,6 +29,11 @@ ContactMap contactMapOf(const ContactCounts& counts, const RunSettings& settings
     ContactMap map;
     map.title = "Contact map of " + settings.receptor + " (receptor) and " + settings.ligand + " (ligand) over " +
                 std::to_string(counts.nbConf) + (counts.nbConf == 1 ? " conformation" : " conformations");
+    if (settings.topN > 0) {  // as the propensity plot says it
+        map.title += " (the " + std::to_string(settings.topN) + " best by " +
+                     (settings.zdock ? std::string("ZDOCK score") : "field " + std::to_string(settings.energyColumn)) +
+                     ")";
+    }
     map.recTitle = "receptor " + settings.receptor;
     map.ligTitle = "ligand " + settings.ligand;
     map.nbConf = counts.nbConf;
