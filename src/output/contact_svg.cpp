@@ -138,16 +138,16 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& 
              (cell >= 6 ? "1.5" : "0.6") + "\"/>\n";
     }
 
-    // Chain boundaries across the map.
+    // Chain boundaries across the map, a short tick into the margins: the labels name the chains.
     for (std::size_t i = 1; i < rows.size(); ++i) {
         if (rec[static_cast<std::size_t>(rows[i])].chain == rec[static_cast<std::size_t>(rows[i - 1])].chain) continue;
         const double y = y0 + cell * static_cast<double>(i);
-        line(s, x0 - 40, y, x0 + mapWidth, y, "#333333", " stroke-dasharray=\"4 3\"");
+        line(s, x0 - 6, y, x0 + mapWidth, y, "#333333", " stroke-dasharray=\"4 3\"");
     }
     for (std::size_t i = 1; i < cols.size(); ++i) {
         if (lig[static_cast<std::size_t>(cols[i])].chain == lig[static_cast<std::size_t>(cols[i - 1])].chain) continue;
         const double x = x0 + cell * static_cast<double>(i);
-        line(s, x, y0 - 40, x, y0 + mapHeight, "#333333", " stroke-dasharray=\"4 3\"");
+        line(s, x, y0 - 6, x, y0 + mapHeight, "#333333", " stroke-dasharray=\"4 3\"");
     }
 
     // Residue labels: rows on the left, columns above, turned.
