@@ -38,7 +38,7 @@ public:
     void write(const std::string& path, const pdb_values& placed, ModelRemarks remarks, QualityWork* work) const;
 
     const QualityReference* quality() const { return quality_; }
-    bool withEnergy() const { return settings_.energyColumn > 0; }
+    bool withEnergy() const { return hasEnergies(settings_); }
 
 private:
     const RunSettings& settings_;

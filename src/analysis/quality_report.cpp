@@ -65,8 +65,10 @@ ReportSection qualityReport(const QualityReportInput& in) {
     r.tables.push_back(std::move(classes));
 
     const bool byEnergy = hasEnergies(in.settings);
-    r.tables.push_back(topsTable(byEnergy ? "The best conformations by energy" : "The first conformations in slot order",
-                                 "counted", in.tops));
+    const std::string ranked = !byEnergy               ? "The first conformations in slot order"
+                               : in.settings.zdock ? "The best conformations by energy (minus the ZDOCK score)"
+                                                   : "The best conformations by energy";
+    r.tables.push_back(topsTable(ranked, "counted", in.tops));
     if (in.centres) {
         r.tables.push_back(topsTable("The centres of the best clusters (" + in.centres->clustering + ")", "clusters",
                                      in.centres->tops));

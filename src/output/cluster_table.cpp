@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "values/energy_values.h"
+
 namespace ostrel {
 
 namespace {
@@ -53,11 +55,7 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
                              : " (of the ligand residues within " + number(static_cast<double>(head.cutoff), "%g") +
                                    " A of the receptor in a clustered pose)\n");
     }
-    out += "# energy column: " +
-           (head.energyColumn > 0 ? std::to_string(head.energyColumn)
-            : head.zdock          ? std::string("none (the energies are minus the ZDOCK scores)")
-                                  : std::string("none")) +
-           "\n";
+    out += "# energy column: " + energyColumnText(head.energyColumn, head.zdock) + "\n";
     out += "# ranked by: " + clusterRankingText(result) + "\n";
     out += "# conformations clustered: " + std::to_string(result.conformations.size()) + "\n";
     out += "# clusters: " + std::to_string(result.clusters.size()) + "\n";

@@ -118,15 +118,17 @@ void centres(std::string& s, const Panel& p, const std::vector<FunnelPoint>& pos
              colourOf(ranked[i]->capri) + "\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
     }
     const Box inside{p.left, top, p.left + panelWidth, top + plotHeight};
-    // Directions to try, as (x, y) steps of the label's centre from the dot's.
-    constexpr double directions[][2] = {{1, -0.6}, {1, 0.6}, {-1, -0.6}, {-1, 0.6}, {0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    // Directions to try, as (x, y) steps of the label's centre from the dot's:
+    // up right first, as a reader looks for it.
+    constexpr double directions[][2] = {{1, -0.6},  {1, 0.6},    {-1, -0.6}, {-1, 0.6}, {0, -1},    {0, 1},
+                                        {1, 0},     {-1, 0},     {0.5, -1},  {0.5, 1},  {-0.5, -1}, {-0.5, 1}};
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         const std::string label = std::to_string(ranked[i]->clusterRank);
         const double w = 7.5 * static_cast<double>(label.size()), h = 12;
         const auto [x, y] = at[i];
         Box chosen{x + centreDot + 1, y - centreDot - h + 5, x + centreDot + 1 + w, y - centreDot + 5};
         bool far = false, found = false;
-        for (int ring = 0; ring < 4 && !found; ++ring) {
+        for (int ring = 0; ring < 8 && !found; ++ring) {
             const double d = centreDot + 2 + 14 * ring;
             for (const auto& dir : directions) {
                 const double cx = x + dir[0] * (d + w / 2), cy = y + dir[1] * (d + h / 2);

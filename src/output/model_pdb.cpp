@@ -36,7 +36,10 @@ std::string formatModel(const std::vector<std::string>& recLines, const std::vec
     for (const std::string& line : ligLines) size += line.size() + 8;
     out.reserve(size);
     out += "REMARK   conformation " + std::to_string(remarks.conf) + "\n";
-    if (remarks.energy) out += "REMARK   energy " + fixed(static_cast<double>(*remarks.energy), "%.4f") + "\n";
+    if (remarks.energy) {
+        out += "REMARK   energy " + fixed(static_cast<double>(*remarks.energy), "%.4f") +
+               (remarks.zdockEnergy ? " (minus the ZDOCK score)\n" : "\n");
+    }
     if (remarks.cluster) {
         out += "REMARK   cluster rank " + std::to_string(remarks.cluster->rank) + ", size " +
                std::to_string(remarks.cluster->size) + "\n";
