@@ -176,6 +176,36 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
     }
 }
 
+// The page but its command line, which names the thread count and the folders.
+std::string withoutCommandLine(const std::string& html) {
+    const std::size_t from = html.find("<p><code>");
+    return html.substr(0, from) + html.substr(html.find("</code></p>", from));
+}
+
+// Every file of a clustered run, pictures and models included, for any thread count.
+TEST(ClusterOutputsRun, SameFilesForEveryThreadCount) {
+    for (const char* method : {"fcc", "rmsd"}) {
+        SCOPED_TRACE(method);
+        TempDir one, eight;
+        for (const auto& [dir, threads] : {std::pair<const TempDir*, const char*>{&one, "1"}, {&eight, "8"}}) {
+            ASSERT_EQ(runOstrel(dir->str(), scoredArgs(dir->str(), {"-energy", "11", "-propensity", "-native", native,
+                                                                    "-cluster", method, "-top", "200", "-models",
+                                                                    dir->str(), "-p", threads}))
+                          .status,
+                      0);
+        }
+        const std::vector<std::string> files = test::listDir(one.str());
+        EXPECT_EQ(files, test::listDir(eight.str()));
+        EXPECT_GT(files.size(), 12u);
+        for (const std::string& name : files) {
+            SCOPED_TRACE(name);
+            const std::string x = readFile(one.file(name)), y = readFile(eight.file(name));
+            EXPECT_TRUE(name.find("_report.html") != std::string::npos ? withoutCommandLine(x) == withoutCommandLine(y)
+                                                                        : x == y);
+        }
+    }
+}
+
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
