@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "run/run.h"
 
 namespace {
@@ -52,8 +53,8 @@ int run(int argc, char** argv, Messages& messages) {
     const ConformationRange range = selectConformations(settings, dock_res);
     const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
-    messages.warnings += fewCAWarning(pdbL, pdbPath(settings.pdbDir, settings.ligand));
-    checkOutputIsNoInput(settings);
+    messages.warnings += fewCAWarning(pdbL, structurePath(settings.pdbDir, settings.ligand));
+    checkOutputIsNoInput(settings, pdbL);
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     runConformations(settings, dock_res, pdbR, pdbL, range, analyses);
     std::printf(" done\n");

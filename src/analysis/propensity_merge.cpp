@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/error.h"
-#include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "output/propensity_table.h"
 
 namespace ostrel {
@@ -16,7 +16,8 @@ namespace {
 
 // What follows "OUT/REC-LIG" in the name of each file a -propensity run writes.
 const char* const propensitySuffixes[] = {"_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb",
-                                          "_propensity.pml", "_propensity.cxc",     "_propensity.svg"};
+                                          "_rec_propensity.cif", "_lig_propensity.cif", "_propensity.pml",
+                                          "_propensity.cxc",     "_propensity.svg"};
 
 // A whole number of at most 18 digits; false otherwise.
 bool wholeNumber(std::string_view text, std::int64_t& value) {
@@ -179,8 +180,8 @@ void mergePropensityTables(RunSettings settings, const std::vector<std::string>&
     settings.energyColumn = wholeNumber(first.energyColumn, column) ? static_cast<std::int32_t>(column) : 0;
     settings.topN = 0;
     PropensityAnalysis analysis(settings, pdbR, pdbL,
-                                readAtomLines(pdbPath(settings.pdbDir, settings.receptor), pdbR),
-                                readAtomLines(pdbPath(settings.pdbDir, settings.ligand), pdbL));
+                                readAtomLines(structurePath(settings.pdbDir, settings.receptor), pdbR),
+                                readAtomLines(structurePath(settings.pdbDir, settings.ligand), pdbL));
     analysis.addRun(total);
     analysis.finish(nullptr);
 }

@@ -18,9 +18,10 @@ namespace {
 constexpr float contactDistance = 5.0f;     // Å, residue contacts
 constexpr float interfaceDistance = 10.0f;  // Å, interface residues
 
-std::string atomKey(char chain, const text_field<10>& idRes, const text_field<5>& atomName) {
-    std::string key(1, chain);
-    key += idRes.data();
+std::string atomKey(const residue& res, const text_field<5>& atomName) {
+    std::string key(chainName(res));
+    key += '|';
+    key += res.idRes.data();
     key += '|';
     key += atomName.data();
     return key;
@@ -34,7 +35,7 @@ std::vector<std::int32_t> matchAtoms(const pdb_values& lig, const AtomMask& ligO
     for (const residue& res : native.residues) {
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t ai = static_cast<std::size_t>(a);
-            if (nativeOne[ai] != 0) nativeAtoms.emplace(atomKey(res.chain, res.idRes, native.atomName[ai]), a);
+            if (nativeOne[ai] != 0) nativeAtoms.emplace(atomKey(res, native.atomName[ai]), a);
         }
     }
     std::vector<std::int32_t> partner(static_cast<std::size_t>(lig.nbAtom), -1);
@@ -42,7 +43,7 @@ std::vector<std::int32_t> matchAtoms(const pdb_values& lig, const AtomMask& ligO
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t ai = static_cast<std::size_t>(a);
             if (ligOne[ai] == 0) continue;
-            const auto found = nativeAtoms.find(atomKey(res.chain, res.idRes, lig.atomName[ai]));
+            const auto found = nativeAtoms.find(atomKey(res, lig.atomName[ai]));
             if (found == nativeAtoms.end() || found->second < 0) continue;
             partner[ai] = found->second;
             found->second = -1;  // one ligand atom per native atom

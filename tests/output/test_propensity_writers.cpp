@@ -83,7 +83,7 @@ PropensityPanel panelOf(std::size_t n, char secondChain) {
     PropensityPanel p;
     p.title = "receptor A&B <x>";
     for (std::size_t i = 0; i < n; ++i) {
-        p.chain.push_back(i < n / 2 ? 'A' : secondChain);
+        p.chain.emplace_back(1, i < n / 2 ? 'A' : secondChain);
         p.label.push_back(std::to_string(i + 1));
         p.fraction.push_back(static_cast<double>(i % 5) / 4);
         p.highlight.push_back(i % 5 == 4);
@@ -163,7 +163,7 @@ TEST(PropensitySvg, FractionAxisFitsTheBars) {
         PropensityPlot plot;
         PropensityPanel p;
         for (int i = 0; i < 4; ++i) {
-            p.chain.push_back('A');
+            p.chain.emplace_back("A");
             p.label.push_back("x");  // no residue numbers among the axis labels
             p.fraction.push_back(c.most * i / 3);
             p.highlight.push_back(0);

@@ -6,6 +6,7 @@
 #include "core/allocate.h"
 #include "geometry/rotation.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "search/spheres.h"
 #include "test_pose.h"
 
