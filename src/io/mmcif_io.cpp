@@ -41,6 +41,7 @@ struct AtomSiteReader {
     std::string_view pairTag;
     std::vector<std::string_view> tags;
     std::vector<std::string_view> row;
+    std::size_t rows = 0;  // rows handed over
     std::optional<AtomSiteMapper> mapper;
 
     template <typename Input>
@@ -48,12 +49,19 @@ struct AtomSiteReader {
         if (block == 0) block = blocks;
         if (block != blocks) throw pegtl::parse_error("_atom_site in a second data block", in);
     }
+    // The loop ends inside a row: named at its last value.
+    [[noreturn]] void failShortRow() const {
+        const long line = 1 + static_cast<long>(std::count(text.data(), row.back().data(), '\n'));
+        failInput(name, line, "_atom_site row " + std::to_string(rows + 1) + " has " + std::to_string(row.size()) +
+                                  " of its " + std::to_string(tags.size()) + " values");
+    }
     void value(std::string_view v) {
         if (!mapper) mapper.emplace(tags, text, name);  // the tags are all known at the first value
         row.push_back(v);
         if (row.size() < tags.size()) return;
         mapper->addRow(row);
         row.clear();
+        ++rows;
     }
 };
 
@@ -102,8 +110,8 @@ struct Collect<rules::loop_value> {
 template <>
 struct Collect<rules::loop> {
     template <typename Input>
-    static void apply(const Input& in, AtomSiteReader& r) {
-        if (r.inAtomSiteLoop && !r.row.empty()) throw pegtl::parse_error("Wrong number of values in the loop", in);
+    static void apply(const Input&, AtomSiteReader& r) {
+        if (r.inAtomSiteLoop && !r.row.empty()) r.failShortRow();
         r.inAtomSiteLoop = false;
     }
 };
