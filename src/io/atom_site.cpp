@@ -63,6 +63,14 @@ std::string hybrid36(std::int64_t n) {
     return text;
 }
 
+// text right-justified in width characters (more when it is longer), into to.
+std::string_view rightJustified(std::string_view text, std::size_t width, char (&to)[16]) {
+    const std::size_t pad = text.size() < width ? width - text.size() : 0;
+    std::memset(to, ' ', pad);
+    std::memcpy(to + pad, text.data(), text.size());
+    return std::string_view(to, pad + text.size());
+}
+
 // The element as columns 77-78 hold it: right-justified, upper case.
 std::string elementColumns(std::string_view symbol) {
     std::string e;
@@ -161,8 +169,8 @@ AtomSiteMapper::AtomSiteMapper(std::vector<std::string_view> tags, std::string_v
     for (const auto& [index, what] : needed) {
         if (index < 0) fail(name_ + ": _atom_site has no " + what + " column\n");
     }
-    // About one line of text per row.
-    const std::size_t rows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    // Rows of atoms take some 60 to 100 bytes each.
+    const std::size_t rows = text.size() / 64;
     for (std::vector<float>* v : {&pdb_.x, &pdb_.y, &pdb_.z, &pdb_.occupancy}) v->reserve(rows);
     pdb_.atomName.reserve(rows);
     pdb_.element.reserve(rows);
@@ -197,9 +205,9 @@ void AtomSiteMapper::storeRow(const Row& row) {
     }
     // The key as PDB columns 23-27 hold it: the number right-justified in 4, the code.
     char key[16];
-    const int keyLength = std::snprintf(key, sizeof key, "%4.*s%c", static_cast<int>(number.size()), number.data(),
-                                        code[0]);
-    const std::string_view idRes(key, static_cast<std::size_t>(keyLength));
+    const std::size_t keyLength = rightJustified(number, 4, key).size();
+    key[keyLength] = code[0];
+    const std::string_view idRes(key, keyLength + 1);
     const std::string_view longChain = chain.size() > 1 ? chain : std::string_view();
 
     bool opens = pdb_.residues.empty();
@@ -218,8 +226,7 @@ void AtomSiteMapper::storeRow(const Row& row) {
                          " characters");
         }
         char padded[16];
-        std::snprintf(padded, sizeof padded, "%3.*s", static_cast<int>(resName.size()), resName.data());
-        copyText(res.resName, padded);
+        copyText(res.resName, rightJustified(resName, 3, padded));
         copyText(res.idRes, idRes);
         res.chain = chain[0];
         copyText(res.longChain, longChain);
@@ -248,13 +255,15 @@ void AtomSiteMapper::storeRow(const Row& row) {
     const std::string_view id = row.has(c_.id) ? row.value(c_.id) : std::string_view();
     const auto [idEnd, idError] = std::from_chars(id.data(), id.data() + id.size(), serial);
     if (idError != std::errc() || idEnd != id.data() + id.size()) serial = 0;  // ids need not be numbers
-    char columns[32];
+    char digits[16];
+    char columns[16];
     if (serial > 99999 && serial < 100000 + 2 * 26LL * 36 * 36 * 36 * 36) {
         copyText(pdb_.serialText.emplace_back(), hybrid36(serial));
         pdb_.idAtom.push_back(0);
     } else if (serial >= -9999 && serial <= 99999) {
-        std::snprintf(columns, sizeof columns, "%5d", static_cast<int>(serial));
-        copyText(pdb_.serialText.emplace_back(), std::string_view(columns, 5));
+        const auto written = std::to_chars(digits, digits + sizeof digits, serial);
+        copyText(pdb_.serialText.emplace_back(),
+                 rightJustified(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)), 5, columns));
         pdb_.idAtom.push_back(static_cast<std::int32_t>(serial));
     } else {
         copyText(pdb_.serialText.emplace_back(), "*****");

@@ -103,6 +103,12 @@ std::size_t LineReader::readSome(char* to, std::size_t size) {
     return gzip_->read(to, size);
 }
 
+std::string_view LineReader::peek() {
+    while (end_ - begin_ < 4096 && fill()) {
+    }
+    return std::string_view(buffer_.data() + begin_, end_ - begin_);
+}
+
 std::string LineReader::readAll() {
     std::string text = buffer_.substr(begin_, end_ - begin_);
     begin_ = end_ = 0;

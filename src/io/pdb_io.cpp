@@ -70,7 +70,9 @@ float readCoordinate(std::string_view line, std::size_t column, const LineReader
     const Field field(line, column, 8);
     const char* start = field.text;
     while (*start == ' ') ++start;
-    const std::string columns = "coordinate in columns " + std::to_string(column) + "-" + std::to_string(column + 7);
+    auto columns = [column] {
+        return "coordinate in columns " + std::to_string(column) + "-" + std::to_string(column + 7);
+    };
     if (*start == '\0') return 0.0f;
     char* end = nullptr;
     // In double, then to the nearest single-precision value.
@@ -78,10 +80,10 @@ float readCoordinate(std::string_view line, std::size_t column, const LineReader
     const bool hex = std::strpbrk(start, "xX") != nullptr;
     while (*end == ' ') ++end;
     if (end == start || *end != '\0' || hex) {
-        failAtomLine(lines, line, columns + " is not a number: " + quoted(field.text));
+        failAtomLine(lines, line, columns() + " is not a number: " + quoted(field.text));
     }
     const float value = static_cast<float>(read);
-    if (!std::isfinite(value)) failAtomLine(lines, line, columns + " is not a finite number: " + quoted(field.text));
+    if (!std::isfinite(value)) failAtomLine(lines, line, columns() + " is not a finite number: " + quoted(field.text));
     return value;
 }
 

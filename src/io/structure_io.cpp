@@ -13,9 +13,35 @@ namespace {
 // The other names of a structure, in the order they are looked for.
 constexpr const char* otherExtensions[] = {".pdb.gz", ".cif", ".cif.gz", ".mmcif", ".mmcif.gz"};
 
-// The structure file's text, decompressed, without a byte-order mark.
-std::string readText(const std::string& path) {
-    LineReader file = LineReader::openFile(path);
+enum class Form { pdb, mmcif, undecided };
+
+// mmCIF when the first line that is neither blank nor a comment starts with
+// "data_" (in any case); undecided when the text given ends before that line.
+Form formOf(std::string_view text, bool whole) {
+    std::size_t i = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    for (;;) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+        if (i == text.size() || text[i] != '#') break;
+        i = text.find('\n', i);
+        if (i == std::string_view::npos) return whole ? Form::pdb : Form::undecided;
+    }
+    const char* data = "data_";
+    for (std::size_t k = 0; k < 5; ++k) {
+        if (i + k == text.size()) return whole ? Form::pdb : Form::undecided;
+        const char c = text[i + k] >= 'A' && text[i + k] <= 'Z' ? static_cast<char>(text[i + k] - 'A' + 'a') : text[i + k];
+        if (c != data[k]) return Form::pdb;
+    }
+    return Form::mmcif;
+}
+
+// The file's form from its start; a file long enough to leave it open is read whole.
+Form formOfFile(LineReader& file) {
+    const Form form = formOf(file.peek(), false);
+    return form != Form::undecided ? form : formOf(file.readAll(), true);
+}
+
+// The mmCIF text whole, without a byte-order mark.
+std::string mmcifText(LineReader& file) {
     std::string text = file.readAll();
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     return text;
@@ -25,33 +51,10 @@ bool endsWith(const std::string& text, std::string_view end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-pdb_values parseText(std::string text, const std::string& path) {
-    if (isMmcifText(text)) return parseMmcif(text, path);
-    LineReader lines = LineReader::fromOwnedText(std::move(text), path);
-    return parsePDB(lines);
-}
 
 }  // namespace
 
-bool isMmcifText(std::string_view text) {
-    std::size_t i = 0;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
-    for (;;) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
-        if (i == text.size() || text[i] != '#') break;
-        const std::size_t end = text.find('\n', i);
-        if (end == std::string_view::npos) return false;
-        i = end + 1;
-    }
-    if (text.size() - i < 5) return false;
-    const std::string_view word = text.substr(i, 5);
-    const char* data = "data_";
-    for (std::size_t k = 0; k < 5; ++k) {
-        const char c = word[k] >= 'A' && word[k] <= 'Z' ? static_cast<char>(word[k] - 'A' + 'a') : word[k];
-        if (c != data[k]) return false;
-    }
-    return true;
-}
+bool isMmcifText(std::string_view text) { return formOf(text, true) == Form::mmcif; }
 
 std::string structurePath(const std::string& dir, const std::string& name) {
     const std::string path = pdbPath(dir, name);
@@ -63,7 +66,12 @@ std::string structurePath(const std::string& dir, const std::string& name) {
     return path;
 }
 
-pdb_values readStructure(const std::string& path) { return parseText(readText(path), path); }
+pdb_values readStructure(const std::string& path) {
+    LineReader file = LineReader::openFile(path);
+    // PDB streams through the reader as it always has; mmCIF is parsed whole.
+    if (formOfFile(file) == Form::mmcif) return parseMmcif(mmcifText(file), path);
+    return parsePDB(file);
+}
 
 pdb_values readPDB(const std::string& pdbDir, const std::string& protein) {
     const std::string path = structurePath(pdbDir, protein);
@@ -94,13 +102,10 @@ pdb_values readPDB(const std::string& pdbDir, const std::string& protein) {
 }
 
 std::vector<std::string> readAtomLines(const std::string& path, const pdb_values& pdb) {
-    std::string text = readText(path);
+    LineReader lines = LineReader::openFile(path);
     std::vector<std::string> atoms;
-    if (isMmcifText(text)) {
-        // The file is read, not re-parsed: the lines come from the atoms already stored.
-        return fitsPDBColumns(pdb) ? formatAtomLines(pdb) : atoms;
-    }
-    LineReader lines = LineReader::fromOwnedText(std::move(text), path);
+    // mmCIF has no lines to keep: they are made from the atoms already stored.
+    if (formOfFile(lines) == Form::mmcif) return fitsPDBColumns(pdb) ? formatAtomLines(pdb) : atoms;
     atoms.reserve(static_cast<std::size_t>(pdb.nbAtom));
     std::string_view line;
     // The same lines the PDB reader takes its atoms from.
