@@ -45,9 +45,10 @@ std::string_view unquoted(std::string_view v) {
 // "?" (unknown) and "." (inapplicable), unquoted: no value.
 bool isNull(std::string_view v) { return v == "?" || v == "."; }
 
+// An empty view may hold no pointer at all, which memcpy must not be given.
 template <std::size_t N>
 void copyText(text_field<N>& to, std::string_view from) {
-    std::memcpy(to.data(), from.data(), from.size());
+    if (!from.empty()) std::memcpy(to.data(), from.data(), from.size());
     to[from.size()] = '\0';
 }
 
@@ -67,7 +68,7 @@ std::string hybrid36(std::int64_t n) {
 std::string_view rightJustified(std::string_view text, std::size_t width, char (&to)[16]) {
     const std::size_t pad = text.size() < width ? width - text.size() : 0;
     std::memset(to, ' ', pad);
-    std::memcpy(to + pad, text.data(), text.size());
+    if (!text.empty()) std::memcpy(to + pad, text.data(), text.size());
     return std::string_view(to, pad + text.size());
 }
 
@@ -148,7 +149,8 @@ AtomSiteMapper::AtomSiteMapper(std::vector<std::string_view> tags, std::string_v
     : tags_(std::move(tags)), text_(text), name_(name), pdb_(allocate_pdb(0)) {
     auto column = [&](std::string_view tag) {
         for (std::size_t i = 0; i < tags_.size(); ++i) {
-            if (sameLetters(tags_[i].substr(prefix.size()), tag)) return static_cast<int>(i);
+            // A loop may mix in tags of other categories, shorter ones too.
+            if (isAtomSiteTag(tags_[i]) && sameLetters(tags_[i].substr(prefix.size()), tag)) return static_cast<int>(i);
         }
         return -1;
     };

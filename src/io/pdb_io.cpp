@@ -29,9 +29,10 @@ struct Field {
     }
 };
 
+// An empty view may hold no pointer at all, which memcpy must not be given.
 template <std::size_t N>
 void copyText(text_field<N>& to, std::string_view from) {
-    std::memcpy(to.data(), from.data(), from.size());
+    if (!from.empty()) std::memcpy(to.data(), from.data(), from.size());
     to[from.size()] = '\0';
 }
 

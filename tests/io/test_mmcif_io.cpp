@@ -208,6 +208,9 @@ TEST(MmcifReader, BadFilesAreErrorsNamingFileAndLine) {
         {"no _atom_site", "data_T\n_cell.length_a 1\n", "t.cif: no ATOM rows in _atom_site\n"},
         {"no coordinates column", "data_T\nloop_\n_atom_site.id\n_atom_site.auth_atom_id\n1 CA\n",
          "t.cif: _atom_site has no Cartn_x column\n"},
+        // A loop that mixes in a tag of another category, shorter than "_atom_site.".
+        {"another category in the loop", "data_T\nloop_\n_atom_site.auth_atom_id\n_atom_\nCA 1\n",
+         "t.cif: _atom_site has no Cartn_x column\n"},
         {"no chain column",
          "data_T\nloop_\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n_atom_site.auth_atom_id\n1 2 3 CA\n",
          "t.cif: _atom_site has no auth_asym_id or label_asym_id column\n"},
