@@ -28,3 +28,7 @@ compiler_package() {
     *) echo g++ ;;
   esac
 }
+
+# What building Ostrel needs besides a compiler: Eigen (superposition), zlib
+# (gzip inputs), gemmi and PEGTL (mmCIF, header-only).
+build_packages=(cmake make libeigen3-dev zlib1g-dev gemmi-dev tao-pegtl-dev)
