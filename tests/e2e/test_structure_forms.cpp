@@ -174,5 +174,43 @@ TEST(StructureForms, AnMmcifOnlyStructureThroughATableRun) {
     EXPECT_STREQ(moved.residues.back().idRes.data(), "350377 ");
 }
 
+// Chunk tables of a receptor whose names no PDB line holds add up to the files,
+// its mmCIF propensity copy included, of one run over all of them.
+TEST(StructureForms, MergedChunksOfAWideNamedReceptorGiveTheDirectRun) {
+    TempDir dir;
+    const pdb_values one = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    test::fs::create_directories(dir.file("in"));
+    ASSERT_EQ(writeStructure(test::replicated(one, {{"AA1", 0, 0, 0, 10000}}), dir.file("in/wide.pdb")),
+              dir.file("in/wide.cif"));
+    test::fs::copy_file(OSTREL_EXAMPLES "/3hsy_B.pdb", dir.file("in/3hsy_B.pdb"));
+    auto run = [&](const std::string& out, const std::vector<std::string>& extra) {
+        test::fs::create_directories(dir.file(out));
+        std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir",
+                                         dir.file("in"), "-rec", "wide", "-lig", "3hsy_B", "-o", dir.file(out),
+                                         "-format", "table", "-energy", "11", "-propensity"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ASSERT_EQ(runOstrel(dir.str(), args).status, 0);
+    };
+    run("whole", {});
+    run("part1", {"-range", "0-250"});
+    run("part2", {"-range", "251-500"});
+    test::fs::create_directories(dir.file("merged"));
+    const std::string command = test::shellQuote(OSTREL_MERGE_BINARY) + " -pdbDir " + test::shellQuote(dir.file("in")) +
+                                " -rec wide -lig 3hsy_B -o " + test::shellQuote(dir.file("merged")) + " " +
+                                test::shellQuote(dir.file("part1/wide-3hsy_B_propensity.tsv")) + " " +
+                                test::shellQuote(dir.file("part2/wide-3hsy_B_propensity.tsv"));
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<std::string> names = test::listDir(dir.file("merged"));
+    EXPECT_EQ(names, (std::vector<std::string>{"wide-3hsy_B_lig_propensity.pdb", "wide-3hsy_B_propensity.cxc",
+                                               "wide-3hsy_B_propensity.pml", "wide-3hsy_B_propensity.svg",
+                                               "wide-3hsy_B_propensity.tsv", "wide-3hsy_B_rec_propensity.cif"}));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readFile(dir.file("merged/" + name)) == readFile(dir.file("whole/" + name)));
+    }
+    EXPECT_NE(readFile(dir.file("whole/wide-3hsy_B_propensity.tsv")).find("rec\tAA1\tASN\t10004\t\t"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace ostrel
