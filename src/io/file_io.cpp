@@ -103,8 +103,8 @@ std::size_t LineReader::readSome(char* to, std::size_t size) {
     return gzip_->read(to, size);
 }
 
-std::string_view LineReader::peek() {
-    while (end_ - begin_ < 4096 && fill()) {
+std::string_view LineReader::peek(std::size_t atLeast) {
+    while (end_ - begin_ < atLeast && fill()) {
     }
     return std::string_view(buffer_.data() + begin_, end_ - begin_);
 }

@@ -37,9 +37,9 @@ public:
     // say) is an error naming the file.
     std::string readAll();
 
-    // The start of what is not read yet, without taking it: at least 4 KiB
-    // where the text is longer. Valid until the next call.
-    std::string_view peek();
+    // The start of what is not read yet, without taking it: at least atLeast
+    // bytes where the text is longer. Valid until the next call.
+    std::string_view peek(std::size_t atLeast);
 
     static constexpr std::size_t maxLine = std::size_t{1} << 30;
     static constexpr std::size_t maxText = std::size_t{4} << 30;

@@ -203,6 +203,7 @@ std::string elementOf(const pdb_values& pdb, std::size_t a) {
     std::string e = a < pdb.element.size() ? trimmed(pdb.element[a].data()) : "";
     if (!e.empty()) return e;
     const text_field<5>& name = pdb.atomName[a];
+    if (name[0] == '\0' || name[1] == '\0') return {};
     if (name[0] == ' ' || isDigit(name[0])) return std::string(1, name[1]);
     if (std::strlen(name.data()) == 4 || name[1] == ' ') return std::string(1, name[0]);
     return std::string{name[0], name[1]};
@@ -235,7 +236,8 @@ std::string formatMmcif(const pdb_values& pdb, const std::string& blockName, con
         std::vector<std::string>& v = loop.values;
         v.reserve(static_cast<std::size_t>(pdb.nbAtom) * loop.tags.size());
         for (const residue& res : pdb.residues) {
-            const std::string chain = orNull(trimmed(chainName(res)), "''");
+            // A chain made in code may be the NUL character: blank, as '' says.
+            const std::string chain = res.chain == '\0' ? "''" : orNull(trimmed(chainName(res)), "''");
             const std::string resName = orNull(trimmed(res.resName.data()), "?");
             const std::string seq = orNull(std::string(residueNumber(res)), "?");
             const char code = insertionCode(res);

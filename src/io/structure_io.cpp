@@ -34,10 +34,15 @@ Form formOf(std::string_view text, bool whole) {
     return Form::mmcif;
 }
 
-// The file's form from its start; a file long enough to leave it open is read whole.
+// The file's form from as much of its start as it takes; nothing is taken from it.
 Form formOfFile(LineReader& file) {
-    const Form form = formOf(file.peek(), false);
-    return form != Form::undecided ? form : formOf(file.readAll(), true);
+    for (std::size_t want = 4096;; want *= 2) {
+        const std::string_view head = file.peek(want);
+        // Past a line's greatest length, PDB: its reader then says what is wrong.
+        const bool whole = head.size() < want || want > LineReader::maxLine;
+        const Form form = formOf(head, whole);
+        if (form != Form::undecided) return form;
+    }
 }
 
 // The mmCIF text whole, without a byte-order mark.
@@ -50,7 +55,6 @@ std::string mmcifText(LineReader& file) {
 bool endsWith(const std::string& text, std::string_view end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
-
 
 }  // namespace
 

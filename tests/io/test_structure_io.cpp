@@ -34,10 +34,11 @@ TEST(StructureReader, TheContentDecidesTheForm) {
         // A byte-order mark, blank and comment lines before the data_ line.
         {"y.cif", "\xEF\xBB\xBF\n# made by hand\n  \nDATA_" + exampleCif.substr(5), cif},
         {"y.cif.gz", test::gzipped("\xEF\xBB\xBF" + exampleCif), cif},
-        // The start of the file leaves it open: it is read whole to decide.
-        {"z.cif", "#" + std::string(5000, 'x') + "\n" + exampleCif, cif},
-        {"z.cif.gz", test::gzipped(std::string(100, '#') + "\n" + std::string(9000, '\n') + exampleCif), cif},
-        {"z.pdb", std::string(100, ' ') + "\n" + example, pdb},
+        // Comments longer than the reader's first chunks: it looks further to decide.
+        {"z.cif", "#" + std::string(3 << 20, 'x') + "\n#\n" + exampleCif, cif},
+        {"z.cif.gz", test::gzipped(std::string(100, '#') + "\n" + std::string(3 << 20, '\n') + exampleCif), cif},
+        {"z.pdb", std::string(3 << 20, ' ') + "\n" + example, pdb},
+        {"comments.pdb", "#" + std::string(3 << 20, 'x') + "\n" + example, pdb},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
