@@ -16,11 +16,15 @@ using text_field = std::array<char, N>;
 // index firstAtom on: a residue holds any number of atoms, hydrogens included.
 //
 // Names wider than the PDB columns (from mmCIF) are kept whole; every writer
-// prints them through the accessors below, never `chain` alone:
-// - the chain: chainName(res), e.g. "A" or "AA1";
+// prints them through the accessors below, never `chain` alone, and code that
+// compares chains (matching residues of two structures) compares chainName:
+// - the chain: chainName(res), e.g. "A" or "AA1" ("A" and "AA1" both have
+//   `chain` 'A');
 // - the residue: idRes whole where one field holds number and insertion code
 //   (interface files), or residueNumber(res) and insertionCode(res) apart
 //   (tables), e.g. "12" and 'A', or "10234" and ' '.
+// A structure file is written through writeStructure (io/structure_io.h): PDB
+// when every name fits its columns, else mmCIF.
 struct residue {
     // Columns 23-27 verbatim: sequence number and insertion code. From mmCIF the
     // number right-justified in 4 characters, more when it needs more, then the
