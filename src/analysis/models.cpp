@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "io/file_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "output/model_pdb.h"
 
 namespace ostrel {
@@ -58,11 +59,11 @@ std::string chainRenamingWarning(const ChainRenaming& chains) {
 ModelWriter::ModelWriter(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
                          const QualityReference* quality)
     : settings_(settings),
-      recLines_(readAtomLines(pdbPath(settings.pdbDir, settings.receptor), pdbR)),
-      ligLines_(readAtomLines(pdbPath(settings.pdbDir, settings.ligand), pdbL)),
+      recLines_(readAtomLines(structurePath(settings.pdbDir, settings.receptor), pdbR)),
+      ligLines_(readAtomLines(structurePath(settings.pdbDir, settings.ligand), pdbL)),
       chains_(chainRenaming(pdbR, pdbL)),
       quality_(quality),
-      inputs_{pdbPath(settings.pdbDir, settings.receptor), pdbPath(settings.pdbDir, settings.ligand),
+      inputs_{structurePath(settings.pdbDir, settings.receptor), structurePath(settings.pdbDir, settings.ligand),
               settings.dockingFile} {
     if (!settings.nativeFile.empty()) inputs_.push_back(settings.nativeFile);
 }

@@ -11,7 +11,7 @@
 #include "analysis/contact_merge.h"
 #include "analysis/quality_analysis.h"
 #include "core/error.h"
-#include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "output/propensity_table.h"
 #include "values/energy_values.h"
 
@@ -21,8 +21,9 @@ namespace {
 
 // What follows "OUT/REC-LIG" in the name of each file a -propensity run writes.
 const char* const propensitySuffixes[] = {"_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb",
-                                          "_propensity.pml", "_propensity.cxc",     "_propensity.svg",
-                                          "_contacts.tsv",   "_contacts.svg"};
+                                          "_rec_propensity.cif", "_lig_propensity.cif", "_propensity.pml",
+                                          "_propensity.cxc",     "_propensity.svg",     "_contacts.tsv",
+                                          "_contacts.svg"};
 
 // A whole number of at most 18 digits; false otherwise.
 bool wholeNumber(std::string_view text, std::int64_t& value) {
@@ -224,8 +225,8 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
             }
         }
     }
-    const std::string recName = pdbPath(settings.pdbDir, settings.receptor);
-    const std::string ligName = pdbPath(settings.pdbDir, settings.ligand);
+    const std::string recName = structurePath(settings.pdbDir, settings.receptor);
+    const std::string ligName = structurePath(settings.pdbDir, settings.ligand);
     const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
     std::string notes;

@@ -9,7 +9,7 @@
 #include "analysis/quality_report.h"
 #include "core/error.h"
 #include "io/file_io.h"
-#include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "output/funnel_svg.h"
 #include "output/quality_table.h"
 
@@ -18,16 +18,15 @@ namespace ostrel {
 namespace {
 
 QualityReference readReference(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL) {
-    const std::string recPath = pdbPath(settings.pdbDir, settings.receptor);
-    const std::string ligPath = pdbPath(settings.pdbDir, settings.ligand);
+    const std::string recPath = structurePath(settings.pdbDir, settings.receptor);
+    const std::string ligPath = structurePath(settings.pdbDir, settings.ligand);
     const std::string table = qualityTableName(settings);
     for (const std::string& input : {recPath, ligPath, settings.dockingFile, settings.nativeFile}) {
         if (sameFile(table, input)) {
             fail("Refusing to write the quality table to " + table + ": it is the input file " + input + "\n");
         }
     }
-    LineReader lines = LineReader::openFile(settings.nativeFile);
-    const pdb_values native = parsePDB(lines);
+    const pdb_values native = readStructure(settings.nativeFile);
     const AtomMask recAtoms = heavyAtomsOneLocation(pdbR);
     const AtomMask ligAtoms = heavyAtomsOneLocation(pdbL);
     const AtomMask nativeAtoms = heavyAtomsOneLocation(native);

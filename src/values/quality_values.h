@@ -36,12 +36,14 @@ struct PoseQuality {
 };
 
 // A chain letter as messages and comment lines show it: the letter, or "blank".
-inline std::string chainLabel(char chain) { return chain == ' ' || chain == '\0' ? "blank" : std::string(1, chain); }
+inline std::string chainLabel(const std::string& chain) {
+    return chain.empty() || chain == " " || chain[0] == '\0' ? "blank" : chain;
+}
 
 // How one chain of the ligand was aligned with one of the native file.
 struct ChainAlignment {
-    char ligandChain = ' ';
-    char nativeChain = ' ';
+    std::string ligandChain = " ";  // whole chain names
+    std::string nativeChain = " ";
     std::int32_t ligandResidues = 0;
     std::int32_t nativeResidues = 0;
     std::int32_t aligned = 0;     // residue pairs

@@ -48,7 +48,7 @@ TEST(QualityTable, RowsRoundEachColumnAndLeaveEnergyEmptyWithoutOne) {
 TEST(QualityTable, HeadAndSummary) {
     const std::string columns = "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\tclashes\tnat_correct\t"
                                 "model_contacts\n";
-    EXPECT_EQ(formatQualityHead({"n.pdb", {{'B', 'B', 376, 376, 376, 0}}, 2981, 2981, 86, 93, 110, true, 354, 376}),
+    EXPECT_EQ(formatQualityHead({"n.pdb", {{"B", "B", 376, 376, 376, 0}}, 2981, 2981, 86, 93, 110, true, 354, 376}),
               "# native ligand: n.pdb\n"
               "# aligned residues: 376 (ligand chain B, 376 residues; native chain B, 376 residues), 0 mismatched\n"
               "# matched atoms: 2981 of 2981 heavy atoms of the ligand\n# native contacts: 86\n"
@@ -56,7 +56,7 @@ TEST(QualityTable, HeadAndSummary) {
               "# lrmsd: receptor backbone after superposing the ligand (ligand 376 residues, receptor 354)\n" +
                   columns);
     // Two chains, one of them blank in the native; the receptor the larger.
-    EXPECT_EQ(formatQualityHead({"n.pdb", {{'B', 'B', 10, 9, 9, 0}, {'C', ' ', 5, 5, 5, 2}}, 70, 80, 4, 3, 2, false,
+    EXPECT_EQ(formatQualityHead({"n.pdb", {{"B", "B", 10, 9, 9, 0}, {"C", " ", 5, 5, 5, 2}}, 70, 80, 4, 3, 2, false,
                                  99, 15}),
               "# native ligand: n.pdb\n"
               "# aligned residues: 9 (ligand chain B, 10 residues; native chain B, 9 residues), 0 mismatched\n"
