@@ -3,6 +3,8 @@
 // chains are lettered.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,15 +12,16 @@
 
 namespace ostrel {
 
-// Ligand chains written under another letter, because the receptor uses theirs.
+// Ligand chains written under another letter, because the receptor uses their
+// names. Whole chain names ("A", "AA1").
 struct ChainRenaming {
-    std::vector<std::pair<char, char>> renamed;  // (as read, as written), in the ligand's order
+    std::vector<std::pair<std::string, std::string>> renamed;  // (as read, as written), in the ligand's order
 
-    char of(char chain) const {
+    std::string of(std::string_view chain) const {
         for (const auto& [from, to] : renamed) {
             if (from == chain) return to;
         }
-        return chain;
+        return std::string(chain);
     }
 };
 

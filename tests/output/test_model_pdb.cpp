@@ -20,7 +20,7 @@ TEST(ModelPdb, KeepsEveryColumnButTheCoordinatesAndTheRenamedChain) {
     placed.y = {-3.25f, 1.5f, -999.999f};
     placed.z = {0.0f, 2.0f, 1000.0f};
     ChainRenaming chains;
-    chains.renamed = {{'A', 'B'}};
+    chains.renamed = {{"A", "B"}};
     ModelRemarks remarks;
     remarks.conf = 17;
     remarks.energy = -42.125f;
