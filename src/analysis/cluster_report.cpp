@@ -91,7 +91,8 @@ ReportSection clusterReport(const ClusterReportInput& in) {
 
     const std::string path = clusterTableName(in.settings);
     r.files.push_back({path.substr(path.find_last_of('/') + 1),
-                       "every cluster with all its members" + std::string(fcc ? ", and the conformations left unclustered" : "")});
+                       std::string("every cluster with all its members") +
+                           (fcc ? ", and the conformations left unclustered" : "")});
     return r;
 }
 

@@ -172,8 +172,9 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
         bad("the head lacks one of conformations counted, slots, cutoff, energy column, top");
     }
     std::int64_t setting = 0;
-    if (head.energyColumn != "none" && head.energyColumn != zdockEnergyColumn && !(wholeNumber(head.energyColumn, setting) && setting >= 1 &&
-                                         setting <= std::numeric_limits<std::int32_t>::max())) {
+    const bool named = head.energyColumn == "none" || head.energyColumn == zdockEnergyColumn;
+    if (!named && !(wholeNumber(head.energyColumn, setting) && setting >= 1 &&
+                    setting <= std::numeric_limits<std::int32_t>::max())) {
         bad("the energy column is neither none nor a whole number: " + quoted(head.energyColumn));
     }
     if (head.top != "all" && !(wholeNumber(head.top, setting) && setting >= 1 &&

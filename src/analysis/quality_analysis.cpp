@@ -162,7 +162,7 @@ void QualityAnalysis::writeRows(const ClusterResult* clusters, OutputFile& rowFi
         const std::optional<std::int32_t> rank = clusters != nullptr ? clusters->rankOf(row.conf) : std::nullopt;
         formatQualityRow(row.conf, withEnergy ? std::optional<float>(row.energy) : std::nullopt, row.quality, rank,
                          text);
-        if (text.size() >= 1 << 16) {
+        if (text.size() >= std::size_t{1} << 16) {
             rowFile.write(text);
             text.clear();
         }

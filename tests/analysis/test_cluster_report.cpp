@@ -43,7 +43,8 @@ TEST(ClusterReport, BestClustersWithTheirModels) {
     const ReportSection s = clusterReport({settings, head, result, models, {}});
     EXPECT_EQ(s.heading, "Clusters");
     EXPECT_EQ(s.lines, (std::vector<std::string>{
-                           "RMSD clustering of 36 conformations (radius 9 Å over 57 CA atoms of the ligand): 25 clusters.",
+                           "RMSD clustering of 36 conformations (radius 9 Å over 57 CA atoms of the ligand): "
+                           "25 clusters.",
                            "Ranked by size, then the centre's energy.",
                            "The 20 best of 25 clusters are shown; the cluster table holds them all."}));
     ASSERT_EQ(s.tables.size(), 1u);

@@ -167,9 +167,9 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
         for (const std::size_t rank : {1u, 5u, 10u}) {
             const std::string fewer =
                 clusters.size() < rank ? "; " + std::to_string(clusters.size()) + " clusters" : "";
+            const char* what = std::min(rank, clusters.size()) == 1 ? " centre" : " centres";
             centres.push_back("# top " + std::to_string(rank) + (rank == 1 ? " cluster (" : " clusters (") +
-                              m.ranking + fewer + "): " +
-                              figures(centreClasses, rank, std::min(rank, clusters.size()) == 1 ? " centre" : " centres"));
+                              m.ranking + fewer + "): " + figures(centreClasses, rank, what));
         }
         summary.insert(after, centres.begin(), centres.end());
         EXPECT_EQ(clustered.summary, summary);
