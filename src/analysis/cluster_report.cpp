@@ -17,7 +17,7 @@ std::string number(double value, const char* format) {
 
 // The first members, the centre first: a cluster of hundreds stays one line.
 std::string membersText(const std::vector<std::int32_t>& members) {
-    constexpr std::size_t shown = 8;
+    constexpr std::size_t shown = 5;
     std::string text;
     for (std::size_t i = 0; i < members.size() && i < shown; ++i) {
         text += (i > 0 ? ", " : "") + std::to_string(members[i]);
@@ -64,6 +64,7 @@ ReportSection clusterReport(const ClusterReportInput& in) {
     ReportTable table;
     table.caption = "The best clusters";
     table.columns = {"rank", "cluster", "size", "centre", "centre energy", "mean energy of the best 4", "members"};
+    table.textColumn = 6;
     const bool measured = !in.centreQuality.empty();
     if (measured) table.columns.insert(table.columns.end(), {"centre DockQ", "centre CAPRI class"});
     const bool linked = !in.models.empty();

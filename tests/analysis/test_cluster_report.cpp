@@ -24,7 +24,7 @@ ClusterResult manyClusters(std::int32_t n) {
     return r;
 }
 
-// The best 20 of many, the members of a large cluster cut to the first 8, and
+// The best 20 of many, the members of a large cluster cut to the first 5, and
 // each model named from the page's folder, wherever -models put it.
 TEST(ClusterReport, BestClustersWithTheirModels) {
     RunSettings settings;
@@ -54,7 +54,7 @@ TEST(ClusterReport, BestClustersWithTheirModels) {
     EXPECT_EQ(t.linkColumn, 7);
     ASSERT_EQ(t.rows.size(), 20u);
     EXPECT_EQ(t.rows[0], (std::vector<std::string>{"1", "25", "12", "100", "-1.0000", "-0.5000",
-                                                   "100, 101, 102, 103, 104, 105, 106, 107, … (12)",
+                                                   "100, 101, 102, 103, 104, … (12)",
                                                    "../models/R-L_cluster_1.pdb"}));
     EXPECT_EQ(t.rows[19][6], "2000");
     ASSERT_EQ(s.files.size(), 1u);

@@ -225,9 +225,10 @@ TEST(ReportHtml, SectionsTablesLinksAndPictures) {
     ReportSection c;
     c.heading = "Clusters";
     ReportTable t;
-    t.columns = {"rank", "model"};
-    t.rows = {{"1", "models/R-L_cluster_1.pdb"}, {"2", ""}};
+    t.columns = {"rank", "model", "members"};
+    t.rows = {{"1", "models/R-L_cluster_1.pdb", "7, 9"}, {"2", "", "8"}};
     t.linkColumn = 1;
+    t.textColumn = 2;
     t.sortable = true;
     c.tables.push_back(t);
     r.clusters = c;
@@ -238,8 +239,11 @@ TEST(ReportHtml, SectionsTablesLinksAndPictures) {
     EXPECT_EQ(html.find("<?xml"), std::string::npos);
     EXPECT_NE(html.find("<svg xmlns"), std::string::npos);
     EXPECT_NE(html.find("<a href=\"R-L%20quality.tsv\">R-L quality.tsv</a>"), std::string::npos);
-    EXPECT_NE(html.find("<td><a href=\"models/R-L_cluster_1.pdb\">models/R-L_cluster_1.pdb</a></td>"),
+    // A model's link names the file, on one line; the members stay text, one or many.
+    EXPECT_NE(html.find("<td style=\"white-space:nowrap\"><a href=\"models/R-L_cluster_1.pdb\">R-L_cluster_1.pdb</a>"
+                        "</td><td>7, 9</td>"),
               std::string::npos);
+    EXPECT_NE(html.find("<tr><td class=\"n\">2</td><td></td><td>8</td></tr>"), std::string::npos);
     EXPECT_NE(html.find("<td class=\"n\">500</td>"), std::string::npos);
     EXPECT_NE(html.find("<table class=\"sortable\">"), std::string::npos);
     // In the page's order, only the sections given.
