@@ -118,6 +118,7 @@ void ModelWriter::write(const std::string& path, const pdb_values& placed, Model
         if (sameFile(path, input)) fail("Refusing to write the model to " + path + ": it is the input file " + input + "\n");
     }
     if (quality_ != nullptr && work != nullptr) remarks.quality = measurePose(*quality_, placed, *work);
+    remarks.zdockEnergy = settings_.zdock && remarks.energy.has_value();
     if (asMmcif()) {
         const std::string name = path.substr(path.rfind('/') + 1);
         writeWholeFile(path, formatModelMmcif(complexOf(pdbR_, placed, chains_), chains_, remarks,

@@ -219,7 +219,7 @@ void PropensityAnalysis::finish(OutputFile*) {
     }
     const PropensityTableHead head{counts_.nbConf,    std::move(slots),       settings_.cutoff,
                                    settings_.energyColumn, settings_.topN,    native_ != nullptr,
-                                   receptorAuc_,      ligandAuc_};
+                                   receptorAuc_,      ligandAuc_,             settings_.zdock};
     writeWholeFile(propensityFileName(settings_, "_propensity.tsv"),
                    formatPropensityTable(head, {"rec", pdbR_.residues, counts_.receptor, rec.fraction, rec.nip},
                                          {"lig", pdbL_.residues, counts_.ligand, lig.fraction, lig.nip}));

@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "io/structure_io.h"
 #include "output/propensity_table.h"
+#include "values/energy_values.h"
 
 namespace ostrel {
 
@@ -171,8 +172,9 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
         bad("the head lacks one of conformations counted, slots, cutoff, energy column, top");
     }
     std::int64_t setting = 0;
-    if (head.energyColumn != "none" && !(wholeNumber(head.energyColumn, setting) && setting >= 1 &&
-                                         setting <= std::numeric_limits<std::int32_t>::max())) {
+    const bool named = head.energyColumn == "none" || head.energyColumn == zdockEnergyColumn;
+    if (!named && !(wholeNumber(head.energyColumn, setting) && setting >= 1 &&
+                    setting <= std::numeric_limits<std::int32_t>::max())) {
         bad("the energy column is neither none nor a whole number: " + quoted(head.energyColumn));
     }
     if (head.top != "all" && !(wholeNumber(head.top, setting) && setting >= 1 &&
@@ -288,6 +290,7 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
     std::int64_t value = 0;
     settings.energyColumn = wholeNumber(first.energyColumn, value) ? static_cast<std::int32_t>(value) : 0;
     settings.topN = wholeNumber(first.top, value) ? static_cast<std::int32_t>(value) : 0;
+    settings.zdock = first.energyColumn == zdockEnergyColumn;
     std::vector<SlotRange> all;
     for (const std::vector<SlotRange>& slots : slotsOf) all.insert(all.end(), slots.begin(), slots.end());
     PropensityAnalysis analysis(settings, pdbR, pdbL, readAtomLines(recName, pdbR), readAtomLines(ligName, pdbL),

@@ -30,7 +30,10 @@ std::string fixed(double value, const char* format) {
 
 std::string remarkLines(const ModelRemarks& remarks, const ChainRenaming& chains, const std::string& lead) {
     std::string out = lead + "conformation " + std::to_string(remarks.conf) + "\n";
-    if (remarks.energy) out += lead + "energy " + fixed(static_cast<double>(*remarks.energy), "%.4f") + "\n";
+    if (remarks.energy) {
+        out += lead + "energy " + fixed(static_cast<double>(*remarks.energy), "%.4f") +
+               (remarks.zdockEnergy ? " (minus the ZDOCK score)\n" : "\n");
+    }
     if (remarks.cluster) {
         out += lead + "cluster rank " + std::to_string(remarks.cluster->rank) + ", size " +
                std::to_string(remarks.cluster->size) + "\n";

@@ -27,7 +27,8 @@ struct ChainRenaming {
 
 struct ModelRemarks {
     std::int32_t conf = 0;
-    std::optional<float> energy;  // with -energy
+    std::optional<float> energy;  // with -energy, or -zdock
+    bool zdockEnergy = false;     // the energy is minus ZDOCK's score
     struct ClusterPlace {
         std::int32_t rank = 0;
         std::int32_t size = 0;

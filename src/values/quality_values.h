@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -61,6 +62,12 @@ struct TopClasses {
     std::int32_t considered = 0;  // n, or fewer when fewer poses were counted
     std::array<std::int32_t, 4> counts{};
     std::optional<CapriClass> best;
+};
+
+// Classes among the centres of a clustering's best clusters.
+struct CentreClasses {
+    std::string clustering;        // the method and its ranking: "fcc, ranked by energy"
+    std::vector<TopClasses> tops;  // considered: the clusters there are, up to the rank
 };
 
 // Conformations per class, indexed by CapriClass.

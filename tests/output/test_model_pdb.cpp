@@ -51,6 +51,10 @@ TEST(ModelPdb, OnlyTheConformationWhenNothingElseIsKnown) {
     remarks.conf = 3;
     EXPECT_EQ(formatModel({}, {"ATOM      1  CA  GLY B   1       0.000   0.000   0.000"}, placed, {}, remarks),
               "REMARK   conformation 3\nTER\nATOM      1  CA  GLY B   1       1.000   2.000   3.000\nTER\nEND\n");
+    remarks.energy = 1440.5f;
+    remarks.zdockEnergy = true;
+    EXPECT_EQ(formatModel({}, {}, placed, {}, remarks),
+              "REMARK   conformation 3\nREMARK   energy 1440.5000 (minus the ZDOCK score)\nTER\nTER\nEND\n");
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ TEST(PropensityTable, RowsAndHead) {
          "# conformations counted: 0\n# slots: none\n# cutoff: 10\n# energy column: none\n# top: all\n"},
         {"merged from runs over ranges apart", {400, {{0, 100}, {300, 500}}, 10.0f, 0, 0, false, 0, 0},
          "# conformations counted: 400\n# slots: 0-100, 300-500\n# cutoff: 10\n# energy column: none\n# top: all\n"},
+        {"the best ZDOCK scores", {50, {{1, 900}}, 10.0f, 0, 50, false, 0, 0, true},
+         "# conformations counted: 50\n# slots: 1-900\n# cutoff: 10\n"
+         "# energy column: none (the energies are minus the ZDOCK scores)\n# top: 50\n"},
     };
     const std::string rows = std::string(propensityHeader) +
                              "rec\tA\tLEU\t44\t\t3\t0.7500\t1.0000\n"

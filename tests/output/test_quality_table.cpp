@@ -90,5 +90,49 @@ TEST(QualityTable, HeadAndSummary) {
               std::string::npos);
 }
 
+// With a clustering: the rank of the pose's cluster last, empty when it is
+// unclustered, and the centres' classes after the ranks, singular and plural.
+TEST(QualityTable, ClusterColumnAndCentreLines) {
+    QualityHead head{"n.pdb", {}, 1, 1, 1, 1, 1, false, 5, 5};
+    head.clusterColumn = true;
+    const std::string text = formatQualityHead(head);
+    EXPECT_EQ(text.substr(text.rfind("conf\t")),
+              "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\tclashes\tnat_correct\tmodel_contacts\t"
+              "cluster\n");
+    const PoseQuality q{1, 0, 1, 0, 0, 1, CapriClass::high, 0, 4, 4};
+    std::string rows;
+    formatQualityRow(3, -2.5f, q, std::optional<std::int32_t>(12), rows);
+    formatQualityRow(4, std::nullopt, q, std::nullopt, rows);
+    EXPECT_EQ(rows, "3\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t12\n"
+                    "4\t\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t\n");
+
+    QualitySummary summary;
+    summary.add({-3, 2, CapriClass::high});
+    CentreClasses centres{"fcc, ranked by energy",
+                          topCentreClasses({CapriClass::incorrect, CapriClass::acceptable, CapriClass::incorrect})};
+    const std::string out =
+        formatQualitySummary(summary.counts(), topClasses(summary, {1, 5}), true, std::nullopt, &centres);
+    EXPECT_EQ(out.substr(out.find("# top 1 by")),
+              "# top 1 by energy: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, 0 incorrect), best high\n"
+              "# top 5 by energy (1 counted): 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, "
+              "0 incorrect), best high\n"
+              "# top 1 cluster (fcc, ranked by energy): 0 of 1 centre acceptable or better (0 high, 0 medium, "
+              "0 acceptable, 1 incorrect), best incorrect\n"
+              "# top 5 clusters (fcc, ranked by energy; 3 clusters): 1 of 3 centres acceptable or better (0 high, "
+              "0 medium, 1 acceptable, 2 incorrect), best acceptable\n"
+              "# top 10 clusters (fcc, ranked by energy; 3 clusters): 1 of 3 centres acceptable or better (0 high, "
+              "0 medium, 1 acceptable, 2 incorrect), best acceptable\n");
+    // One cluster, or none at all.
+    centres.tops = topCentreClasses({CapriClass::medium});
+    EXPECT_NE(formatQualitySummary(summary.counts(), topClasses(summary), true, std::nullopt, &centres)
+                  .find("# top 5 clusters (fcc, ranked by energy; 1 cluster): 1 of 1 centre acceptable or better"),
+              std::string::npos);
+    centres.tops = topCentreClasses({});
+    EXPECT_NE(formatQualitySummary(summary.counts(), topClasses(summary), true, std::nullopt, &centres)
+                  .find("# top 1 cluster (fcc, ranked by energy; 0 clusters): 0 of 0 centres acceptable or better "
+                        "(0 high, 0 medium, 0 acceptable, 0 incorrect), best none\n"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace ostrel
