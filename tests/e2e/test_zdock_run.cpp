@@ -283,6 +283,10 @@ TEST(ZdockRun, ReadmeExampleIsWhatTheRunWrites) {
     EXPECT_EQ(test::listDir(out.str()),
               (std::vector<std::string>{"1CGI_r_u-1CGI_l_u_funnel.svg", "1CGI_r_u-1CGI_l_u_interface.tsv",
                                         "1CGI_r_u-1CGI_l_u_quality.tsv", "1CGI_r_u-1CGI_l_u_report.html"}));
+    // ZDOCK's poses are numbered from 1: the page counts poses, not docking-file slots.
+    const std::string page = readFile(out.file("1CGI_r_u-1CGI_l_u_report.html"));
+    EXPECT_NE(page.find("<td>poses in ZDOCK&#39;s output</td><td class=\"n\">54000</td>"), std::string::npos);
+    EXPECT_EQ(page.find("slots of the docking file"), std::string::npos);
     const std::string table = readFile(out.file("1CGI_r_u-1CGI_l_u_quality.tsv"));
     ASSERT_GE(table.size(), summary.size());
     EXPECT_EQ(table.substr(table.size() - summary.size()), summary);
