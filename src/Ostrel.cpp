@@ -16,6 +16,7 @@
 #include "core/error.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "io/zdock_io.h"
 #include "run/run.h"
 #include "run/run_report.h"
@@ -63,9 +64,9 @@ int run(int argc, char** argv, Messages& messages) {
     const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
     // ZDOCK's poses need no reference orientation, so no CA atoms.
-    if (!zdock) messages.warnings += fewCAWarning(pdbL, pdbPath(settings.pdbDir, settings.ligand));
+    if (!zdock) messages.warnings += fewCAWarning(pdbL, structurePath(settings.pdbDir, settings.ligand));
     if (!settings.modelsDir.empty()) messages.warnings += chainRenamingWarning(chainRenaming(pdbR, pdbL));
-    checkOutputIsNoInput(settings);
+    checkOutputIsNoInput(settings, pdbL);
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     for (const auto& analysis : analyses) messages.warnings += analysis->warnings();
     runConformations(settings, dock_res, pdbR, pdbL, range, analyses, zdock ? &*zdock : nullptr);

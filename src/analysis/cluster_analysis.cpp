@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "analysis/atom_locations.h"
+#include "analysis/cluster_report.h"
 #include "cluster/greedy.h"
 #include "cluster/rmsd.h"
 #include "core/allocate.h"
@@ -146,7 +147,8 @@ void ClusterAnalysis::finish(OutputFile*) {
     for (const std::size_t p : order) poses.push_back(poses_[p]);
 
     const bool withEnergy = hasEnergies(settings_);
-    ClusterTableHead head{cs, settings_.energyColumn, settings_.cutoff, 0, false};
+    ClusterTableHead& head = head_;
+    head = {cs, settings_.energyColumn, settings_.cutoff, 0, false, settings_.zdock};
     GreedyClusters greedy;
     if (fcc) {
         ContactSets sets;
@@ -167,7 +169,25 @@ void ClusterAnalysis::finish(OutputFile*) {
     }
     result_ = rankClusters(greedy, poses, cs.method, rankingOf(cs, withEnergy), withEnergy);
     writeWholeFile(clusterTableName(settings_), formatClusterTable(head, result_));
+    if (place_ && !result_.clusters.empty()) {
+        const Cluster& top = result_.clusters.front();
+        topCentre_.conf = top.centre();
+        topCentre_.size = top.size();
+        topCentre_.placed = allocate_placedCopy(pdbL_);
+        place_(top.centre(), topCentre_.placed);
+    }
     if (models_) writeModels();
+}
+
+void ClusterAnalysis::addToReport(ReportValues& report) const {
+    std::vector<std::string> models;
+    std::vector<std::optional<PoseQuality>> quality;
+    for (std::size_t i = 0; i < result_.clusters.size() && i < reportedClusters; ++i) {
+        const Cluster& c = result_.clusters[i];
+        if (models_) models.push_back(models_->path("cluster_" + std::to_string(c.rank)));
+        if (centreQuality_) quality.push_back(centreQuality_(c.centre()));
+    }
+    report.clusters = clusterReport({settings_, head_, result_, models, quality});
 }
 
 void ClusterAnalysis::writeModels() {

@@ -3,7 +3,9 @@
 // each method needs (integer contact sets, or rigid motions and the ligand
 // residues in contact), the clustering runs once after them, and its result
 // goes to the cluster table and, with -models, to the centres' models.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -12,6 +14,7 @@
 #include "cluster/ranking.h"
 #include "core/struct.h"
 #include "geometry/rigid_motion.h"
+#include "output/cluster_table.h"
 #include "search/spheres.h"
 #include "values/cluster_values.h"
 
@@ -31,8 +34,23 @@ public:
     void setPlacement(PlacePose place) override { place_ = std::move(place); }
     void finish(OutputFile* rowFile) override;
 
+    void addToReport(ReportValues& report) const override;
+    // A centre's measures against the native, asked for by the report page
+    // (after every finish); none without a native.
+    void setCentreQuality(std::function<std::optional<PoseQuality>(std::int32_t conf)> source) {
+        centreQuality_ = std::move(source);
+    }
+
     // After finish: what another output can be handed (a pose's cluster rank, say).
     const ClusterResult& result() const { return result_; }
+
+    // The best cluster's centre, placed at finish; conf -1 when there is no cluster.
+    struct PlacedCentre {
+        std::int32_t conf = -1;
+        std::int32_t size = 0;
+        pdb_values placed;
+    };
+    const PlacedCentre& topCentre() const { return topCentre_; }
 
 private:
     void writeModels();
@@ -51,8 +69,11 @@ private:
     std::vector<RigidMotion> motions_;
     std::vector<std::uint8_t> ligNear_;  // per ligand residue: within the cutoff in a clustered pose
 
+    ClusterTableHead head_;
     ClusterResult result_;
+    PlacedCentre topCentre_;
     PlacePose place_;
+    std::function<std::optional<PoseQuality>(std::int32_t)> centreQuality_;
 };
 
 }  // namespace ostrel

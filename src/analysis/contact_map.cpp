@@ -41,6 +41,7 @@ ContactMap contactMapOf(const ContactCounts& counts, const RunSettings& settings
     map.lastConf = counts.lastConf;
     map.energyColumn = settings.energyColumn;
     map.topN = settings.topN;
+    map.zdock = settings.zdock;
     const double n = static_cast<double>(counts.nbConf);
     for (const auto& [pair, count] : counts.pairs) {
         if (count > 0) map.pairs.push_back({pair, count, counts.nbConf > 0 ? static_cast<double>(count) / n : 0.0});

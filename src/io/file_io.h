@@ -3,19 +3,24 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "io/gzip_input.h"
 
 namespace ostrel {
 
 // Lines of a file or of an inline text, of any length, with the line end
 // ("\n" or "\r\n") removed, and a UTF-8 byte-order mark before the first line. Opening reports as the readers do: a missing path
 // is "No such file : PATH", a failed open is "fopen: TEXT"; a read error names
-// the file.
+// the file. A file (or pipe) whose first bytes are gzip's is decompressed as it
+// is read: the lines, and their numbers, are those of the text inside.
 class LineReader {
 public:
     static LineReader openFile(const std::string& path);
     static LineReader fromText(std::string_view text, std::string name);
+    static LineReader fromOwnedText(std::string text, std::string name);
 
     LineReader(LineReader&& other) noexcept;
     LineReader& operator=(LineReader&&) = delete;
@@ -28,14 +33,26 @@ public:
     long lineNumber() const { return lineNumber_; }
     const std::string& name() const { return name_; }
 
+    // Everything not read yet, whole; more than maxText bytes (a gzip bomb,
+    // say) is an error naming the file.
+    std::string readAll();
+
+    // The start of what is not read yet, without taking it: at least atLeast
+    // bytes where the text is longer. Valid until the next call.
+    std::string_view peek(std::size_t atLeast);
+
     static constexpr std::size_t maxLine = std::size_t{1} << 30;
+    static constexpr std::size_t maxText = std::size_t{4} << 30;
 
 private:
-    LineReader() = default;
+    LineReader();
     bool fill();
+    std::size_t readSome(char* to, std::size_t size);
     bool readLine(std::string_view& line);
 
     int fd_ = -1;
+    std::unique_ptr<GzipInput> gzip_;
+    bool sniffed_ = false;  // the first bytes have been tested for gzip's
     std::string name_;
     std::string buffer_;
     std::size_t begin_ = 0;  // unread part: [begin_, end_)

@@ -38,8 +38,8 @@ std::string residueLabel(const residue& res) {
     std::string number(res.idRes.data());
     number.erase(0, std::min(number.find_first_not_of(' '), number.size()));
     while (!number.empty() && number.back() == ' ') number.pop_back();
-    const char chain = res.chain == '\0' ? ' ' : res.chain;
-    return chain == ' ' ? number : std::string(1, chain) + " " + number;
+    const std::string chain(chainName(res));
+    return chain == " " || chain[0] == '\0' ? number : chain + " " + number;
 }
 
 // The residues of one side that take part in a counted or a native contact, in file order.
@@ -140,12 +140,12 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& 
 
     // Chain boundaries across the map, a short tick into the margins: the labels name the chains.
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        if (rec[static_cast<std::size_t>(rows[i])].chain == rec[static_cast<std::size_t>(rows[i - 1])].chain) continue;
+        if (chainName(rec[static_cast<std::size_t>(rows[i])]) == chainName(rec[static_cast<std::size_t>(rows[i - 1])])) continue;
         const double y = y0 + cell * static_cast<double>(i);
         line(s, x0 - 6, y, x0 + mapWidth, y, "#333333", " stroke-dasharray=\"4 3\"");
     }
     for (std::size_t i = 1; i < cols.size(); ++i) {
-        if (lig[static_cast<std::size_t>(cols[i])].chain == lig[static_cast<std::size_t>(cols[i - 1])].chain) continue;
+        if (chainName(lig[static_cast<std::size_t>(cols[i])]) == chainName(lig[static_cast<std::size_t>(cols[i - 1])])) continue;
         const double x = x0 + cell * static_cast<double>(i);
         line(s, x, y0 - 6, x, y0 + mapHeight, "#333333", " stroke-dasharray=\"4 3\"");
     }

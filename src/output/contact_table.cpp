@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "output/interface_output.h"
+#include "values/energy_values.h"
 
 namespace ostrel {
 
@@ -15,7 +16,7 @@ std::string formatContactTable(const ContactMap& map, const std::vector<residue>
     std::string out = "# conformations counted: " + std::to_string(map.nbConf) + "\n";
     out += "# slots: ";
     out += map.nbConf > 0 ? std::to_string(map.firstConf) + "-" + std::to_string(map.lastConf) : "none";
-    out += "\n# energy column: " + (map.energyColumn > 0 ? std::to_string(map.energyColumn) : "none");
+    out += "\n# energy column: " + energyColumnText(map.energyColumn, map.zdock);
     out += "\n# top: " + (map.topN > 0 ? std::to_string(map.topN) : "all");
     out += std::string("\n# contact: ") + contactRule + "\n";
     out += contactHeader;

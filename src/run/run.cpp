@@ -27,6 +27,7 @@
 #include "io/pdb_io.h"
 #include "geometry/rigid_placement.h"
 #include "geometry/pose_motion.h"
+#include "io/structure_io.h"
 #include "geometry/rotation.h"
 #include "geometry/zdock_motion.h"
 
@@ -108,12 +109,13 @@ void checkOutputPlaces(const RunSettings& settings) {
     if (!settings.modelsDir.empty()) checkWritableDirectory(settings.modelsDir);
 }
 
-void checkOutputIsNoInput(const RunSettings& settings) {
+void checkOutputIsNoInput(const RunSettings& settings, const pdb_values& pdbL) {
     if (settings.constructPDB == 0) return;
-    const std::string output = pdbPath(settings.outputPDB, settings.ligand);
-    for (const std::string& input : {pdbPath(settings.pdbDir, settings.receptor),
-                                     pdbPath(settings.pdbDir, settings.ligand), settings.dockingFile}) {
-        if (sameFile(output, input)) {
+    const std::string output = structureOutputPath(pdbL, pdbPath(settings.outputPDB, settings.ligand));
+    for (const std::string& input : {structurePath(settings.pdbDir, settings.receptor),
+                                     structurePath(settings.pdbDir, settings.ligand), settings.dockingFile,
+                                     settings.nativeFile}) {
+        if (!input.empty() && sameFile(output, input)) {
             fail("Refusing to write the placed ligand to " + output + ": it is the input file " + input + "\n");
         }
     }
@@ -423,7 +425,7 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
         // Each conformation's file would replace the one before: only the last is left.
         pdb_values placed = newPlacedCopy(pdbL);
         placeConformation(poses, pdbR, pdbL, range.slot(total - 1), placed);
-        writePDB(placed, settings.outputPDB, settings.ligand);
+        writeStructure(placed, pdbPath(settings.outputPDB, settings.ligand), OpenReport::plain);
     }
 }
 

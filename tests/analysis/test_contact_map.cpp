@@ -9,7 +9,7 @@
 #include "core/allocate.h"
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
-#include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "output/contact_table.h"
 #include "run/run.h"
 #include "test_molecule.h"

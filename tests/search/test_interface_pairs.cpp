@@ -9,7 +9,7 @@
 #include "core/allocate.h"
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
-#include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "search/interface.h"
 #include "search/interface_pairs.h"
 #include "test_molecule.h"
