@@ -84,7 +84,13 @@ void BM_PropensityOverTable(benchmark::State& state) {
     state.counters["propensity_ms"] = 1000 * propensity / runs;
     state.counters["ratio"] = propensity / table;
 }
-BENCHMARK(BM_PropensityOverTable)->ArgNames({"p"})->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PropensityOverTable)
+    ->ArgNames({"p"})
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 // A pose's 5 Å contacts as the run computes them, right after the pose's
 // placement and interface search, over slots 1 to 2,000: M 0 no contacts (the
@@ -122,7 +128,8 @@ void BM_PoseContacts(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(found);
     const double poses = static_cast<double>(state.iterations()) * static_cast<double>(last);
-    state.counters["per_conformation"] = benchmark::Counter(poses, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_conformation"] =
+        benchmark::Counter(poses, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["contacts_per_pose"] = static_cast<double>(found) / poses;
 }
 BENCHMARK(BM_PoseContacts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -33,7 +33,7 @@ std::string trimmed(const char* text) {
 }
 
 void appendResidue(std::vector<std::string>& row, const residue& res) {
-    row.push_back(std::string(1, res.chain == '\0' ? ' ' : res.chain));
+    row.push_back(res.chain == '\0' ? std::string(" ") : std::string(chainName(res)));  // as the propensity's table
     row.push_back(trimmed(res.resName.data()));
     row.push_back(trimmed(res.idRes.data()));
 }
@@ -45,9 +45,9 @@ ReportSection contactReport(const ContactMap& map, const RunSettings& settings, 
     ReportSection r;
     r.heading = "Contact map";
     r.lines.push_back("Counted: " + std::to_string(map.nbConf) + " conformations" +
-                      (map.nbConf > 0 ? " (slots " + std::to_string(map.firstConf) + " to " +
-                                            std::to_string(map.lastConf) + ")"
-                                      : "") +
+                      (map.nbConf > 0
+                           ? " (slots " + std::to_string(map.firstConf) + " to " + std::to_string(map.lastConf) + ")"
+                           : "") +
                       ". A receptor and a ligand residue are in contact in a conformation when they have a heavy-atom "
                       "pair closer than 5 Å; " +
                       std::to_string(map.pairs.size()) + (map.pairs.size() == 1 ? " pair is" : " pairs are") +

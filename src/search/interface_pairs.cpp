@@ -7,8 +7,8 @@ namespace ostrel {
 
 namespace {
 
-bool touches(const pdb_values& rec, const residue& r, const AtomMask& recMask, ContactQuery query, float lx,
-             float ly, float lz) {
+bool touches(const pdb_values& rec, const residue& r, const AtomMask& recMask, ContactQuery query, float lx, float ly,
+             float lz) {
     for (std::int32_t a = r.firstAtom; a < r.firstAtom + r.nbAtom; ++a) {
         const std::size_t ai = static_cast<std::size_t>(a);
         if (recMask[ai] != 0 && pairUnder(query, rec.x[ai], rec.y[ai], rec.z[ai], lx, ly, lz)) return true;

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "test_util.h"
 
@@ -148,15 +149,15 @@ TEST(PropensityRun, SameFilesForEveryThreadCount) {
 // least half of them is a native contact (conformation 1 is the crystal pose).
 TEST(PropensityRun, ContactMapOfTheBestFiftyHoldsTheNativeContacts) {
     TempDir best, crystal;
-    ASSERT_EQ(runOstrel(best.str(), scoredArgs(scored, best.str(), {"-format", "table", "-energy", "11", "-top", "50",
-                                                                    "-native", OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb"}))
-                  .status,
-              0);
+    const std::vector<std::string> bestFifty = {"-format", "table", "-energy", "11", "-top", "50",
+                                                "-native", OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb"};
+    ASSERT_EQ(runOstrel(best.str(), scoredArgs(scored, best.str(), bestFifty)).status, 0);
     // README shows this picture: scripts/example_pictures.sh makes it again.
     EXPECT_TRUE(readFile(best.file("3hsy_A-3hsy_B_contacts.svg")) ==
                 readFile(OSTREL_EXAMPLES "/scored/3hsy_A-3hsy_B_contacts.svg"))
         << "examples/scored/3hsy_A-3hsy_B_contacts.svg is not current: run scripts/example_pictures.sh";
-    ASSERT_EQ(runOstrel(crystal.str(), scoredArgs(scored, crystal.str(), {"-format", "table", "-pose", "1"})).status, 0);
+    ASSERT_EQ(runOstrel(crystal.str(), scoredArgs(scored, crystal.str(), {"-format", "table", "-pose", "1"})).status,
+              0);
     auto rowsOf = [](const std::string& path) {
         std::vector<std::vector<std::string>> rows;
         std::istringstream in(readFile(path));
@@ -191,10 +192,8 @@ TEST(PropensityRun, ContactMapOfTheBestFiftyHoldsTheNativeContacts) {
     const std::size_t key = svg.find("stroke=\"#2166ac\""), outline = svg.find("stroke=\"#2166ac\"", key + 1);
     ASSERT_NE(outline, std::string::npos);
     EXPECT_EQ(svg.find("stroke=\"#2166ac\"", outline + 1), std::string::npos);
-    const std::size_t path = svg.rfind("<path d=\"", outline);
-    EXPECT_EQ(std::count(svg.begin() + static_cast<std::ptrdiff_t>(path), svg.begin() + static_cast<std::ptrdiff_t>(outline),
-                         'Z'),
-              86);
+    const std::string_view path = std::string_view(svg).substr(0, outline).substr(svg.rfind("<path d=\"", outline));
+    EXPECT_EQ(std::count(path.begin(), path.end(), 'Z'), 86);
 }
 
 // The contact map and fcc clustering take each pose's contacts from one

@@ -21,8 +21,9 @@ namespace {
 using test::molecule;
 
 // The pairs (r, l), r among listed, with a pair of kept atoms under the query, every pair tried.
-std::vector<ResiduePair> bruteForce(const pdb_values& rec, const AtomMask& recMask, const std::vector<std::int32_t>& listed,
-                                    const pdb_values& lig, const AtomMask& ligMask, ContactQuery query) {
+std::vector<ResiduePair> bruteForce(const pdb_values& rec, const AtomMask& recMask,
+                                    const std::vector<std::int32_t>& listed, const pdb_values& lig,
+                                    const AtomMask& ligMask, ContactQuery query) {
     std::set<ResiduePair> found;
     for (const std::int32_t r : listed) {
         const residue& rr = rec.residues[static_cast<std::size_t>(r)];
@@ -87,11 +88,13 @@ TEST(InterfacePairs, RulesMasksAndListsAtTheEdge) {
         }
         EXPECT_EQ(query(rec, recSpheres, recMask, {1, 2}, lig, ligSpheres, ligMask, rule.query),
                   std::vector<ResiduePair>{});
-        EXPECT_EQ(query(rec, recSpheres, recMask, {}, lig, ligSpheres, ligMask, rule.query), std::vector<ResiduePair>{});
+        EXPECT_EQ(query(rec, recSpheres, recMask, {}, lig, ligSpheres, ligMask, rule.query),
+                  std::vector<ResiduePair>{});
     }
     // The masked atom kept: its residue meets ligand residue 2.
-    EXPECT_EQ(query(rec, recSpheres, keepAll(rec), {1}, lig, ligSpheres, ligMask, {d, ContactRule::closerSquaredDouble}),
-              (std::vector<ResiduePair>{{1, 2}}));
+    EXPECT_EQ(
+        query(rec, recSpheres, keepAll(rec), {1}, lig, ligSpheres, ligMask, {d, ContactRule::closerSquaredDouble}),
+        (std::vector<ResiduePair>{{1, 2}}));
 }
 
 TEST(InterfacePairs, NonFiniteAtomsAreInNoPair) {
