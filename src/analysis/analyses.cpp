@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysis/cluster_analysis.h"
+#include "analysis/contact_map_analysis.h"
 #include "analysis/models.h"
 #include "analysis/propensity.h"
 #include "analysis/quality_analysis.h"
@@ -56,7 +57,12 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
         analyses.push_back(std::move(clusters));
     }
     if (propensity) analyses.push_back(std::move(propensity));
+    const QualityAnalysis* measured = quality.get();
     if (quality) analyses.push_back(std::move(quality));
+    if (settings.propensity) {
+        analyses.push_back(std::make_unique<ContactMapAnalysis>(
+            settings, pdbR, pdbL, measured ? &measured->reference().nativeContacts : nullptr));
+    }
     if (models) analyses.push_back(std::make_unique<ModelsAnalysis>(std::move(models)));
     return analyses;
 }

@@ -11,6 +11,7 @@
 #include "core/struct.h"
 #include "values/report_values.h"
 #include "geometry/rigid_motion.h"
+#include "search/contact_index.h"
 
 namespace ostrel {
 
@@ -28,6 +29,9 @@ struct PoseView {
     const SphereSet* ligSpheres = nullptr;
     // The pose as one rigid motion of the ligand as read (double precision).
     const RigidMotion* motion = nullptr;
+    // Its 5 Å residue contacts (analysis/pose_contacts.h), computed once for
+    // every analysis that uses them; null when none does.
+    const std::vector<ResiduePair>* contacts = nullptr;
 };
 
 // Places a counted conformation again, exactly as the loop placed it, into a
@@ -47,6 +51,8 @@ class RunAnalysis {
 public:
     virtual ~RunAnalysis() = default;
     virtual std::unique_ptr<PoseConsumer> makeConsumer() const = 0;
+    // Whether its consumers read PoseView::contacts.
+    virtual bool usesPoseContacts() const { return false; }
     // A file of rows in slot order: its path (empty: none) and what comes before the rows.
     virtual std::string rowFilePath() const { return {}; }
     virtual std::string rowFileHead() const { return {}; }

@@ -22,18 +22,18 @@ namespace {
 
 class ClusterConsumer : public PoseConsumer {
 public:
-    ClusterConsumer(const RunSettings& settings, const pdb_values& pdbR, const PoseContactsReference* contacts,
-                    const SphereSet& recSpheres, const std::vector<std::int32_t>& ligCentral, std::size_t ligRes)
-        : pdbR_(pdbR), contacts_(contacts), recSpheres_(recSpheres), ligCentral_(ligCentral),
-          cutoff_(settings.cutoff) {
-        if (contacts_ == nullptr) ligNear.assign(ligRes, 0);
+    ClusterConsumer(const RunSettings& settings, const pdb_values& pdbR, const SphereSet& recSpheres,
+                    const std::vector<std::int32_t>& ligCentral, std::size_t ligRes)
+        : pdbR_(pdbR), fcc_(settings.cluster.method == ClusterMethod::fcc), recSpheres_(recSpheres),
+          ligCentral_(ligCentral), cutoff_(settings.cutoff) {
+        if (!fcc_) ligNear.assign(ligRes, 0);
     }
 
     void addPose(const PoseView& pose, std::string&) override {
         poses.push_back({pose.conf, pose.energy});
-        if (contacts_ != nullptr) {
-            poseContacts(*contacts_, pose.placed, work_, pairs_);
-            sets.add(pairs_);
+        if (fcc_) {
+            if (pose.contacts == nullptr) fail("internal error: a pose without its contacts for fcc\n");
+            sets.add(*pose.contacts);
             return;
         }
         if (pose.motion == nullptr) fail("internal error: a pose without its rigid motion\n");
@@ -71,12 +71,10 @@ private:
     }
 
     const pdb_values& pdbR_;
-    const PoseContactsReference* contacts_;
+    bool fcc_;
     const SphereSet& recSpheres_;
     const std::vector<std::int32_t>& ligCentral_;
     float cutoff_;
-    PoseContactsWork work_;
-    std::vector<ResiduePair> pairs_;
     std::vector<std::int32_t> recList_;
     SphereSet ligSpheres_;
     LigandContactScratch scratch_;
@@ -112,10 +110,7 @@ ClusterAnalysis::ClusterAnalysis(const RunSettings& settings, const pdb_values& 
             fail("Refusing to write the cluster table to " + table + ": it is the input file " + input + "\n");
         }
     }
-    if (settings.cluster.method == ClusterMethod::fcc) {
-        contacts_ = std::make_unique<PoseContactsReference>(makePoseContactsReference(pdbR, pdbL));
-        return;
-    }
+    if (settings.cluster.method == ClusterMethod::fcc) return;
     if (countCA(pdbL) == 0) {
         fail(pdbPath(settings.pdbDir, settings.ligand) + ": no CA atom, which RMSD clustering needs\n");
     }
@@ -125,8 +120,7 @@ ClusterAnalysis::ClusterAnalysis(const RunSettings& settings, const pdb_values& 
 }
 
 std::unique_ptr<PoseConsumer> ClusterAnalysis::makeConsumer() const {
-    return std::make_unique<ClusterConsumer>(settings_, pdbR_, contacts_.get(), recSpheres_, ligCentral_,
-                                             pdbL_.residues.size());
+    return std::make_unique<ClusterConsumer>(settings_, pdbR_, recSpheres_, ligCentral_, pdbL_.residues.size());
 }
 
 void ClusterAnalysis::merge(PoseConsumer& consumer) {

@@ -10,7 +10,6 @@
 
 #include "analysis/analysis.h"
 #include "analysis/models.h"
-#include "analysis/pose_contacts.h"
 #include "cluster/fcc.h"
 #include "cluster/ranking.h"
 #include "core/struct.h"
@@ -29,6 +28,8 @@ public:
                     std::unique_ptr<ModelWriter> models = nullptr);
 
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
+    // fcc's contact sets are the poses' contacts.
+    bool usesPoseContacts() const override { return settings_.cluster.method == ClusterMethod::fcc; }
     void merge(PoseConsumer& consumer) override;
     void setPlacement(PlacePose place) override { place_ = std::move(place); }
     void finish(OutputFile* rowFile) override;
@@ -58,8 +59,6 @@ private:
     const pdb_values& pdbR_;
     const pdb_values& pdbL_;
     std::unique_ptr<ModelWriter> models_;
-    // fcc
-    std::unique_ptr<PoseContactsReference> contacts_;
     // rmsd: the ligand side of the interface, as the propensity counts it
     SphereSet recSpheres_;
     std::vector<std::int32_t> ligCentral_;

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "analysis/contact_map_analysis.h"
 #include "analysis/contact_merge.h"
 #include "analysis/quality_analysis.h"
 #include "core/error.h"
@@ -275,7 +277,7 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
         }
         slotsOf.push_back(head.slots);
         if (head.hasAuc) withAuc.push_back(tables[i]);
-        chunks.push_back({tables[i], counts.nbConf, counts.firstConf, counts.lastConf});
+        chunks.push_back({tables[i], counts.nbConf, counts.firstConf, counts.lastConf, head.top});
         addCounts(total, counts);
     }
     if (!withAuc.empty() && !quality) {
@@ -298,7 +300,12 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
     analysis.addRun(total);
     analysis.setSlots(joinedSlots(std::move(all)));
     analysis.finish(nullptr);
-    if (!contactTables.empty()) writeContactMap(contactMapOf(contacts, settings, nullptr), settings, pdbR, pdbL);
+    if (!contactTables.empty()) {
+        // Outlined as a direct run against the same native outlines them.
+        const std::optional<std::vector<ContactPair>> native =
+            quality ? std::optional(contactPairsOf(quality->reference().nativeContacts)) : std::nullopt;
+        writeContactMap(contactMapOf(contacts, settings, native ? &*native : nullptr), settings, pdbR, pdbL);
+    }
     return notes;
 }
 

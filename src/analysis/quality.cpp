@@ -56,26 +56,12 @@ void copyPoints(const pdb_values& pdb, const std::vector<std::int32_t>& atoms, d
 }  // namespace
 
 PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work) {
-    // The heavy atoms that may touch the receptor: those of the residues that
-    // come near it, each asked of the finer 5 Å map too. Contacts count the
-    // measured ones, clashes every one.
+    // The heavy atoms that may touch the receptor: contacts count the measured
+    // ones, clashes every one.
+    nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy);
     work.asked.clear();
-    work.askedHeavy.clear();
-    for (std::size_t r = 0; r < placed.residues.size(); ++r) {
-        const std::int32_t rep = ref.ligRepresentative[r];
-        if (rep < 0) continue;
-        const std::size_t p = static_cast<std::size_t>(rep);
-        if (!mayBeNear(ref.nearGrid, placed.x[p], placed.y[p], placed.z[p])) continue;
-        const residue& res = placed.residues[r];
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-            const std::size_t ai = static_cast<std::size_t>(a);
-            if (ref.ligHeavy[ai] == 0 || !mayBeNear(ref.atomNearGrid, placed.x[ai], placed.y[ai], placed.z[ai])) {
-                continue;
-            }
-            const LigandAtom atom{a, static_cast<std::int32_t>(r)};
-            work.askedHeavy.push_back(atom);
-            if (ref.ligMask[ai] != 0) work.asked.push_back(atom);
-        }
+    for (const LigandAtom& atom : work.askedHeavy) {
+        if (ref.ligMask[static_cast<std::size_t>(atom.atom)] != 0) work.asked.push_back(atom);
     }
     residuePairsOfAtoms(ref.index, placed, {5.0f, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
                         work.scratch);

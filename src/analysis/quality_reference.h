@@ -19,13 +19,9 @@ struct QualityReference {
     AtomMask ligMask;         // ligand atoms with a native partner: the only ones measured
     AtomMask ligHeavy;        // the ligand's heavy atoms, one location each, partner or not: for clashes
 
-    // A pose's contacts need only the ligand residues that come near the
-    // receptor: those whose representative atom may lie closer to it than the
-    // residue's largest reach from that atom plus 5 Å. The exact query then
-    // sees no other residue's atoms.
-    std::vector<std::int32_t> ligRepresentative;  // per ligand residue: its atom, -1 without heavy atoms
-    NearGrid nearGrid;
-    NearGrid atomNearGrid;  // the same for an atom by itself, 5 Å
+    // A pose's contacts and clashes need only the heavy atoms that may lie
+    // within 5 Å of the receptor: the exact queries see no other atom.
+    NearResidues near;
     std::int32_t matchedAtoms = 0;
     std::int32_t ligandAtoms = 0;  // of ligHeavy
     std::vector<ChainAlignment> chains;

@@ -1,6 +1,6 @@
 #include "output/contact_table.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "output/interface_output.h"
 #include "values/energy_values.h"
@@ -24,9 +24,13 @@ std::string formatContactTable(const ContactMap& map, const std::vector<residue>
         appendResidueColumns(rec[static_cast<std::size_t>(c.pair.rec)], out);
         out += "\t";
         appendResidueColumns(lig[static_cast<std::size_t>(c.pair.lig)], out);
-        char tail[64];
-        std::snprintf(tail, sizeof tail, "\t%lld\t%.4f\n", static_cast<long long>(c.count), c.fraction);
-        out += tail;
+        // What "%.4f" prints, without printf's cost over many rows.
+        char fraction[400];
+        const std::to_chars_result end =
+            std::to_chars(fraction, fraction + sizeof fraction, c.fraction, std::chars_format::fixed, 4);
+        out += "\t" + std::to_string(c.count) + "\t";
+        out.append(fraction, end.ptr);
+        out += "\n";
     }
     return out;
 }

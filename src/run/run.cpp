@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/pose_contacts.h"
 #include "core/allocate.h"
 #include "core/error.h"
 #include "io/file_io.h"
@@ -296,10 +297,19 @@ RigidMotion motionOfConformation(const PoseSource& poses, const pdb_values& pdbR
     return poseMotion(pdbL, pdbR, poseOf(poses.dock, n, ref.alpha, ref.beta, ref.gamma));
 }
 
+// The receptor residues the search marked, ascending: its final list holds them all.
+void interfaceResidues(const InterfaceWork& work, std::vector<std::int32_t>& list) {
+    list.clear();
+    for (std::int32_t i = 0; i < work.nbCandR; ++i) {
+        const residue* r = work.t_candidateR[static_cast<std::size_t>(i)];
+        if (r->isCandidate == 1) list.push_back(static_cast<std::int32_t>(r - work.recResidues.data()));
+    }
+}
+
 void runWorker(RunState& state, const docking_results& dock_res, const pdb_values& pdbR,
                const InterfaceIndex& interfaceIndex, const pdb_values& pdbL, const PoseSource& poses,
                const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses,
-               std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
+               const PoseContactsReference* contactsRef, std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
     try {
         const RunSettings& settings = state.settings();
         const bool files = settings.format != OutputFormat::table;
@@ -307,6 +317,9 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
         Worker w{newPlacedCopy(pdbL), makeInterfaceWork(pdbR), std::vector<std::string>(state.orderedFiles())};
         std::vector<std::size_t> rowsOf;  // per analysis: its ordered file, or a spare text
         std::string spare;
+        PoseContactsWork contactsWork;
+        std::vector<ResiduePair> contacts;
+        std::vector<std::int32_t> recInterface;
         for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
             consumers.push_back(analysis->makeConsumer());
             rowsOf.push_back(state.fileOf(analysis.get()));
@@ -325,8 +338,18 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
                 // Slots the file does not list are no docking result: never counted.
                 if (dock_res.listed[static_cast<std::size_t>(n)] != 0) {
                     const RigidMotion motion = motionOfConformation(poses, pdbR, pdbL, n);
-                    const PoseView pose{n, dock_res.listEner[static_cast<std::size_t>(n)], w.placed,
-                                        w.work.recResidues, placedLigandSpheres(w.work), &motion};
+                    if (contactsRef != nullptr) {
+                        interfaceResidues(w.work, recInterface);
+                        poseContacts(*contactsRef, pdbR, w.placed, recInterface, placedLigandSpheres(w.work),
+                                     contactsWork, contacts);
+                    }
+                    const PoseView pose{n,
+                                        dock_res.listEner[static_cast<std::size_t>(n)],
+                                        w.placed,
+                                        w.work.recResidues,
+                                        placedLigandSpheres(w.work),
+                                        &motion,
+                                        contactsRef != nullptr ? &contacts : nullptr};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
                         consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
                     }
@@ -368,6 +391,11 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
     // Small chunks keep the workers balanced; the table's reorder window stays small.
     const std::int32_t chunk = static_cast<std::int32_t>(std::clamp<std::int64_t>(total / (workers * 16), 1, 64));
     const InterfaceIndex interfaceIndex = makeInterfaceIndex(pdbR, pdbL, settings.cutoff);  // the receptor never moves: once per run
+    // One computation of a pose's contacts serves every analysis that uses them.
+    std::optional<PoseContactsReference> contactsRef;
+    if (std::any_of(analyses.begin(), analyses.end(), [](const auto& a) { return a->usesPoseContacts(); })) {
+        contactsRef = makePoseContactsReference(pdbR, pdbL, settings.cutoff);
+    }
     RunState state(settings, range, chunk, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
     {
@@ -375,7 +403,8 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {
             threads.emplace_back([&, i] {
-                runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, poses, range, analyses, consumers[i]);
+                runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, poses, range, analyses,
+                          contactsRef ? &*contactsRef : nullptr, consumers[i]);
             });
         }
         state.wait(workers);

@@ -76,8 +76,8 @@ TEST(StructureForms, FourFormsOfOneStructureGiveTheSameOutputs) {
         outputs[f.name]["placed"] = readFile(in + "/placed/3hsy_B.pdb");
     }
     const auto& reference = outputs["pdb"];
-    // files, table, propensity, quality, placed; funnel, best pose, report page
-    ASSERT_EQ(reference.size(), 2u * 50 + 1 + 6 + 1 + 1 + 3);
+    // files, table, propensity, quality, placed; funnel, best pose, report page; contact map
+    ASSERT_EQ(reference.size(), 2u * 50 + 1 + 6 + 1 + 1 + 3 + 2);
     for (const Form& f : forms) {
         SCOPED_TRACE(f.name);
         const auto& got = outputs[f.name];

@@ -199,7 +199,7 @@ TEST(ContactSvg, ResiduesInAnyContactNativeOutlined) {
     for (const char* label : {">A 1<", ">A 2<", ">C 6<", ">B 1<", ">B 3<", ">B 5<"})
         EXPECT_NE(svg.find(label), std::string::npos) << label;
     for (const char* absent : {">A 3<", ">B 2<"}) EXPECT_EQ(svg.find(absent), std::string::npos) << absent;
-    EXPECT_NE(svg.find("fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\"/>"), std::string::npos);
+    EXPECT_NE(svg.find("fill=\"none\" stroke=\"#2166ac\" stroke-width=\"1.5\"/>"), std::string::npos);
     EXPECT_EQ(occurrences(svg, "Z"), 2u + 2u);  // two cells, two outlines
     EXPECT_NE(svg.find(">native contact<"), std::string::npos);
     EXPECT_NE(svg.find("fraction of the 4 counted conformations"), std::string::npos);

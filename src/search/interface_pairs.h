@@ -1,0 +1,34 @@
+#pragma once
+// Which (receptor residue, ligand residue) pairs have an atom pair under a
+// query, once the receptor residues that can take part are known (the
+// receptor side of an interface at a larger cutoff): a walk over residue
+// spheres near those residues instead of the receptor's whole index.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/struct.h"
+#include "search/contact_index.h"
+#include "search/sphere_row.h"
+#include "search/spheres.h"
+
+namespace ostrel {
+
+// Buffers reused from one query to the next.
+struct ReceptorListScratch {
+    SphereRow receptor, nearSegment, nearResidue;
+};
+
+// Every pair (r, l) with r in recList and an atom pair under the query, of
+// the atoms that recMask (per receptor atom) and ligMask (per ligand atom)
+// keep, sorted and without repeats. Every receptor residue with such a pair
+// must be in recList. recSpheres and ligSpheres hold every atom of their
+// residues (as computeResidueSpheres or the interface search's placed spheres
+// give); they only let atoms be skipped, and any that cannot be trusted
+// settle nothing.
+void residuePairsOfReceptorList(const pdb_values& rec, const SphereSet& recSpheres, const AtomMask& recMask,
+                                std::span<const std::int32_t> recList, const pdb_values& lig,
+                                const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
+                                std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch);
+
+}  // namespace ostrel
