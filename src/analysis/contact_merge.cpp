@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/error.h"
+#include "io/text_fields.h"
 #include "output/contact_table.h"
 #include "output/interface_output.h"
 
@@ -13,26 +14,6 @@ namespace ostrel {
 namespace {
 
 constexpr std::string_view contactSuffix = "_contacts.tsv";
-
-bool wholeNumber(std::string_view text, std::int64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
-}
 
 // The table's four residue columns of each residue, to its index; -1 for a
 // key that two residues share (two models of one chain), which no row may use.
@@ -130,7 +111,7 @@ ContactCounts readContactCounts(LineReader& lines, const pdb_values& pdbR, const
         return at->second;
     };
     while (lines.next(line)) {
-        const std::vector<std::string_view> fields = fieldsOf(line);
+        const std::vector<std::string_view> fields = tabFields(line);
         if (fields.size() != 10) bad("expected 10 tab-separated fields");
         const ContactPair pair{residueOf(recKeys, fields, 0, "receptor"), residueOf(ligKeys, fields, 4, "ligand")};
         std::int64_t n = 0;

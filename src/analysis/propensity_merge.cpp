@@ -14,6 +14,7 @@
 #include "analysis/quality_analysis.h"
 #include "core/error.h"
 #include "io/structure_io.h"
+#include "io/text_fields.h"
 #include "output/propensity_table.h"
 #include "values/energy_values.h"
 
@@ -26,27 +27,6 @@ const char* const propensitySuffixes[] = {"_propensity.tsv", "_rec_propensity.pd
                                           "_rec_propensity.cif", "_lig_propensity.cif", "_propensity.pml",
                                           "_propensity.cxc",     "_propensity.svg",     "_contacts.tsv",
                                           "_contacts.svg"};
-
-// A whole number of at most 18 digits; false otherwise.
-bool wholeNumber(std::string_view text, std::int64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
-}
 
 // The first five fields of every row the table writer gives these molecules.
 std::vector<std::string> expectedKeys(const pdb_values& pdbR, const pdb_values& pdbL) {
@@ -194,10 +174,10 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
     const std::size_t recRows = pdbR.residues.size();
     for (std::size_t row = 0; row < keys.size(); ++row) {
         if (!lines.next(line)) bad("the table ends before the row of every residue");
-        const std::vector<std::string_view> fields = fieldsOf(line);
+        const std::vector<std::string_view> fields = tabFields(line);
         if (fields.size() != 8) bad("expected 8 tab-separated fields");
         if (line.substr(0, keys[row].size()) != keys[row]) {
-            const std::vector<std::string_view> want = fieldsOf(keys[row]);
+            const std::vector<std::string_view> want = tabFields(keys[row]);
             bad(residueWords(fields) + " in the table, " + residueWords(want, fields[0] != want[0]) +
                 " in the structure " + (row < recRows ? recName : ligName));
         }
