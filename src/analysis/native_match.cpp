@@ -14,15 +14,6 @@ namespace {
 // How many mismatches an error names before it counts the rest.
 constexpr std::size_t mismatchesNamed = 3;
 
-std::vector<std::string> chainsOf(const pdb_values& pdb) {
-    std::vector<std::string> chains;
-    for (const residue& res : pdb.residues) {
-        const std::string chain(chainName(res));
-        if (std::find(chains.begin(), chains.end(), chain) == chains.end()) chains.push_back(chain);
-    }
-    return chains;
-}
-
 std::string chainList(const std::vector<std::string>& chains) {
     std::string list;
     for (const std::string& c : chains) list += (list.empty() ? "" : ", ") + chainLabel(c);
@@ -78,8 +69,8 @@ NativeMatch matchNative(const pdb_values& lig, const AtomMask& ligAtoms, const s
     NativeMatch match;
     match.partner.assign(static_cast<std::size_t>(lig.nbAtom), -1);
     for (const std::uint8_t kept : ligAtoms) match.ligandAtoms += kept != 0 ? 1 : 0;
-    const std::vector<std::string> ligChains = chainsOf(lig);
-    const std::vector<std::string> nativeChains = pairChains(ligChains, chainsOf(native), ligName, nativeName);
+    const std::vector<std::string> ligChains = chainNames(lig);
+    const std::vector<std::string> nativeChains = pairChains(ligChains, chainNames(native), ligName, nativeName);
     for (std::size_t c = 0; c < ligChains.size(); ++c) {
         const std::vector<std::int32_t> ligRes = residuesOfChain(lig, ligChains[c]);
         const std::vector<std::int32_t> nativeRes = residuesOfChain(native, nativeChains[c]);

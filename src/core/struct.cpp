@@ -1,5 +1,7 @@
 #include "core/struct.h"
 
+#include <algorithm>
+
 namespace ostrel {
 
 namespace {
@@ -21,6 +23,15 @@ std::string_view residueNumber(const residue& res) {
 char insertionCode(const residue& res) {
     const std::string_view id(res.idRes.data());
     return id.size() >= 5 ? id.back() : ' ';
+}
+
+std::vector<std::string> chainNames(const pdb_values& pdb) {
+    std::vector<std::string> chains;
+    for (const residue& res : pdb.residues) {
+        const std::string_view chain = chainName(res);
+        if (std::find(chains.begin(), chains.end(), chain) == chains.end()) chains.emplace_back(chain);
+    }
+    return chains;
 }
 
 bool isHydrogen(const pdb_values& pdb, std::size_t a) {

@@ -77,6 +77,9 @@ struct pdb_values {
     float xCA5 = 0, yCA5 = 0, zCA5 = 0;           // fifth CA of the file
 };
 
+// The chains of a structure (chainName), in the order they first appear.
+std::vector<std::string> chainNames(const pdb_values& pdb);
+
 // Columns 14-16 of the atom name: what the CA test compares with "CA ".
 inline const char* atomType(const text_field<5>& name) { return name.data() + 1; }
 
