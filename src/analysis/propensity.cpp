@@ -15,6 +15,7 @@
 #include "output/propensity_table.h"
 #include "output/round_axis.h"
 #include "output/viewer_scripts.h"
+#include "values/energy_values.h"
 #include "search/ligand_contacts.h"
 #include "search/spheres.h"
 
@@ -244,10 +245,7 @@ void PropensityAnalysis::finish(OutputFile*) {
     writeWholeFile(propensityFileName(settings_, "_propensity.cxc"), formatChimeraxScript(scene));
 
     PropensityPlot plot;
-    const std::string scoredBy =
-        settings_.zdock ? std::string("ZDOCK score") : "field " + std::to_string(settings_.energyColumn);
-    plot.title = title + (settings_.topN > 0 ? " (the " + std::to_string(settings_.topN) + " best by " + scoredBy + ")"
-                                             : "");
+    plot.title = title + bestByText(settings_.topN, settings_.energyColumn, settings_.zdock);
     plot.panels.push_back(panelOf("receptor " + settings_.receptor, pdbR_, rec,
                                   native_ != nullptr ? &native_->receptor : nullptr));
     plot.panels.push_back(panelOf("ligand " + settings_.ligand, pdbL_, lig,
