@@ -299,8 +299,8 @@ ReportSection PropensityAnalysis::reportSection(const std::string& stem, const s
     addTop("ligand", pdbL_, counts_.ligand, lig);
     if (!top.rows.empty()) r.tables.push_back(std::move(top));
     r.files = {{stem + "_propensity.tsv", "count, fraction and NIP of every residue"},
-               {stem + "_rec_propensity.pdb", "the receptor with 100 x fraction as its B-factor"},
-               {stem + "_lig_propensity.pdb", "the ligand likewise"},
+               {scene.recFile, "the receptor with 100 x fraction as its B-factor"},
+               {scene.ligFile, "the ligand likewise"},
                {stem + "_propensity.pml", "PyMOL script: start PyMOL in this folder"},
                {stem + "_propensity.cxc", "ChimeraX script"},
                {stem + "_propensity.svg", "the plot above"}};
