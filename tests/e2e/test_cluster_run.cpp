@@ -114,6 +114,15 @@ TEST(ClusterRun, TheNativePoseIsInTheBestFccCluster) {
     EXPECT_EQ(rows.back()[1], "unclustered");
 }
 
+// The report page gathers the analyses' sections; models alone have none, and no page is written.
+TEST(ClusterRun, ModelsAloneWriteNoReportPage) {
+    TempDir out, models;
+    const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), {"-pose", "1", "-models", models.str()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::listDir(models.str()), std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb"});
+    EXPECT_EQ(test::listDir(out.str()), std::vector<std::string>{"3hsy_A-3hsy_B_interface.tsv"});
+}
+
 // Models against what the other outputs say of the same pose.
 TEST(ClusterRun, ModelIsTheComplexOfThePose) {
     TempDir out, models, placed;
