@@ -104,14 +104,6 @@ std::vector<std::int32_t> caAtoms(const pdb_values& lig, const std::vector<std::
 ClusterAnalysis::ClusterAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
                                  std::unique_ptr<ModelWriter> models)
     : settings_(settings), pdbR_(pdbR), pdbL_(pdbL), models_(std::move(models)) {
-    const std::string table = clusterTableName(settings);
-    for (const std::string& input : {structurePath(settings.pdbDir, settings.receptor),
-                                     structurePath(settings.pdbDir, settings.ligand), settings.dockingFile,
-                                     settings.nativeFile}) {
-        if (!input.empty() && sameFile(table, input)) {
-            fail("Refusing to write the cluster table to " + table + ": it is the input file " + input + "\n");
-        }
-    }
     if (settings.cluster.method == ClusterMethod::fcc) return;
     if (countCA(pdbL) == 0) {
         fail(structurePath(settings.pdbDir, settings.ligand) + ": no CA atom, which RMSD clustering needs\n");

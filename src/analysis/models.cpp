@@ -91,10 +91,7 @@ ModelWriter::ModelWriter(const RunSettings& settings, const pdb_values& pdbR, co
       pdbR_(pdbR),
       chains_(chainRenaming(pdbR, pdbL)),
       quality_(quality),
-      inputs_{structurePath(settings.pdbDir, settings.receptor), structurePath(settings.pdbDir, settings.ligand),
-              settings.dockingFile} {
-    if (!settings.nativeFile.empty()) inputs_.push_back(settings.nativeFile);
-}
+      inputs_(runInputs(settings)) {}
 
 bool ModelWriter::asMmcif() const { return recLines_.empty() || ligLines_.empty(); }
 

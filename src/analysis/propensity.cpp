@@ -236,7 +236,7 @@ void PropensityAnalysis::finish(OutputFile*) {
     if (viewerPose_) {
         if (const std::optional<ViewerPose> pose = viewerPose_()) {
             const std::string written =
-                writeStructure(pose->placed, settings_.outputDir + "/" + stem + "_best_pose.pdb");
+                writeStructure(pose->placed, propensityFileName(settings_, "_best_pose.pdb"));
             scene.poseFile = written.substr(written.rfind('/') + 1);
             scene.poseNote = pose->note;
         }

@@ -20,12 +20,6 @@ namespace {
 QualityReference readReference(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL) {
     const std::string recPath = structurePath(settings.pdbDir, settings.receptor);
     const std::string ligPath = structurePath(settings.pdbDir, settings.ligand);
-    const std::string table = qualityTableName(settings);
-    for (const std::string& input : {recPath, ligPath, settings.dockingFile, settings.nativeFile}) {
-        if (sameFile(table, input)) {
-            fail("Refusing to write the quality table to " + table + ": it is the input file " + input + "\n");
-        }
-    }
     const pdb_values native = readStructure(settings.nativeFile);
     const AtomMask recAtoms = heavyAtomsOneLocation(pdbR);
     const AtomMask ligAtoms = heavyAtomsOneLocation(pdbL);

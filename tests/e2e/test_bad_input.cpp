@@ -346,6 +346,15 @@ TEST(BadInput, Table) {
          "{in}/native.pdb: only 1504 of the 2981 heavy atoms of the ligand match an atom of the native ligand (under "
          "90 %): the measures use those alone\n",
          withQuality},
+        {"a native that is an earlier run's best pose, in -o again: refused, not written over",
+         [](Inputs& s, auto& a) {
+             writeFile(s.out + "/rec-lig_best_pose.pdb", readFile(OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb"));
+             a.insert(a.end(), {"-native", s.out + "/rec-lig_best_pose.pdb", "-propensity"});
+         },
+         1, stop,
+         "Refusing to write the best pose to {out}/rec-lig_best_pose.pdb: it is the input file "
+         "{out}/rec-lig_best_pose.pdb\n",
+         {"rec-lig_best_pose.pdb"}},
         {"allowed mismatches below 0", [](Inputs&, auto& a) { a.insert(a.end(), {"-allowedMismatches", "-1"}); }, 2,
          "", "Allowed mismatches not valid: -1 (a whole number, 0 or more)\n", {}},
         {"a misspelt option is named, the run goes on",
