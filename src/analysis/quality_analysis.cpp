@@ -1,7 +1,6 @@
 #include "analysis/quality_analysis.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "analysis/atom_locations.h"
@@ -213,10 +212,9 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
                      : settings_.energyColumn > 0 ? "energy (field " + std::to_string(settings_.energyColumn) + ")"
                                                   : std::string("conformation number");
     if (best_.conf >= 0) {
-        char dockq[32];
-        std::snprintf(dockq, sizeof dockq, "%.3f", best_.quality.dockq);
         plot.markedConf = best_.conf;
-        plot.markedNote = "best DockQ: conformation " + std::to_string(best_.conf) + " (" + dockq + ")";
+        plot.markedNote =
+            "best DockQ: conformation " + std::to_string(best_.conf) + " (" + dockqText(best_.quality.dockq) + ")";
     }
     plot.points = std::move(funnel_);
     funnelSvg_ = formatFunnelSvg(plot);

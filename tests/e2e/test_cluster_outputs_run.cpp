@@ -289,7 +289,7 @@ TEST(ClusterOutputsRun, ViewerPoseIsTheTopCentreWithoutANative) {
                                                                     "-cluster", "fcc"}))
                   .status,
               0);
-    EXPECT_NE(readFile(measured.file("3hsy_A-3hsy_B_propensity.pml")).find("conformation 1, the best DockQ (1.000)"),
+    EXPECT_NE(readFile(measured.file("3hsy_A-3hsy_B_propensity.pml")).find("conformation 1, the best DockQ (1.0000)"),
               std::string::npos);
 }
 

@@ -66,7 +66,7 @@ TEST(PicturesRun, BestPoseIsThePlacedLigandOfTheBestDockq) {
     ASSERT_EQ(runOstrel(placed.str(), scoredArgs(placed.str(), {"-pose", "1", "-outputPDB", placed.str()})).status, 0);
     EXPECT_TRUE(readFile(out.file("3hsy_A-3hsy_B_best_pose.pdb")) == readFile(placed.file("3hsy_B.pdb")));
     const std::string pml = readFile(out.file("3hsy_A-3hsy_B_propensity.pml"));
-    EXPECT_NE(pml.find("# Object best_pose: the ligand placed as conformation 1, the best DockQ (1.000) "
+    EXPECT_NE(pml.find("# Object best_pose: the ligand placed as conformation 1, the best DockQ (1.0000) "
                        "(3hsy_A-3hsy_B_best_pose.pdb), hidden: \"enable best_pose\" shows it.\n"),
               std::string::npos);
     EXPECT_NE(pml.find("disable best_pose\n"), std::string::npos);
