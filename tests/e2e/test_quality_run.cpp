@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "scored_run.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -12,17 +13,11 @@ namespace {
 
 using test::readFile;
 using test::runOstrel;
+using test::scoredArgs;
 using test::TempDir;
 
 const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
 const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
-
-std::vector<std::string> scoredArgs(const std::string& out, std::vector<std::string> extra) {
-    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir", OSTREL_EXAMPLES,
-                                     "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out, "-format", "table"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
 
 struct Table {
     std::vector<std::string> head;     // comment lines before the columns

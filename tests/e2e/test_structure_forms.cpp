@@ -15,17 +15,11 @@
 namespace ostrel {
 namespace {
 
+using test::linesOf;
 using test::readFile;
 using test::runOstrel;
 using test::TempDir;
 using test::writeFile;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // Every line with its columns 7-11, the serial number, cut out.
 std::string withoutSerials(const std::string& pdbText) {

@@ -8,15 +8,12 @@
 #include "output/funnel_svg.h"
 #include "output/report_html.h"
 #include "output/round_axis.h"
+#include "test_util.h"
 
 namespace ostrel {
 namespace {
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using test::occurrences;
 
 TEST(RoundAxis, RoundEndsAndSteps) {
     struct Case {
