@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/error.h"
+#include "io/table_head.h"
 #include "io/text_fields.h"
 #include "output/contact_table.h"
 #include "output/interface_output.h"
@@ -57,19 +58,13 @@ ContactCounts readContactCounts(LineReader& lines, const pdb_values& pdbR, const
     bool haveN = false, haveRule = false;
     long slotsLine = 0;
     head = {};
-    std::string_view line;
-    for (;;) {
-        if (!lines.next(line)) bad("the table ends before its header line");
-        if (line.substr(0, 2) != "# ") break;
-        const std::size_t colon = line.find(": ");
-        if (colon == std::string_view::npos) bad("comment line without \": \": " + quoted(line));
-        const std::string_view key = line.substr(2, colon - 2), value = line.substr(colon + 2);
+    std::string_view line = readTableHead(lines, [&](std::string_view key, std::string_view value) {
         if (key == "conformations counted") {
             if (!wholeNumber(value, counts.nbConf)) bad("the conformation count is not a whole number");
             haveN = true;
         } else if (key == "slots") {
             slotsLine = lines.lineNumber();
-            if (value == "none") continue;
+            if (value == "none") return;
             const std::size_t dash = value.find('-');
             std::int64_t first = 0, last = 0;
             if (dash == std::string_view::npos || !wholeNumber(value.substr(0, dash), first) ||
@@ -87,7 +82,7 @@ ContactCounts readContactCounts(LineReader& lines, const pdb_values& pdbR, const
             if (value != contactRule) bad("another contact rule: " + quoted(value));
             haveRule = true;
         }
-    }
+    });
     if (!haveN || slotsLine == 0 || head.energyColumn.empty() || head.top.empty() || !haveRule) {
         bad("the head lacks one of conformations counted, slots, energy column, top, contact");
     }

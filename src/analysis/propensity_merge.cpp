@@ -14,6 +14,7 @@
 #include "analysis/quality_analysis.h"
 #include "core/error.h"
 #include "io/structure_io.h"
+#include "io/table_head.h"
 #include "io/text_fields.h"
 #include "output/propensity_table.h"
 #include "values/energy_values.h"
@@ -127,13 +128,7 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
     bool haveN = false;
     long slotsLine = 0;  // 0: no slots line
     head = {};
-    std::string_view line;
-    for (;;) {
-        if (!lines.next(line)) bad("the table ends before its header line");
-        if (line.substr(0, 2) != "# ") break;
-        const std::size_t colon = line.find(": ");
-        if (colon == std::string_view::npos) bad("comment line without \": \": " + quoted(line));
-        const std::string_view key = line.substr(2, colon - 2), value = line.substr(colon + 2);
+    std::string_view line = readTableHead(lines, [&](std::string_view key, std::string_view value) {
         if (key == "conformations counted") {
             if (!wholeNumber(value, counts.nbConf)) bad("the conformation count is not a whole number");
             haveN = true;
@@ -149,7 +144,7 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
         } else if (key.substr(0, 7) == "ROC AUC") {
             head.hasAuc = true;
         }
-    }
+    });
     if (!haveN || slotsLine == 0 || head.cutoff.empty() || head.energyColumn.empty() || head.top.empty()) {
         bad("the head lacks one of conformations counted, slots, cutoff, energy column, top");
     }
