@@ -33,7 +33,7 @@ std::string_view usageText() {
            "<-format F>        files, table or both: interface files, one table, or both\n"
            "<-cutoff D>        Contact distance in Angstrom, above 0 and at most 100 (default 10)\n"
            "<-energy COL>      field COL of the conformation line scores it, lower is better\n"
-           "<-top N>           only the N best by energy (needs -energy)\n"
+           "<-top N>           only the N best by energy (needs -energy or -zdock)\n"
            "<-propensity>      interface propensity table, structures, viewer scripts and plot\n"
            "<-native FILE>     quality of every pose against the native ligand\n"
            "<-zdock FILE>      ZDOCK's output instead of -dockingFile; energy is minus its score\n"
