@@ -26,7 +26,7 @@ void addContactCounts(ContactCounts& into, const ContactCounts& other) {
 }
 
 ContactMap contactMapOf(const ContactCounts& counts, const RunSettings& settings,
-                        const std::vector<ContactPair>* native) {
+                        const std::vector<ContactPair>* native, const std::vector<SlotRange>* slots) {
     ContactMap map;
     map.title = "Contact map of " + settings.receptor + " (receptor) and " + settings.ligand + " (ligand) over " +
                 std::to_string(counts.nbConf) + (counts.nbConf == 1 ? " conformation" : " conformations");
@@ -34,8 +34,11 @@ ContactMap contactMapOf(const ContactCounts& counts, const RunSettings& settings
     map.recTitle = "receptor " + settings.receptor;
     map.ligTitle = "ligand " + settings.ligand;
     map.nbConf = counts.nbConf;
-    map.firstConf = counts.firstConf;
-    map.lastConf = counts.lastConf;
+    if (slots != nullptr) {
+        map.slots = *slots;
+    } else if (counts.nbConf > 0) {
+        map.slots.push_back({counts.firstConf, counts.lastConf});
+    }
     map.energyColumn = settings.energyColumn;
     map.topN = settings.topN;
     map.zdock = settings.zdock;

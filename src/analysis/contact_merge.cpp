@@ -57,6 +57,7 @@ ContactCounts readContactCounts(LineReader& lines, const pdb_values& pdbR, const
     ContactCounts counts;
     bool haveN = false, haveRule = false;
     long slotsLine = 0;
+    std::vector<SlotRange> slots;
     head = {};
     std::string_view line = readTableHead(lines, [&](std::string_view key, std::string_view value) {
         if (key == "conformations counted") {
@@ -64,16 +65,7 @@ ContactCounts readContactCounts(LineReader& lines, const pdb_values& pdbR, const
             haveN = true;
         } else if (key == "slots") {
             slotsLine = lines.lineNumber();
-            if (value == "none") return;
-            const std::size_t dash = value.find('-');
-            std::int64_t first = 0, last = 0;
-            if (dash == std::string_view::npos || !wholeNumber(value.substr(0, dash), first) ||
-                !wholeNumber(value.substr(dash + 1), last) || first > last ||
-                last > std::numeric_limits<std::int32_t>::max()) {
-                bad("slots are not FIRST-LAST: " + quoted(value));
-            }
-            counts.firstConf = static_cast<std::int32_t>(first);
-            counts.lastConf = static_cast<std::int32_t>(last);
+            if (!parseSlots(value, slots)) bad("slots are not FIRST-LAST ranges, ascending: " + quoted(value));
         } else if (key == "energy column") {
             head.energyColumn = value;
         } else if (key == "top") {
@@ -86,9 +78,8 @@ ContactCounts readContactCounts(LineReader& lines, const pdb_values& pdbR, const
     if (!haveN || slotsLine == 0 || head.energyColumn.empty() || head.top.empty() || !haveRule) {
         bad("the head lacks one of conformations counted, slots, energy column, top, contact");
     }
-    if ((counts.nbConf > 0) != (counts.firstConf >= 0)) {
-        failInput(lines.name(), slotsLine, "slots do not match the conformation count");
-    }
+    if (!slotsFit(slots, counts.nbConf)) failInput(lines.name(), slotsLine, "slots do not match the conformation count");
+    if (!slots.empty()) counts.firstConf = slots.front().first, counts.lastConf = slots.back().last;
     const std::string_view header(contactHeader);
     if (line != header.substr(0, header.size() - 1)) bad("expected the header line " + quoted(contactHeader));
 

@@ -70,39 +70,6 @@ std::string residueWords(const std::vector<std::string_view>& f, bool withSide =
 
 std::string slotText(const SlotRange& r) { return std::to_string(r.first) + "-" + std::to_string(r.last); }
 
-// "none", or ranges "FIRST-LAST" joined by ", ", ascending and apart.
-bool parseSlots(std::string_view value, std::vector<SlotRange>& slots) {
-    slots.clear();
-    if (value == "none") return true;
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = value.find(", ", start);
-        const std::string_view part =
-            value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        const std::size_t dash = part.find('-');
-        std::int64_t first = 0, last = 0;
-        if (dash == std::string_view::npos || !wholeNumber(part.substr(0, dash), first) ||
-            !wholeNumber(part.substr(dash + 1), last) || first > last ||
-            last > std::numeric_limits<std::int32_t>::max() || (!slots.empty() && first <= slots.back().last)) {
-            return false;
-        }
-        slots.push_back({static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
-        if (comma == std::string_view::npos) return true;
-        start = comma + 2;
-    }
-}
-
-// N conformations fit the ranges: at most one per slot, and both ends of each
-// range are counted ones.
-bool slotsFit(const std::vector<SlotRange>& slots, std::int64_t nbConf) {
-    if (slots.empty()) return nbConf == 0;
-    std::int64_t most = 0, least = 0;
-    for (const SlotRange& r : slots) {
-        most += std::int64_t{r.last} - r.first + 1;
-        least += r.first == r.last ? 1 : 2;
-    }
-    return nbConf >= least && nbConf <= most;
-}
-
 // The ranges of every table, sorted, those that meet joined into one.
 std::vector<SlotRange> joinedSlots(std::vector<SlotRange> all) {
     std::sort(all.begin(), all.end(), [](const SlotRange& a, const SlotRange& b) { return a.first < b.first; });
@@ -273,13 +240,14 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
     PropensityAnalysis analysis(settings, pdbR, pdbL, readAtomLines(recName, pdbR), readAtomLines(ligName, pdbL),
                                 quality ? &quality->nativeInterface() : nullptr);
     analysis.addRun(total);
-    analysis.setSlots(joinedSlots(std::move(all)));
+    const std::vector<SlotRange> slots = joinedSlots(std::move(all));
+    analysis.setSlots(slots);
     analysis.finish(nullptr);
     if (!contactTables.empty()) {
         // Outlined as a direct run against the same native outlines them.
         const std::optional<std::vector<ContactPair>> native =
             quality ? std::optional(contactPairsOf(quality->reference().nativeContacts)) : std::nullopt;
-        writeContactMap(contactMapOf(contacts, settings, native ? &*native : nullptr), settings, pdbR, pdbL);
+        writeContactMap(contactMapOf(contacts, settings, native ? &*native : nullptr, &slots), settings, pdbR, pdbL);
     }
     return notes;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The head of a table Ostrel wrote, as the merges read it back.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/error.h"
 #include "io/file_io.h"
+#include "values/slot_values.h"
 
 namespace ostrel {
 
@@ -24,5 +27,13 @@ std::string_view readTableHead(LineReader& lines, Take&& take) {
         take(line.substr(2, colon - 2), line.substr(colon + 2));
     }
 }
+
+// A "# slots:" value: "none", or ranges "FIRST-LAST" joined by ", ", ascending
+// and apart; false for anything else.
+bool parseSlots(std::string_view value, std::vector<SlotRange>& slots);
+
+// N conformations fit the ranges: at most one per slot, and both ends of each
+// range are counted ones.
+bool slotsFit(const std::vector<SlotRange>& slots, std::int64_t nbConf);
 
 }  // namespace ostrel

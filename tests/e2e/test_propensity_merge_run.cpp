@@ -85,7 +85,8 @@ TEST(PropensityMerge, ChunksGiveTheDirectRunsFiles) {
 }
 
 // Ranges apart: the slots line names those merged, not the span from the
-// lowest to the highest; a merged table merges again.
+// lowest to the highest, in the contact table as in the propensity table; a
+// merged table merges again.
 TEST(PropensityMerge, RangesApartAreNamed) {
     TempDir a, b, c, merged, again;
     const std::vector<std::string> common = {"-format", "table"};
@@ -94,15 +95,19 @@ TEST(PropensityMerge, RangesApartAreNamed) {
         args.insert(args.end(), {"-range", range});
         ASSERT_EQ(runOstrel(dir->str(), propensityArgs(scoredDocking, dir->str(), args)).status, 0);
     }
-    const std::string name = "3hsy_A-3hsy_B_propensity.tsv";
-    test::RunResult r = runMerge(merged.str(), mergeArgs(merged.str(), {b.file(name), a.file(name)}));
+    const std::string name = "3hsy_A-3hsy_B_propensity.tsv", contacts = "3hsy_A-3hsy_B_contacts.tsv";
+    test::RunResult r = runMerge(
+        merged.str(), mergeArgs(merged.str(), {b.file(name), a.file(name), b.file(contacts), a.file(contacts)}));
     ASSERT_EQ(r.status, 0) << r.err;
     const Table t = readTable(merged.file(name));
     EXPECT_EQ(t.head.at("slots"), "1-100, 300-500");  // slot 0 is not listed
     EXPECT_EQ(t.head.at("conformations counted"), "301");
-    r = runMerge(again.str(), mergeArgs(again.str(), {merged.file(name), c.file(name)}));
+    EXPECT_EQ(readFile(merged.file(contacts)).rfind("# conformations counted: 301\n# slots: 1-100, 300-500\n", 0), 0u);
+    r = runMerge(again.str(), mergeArgs(again.str(), {merged.file(name), c.file(name), merged.file(contacts),
+                                                      c.file(contacts)}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readTable(again.file(name)).head.at("slots"), "1-150, 300-500");
+    EXPECT_EQ(readFile(again.file(contacts)).rfind("# conformations counted: 351\n# slots: 1-150, 300-500\n", 0), 0u);
     r = runMerge(again.str(), mergeArgs(again.str(), {merged.file(name), a.file(name)}));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, a.file(name) + ": slots 1-100 overlap those of " + merged.file(name) +

@@ -157,8 +157,7 @@ ContactMap contactMap() {
     map.recTitle = "receptor R";
     map.ligTitle = "ligand L";
     map.nbConf = 4;
-    map.firstConf = 1;
-    map.lastConf = 9;
+    map.slots = {{1, 9}};
     map.energyColumn = 11;
     map.pairs = {{{1, 0}, 4, 1.0}, {{0, 2}, 1, 0.25}};
     return map;
