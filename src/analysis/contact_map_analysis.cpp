@@ -25,17 +25,10 @@ private:
     std::vector<ContactPair> pairs_;
 };
 
-std::string trimmed(const char* text) {
-    std::string s(text);
-    s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 void appendResidue(std::vector<std::string>& row, const residue& res) {
     row.push_back(res.chain == '\0' ? std::string(" ") : std::string(chainName(res)));  // as the propensity's table
-    row.push_back(trimmed(res.resName.data()));
-    row.push_back(trimmed(res.idRes.data()));
+    row.emplace_back(trimBlanks(res.resName.data()));
+    row.emplace_back(trimBlanks(res.idRes.data()));
 }
 
 std::string fileOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }

@@ -20,16 +20,9 @@ std::string chainList(const std::vector<std::string>& chains) {
     return list;
 }
 
-std::string_view trimmed(const char* text) {
-    std::string_view s(text);
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // "PHE 2", "ALA 47A"
 std::string residueLabel(const residue& res) {
-    return std::string(trimmed(res.resName.data())) + " " + std::string(trimmed(res.idRes.data()));
+    return std::string(trimBlanks(res.resName.data())) + " " + std::string(trimBlanks(res.idRes.data()));
 }
 
 std::vector<std::int32_t> residuesOfChain(const pdb_values& pdb, const std::string& chain) {
@@ -82,7 +75,7 @@ NativeMatch matchNative(const pdb_values& lig, const AtomMask& ligAtoms, const s
         for (const AlignedPair& p : alignment.pairs) {
             const residue& l = lig.residues[static_cast<std::size_t>(ligRes[static_cast<std::size_t>(p.first)])];
             const residue& n = native.residues[static_cast<std::size_t>(nativeRes[static_cast<std::size_t>(p.second)])];
-            if (trimmed(l.resName.data()) != trimmed(n.resName.data())) {
+            if (trimBlanks(l.resName.data()) != trimBlanks(n.resName.data())) {
                 if (static_cast<std::size_t>(chain.mismatches) < mismatchesNamed) {
                     named += (named.empty() ? "" : ", ") + std::string("ligand ") + residueLabel(l) +
                              " with native " + residueLabel(n);

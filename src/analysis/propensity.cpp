@@ -116,12 +116,7 @@ std::vector<double> atomPercent(const pdb_values& pdb, const std::vector<double>
     return value;
 }
 
-std::string trimmedLabel(const residue& res) {
-    std::string label(res.idRes.data());
-    label.erase(0, std::min(label.find_first_not_of(' '), label.size()));
-    while (!label.empty() && label.back() == ' ') label.pop_back();
-    return label;
-}
+std::string trimmedLabel(const residue& res) { return std::string(trimBlanks(res.idRes.data())); }
 
 PropensityPanel panelOf(const std::string& title, const pdb_values& pdb, const PropensityValues& v,
                         const std::vector<std::uint8_t>* native) {
@@ -289,9 +284,8 @@ ReportSection PropensityAnalysis::reportSection(const std::string& stem, const s
             char fraction[32], nip[32] = "";
             std::snprintf(fraction, sizeof fraction, "%.4f", v.fraction[i]);
             if (!v.nip.empty()) std::snprintf(nip, sizeof nip, "%.4f", v.nip[i]);
-            std::string resName(res.resName.data());
-            resName.erase(0, std::min(resName.find_first_not_of(' '), resName.size()));
-            top.rows.push_back({side, res.chain == '\0' ? std::string(" ") : std::string(chainName(res)), resName, trimmedLabel(res),
+            top.rows.push_back({side, res.chain == '\0' ? std::string(" ") : std::string(chainName(res)),
+                                std::string(trimBlanks(res.resName.data())), trimmedLabel(res),
                                 std::to_string(counts[i]), fraction, nip});
         }
     };

@@ -12,12 +12,16 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 }  // namespace
 
+std::string_view trimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string_view residueNumber(const residue& res) {
     std::string_view id(res.idRes.data());
     if (id.size() >= 5) id.remove_suffix(1);
-    const std::size_t first = id.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return id.substr(first, id.find_last_not_of(' ') - first + 1);
+    return trimBlanks(id);
 }
 
 char insertionCode(const residue& res) {

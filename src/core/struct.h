@@ -44,6 +44,10 @@ inline std::string_view chainName(const residue& res) {
     return res.longChain[0] != '\0' ? std::string_view(res.longChain.data()) : std::string_view(&res.chain, 1);
 }
 
+// Text without the blanks around it, as the fixed columns pad names and
+// numbers: "  12A" is "12A", " CA " is "CA".
+std::string_view trimBlanks(std::string_view text);
+
 // The residue number of idRes without its blanks ("12", "-3", "10234"): all of
 // it but the insertion code, which is the last of 5 or more characters.
 std::string_view residueNumber(const residue& res);
