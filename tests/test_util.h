@@ -77,6 +77,15 @@ inline std::vector<std::string> tabFields(const std::string& line) {
     return fields;
 }
 
+// The code block after the first place where marker stands in text (README.md,
+// say), without its fences; empty when marker stands nowhere.
+inline std::string codeBlockAfter(const std::string& text, const std::string& marker) {
+    const std::size_t at = text.find(marker);
+    if (at == std::string::npos) return {};
+    const std::size_t from = text.find('\n', text.find("```", at)) + 1;
+    return text.substr(from, text.find("```\n", from) - from);
+}
+
 // The Error that running f raises; a default Error with status -1 when none is raised.
 template <typename F>
 Error errorOf(F&& f) {

@@ -97,14 +97,7 @@ TEST(QualityRun, ScoredExampleClassesAndNativePose) {
 TEST(QualityRun, ReadmeExampleIsWhatTheRunWrites) {
     const std::string top = OSTREL_EXAMPLES "/..";
     const std::string readme = readFile(top + "/README.md");
-    auto block = [&](const std::string& after) {
-        const std::size_t start = readme.find(after);
-        EXPECT_NE(start, std::string::npos) << after;
-        if (start == std::string::npos) return std::string();
-        const std::size_t from = readme.find('\n', readme.find("```", start)) + 1;
-        const std::size_t to = readme.find("```\n", from);
-        return readme.substr(from, to - from);
-    };
+    auto block = [&](const std::string& after) { return test::codeBlockAfter(readme, after); };
     const std::string command = block("The scored example holds");
     ASSERT_EQ(command,
               "Ostrel -dockingFile examples/scored/docking.txt -pdbDir examples -rec 3hsy_A -lig 3hsy_B \\\n"

@@ -243,13 +243,7 @@ TEST(ZdockRun, RefusalsWriteNothing) {
 TEST(ZdockRun, ReadmeExampleIsWhatTheRunWrites) {
     const std::string top = OSTREL_EXAMPLES "/..";
     const std::string readme = readFile(top + "/README.md");
-    auto block = [&](const std::string& after) {
-        const std::size_t start = readme.find(after);
-        EXPECT_NE(start, std::string::npos) << after;
-        if (start == std::string::npos) return std::string();
-        const std::size_t from = readme.find('\n', readme.find("```", start)) + 1;
-        return readme.substr(from, readme.find("```\n", from) - from);
-    };
+    auto block = [&](const std::string& after) { return test::codeBlockAfter(readme, after); };
     ASSERT_EQ(block("`examples/zdock/` holds a real run"),
               "mkdir -p out/zdock\n"
               "Ostrel -zdock examples/zdock/1CGI.zd3.0.2.fg.fixed.out -pdbDir examples/zdock -rec 1CGI_r_u -lig 1CGI_l_u \\\n"
