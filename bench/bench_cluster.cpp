@@ -41,13 +41,6 @@ const ClusterData& clusterData() {
     return d;
 }
 
-double runSeconds(const RunSettings& s, const ClusterData& d) {
-    const auto start = Clock::now();
-    const auto analyses = makeAnalyses(s, d.rec, d.lig);
-    runConformations(s, d.dock, d.rec, d.lig, selectConformations(s, d.dock), analyses);
-    return secondsSince(start);
-}
-
 // Args: method (1 fcc, 2 rmsd), the conformations 1..N, threads. A -format
 // table run, then the same with -cluster, one after the other in each
 // iteration: the ratio is the figure to watch.
@@ -61,9 +54,9 @@ void BM_ClusterRunOverTableRun(benchmark::State& state) {
         s.energyColumn = 11;
         s.firstConf = 1;
         s.lastConf = static_cast<std::int32_t>(state.range(1));
-        table += runSeconds(s, d);
+        table += bench::runSeconds(s, d.dock, d.rec, d.lig);
         s.cluster.method = state.range(0) == 1 ? ClusterMethod::fcc : ClusterMethod::rmsd;
-        cluster += runSeconds(s, d);
+        cluster += bench::runSeconds(s, d.dock, d.rec, d.lig);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["table_ms"] = 1000 * table / runs;

@@ -59,13 +59,6 @@ BENCHMARK(BM_TableRun)
     ->Iterations(3)
     ->UseRealTime();
 
-double runSeconds(const RunSettings& s, const BenchPair& p) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto analyses = makeAnalyses(s, p.rec, p.lig);
-    runConformations(s, p.dock, p.rec, p.lig, selectConformations(s, p.dock), analyses);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // state.range(0): threads. The table run, then the same with -propensity, side
 // by side in every iteration: the ratio is the figure to watch.
 void BM_PropensityOverTable(benchmark::State& state) {
@@ -75,9 +68,9 @@ void BM_PropensityOverTable(benchmark::State& state) {
         const bench::OutputDir out;
         RunSettings s = bench::benchSettings(out, static_cast<int>(state.range(0)));
         s.format = OutputFormat::table;
-        table += runSeconds(s, p);
+        table += bench::runSeconds(s, p.dock, p.rec, p.lig);
         s.propensity = true;
-        propensity += runSeconds(s, p);
+        propensity += bench::runSeconds(s, p.dock, p.rec, p.lig);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["table_ms"] = 1000 * table / runs;

@@ -65,13 +65,6 @@ void BM_QualityPerPose(benchmark::State& state) {
 }
 BENCHMARK(BM_QualityPerPose)->Unit(benchmark::kMicrosecond);
 
-double runSeconds(const RunSettings& s, const QualityData& d) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto analyses = makeAnalyses(s, d.rec, d.lig);
-    runConformations(s, d.dock, d.rec, d.lig, selectConformations(s, d.dock), analyses);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // A -format table run with -p 1 over every slot, then the same with -native,
 // one after the other in each iteration: the ratio is the figure to watch.
 void BM_QualityRunOverTableRun(benchmark::State& state) {
@@ -81,9 +74,9 @@ void BM_QualityRunOverTableRun(benchmark::State& state) {
         const bench::OutputDir out;
         RunSettings s = bench::benchSettings(out, 1);
         s.format = OutputFormat::table;
-        table += runSeconds(s, d);
+        table += bench::runSeconds(s, d.dock, d.rec, d.lig);
         s.nativeFile = nativeFile;
-        quality += runSeconds(s, d);
+        quality += bench::runSeconds(s, d.dock, d.rec, d.lig);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["table_ms"] = 1000 * table / runs;

@@ -1,10 +1,13 @@
 #pragma once
 // What every benchmark of a whole run needs: a fresh output folder and the settings of a run on the bench pair.
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "analysis/analyses.h"
 #include "core/struct.h"
+#include "run/run.h"
 
 namespace ostrel::bench {
 
@@ -28,6 +31,15 @@ inline RunSettings benchSettings(const OutputDir& out, int threads, const std::s
     s.outputDir = out.path.string();
     s.nbThreads = threads;
     return s;
+}
+
+// One whole run of the settings, its analyses included: wall-clock seconds.
+inline double runSeconds(const RunSettings& s, const docking_results& dock, const pdb_values& rec,
+                         const pdb_values& lig) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto analyses = makeAnalyses(s, rec, lig);
+    runConformations(s, dock, rec, lig, selectConformations(s, dock), analyses);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace ostrel::bench

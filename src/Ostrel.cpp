@@ -18,6 +18,7 @@
 #include "io/pdb_io.h"
 #include "io/structure_io.h"
 #include "io/zdock_io.h"
+#include "run/output_check.h"
 #include "run/run.h"
 #include "run/run_report.h"
 
@@ -67,6 +68,7 @@ int run(int argc, char** argv, Messages& messages) {
     if (!zdock) messages.warnings += fewCAWarning(pdbL, structurePath(settings.pdbDir, settings.ligand));
     if (!settings.modelsDir.empty()) messages.warnings += chainRenamingWarning(chainRenaming(pdbR, pdbL));
     checkOutputIsNoInput(settings, pdbL);
+    checkOutputsAreNoInputs(settings, pdbR, pdbL);
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     for (const auto& analysis : analyses) messages.warnings += analysis->warnings();
     runConformations(settings, dock_res, pdbR, pdbL, range, analyses, zdock ? &*zdock : nullptr);

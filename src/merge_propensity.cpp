@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/propensity_merge.h"
+#include "cli/option_values.h"
 #include "core/error.h"
 
 namespace {
@@ -55,11 +56,7 @@ int run(int argc, char** argv) {
         settings.outputDir.empty() || tables.empty()) {
         fail(usage, exitUsage);
     }
-    if (mismatches.empty() || mismatches.size() > 9 ||
-        mismatches.find_first_not_of("0123456789") != std::string::npos) {
-        fail("Allowed mismatches not valid: " + mismatches + " (a whole number, 0 or more)\n", exitUsage);
-    }
-    settings.allowedMismatches = std::stoi(mismatches);
+    settings.allowedMismatches = parseCount(mismatches.c_str());
     const std::string notes = mergePropensityTables(settings, tables);
     std::fwrite(notes.data(), 1, notes.size(), stderr);
     return exitSuccess;

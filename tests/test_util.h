@@ -51,6 +51,41 @@ inline void writeFile(const std::string& path, const std::string& content) {
     out << content;
 }
 
+// How many times part stands in text, overlapping ones included.
+inline std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The lines of a text, without their ends.
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The tab-separated fields of a line, empty ones included (a last one too).
+inline std::vector<std::string> tabFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+        fields.push_back(line.substr(start, tab - start));
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+// The code block after the first place where marker stands in text (README.md,
+// say), without its fences; empty when marker stands nowhere.
+inline std::string codeBlockAfter(const std::string& text, const std::string& marker) {
+    const std::size_t at = text.find(marker);
+    if (at == std::string::npos) return {};
+    const std::size_t from = text.find('\n', text.find("```", at)) + 1;
+    return text.substr(from, text.find("```\n", from) - from);
+}
+
 // The Error that running f raises; a default Error with status -1 when none is raised.
 template <typename F>
 Error errorOf(F&& f) {

@@ -1,7 +1,5 @@
 #include "analysis/analyses.h"
 
-#include <cstdio>
-
 #include "analysis/cluster_analysis.h"
 #include "analysis/contact_map_analysis.h"
 #include "analysis/models.h"
@@ -25,9 +23,8 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
             propensity->setViewerPose([q = quality.get()]() -> std::optional<ViewerPose> {
                 const BestPose& best = q->bestPose();
                 if (best.conf < 0) return std::nullopt;
-                char dockq[32];
-                std::snprintf(dockq, sizeof dockq, "%.3f", best.quality.dockq);
-                return ViewerPose{"conformation " + std::to_string(best.conf) + ", the best DockQ (" + dockq + ")",
+                return ViewerPose{"conformation " + std::to_string(best.conf) + ", the best DockQ (" +
+                                      dockqText(best.quality.dockq) + ")",
                                   best.placed};
             });
         }

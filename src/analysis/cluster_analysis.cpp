@@ -13,6 +13,7 @@
 #include "core/error.h"
 #include "io/file_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "output/cluster_table.h"
 #include "search/ligand_contacts.h"
 
@@ -103,16 +104,9 @@ std::vector<std::int32_t> caAtoms(const pdb_values& lig, const std::vector<std::
 ClusterAnalysis::ClusterAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
                                  std::unique_ptr<ModelWriter> models)
     : settings_(settings), pdbR_(pdbR), pdbL_(pdbL), models_(std::move(models)) {
-    const std::string table = clusterTableName(settings);
-    for (const std::string& input : {pdbPath(settings.pdbDir, settings.receptor), pdbPath(settings.pdbDir, settings.ligand),
-                                     settings.dockingFile, settings.nativeFile}) {
-        if (!input.empty() && sameFile(table, input)) {
-            fail("Refusing to write the cluster table to " + table + ": it is the input file " + input + "\n");
-        }
-    }
     if (settings.cluster.method == ClusterMethod::fcc) return;
     if (countCA(pdbL) == 0) {
-        fail(pdbPath(settings.pdbDir, settings.ligand) + ": no CA atom, which RMSD clustering needs\n");
+        fail(structurePath(settings.pdbDir, settings.ligand) + ": no CA atom, which RMSD clustering needs\n");
     }
     computeResidueSpheres(pdbR, recSpheres_);
     ligCentral_ = centralAtoms(pdbL);

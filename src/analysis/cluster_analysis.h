@@ -22,8 +22,8 @@ namespace ostrel {
 
 class ClusterAnalysis : public RunAnalysis {
 public:
-    // Fails before any output when the table would replace an input file or the
-    // ligand has no CA atom for rmsd. models, when given, writes the centres.
+    // Fails before any output when the ligand has no CA atom for rmsd. models,
+    // when given, writes the centres.
     ClusterAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
                     std::unique_ptr<ModelWriter> models = nullptr);
 

@@ -82,7 +82,7 @@ ReportSection clusterReport(const ClusterReportInput& in) {
         row.push_back(membersText(c.members));
         if (measured) {
             const std::optional<PoseQuality> q = i < in.centreQuality.size() ? in.centreQuality[i] : std::nullopt;
-            row.push_back(q ? number(q->dockq, "%.4f") : "");
+            row.push_back(q ? dockqText(q->dockq) : "");
             row.push_back(q ? capriName(q->capri) : "");
         }
         if (linked) row.push_back(i < in.models.size() ? fromFolder(in.models[i], folder) : "");

@@ -5,6 +5,7 @@
 #include "io/file_io.h"
 #include "output/contact_svg.h"
 #include "output/contact_table.h"
+#include "values/energy_values.h"
 
 namespace ostrel {
 
@@ -25,20 +26,19 @@ void addContactCounts(ContactCounts& into, const ContactCounts& other) {
 }
 
 ContactMap contactMapOf(const ContactCounts& counts, const RunSettings& settings,
-                        const std::vector<ContactPair>* native) {
+                        const std::vector<ContactPair>* native, const std::vector<SlotRange>* slots) {
     ContactMap map;
     map.title = "Contact map of " + settings.receptor + " (receptor) and " + settings.ligand + " (ligand) over " +
                 std::to_string(counts.nbConf) + (counts.nbConf == 1 ? " conformation" : " conformations");
-    if (settings.topN > 0) {  // as the propensity plot says it
-        map.title += " (the " + std::to_string(settings.topN) + " best by " +
-                     (settings.zdock ? std::string("ZDOCK score") : "field " + std::to_string(settings.energyColumn)) +
-                     ")";
-    }
+    map.title += bestByText(settings.topN, settings.energyColumn, settings.zdock);
     map.recTitle = "receptor " + settings.receptor;
     map.ligTitle = "ligand " + settings.ligand;
     map.nbConf = counts.nbConf;
-    map.firstConf = counts.firstConf;
-    map.lastConf = counts.lastConf;
+    if (slots != nullptr) {
+        map.slots = *slots;
+    } else if (counts.nbConf > 0) {
+        map.slots.push_back({counts.firstConf, counts.lastConf});
+    }
     map.energyColumn = settings.energyColumn;
     map.topN = settings.topN;
     map.zdock = settings.zdock;

@@ -35,9 +35,11 @@ void addPoseContacts(ContactCounts& into, std::int32_t conf, const std::vector<C
 void addContactCounts(ContactCounts& into, const ContactCounts& other);
 
 // The writers' value: fractions, and the pairs by count (most first), then by
-// receptor and ligand residue. native, when given, is outlined in the picture.
+// receptor and ligand residue. native, when given, is outlined in the picture;
+// slots, when given (a merge's), are the counted ranges, else the counts' lowest
+// to highest slot.
 ContactMap contactMapOf(const ContactCounts& counts, const RunSettings& settings,
-                        const std::vector<ContactPair>* native);
+                        const std::vector<ContactPair>* native, const std::vector<SlotRange>* slots = nullptr);
 
 // Writes OUT/REC-LIG_contacts.tsv and .svg; returns the picture.
 std::string writeContactMap(const ContactMap& map, const RunSettings& settings, const pdb_values& pdbR,

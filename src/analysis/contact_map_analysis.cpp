@@ -25,17 +25,10 @@ private:
     std::vector<ContactPair> pairs_;
 };
 
-std::string trimmed(const char* text) {
-    std::string s(text);
-    s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 void appendResidue(std::vector<std::string>& row, const residue& res) {
     row.push_back(res.chain == '\0' ? std::string(" ") : std::string(chainName(res)));  // as the propensity's table
-    row.push_back(trimmed(res.resName.data()));
-    row.push_back(trimmed(res.idRes.data()));
+    row.emplace_back(trimBlanks(res.resName.data()));
+    row.emplace_back(trimBlanks(res.idRes.data()));
 }
 
 std::string fileOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
@@ -45,8 +38,9 @@ ReportSection contactReport(const ContactMap& map, const RunSettings& settings, 
     ReportSection r;
     r.heading = "Contact map";
     r.lines.push_back("Counted: " + std::to_string(map.nbConf) + " conformations" +
-                      (map.nbConf > 0
-                           ? " (slots " + std::to_string(map.firstConf) + " to " + std::to_string(map.lastConf) + ")"
+                      (map.nbConf > 0 && !map.slots.empty()
+                           ? " (slots " + std::to_string(map.slots.front().first) + " to " +
+                                 std::to_string(map.slots.back().last) + ")"
                            : "") +
                       ". A receptor and a ligand residue are in contact in a conformation when they have a heavy-atom "
                       "pair closer than 5 Å; " +

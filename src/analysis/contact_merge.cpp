@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "core/error.h"
+#include "io/table_head.h"
+#include "io/text_fields.h"
 #include "output/contact_table.h"
 #include "output/interface_output.h"
 
@@ -13,26 +15,6 @@ namespace ostrel {
 namespace {
 
 constexpr std::string_view contactSuffix = "_contacts.tsv";
-
-bool wholeNumber(std::string_view text, std::int64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
-}
 
 // The table's four residue columns of each residue, to its index; -1 for a
 // key that two residues share (two models of one chain), which no row may use.
@@ -75,29 +57,15 @@ ContactCounts readContactCounts(LineReader& lines, const pdb_values& pdbR, const
     ContactCounts counts;
     bool haveN = false, haveRule = false;
     long slotsLine = 0;
+    std::vector<SlotRange> slots;
     head = {};
-    std::string_view line;
-    for (;;) {
-        if (!lines.next(line)) bad("the table ends before its header line");
-        if (line.substr(0, 2) != "# ") break;
-        const std::size_t colon = line.find(": ");
-        if (colon == std::string_view::npos) bad("comment line without \": \": " + quoted(line));
-        const std::string_view key = line.substr(2, colon - 2), value = line.substr(colon + 2);
+    std::string_view line = readTableHead(lines, [&](std::string_view key, std::string_view value) {
         if (key == "conformations counted") {
             if (!wholeNumber(value, counts.nbConf)) bad("the conformation count is not a whole number");
             haveN = true;
         } else if (key == "slots") {
             slotsLine = lines.lineNumber();
-            if (value == "none") continue;
-            const std::size_t dash = value.find('-');
-            std::int64_t first = 0, last = 0;
-            if (dash == std::string_view::npos || !wholeNumber(value.substr(0, dash), first) ||
-                !wholeNumber(value.substr(dash + 1), last) || first > last ||
-                last > std::numeric_limits<std::int32_t>::max()) {
-                bad("slots are not FIRST-LAST: " + quoted(value));
-            }
-            counts.firstConf = static_cast<std::int32_t>(first);
-            counts.lastConf = static_cast<std::int32_t>(last);
+            if (!parseSlots(value, slots)) bad("slots are not FIRST-LAST ranges, ascending: " + quoted(value));
         } else if (key == "energy column") {
             head.energyColumn = value;
         } else if (key == "top") {
@@ -106,13 +74,12 @@ ContactCounts readContactCounts(LineReader& lines, const pdb_values& pdbR, const
             if (value != contactRule) bad("another contact rule: " + quoted(value));
             haveRule = true;
         }
-    }
+    });
     if (!haveN || slotsLine == 0 || head.energyColumn.empty() || head.top.empty() || !haveRule) {
         bad("the head lacks one of conformations counted, slots, energy column, top, contact");
     }
-    if ((counts.nbConf > 0) != (counts.firstConf >= 0)) {
-        failInput(lines.name(), slotsLine, "slots do not match the conformation count");
-    }
+    if (!slotsFit(slots, counts.nbConf)) failInput(lines.name(), slotsLine, "slots do not match the conformation count");
+    if (!slots.empty()) counts.firstConf = slots.front().first, counts.lastConf = slots.back().last;
     const std::string_view header(contactHeader);
     if (line != header.substr(0, header.size() - 1)) bad("expected the header line " + quoted(contactHeader));
 
@@ -130,7 +97,7 @@ ContactCounts readContactCounts(LineReader& lines, const pdb_values& pdbR, const
         return at->second;
     };
     while (lines.next(line)) {
-        const std::vector<std::string_view> fields = fieldsOf(line);
+        const std::vector<std::string_view> fields = tabFields(line);
         if (fields.size() != 10) bad("expected 10 tab-separated fields");
         const ContactPair pair{residueOf(recKeys, fields, 0, "receptor"), residueOf(ligKeys, fields, 4, "ligand")};
         std::int64_t n = 0;

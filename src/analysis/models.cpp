@@ -16,15 +16,6 @@ namespace {
 
 constexpr const char* chainLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-std::vector<std::string> chainsOf(const pdb_values& pdb) {
-    std::vector<std::string> chains;
-    for (const residue& res : pdb.residues) {
-        const std::string chain(chainName(res));
-        if (std::find(chains.begin(), chains.end(), chain) == chains.end()) chains.push_back(chain);
-    }
-    return chains;
-}
-
 bool holds(const std::vector<std::string>& chains, const std::string& chain) {
     return std::find(chains.begin(), chains.end(), chain) != chains.end();
 }
@@ -62,11 +53,11 @@ pdb_values complexOf(const pdb_values& rec, const pdb_values& placed, const Chai
 }  // namespace
 
 ChainRenaming chainRenaming(const pdb_values& pdbR, const pdb_values& pdbL) {
-    const std::vector<std::string> rec = chainsOf(pdbR);
+    const std::vector<std::string> rec = chainNames(pdbR);
     std::vector<std::string> used = rec;
-    for (const std::string& c : chainsOf(pdbL)) used.push_back(c);
+    for (const std::string& c : chainNames(pdbL)) used.push_back(c);
     ChainRenaming chains;
-    for (const std::string& c : chainsOf(pdbL)) {
+    for (const std::string& c : chainNames(pdbL)) {
         if (!holds(rec, c)) continue;
         const char* letter = chainLetters;
         while (*letter != '\0' && holds(used, std::string(1, *letter))) ++letter;
@@ -100,10 +91,7 @@ ModelWriter::ModelWriter(const RunSettings& settings, const pdb_values& pdbR, co
       pdbR_(pdbR),
       chains_(chainRenaming(pdbR, pdbL)),
       quality_(quality),
-      inputs_{structurePath(settings.pdbDir, settings.receptor), structurePath(settings.pdbDir, settings.ligand),
-              settings.dockingFile} {
-    if (!settings.nativeFile.empty()) inputs_.push_back(settings.nativeFile);
-}
+      inputs_(runInputs(settings)) {}
 
 bool ModelWriter::asMmcif() const { return recLines_.empty() || ligLines_.empty(); }
 

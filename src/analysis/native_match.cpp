@@ -14,31 +14,15 @@ namespace {
 // How many mismatches an error names before it counts the rest.
 constexpr std::size_t mismatchesNamed = 3;
 
-std::vector<std::string> chainsOf(const pdb_values& pdb) {
-    std::vector<std::string> chains;
-    for (const residue& res : pdb.residues) {
-        const std::string chain(chainName(res));
-        if (std::find(chains.begin(), chains.end(), chain) == chains.end()) chains.push_back(chain);
-    }
-    return chains;
-}
-
 std::string chainList(const std::vector<std::string>& chains) {
     std::string list;
     for (const std::string& c : chains) list += (list.empty() ? "" : ", ") + chainLabel(c);
     return list;
 }
 
-std::string_view trimmed(const char* text) {
-    std::string_view s(text);
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // "PHE 2", "ALA 47A"
 std::string residueLabel(const residue& res) {
-    return std::string(trimmed(res.resName.data())) + " " + std::string(trimmed(res.idRes.data()));
+    return std::string(trimBlanks(res.resName.data())) + " " + std::string(trimBlanks(res.idRes.data()));
 }
 
 std::vector<std::int32_t> residuesOfChain(const pdb_values& pdb, const std::string& chain) {
@@ -78,8 +62,8 @@ NativeMatch matchNative(const pdb_values& lig, const AtomMask& ligAtoms, const s
     NativeMatch match;
     match.partner.assign(static_cast<std::size_t>(lig.nbAtom), -1);
     for (const std::uint8_t kept : ligAtoms) match.ligandAtoms += kept != 0 ? 1 : 0;
-    const std::vector<std::string> ligChains = chainsOf(lig);
-    const std::vector<std::string> nativeChains = pairChains(ligChains, chainsOf(native), ligName, nativeName);
+    const std::vector<std::string> ligChains = chainNames(lig);
+    const std::vector<std::string> nativeChains = pairChains(ligChains, chainNames(native), ligName, nativeName);
     for (std::size_t c = 0; c < ligChains.size(); ++c) {
         const std::vector<std::int32_t> ligRes = residuesOfChain(lig, ligChains[c]);
         const std::vector<std::int32_t> nativeRes = residuesOfChain(native, nativeChains[c]);
@@ -91,7 +75,7 @@ NativeMatch matchNative(const pdb_values& lig, const AtomMask& ligAtoms, const s
         for (const AlignedPair& p : alignment.pairs) {
             const residue& l = lig.residues[static_cast<std::size_t>(ligRes[static_cast<std::size_t>(p.first)])];
             const residue& n = native.residues[static_cast<std::size_t>(nativeRes[static_cast<std::size_t>(p.second)])];
-            if (trimmed(l.resName.data()) != trimmed(n.resName.data())) {
+            if (trimBlanks(l.resName.data()) != trimBlanks(n.resName.data())) {
                 if (static_cast<std::size_t>(chain.mismatches) < mismatchesNamed) {
                     named += (named.empty() ? "" : ", ") + std::string("ligand ") + residueLabel(l) +
                              " with native " + residueLabel(n);

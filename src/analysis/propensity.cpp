@@ -15,6 +15,7 @@
 #include "output/propensity_table.h"
 #include "output/round_axis.h"
 #include "output/viewer_scripts.h"
+#include "values/energy_values.h"
 #include "search/ligand_contacts.h"
 #include "search/spheres.h"
 
@@ -115,12 +116,7 @@ std::vector<double> atomPercent(const pdb_values& pdb, const std::vector<double>
     return value;
 }
 
-std::string trimmedLabel(const residue& res) {
-    std::string label(res.idRes.data());
-    label.erase(0, std::min(label.find_first_not_of(' '), label.size()));
-    while (!label.empty() && label.back() == ' ') label.pop_back();
-    return label;
-}
+std::string trimmedLabel(const residue& res) { return std::string(trimBlanks(res.idRes.data())); }
 
 PropensityPanel panelOf(const std::string& title, const pdb_values& pdb, const PropensityValues& v,
                         const std::vector<std::uint8_t>* native) {
@@ -235,7 +231,7 @@ void PropensityAnalysis::finish(OutputFile*) {
     if (viewerPose_) {
         if (const std::optional<ViewerPose> pose = viewerPose_()) {
             const std::string written =
-                writeStructure(pose->placed, settings_.outputDir + "/" + stem + "_best_pose.pdb");
+                writeStructure(pose->placed, propensityFileName(settings_, "_best_pose.pdb"));
             scene.poseFile = written.substr(written.rfind('/') + 1);
             scene.poseNote = pose->note;
         }
@@ -244,10 +240,7 @@ void PropensityAnalysis::finish(OutputFile*) {
     writeWholeFile(propensityFileName(settings_, "_propensity.cxc"), formatChimeraxScript(scene));
 
     PropensityPlot plot;
-    const std::string scoredBy =
-        settings_.zdock ? std::string("ZDOCK score") : "field " + std::to_string(settings_.energyColumn);
-    plot.title = title + (settings_.topN > 0 ? " (the " + std::to_string(settings_.topN) + " best by " + scoredBy + ")"
-                                             : "");
+    plot.title = title + bestByText(settings_.topN, settings_.energyColumn, settings_.zdock);
     plot.panels.push_back(panelOf("receptor " + settings_.receptor, pdbR_, rec,
                                   native_ != nullptr ? &native_->receptor : nullptr));
     plot.panels.push_back(panelOf("ligand " + settings_.ligand, pdbL_, lig,
@@ -291,9 +284,8 @@ ReportSection PropensityAnalysis::reportSection(const std::string& stem, const s
             char fraction[32], nip[32] = "";
             std::snprintf(fraction, sizeof fraction, "%.4f", v.fraction[i]);
             if (!v.nip.empty()) std::snprintf(nip, sizeof nip, "%.4f", v.nip[i]);
-            std::string resName(res.resName.data());
-            resName.erase(0, std::min(resName.find_first_not_of(' '), resName.size()));
-            top.rows.push_back({side, res.chain == '\0' ? std::string(" ") : std::string(chainName(res)), resName, trimmedLabel(res),
+            top.rows.push_back({side, res.chain == '\0' ? std::string(" ") : std::string(chainName(res)),
+                                std::string(trimBlanks(res.resName.data())), trimmedLabel(res),
                                 std::to_string(counts[i]), fraction, nip});
         }
     };
@@ -301,8 +293,8 @@ ReportSection PropensityAnalysis::reportSection(const std::string& stem, const s
     addTop("ligand", pdbL_, counts_.ligand, lig);
     if (!top.rows.empty()) r.tables.push_back(std::move(top));
     r.files = {{stem + "_propensity.tsv", "count, fraction and NIP of every residue"},
-               {stem + "_rec_propensity.pdb", "the receptor with 100 x fraction as its B-factor"},
-               {stem + "_lig_propensity.pdb", "the ligand likewise"},
+               {scene.recFile, "the receptor with 100 x fraction as its B-factor"},
+               {scene.ligFile, "the ligand likewise"},
                {stem + "_propensity.pml", "PyMOL script: start PyMOL in this folder"},
                {stem + "_propensity.cxc", "ChimeraX script"},
                {stem + "_propensity.svg", "the plot above"}};

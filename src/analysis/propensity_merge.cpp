@@ -14,6 +14,8 @@
 #include "analysis/quality_analysis.h"
 #include "core/error.h"
 #include "io/structure_io.h"
+#include "io/table_head.h"
+#include "io/text_fields.h"
 #include "output/propensity_table.h"
 #include "values/energy_values.h"
 
@@ -26,27 +28,6 @@ const char* const propensitySuffixes[] = {"_propensity.tsv", "_rec_propensity.pd
                                           "_rec_propensity.cif", "_lig_propensity.cif", "_propensity.pml",
                                           "_propensity.cxc",     "_propensity.svg",     "_contacts.tsv",
                                           "_contacts.svg"};
-
-// A whole number of at most 18 digits; false otherwise.
-bool wholeNumber(std::string_view text, std::int64_t& value) {
-    if (text.empty() || text.size() > 18) return false;
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
-}
 
 // The first five fields of every row the table writer gives these molecules.
 std::vector<std::string> expectedKeys(const pdb_values& pdbR, const pdb_values& pdbL) {
@@ -89,39 +70,6 @@ std::string residueWords(const std::vector<std::string_view>& f, bool withSide =
 
 std::string slotText(const SlotRange& r) { return std::to_string(r.first) + "-" + std::to_string(r.last); }
 
-// "none", or ranges "FIRST-LAST" joined by ", ", ascending and apart.
-bool parseSlots(std::string_view value, std::vector<SlotRange>& slots) {
-    slots.clear();
-    if (value == "none") return true;
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = value.find(", ", start);
-        const std::string_view part =
-            value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        const std::size_t dash = part.find('-');
-        std::int64_t first = 0, last = 0;
-        if (dash == std::string_view::npos || !wholeNumber(part.substr(0, dash), first) ||
-            !wholeNumber(part.substr(dash + 1), last) || first > last ||
-            last > std::numeric_limits<std::int32_t>::max() || (!slots.empty() && first <= slots.back().last)) {
-            return false;
-        }
-        slots.push_back({static_cast<std::int32_t>(first), static_cast<std::int32_t>(last)});
-        if (comma == std::string_view::npos) return true;
-        start = comma + 2;
-    }
-}
-
-// N conformations fit the ranges: at most one per slot, and both ends of each
-// range are counted ones.
-bool slotsFit(const std::vector<SlotRange>& slots, std::int64_t nbConf) {
-    if (slots.empty()) return nbConf == 0;
-    std::int64_t most = 0, least = 0;
-    for (const SlotRange& r : slots) {
-        most += std::int64_t{r.last} - r.first + 1;
-        least += r.first == r.last ? 1 : 2;
-    }
-    return nbConf >= least && nbConf <= most;
-}
-
 // The ranges of every table, sorted, those that meet joined into one.
 std::vector<SlotRange> joinedSlots(std::vector<SlotRange> all) {
     std::sort(all.begin(), all.end(), [](const SlotRange& a, const SlotRange& b) { return a.first < b.first; });
@@ -147,13 +95,7 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
     bool haveN = false;
     long slotsLine = 0;  // 0: no slots line
     head = {};
-    std::string_view line;
-    for (;;) {
-        if (!lines.next(line)) bad("the table ends before its header line");
-        if (line.substr(0, 2) != "# ") break;
-        const std::size_t colon = line.find(": ");
-        if (colon == std::string_view::npos) bad("comment line without \": \": " + quoted(line));
-        const std::string_view key = line.substr(2, colon - 2), value = line.substr(colon + 2);
+    std::string_view line = readTableHead(lines, [&](std::string_view key, std::string_view value) {
         if (key == "conformations counted") {
             if (!wholeNumber(value, counts.nbConf)) bad("the conformation count is not a whole number");
             haveN = true;
@@ -169,7 +111,7 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
         } else if (key.substr(0, 7) == "ROC AUC") {
             head.hasAuc = true;
         }
-    }
+    });
     if (!haveN || slotsLine == 0 || head.cutoff.empty() || head.energyColumn.empty() || head.top.empty()) {
         bad("the head lacks one of conformations counted, slots, cutoff, energy column, top");
     }
@@ -194,10 +136,10 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
     const std::size_t recRows = pdbR.residues.size();
     for (std::size_t row = 0; row < keys.size(); ++row) {
         if (!lines.next(line)) bad("the table ends before the row of every residue");
-        const std::vector<std::string_view> fields = fieldsOf(line);
+        const std::vector<std::string_view> fields = tabFields(line);
         if (fields.size() != 8) bad("expected 8 tab-separated fields");
         if (line.substr(0, keys[row].size()) != keys[row]) {
-            const std::vector<std::string_view> want = fieldsOf(keys[row]);
+            const std::vector<std::string_view> want = tabFields(keys[row]);
             bad(residueWords(fields) + " in the table, " + residueWords(want, fields[0] != want[0]) +
                 " in the structure " + (row < recRows ? recName : ligName));
         }
@@ -298,13 +240,14 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
     PropensityAnalysis analysis(settings, pdbR, pdbL, readAtomLines(recName, pdbR), readAtomLines(ligName, pdbL),
                                 quality ? &quality->nativeInterface() : nullptr);
     analysis.addRun(total);
-    analysis.setSlots(joinedSlots(std::move(all)));
+    const std::vector<SlotRange> slots = joinedSlots(std::move(all));
+    analysis.setSlots(slots);
     analysis.finish(nullptr);
     if (!contactTables.empty()) {
         // Outlined as a direct run against the same native outlines them.
         const std::optional<std::vector<ContactPair>> native =
             quality ? std::optional(contactPairsOf(quality->reference().nativeContacts)) : std::nullopt;
-        writeContactMap(contactMapOf(contacts, settings, native ? &*native : nullptr), settings, pdbR, pdbL);
+        writeContactMap(contactMapOf(contacts, settings, native ? &*native : nullptr, &slots), settings, pdbR, pdbL);
     }
     return notes;
 }

@@ -1,7 +1,6 @@
 #include "analysis/quality_analysis.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "analysis/atom_locations.h"
@@ -20,12 +19,6 @@ namespace {
 QualityReference readReference(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL) {
     const std::string recPath = structurePath(settings.pdbDir, settings.receptor);
     const std::string ligPath = structurePath(settings.pdbDir, settings.ligand);
-    const std::string table = qualityTableName(settings);
-    for (const std::string& input : {recPath, ligPath, settings.dockingFile, settings.nativeFile}) {
-        if (sameFile(table, input)) {
-            fail("Refusing to write the quality table to " + table + ": it is the input file " + input + "\n");
-        }
-    }
     const pdb_values native = readStructure(settings.nativeFile);
     const AtomMask recAtoms = heavyAtomsOneLocation(pdbR);
     const AtomMask ligAtoms = heavyAtomsOneLocation(pdbL);
@@ -219,10 +212,9 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
                      : settings_.energyColumn > 0 ? "energy (field " + std::to_string(settings_.energyColumn) + ")"
                                                   : std::string("conformation number");
     if (best_.conf >= 0) {
-        char dockq[32];
-        std::snprintf(dockq, sizeof dockq, "%.3f", best_.quality.dockq);
         plot.markedConf = best_.conf;
-        plot.markedNote = "best DockQ: conformation " + std::to_string(best_.conf) + " (" + dockq + ")";
+        plot.markedNote =
+            "best DockQ: conformation " + std::to_string(best_.conf) + " (" + dockqText(best_.quality.dockq) + ")";
     }
     plot.points = std::move(funnel_);
     funnelSvg_ = formatFunnelSvg(plot);

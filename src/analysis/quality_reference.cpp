@@ -119,10 +119,7 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
 }  // namespace
 
 bool isBackbone(const text_field<5>& atomName) {
-    std::string_view name(atomName.data());
-    const std::size_t first = name.find_first_not_of(' ');
-    if (first == std::string_view::npos) return false;
-    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    const std::string_view name = trimBlanks(atomName.data());
     return name == "N" || name == "CA" || name == "C" || name == "O";
 }
 

@@ -44,10 +44,10 @@ ReportSection qualityReport(const QualityReportInput& in) {
                       std::to_string(in.head.interfaceRec) + ", ligand " + std::to_string(in.head.interfaceLig) + ").");
     if (in.best.conf >= 0) {
         char line[160];
-        std::snprintf(line, sizeof line,
-                      "Best DockQ: conformation %d, %.3f (%s; iRMSD %.3f Å, LRMSD %.3f Å, fnat %.4f).",
-                      static_cast<int>(in.best.conf), in.best.quality.dockq, capriName(in.best.quality.capri),
-                      in.best.quality.irmsd, in.best.quality.lrmsd, in.best.quality.fnat);
+        std::snprintf(line, sizeof line, "Best DockQ: conformation %d, %s (%s; iRMSD %.3f Å, LRMSD %.3f Å, fnat %.4f).",
+                      static_cast<int>(in.best.conf), dockqText(in.best.quality.dockq).c_str(),
+                      capriName(in.best.quality.capri), in.best.quality.irmsd, in.best.quality.lrmsd,
+                      in.best.quality.fnat);
         r.lines.push_back(line);
     }
     if (in.aucs) {

@@ -38,10 +38,7 @@ constexpr char standardCodes[21] = "ARNDCQEGHILKMFPSTWYV";
 }  // namespace
 
 char oneLetterCode(const text_field<10>& resName) {
-    std::string_view name(resName.data());
-    const std::size_t first = name.find_first_not_of(' ');
-    if (first == std::string_view::npos) return 'X';
-    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    const std::string_view name = trimBlanks(resName.data());
     for (std::size_t i = 0; i < 20; ++i) {
         if (name == standardNames[i]) return standardCodes[i];
     }

@@ -1,5 +1,7 @@
 #include "core/struct.h"
 
+#include <algorithm>
+
 namespace ostrel {
 
 namespace {
@@ -10,17 +12,30 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 }  // namespace
 
+std::string_view trimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string_view residueNumber(const residue& res) {
     std::string_view id(res.idRes.data());
     if (id.size() >= 5) id.remove_suffix(1);
-    const std::size_t first = id.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return id.substr(first, id.find_last_not_of(' ') - first + 1);
+    return trimBlanks(id);
 }
 
 char insertionCode(const residue& res) {
     const std::string_view id(res.idRes.data());
     return id.size() >= 5 ? id.back() : ' ';
+}
+
+std::vector<std::string> chainNames(const pdb_values& pdb) {
+    std::vector<std::string> chains;
+    for (const residue& res : pdb.residues) {
+        const std::string_view chain = chainName(res);
+        if (std::find(chains.begin(), chains.end(), chain) == chains.end()) chains.emplace_back(chain);
+    }
+    return chains;
 }
 
 bool isHydrogen(const pdb_values& pdb, std::size_t a) {

@@ -44,6 +44,10 @@ inline std::string_view chainName(const residue& res) {
     return res.longChain[0] != '\0' ? std::string_view(res.longChain.data()) : std::string_view(&res.chain, 1);
 }
 
+// Text without the blanks around it, as the fixed columns pad names and
+// numbers: "  12A" is "12A", " CA " is "CA".
+std::string_view trimBlanks(std::string_view text);
+
 // The residue number of idRes without its blanks ("12", "-3", "10234"): all of
 // it but the insertion code, which is the last of 5 or more characters.
 std::string_view residueNumber(const residue& res);
@@ -76,6 +80,9 @@ struct pdb_values {
     float xCA1 = 0, yCA1 = 0, zCA1 = 0;           // first CA of the file
     float xCA5 = 0, yCA5 = 0, zCA5 = 0;           // fifth CA of the file
 };
+
+// The chains of a structure (chainName), in the order they first appear.
+std::vector<std::string> chainNames(const pdb_values& pdb);
 
 // Columns 14-16 of the atom name: what the CA test compares with "CA ".
 inline const char* atomType(const text_field<5>& name) { return name.data() + 1; }

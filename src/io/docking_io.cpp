@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -11,6 +10,7 @@
 
 #include "core/allocate.h"
 #include "core/error.h"
+#include "io/text_fields.h"
 
 namespace ostrel {
 
@@ -19,22 +19,6 @@ namespace {
 constexpr double degreesToRadians = 0.017453293;  // as the docking program's format defines it
 constexpr int numericFields = 8;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-// Up to max fields of the line; returns how many were found.
-int splitFields(std::string_view line, std::string_view* fields, int max) {
-    int count = 0;
-    std::size_t i = 0;
-    while (count < max) {
-        while (i < line.size() && isBlank(line[i])) ++i;
-        if (i == line.size()) break;
-        const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i])) ++i;
-        fields[count++] = line.substr(start, i - start);
-    }
-    return count;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool startsLikeNumber(std::string_view text) {
@@ -42,17 +26,6 @@ bool startsLikeNumber(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     if (i < text.size() && text[i] == '.') ++i;
     return i < text.size() && isDigit(text[i]);
-}
-
-// The whole field as a decimal number, correctly rounded to single precision.
-bool parseFloat(std::string_view text, float& value) {
-    if (!text.empty() && text[0] == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text[0] == '-') return false;
-    }
-    const char* end = text.data() + text.size();
-    const auto [stop, err] = std::from_chars(text.data(), end, value);
-    return err == std::errc() && stop == end;
 }
 
 enum class FirstField { conformation, footer };
@@ -102,7 +75,7 @@ Conformation validateLine(const std::string_view* fields, int found, std::int32_
                           const LineReader& lines) {
     float values[numericFields] = {};
     int numeric = 1;
-    while (numeric < std::min(found, numericFields) && parseFloat(fields[numeric], values[numeric])) ++numeric;
+    while (numeric < std::min(found, numericFields) && parseNumber(fields[numeric], values[numeric])) ++numeric;
     if (numeric < numericFields) {
         failInput(lines.name(), lines.lineNumber(),
                   "expected 8 numeric fields, found " + std::to_string(numeric) +
@@ -121,7 +94,7 @@ Conformation validateLine(const std::string_view* fields, int found, std::int32_
         const std::string field = "energy field " + std::to_string(energyColumn);
         if (energyColumn > found) failInput(lines.name(), lines.lineNumber(), field + " is missing");
         const std::string_view text = fields[energyColumn - 1];
-        if (!parseFloat(text, energy) || !std::isfinite(energy)) {
+        if (!parseNumber(text, energy) || !std::isfinite(energy)) {
             failInput(lines.name(), lines.lineNumber(), field + " is not a finite number: " + quoted(text));
         }
     }
@@ -136,7 +109,7 @@ bool headerLooksLikeConformation(std::string_view line) {
     if (id.empty() || id.find_first_not_of("0123456789") != std::string_view::npos) return false;
     float value = 0;
     for (int f = 1; f < numericFields; ++f) {
-        if (!parseFloat(fields[f], value)) return false;
+        if (!parseNumber(fields[f], value)) return false;
     }
     return true;
 }

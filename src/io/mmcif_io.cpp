@@ -172,11 +172,7 @@ pdb_values parseMmcif(std::string_view text, const std::string& name) {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
+std::string trimmed(std::string_view text) { return std::string(trimBlanks(text)); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

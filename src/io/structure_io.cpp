@@ -105,6 +105,13 @@ pdb_values readPDB(const std::string& pdbDir, const std::string& protein) {
     }
 }
 
+std::vector<std::string> runInputs(const RunSettings& settings) {
+    std::vector<std::string> in = {structurePath(settings.pdbDir, settings.receptor),
+                                   structurePath(settings.pdbDir, settings.ligand), settings.dockingFile};
+    if (!settings.nativeFile.empty()) in.push_back(settings.nativeFile);
+    return in;
+}
+
 std::vector<std::string> readAtomLines(const std::string& path, const pdb_values& pdb) {
     LineReader lines = LineReader::openFile(path);
     std::vector<std::string> atoms;

@@ -19,6 +19,10 @@ bool isMmcifText(std::string_view text);
 // exists, else DIR/NAME.pdb.
 std::string structurePath(const std::string& dir, const std::string& name);
 
+// The files a run reads: the receptor and ligand files (structurePath), the
+// docking (or ZDOCK) file, and the native ligand when there is one.
+std::vector<std::string> runInputs(const RunSettings& settings);
+
 // Reads the structure at the path by its content: gzip by its first bytes, then
 // mmCIF by its data_ line (parseMmcif), else PDB (parsePDB).
 pdb_values readStructure(const std::string& path);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,40 +10,13 @@
 
 #include "core/allocate.h"
 #include "core/error.h"
+#include "io/text_fields.h"
 
 namespace ostrel {
 
 namespace {
 
 constexpr int poseFields = 7;
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-// Up to max fields of the line; returns how many there are, counting past max.
-int splitFields(std::string_view line, std::string_view* fields, int max) {
-    int count = 0;
-    std::size_t i = 0;
-    for (;;) {
-        while (i < line.size() && isBlank(line[i])) ++i;
-        if (i == line.size()) return count;
-        const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i])) ++i;
-        if (count < max) fields[count] = line.substr(start, i - start);
-        ++count;
-    }
-}
-
-// The whole field as a decimal number, correctly rounded.
-template <typename T>
-bool parseNumber(std::string_view text, T& value) {
-    if (!text.empty() && text[0] == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text[0] == '-') return false;
-    }
-    const char* end = text.data() + text.size();
-    const auto [stop, err] = std::from_chars(text.data(), end, value);
-    return err == std::errc() && stop == end;
-}
 
 class Reader {
 public:

@@ -35,9 +35,7 @@ void line(std::string& s, double x1, double y1, double x2, double y2, const char
 
 // "A 45", "B 52A": chain and number, without the padding.
 std::string residueLabel(const residue& res) {
-    std::string number(res.idRes.data());
-    number.erase(0, std::min(number.find_first_not_of(' '), number.size()));
-    while (!number.empty() && number.back() == ' ') number.pop_back();
+    const std::string number(trimBlanks(res.idRes.data()));
     const std::string chain(chainName(res));
     return chain == " " || chain[0] == '\0' ? number : chain + " " + number;
 }

@@ -14,8 +14,7 @@ std::string contactFileName(const RunSettings& settings, const char* extension) 
 std::string formatContactTable(const ContactMap& map, const std::vector<residue>& rec,
                                const std::vector<residue>& lig) {
     std::string out = "# conformations counted: " + std::to_string(map.nbConf) + "\n";
-    out += "# slots: ";
-    out += map.nbConf > 0 ? std::to_string(map.firstConf) + "-" + std::to_string(map.lastConf) : "none";
+    out += "# slots: " + (map.nbConf > 0 ? slotsText(map.slots) : std::string("none"));
     out += "\n# energy column: " + energyColumnText(map.energyColumn, map.zdock);
     out += "\n# top: " + (map.topN > 0 ? std::to_string(map.topN) : "all");
     out += std::string("\n# contact: ") + contactRule + "\n";

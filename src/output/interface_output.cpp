@@ -27,17 +27,9 @@ std::string tableFileName(const RunSettings& settings) {
     return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_interface.tsv";
 }
 
-namespace {
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-}  // namespace
-
 void appendResidueColumns(const residue& res, std::string& out) {
     if (res.chain != ' ' && res.chain != '\0') out.append(chainName(res));
-    out.append("\t").append(trimmed(res.resName.data())).append("\t");
+    out.append("\t").append(trimBlanks(res.resName.data())).append("\t");
     out.append(residueNumber(res)).append("\t");
     if (insertionCode(res) != ' ') out.push_back(insertionCode(res));
 }

@@ -39,7 +39,7 @@ std::string remarkLines(const ModelRemarks& remarks, const ChainRenaming& chains
                std::to_string(remarks.cluster->size) + "\n";
     }
     if (remarks.quality) {
-        out += lead + "DockQ " + fixed(remarks.quality->dockq, "%.4f") + ", CAPRI " + capriName(remarks.quality->capri) +
+        out += lead + "DockQ " + dockqText(remarks.quality->dockq) + ", CAPRI " + capriName(remarks.quality->capri) +
                "\n";
     }
     for (const auto& [from, to] : chains.renamed) out += lead + "ligand chain " + from + " written as " + to + "\n";

@@ -41,11 +41,7 @@ std::string aucText(double auc) {
 std::string formatPropensityTable(const PropensityTableHead& head, const PropensitySide& rec,
                                   const PropensitySide& lig) {
     std::string out = "# conformations counted: " + std::to_string(head.nbConf) + "\n";
-    out += "# slots: ";
-    if (head.nbConf <= 0 || head.slots.empty()) out += "none";
-    for (std::size_t i = 0; i < head.slots.size() && head.nbConf > 0; ++i) {
-        out += (i > 0 ? ", " : "") + std::to_string(head.slots[i].first) + "-" + std::to_string(head.slots[i].last);
-    }
+    out += "# slots: " + (head.nbConf > 0 ? slotsText(head.slots) : std::string("none"));
     out += "\n# cutoff: ";
     appendFixed(out, static_cast<double>(head.cutoff), "%g");
     out += "\n# energy column: " + energyColumnText(head.energyColumn, head.zdock);

@@ -5,14 +5,9 @@
 #include <vector>
 
 #include "core/struct.h"
+#include "values/slot_values.h"
 
 namespace ostrel {
-
-// Slots first to last, both included.
-struct SlotRange {
-    std::int32_t first = 0;
-    std::int32_t last = 0;
-};
 
 struct PropensityTableHead {
     std::int64_t nbConf = 0;

@@ -33,9 +33,13 @@ std::string commandLineText(const std::vector<std::string>& args) {
     return line;
 }
 
+bool writesReport(const RunSettings& settings) {
+    return settings.propensity || !settings.nativeFile.empty() || settings.cluster.method != ClusterMethod::none;
+}
+
 void writeRunReport(const RunSettings& settings, const std::vector<std::string>& args, const docking_results& dock_res,
                     const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses) {
-    if (analyses.empty()) return;
+    if (!writesReport(settings)) return;
     ReportValues report;
     report.title = "Ostrel: " + settings.receptor + " (receptor) and " + settings.ligand + " (ligand)";
     report.commandLine = commandLineText(args);

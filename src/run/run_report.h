@@ -13,8 +13,12 @@ namespace ostrel {
 // The command line as a shell would take it back: arguments quoted where needed.
 std::string commandLineText(const std::vector<std::string>& args);
 
-// Writes OUT/REC-LIG_report.html when the run had an analysis: the command
-// line, what was read and counted, and each analysis's section.
+// Whether a run writes the report page: with -propensity, -native or -cluster,
+// the analyses that give it a section (models alone give none).
+bool writesReport(const RunSettings& settings);
+
+// Writes OUT/REC-LIG_report.html when writesReport: the command line, what was
+// read and counted, and each analysis's section.
 void writeRunReport(const RunSettings& settings, const std::vector<std::string>& args, const docking_results& dock_res,
                     const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses);
 

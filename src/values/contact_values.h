@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "values/slot_values.h"
+
 namespace ostrel {
 
 // Residue indices in the receptor and the ligand.
@@ -25,7 +27,9 @@ struct ContactMap {
     std::string title;
     std::string recTitle, ligTitle;              // the axes: "receptor 3hsy_A"
     std::int64_t nbConf = 0;                     // N
-    std::int32_t firstConf = -1, lastConf = -1;  // the lowest and highest counted slot; -1: none
+    // The counted slots, in ranges ascending and apart: a run's one range from
+    // its lowest to its highest counted slot, a merge's the ranges merged.
+    std::vector<SlotRange> slots;
     std::int32_t energyColumn = 0;               // 0: none
     std::int32_t topN = 0;                       // 0: all
     bool zdock = false;                          // the energies are minus ZDOCK's scores

@@ -14,4 +14,12 @@ inline std::string energyColumnText(std::int32_t energyColumn, bool zdock) {
     return zdock ? zdockEnergyColumn : "none";
 }
 
+// What a title adds for a run over the best topN: " (the 50 best by field 11)",
+// " (the 50 best by ZDOCK score)"; empty for a run over all.
+inline std::string bestByText(std::int32_t topN, std::int32_t energyColumn, bool zdock) {
+    if (topN <= 0) return {};
+    return " (the " + std::to_string(topN) + " best by " +
+           (zdock ? std::string("ZDOCK score") : "field " + std::to_string(energyColumn)) + ")";
+}
+
 }  // namespace ostrel

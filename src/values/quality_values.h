@@ -3,6 +3,7 @@
 // what a run's poses add up to.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ struct PoseQuality {
     std::int32_t natCorrect = 0;     // native contacts kept
     std::int32_t modelContacts = 0;  // the pose's contacts
 };
+
+// DockQ as every output prints it: four decimals, as the quality table's column.
+inline std::string dockqText(double dockq) {
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%.4f", dockq);
+    return n > 0 && static_cast<std::size_t>(n) < sizeof text ? std::string(text, static_cast<std::size_t>(n))
+                                                              : std::string();
+}
 
 // A chain letter as messages and comment lines show it: the letter, or "blank".
 inline std::string chainLabel(const std::string& chain) {

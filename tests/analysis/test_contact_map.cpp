@@ -136,6 +136,8 @@ TEST(ContactMerge, RefusesTablesThatDoNotBelongNamingFileAndLine) {
         std::string err;
     } cases[] = {
         {"no header", head, "t.tsv:5: the table ends before its header line\n"},
+        {"a comment line without its colon", "# conformations counted: 5\n# slots 1-9\n" + head,
+         "t.tsv:2: comment line without \": \": \"# slots 1-9\"\n"},
         {"another rule",
          table("", "# conformations counted: 5\n# slots: 1-9\n# energy column: 11\n# top: all\n# contact: 4 Å\n"),
          "t.tsv:5: another contact rule: \"4 \\xc3\\x85\"\n"},

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "gzip_util.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -206,6 +207,17 @@ TEST(BadInput, Table) {
          "{in}/lig.pdb: only 3 CA atoms, fewer than 5: the missing ones are taken at the origin, so the poses depend "
          "on where the file places the ligand\n",
          slots01},
+        {"a ligand without CA atoms, found as lig.pdb.gz, for RMSD clustering: that file named",
+         [](Inputs& s, auto& a) {
+             test::fs::remove(s.in + "/lig.pdb");
+             writeFile(s.in + "/lig.pdb.gz", test::gzipped(test::atomLine(1, " N  ", "GLY", 'B', "   1 ", 0, 0, 0) +
+                                                           test::atomLine(2, " C  ", "GLY", 'B', "   1 ", 1, 0, 0)));
+             a.insert(a.end(), {"-cluster", "rmsd"});
+         },
+         1, stop,
+         "{in}/lig.pdb.gz: only 0 CA atoms, fewer than 5: the missing ones are taken at the origin, so the poses "
+         "depend on where the file places the ligand\n{in}/lig.pdb.gz: no CA atom, which RMSD clustering needs\n",
+         {}},
         {"negative conformation number", [](Inputs& s, auto&) { appendDocking(s, "-4 0 1 2 3 4 5 6\n"); }, 1, stop,
          "{in}/dock.txt:2: conformation number \"-4\" is negative\n", {}},
         {"fractional conformation number", [](Inputs& s, auto&) { appendDocking(s, "1.5 0 1 2 3 4 5 6\n"); }, 1,
@@ -334,6 +346,15 @@ TEST(BadInput, Table) {
          "{in}/native.pdb: only 1504 of the 2981 heavy atoms of the ligand match an atom of the native ligand (under "
          "90 %): the measures use those alone\n",
          withQuality},
+        {"a native that is an earlier run's best pose, in -o again: refused, not written over",
+         [](Inputs& s, auto& a) {
+             writeFile(s.out + "/rec-lig_best_pose.pdb", readFile(OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb"));
+             a.insert(a.end(), {"-native", s.out + "/rec-lig_best_pose.pdb", "-propensity"});
+         },
+         1, stop,
+         "Refusing to write the best pose to {out}/rec-lig_best_pose.pdb: it is the input file "
+         "{out}/rec-lig_best_pose.pdb\n",
+         {"rec-lig_best_pose.pdb"}},
         {"allowed mismatches below 0", [](Inputs&, auto& a) { a.insert(a.end(), {"-allowedMismatches", "-1"}); }, 2,
          "", "Allowed mismatches not valid: -1 (a whole number, 0 or more)\n", {}},
         {"a misspelt option is named, the run goes on",

@@ -7,38 +7,22 @@
 #include <map>
 #include <sstream>
 
+#include "scored_run.h"
 #include "test_util.h"
 
 namespace ostrel {
 namespace {
 
+using test::linesOf;
+using test::occurrences;
 using test::readFile;
 using test::runOstrel;
+using test::scoredArgs;
+using test::tabFields;
 using test::TempDir;
+using test::withoutCommandLine;
 
 const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
-
-std::vector<std::string> scoredArgs(const std::string& out, std::vector<std::string> extra) {
-    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir", OSTREL_EXAMPLES,
-                                     "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out, "-format", "table"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string cell; std::getline(in, cell, '\t');) out.push_back(cell);
-    if (!line.empty() && line.back() == '\t') out.push_back("");
-    return out;
-}
 
 std::vector<std::string> split(const std::string& list, char by) {
     std::vector<std::string> out;
@@ -50,9 +34,9 @@ std::vector<std::string> split(const std::string& list, char by) {
 // The cluster table's rows in rank order (no comments, no header, no unclustered row).
 std::vector<std::vector<std::string>> clusterRows(const std::string& table) {
     std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : lines(table)) {
+    for (const std::string& line : linesOf(table)) {
         if (line.rfind("# ", 0) == 0 || line.rfind("rank\t", 0) == 0 || line.rfind("-\t", 0) == 0) continue;
-        rows.push_back(fields(line));
+        rows.push_back(tabFields(line));
     }
     return rows;
 }
@@ -66,14 +50,14 @@ struct QualityTable {
 QualityTable readQuality(const std::string& text) {
     QualityTable t;
     bool columns = false;
-    for (const std::string& line : lines(text)) {
+    for (const std::string& line : linesOf(text)) {
         if (!columns) {
             t.head.push_back(line);
             columns = line.rfind("conf\t", 0) == 0;
         } else if (line.rfind("# ", 0) == 0) {
             t.summary.push_back(line);
         } else {
-            t.rows.push_back(fields(line));
+            t.rows.push_back(tabFields(line));
         }
     }
     return t;
@@ -176,12 +160,6 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
     }
 }
 
-// The page but its command line, which names the thread count and the folders.
-std::string withoutCommandLine(const std::string& html) {
-    const std::size_t from = html.find("<p><code>");
-    return html.substr(0, from) + html.substr(html.find("</code></p>", from));
-}
-
 // Every file of a clustered run, pictures and models included, for any thread count.
 TEST(ClusterOutputsRun, SameFilesForEveryThreadCount) {
     for (const char* method : {"fcc", "rmsd"}) {
@@ -204,12 +182,6 @@ TEST(ClusterOutputsRun, SameFilesForEveryThreadCount) {
                                                                         : x == y);
         }
     }
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 // The report links each centre's model wherever -models put it, and gives the
@@ -289,7 +261,7 @@ TEST(ClusterOutputsRun, ViewerPoseIsTheTopCentreWithoutANative) {
                                                                     "-cluster", "fcc"}))
                   .status,
               0);
-    EXPECT_NE(readFile(measured.file("3hsy_A-3hsy_B_propensity.pml")).find("conformation 1, the best DockQ (1.000)"),
+    EXPECT_NE(readFile(measured.file("3hsy_A-3hsy_B_propensity.pml")).find("conformation 1, the best DockQ (1.0000)"),
               std::string::npos);
 }
 
@@ -315,7 +287,7 @@ TEST(ClusterOutputsRun, ReadmeSummaryIsWhatTheRunWrites) {
                             "-native", "examples/scored/3hsy_B_native.pdb"});
         ASSERT_EQ(r.status, 0) << r.err;
         std::string got;
-        for (const std::string& line : lines(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")))) {
+        for (const std::string& line : linesOf(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")))) {
             const bool wanted = std::string(method) == "fcc"
                                     ? line.rfind("# top 1 ", 0) == 0 || line.rfind("# top 5 ", 0) == 0 ||
                                           line.rfind("# top 10 ", 0) == 0

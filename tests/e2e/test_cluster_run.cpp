@@ -8,53 +8,34 @@
 #include <set>
 #include <sstream>
 
+#include "scored_run.h"
 #include "test_util.h"
 
 namespace ostrel {
 namespace {
 
+using test::linesOf;
 using test::readFile;
 using test::runOstrel;
+using test::scoredArgs;
+using test::tabFields;
 using test::TempDir;
 
 const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
 const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
 
-std::vector<std::string> scoredArgs(const std::string& out, std::vector<std::string> extra) {
-    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir", OSTREL_EXAMPLES,
-                                     "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out, "-format", "table"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    std::string cell;
-    while (std::getline(in, cell, '\t')) out.push_back(cell);
-    return out;
-}
-
 // The table's rows (no comments, no header).
 std::vector<std::vector<std::string>> rowsOf(const std::string& table) {
     std::vector<std::vector<std::string>> rows;
     bool header = true;
-    for (const std::string& line : lines(table)) {
+    for (const std::string& line : linesOf(table)) {
         if (line.rfind("# ", 0) == 0) continue;
         if (header) {
             EXPECT_EQ(line, "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers");
             header = false;
             continue;
         }
-        rows.push_back(fields(line));
+        rows.push_back(tabFields(line));
     }
     return rows;
 }
@@ -102,7 +83,7 @@ TEST(ClusterRun, TheNativePoseIsInTheBestFccCluster) {
     TempDir out;
     ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-cluster", "fcc"})).status, 0);
     const std::string table = readFile(out.file("3hsy_A-3hsy_B_clusters.tsv"));
-    const auto head = lines(table);
+    const auto head = linesOf(table);
     EXPECT_EQ(std::vector<std::string>(head.begin(), head.begin() + 8),
               (std::vector<std::string>{"# method: fcc", "# fcc cutoff: 0.6", "# strictness: 0.75", "# minimum size: 4",
                                         "# contacts: residue pairs with a heavy-atom pair closer than 5 A",
@@ -114,6 +95,15 @@ TEST(ClusterRun, TheNativePoseIsInTheBestFccCluster) {
     EXPECT_EQ(rows.back()[1], "unclustered");
 }
 
+// The report page gathers the analyses' sections; models alone have none, and no page is written.
+TEST(ClusterRun, ModelsAloneWriteNoReportPage) {
+    TempDir out, models;
+    const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), {"-pose", "1", "-models", models.str()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::listDir(models.str()), std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb"});
+    EXPECT_EQ(test::listDir(out.str()), std::vector<std::string>{"3hsy_A-3hsy_B_interface.tsv"});
+}
+
 // Models against what the other outputs say of the same pose.
 TEST(ClusterRun, ModelIsTheComplexOfThePose) {
     TempDir out, models, placed;
@@ -123,25 +113,25 @@ TEST(ClusterRun, ModelIsTheComplexOfThePose) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::listDir(models.str()), (std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb", "3hsy_A-3hsy_B_2.pdb",
                                                                       "3hsy_A-3hsy_B_3.pdb"}));
-    const auto model = lines(readFile(models.file("3hsy_A-3hsy_B_3.pdb")));
-    const auto rec = lines(readFile(OSTREL_EXAMPLES "/3hsy_A.pdb"));
-    const auto lig = lines(readFile(OSTREL_EXAMPLES "/3hsy_B.pdb"));
-    const auto outputPDB = lines(readFile(placed.file("3hsy_B.pdb")));  // the last slot, 3
+    const auto model = linesOf(readFile(models.file("3hsy_A-3hsy_B_3.pdb")));
+    const auto rec = linesOf(readFile(OSTREL_EXAMPLES "/3hsy_A.pdb"));
+    const auto lig = linesOf(readFile(OSTREL_EXAMPLES "/3hsy_B.pdb"));
+    const auto outputPDB = linesOf(readFile(placed.file("3hsy_B.pdb")));  // the last slot, 3
     std::vector<std::string> recAtoms, ligAtoms;
     for (const std::string& l : rec) if (l.rfind("ATOM", 0) == 0) recAtoms.push_back(l);
     for (const std::string& l : lig) if (l.rfind("ATOM", 0) == 0) ligAtoms.push_back(l);
-    const auto quality = lines(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")));
+    const auto quality = linesOf(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")));
     std::size_t header = 0;  // the column names; conformation 0 is no docking result
     while (header < quality.size() && quality[header].rfind("conf\t", 0) != 0) ++header;
     for (int conf = 1; conf <= 3; ++conf) {  // each model's remarks give its row of the quality table
-        const auto row = fields(quality.at(header + std::size_t(conf)));
+        const auto row = tabFields(quality.at(header + std::size_t(conf)));
         ASSERT_EQ(row.at(0), std::to_string(conf));
-        const auto head = lines(readFile(models.file("3hsy_A-3hsy_B_" + std::to_string(conf) + ".pdb")));
+        const auto head = linesOf(readFile(models.file("3hsy_A-3hsy_B_" + std::to_string(conf) + ".pdb")));
         EXPECT_EQ(head.at(0), "REMARK   conformation " + row[0]);
         EXPECT_EQ(head.at(1), "REMARK   energy " + row[1]);
         EXPECT_EQ(head.at(2), "REMARK   DockQ " + row[7] + ", CAPRI " + row[8]);
     }
-    const auto row3 = fields(quality.at(header + 3));
+    const auto row3 = tabFields(quality.at(header + 3));
     ASSERT_EQ(model.size(), 3 + recAtoms.size() + 1 + ligAtoms.size() + 2);
     EXPECT_EQ(model[0], "REMARK   conformation 3");
     EXPECT_EQ(model[1], "REMARK   energy " + row3[1]);
@@ -174,7 +164,7 @@ TEST(ClusterRun, ModelsOfClusterCentres) {
     const auto rows = rowsOf(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));
     ASSERT_EQ(test::listDir(models.str()).size(), rows.size());
     for (const auto& row : rows) {
-        const auto model = lines(readFile(models.file("3hsy_A-3hsy_B_cluster_" + row[0] + ".pdb")));
+        const auto model = linesOf(readFile(models.file("3hsy_A-3hsy_B_cluster_" + row[0] + ".pdb")));
         EXPECT_EQ(model.at(0), "REMARK   conformation " + row[3]);
         EXPECT_EQ(model.at(1), "REMARK   energy " + row[4]);
         EXPECT_EQ(model.at(2), "REMARK   cluster rank " + row[0] + ", size " + row[2]);
@@ -192,7 +182,7 @@ TEST(ClusterRun, LigandChainsTheReceptorUsesAreRenamed) {
                               "-lig", "lig", "-o", out.str(), "-format", "table", "-pose", "2", "-models", models.str()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "In the models, ligand chain A is written as B: the receptor has chain A too\n");
-    const auto model = lines(readFile(models.file("rec-lig_2.pdb")));
+    const auto model = linesOf(readFile(models.file("rec-lig_2.pdb")));
     EXPECT_EQ(model.at(1), "REMARK   ligand chain A written as B");
     std::size_t ter = 0;
     for (const std::string& l : model) {
@@ -211,7 +201,7 @@ TEST(ClusterRun, ModelsOfWideNamesAreMmcif) {
     // Author chain AA1 in both: the last-but-one field of every atom row.
     auto widened = [](const std::string& text) {
         std::string result;
-        for (const std::string& line : lines(text)) {
+        for (const std::string& line : linesOf(text)) {
             std::vector<std::string> tokens;
             std::istringstream in(line);
             for (std::string t; in >> t;) tokens.push_back(t);
@@ -246,7 +236,7 @@ TEST(ClusterRun, ModelsOfWideNamesAreMmcif) {
     const std::string placedLigand = readFile(placed.file("lig.cif"));
     std::vector<std::string> columns;  // the atom_site loop's column names, in order
     std::size_t atoms = 0, ligandAtoms = 0;
-    for (const std::string& line : lines(model)) {
+    for (const std::string& line : linesOf(model)) {
         if (line.rfind("_atom_site.", 0) == 0) columns.push_back(line.substr(11));
         if (line.rfind("ATOM", 0) != 0) continue;
         auto column = [&](const char* name) {
@@ -351,7 +341,7 @@ TEST(ClusterRun, ReadmeExampleIsWhatTheRunWrites) {
                         "-lig", "3hsy_B", "-o", out.str(), "-format", "table", "-energy", "11", "-cluster", "fcc"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string head;
-    const auto all = lines(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));
+    const auto all = linesOf(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));
     for (std::size_t i = 0; i < 15 && i < all.size(); ++i) head += all[i].substr(0, 90) + "\n";
     EXPECT_EQ(head, shown);
 }

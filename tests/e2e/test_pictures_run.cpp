@@ -2,39 +2,20 @@
 // load, the report page, and that neither depends on the thread count.
 #include <gtest/gtest.h>
 
+#include "scored_run.h"
 #include "test_util.h"
 
 namespace ostrel {
 namespace {
 
+using test::occurrences;
 using test::readFile;
 using test::runOstrel;
+using test::scoredArgs;
 using test::TempDir;
+using test::withoutCommandLine;
 
 const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
-
-std::vector<std::string> scoredArgs(const std::string& out, std::vector<std::string> extra) {
-    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt",
-                                     "-pdbDir",      OSTREL_EXAMPLES,
-                                     "-rec",         "3hsy_A",
-                                     "-lig",         "3hsy_B",
-                                     "-o",           out,
-                                     "-format",      "table"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
-// The page but its command line, which names the thread count.
-std::string withoutCommandLine(const std::string& html) {
-    const std::size_t from = html.find("<p><code>");
-    return html.substr(0, from) + html.substr(html.find("</code></p>", from));
-}
 
 TEST(PicturesRun, SameFilesForEveryThreadCount) {
     TempDir one, eight;
@@ -66,7 +47,7 @@ TEST(PicturesRun, BestPoseIsThePlacedLigandOfTheBestDockq) {
     ASSERT_EQ(runOstrel(placed.str(), scoredArgs(placed.str(), {"-pose", "1", "-outputPDB", placed.str()})).status, 0);
     EXPECT_TRUE(readFile(out.file("3hsy_A-3hsy_B_best_pose.pdb")) == readFile(placed.file("3hsy_B.pdb")));
     const std::string pml = readFile(out.file("3hsy_A-3hsy_B_propensity.pml"));
-    EXPECT_NE(pml.find("# Object best_pose: the ligand placed as conformation 1, the best DockQ (1.000) "
+    EXPECT_NE(pml.find("# Object best_pose: the ligand placed as conformation 1, the best DockQ (1.0000) "
                        "(3hsy_A-3hsy_B_best_pose.pdb), hidden: \"enable best_pose\" shows it.\n"),
               std::string::npos);
     EXPECT_NE(pml.find("disable best_pose\n"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "scored_run.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -12,17 +13,11 @@ namespace {
 
 using test::readFile;
 using test::runOstrel;
+using test::scoredArgs;
 using test::TempDir;
 
 const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
 const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
-
-std::vector<std::string> scoredArgs(const std::string& out, std::vector<std::string> extra) {
-    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir", OSTREL_EXAMPLES,
-                                     "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out, "-format", "table"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return args;
-}
 
 struct Table {
     std::vector<std::string> head;     // comment lines before the columns
@@ -102,14 +97,7 @@ TEST(QualityRun, ScoredExampleClassesAndNativePose) {
 TEST(QualityRun, ReadmeExampleIsWhatTheRunWrites) {
     const std::string top = OSTREL_EXAMPLES "/..";
     const std::string readme = readFile(top + "/README.md");
-    auto block = [&](const std::string& after) {
-        const std::size_t start = readme.find(after);
-        EXPECT_NE(start, std::string::npos) << after;
-        if (start == std::string::npos) return std::string();
-        const std::size_t from = readme.find('\n', readme.find("```", start)) + 1;
-        const std::size_t to = readme.find("```\n", from);
-        return readme.substr(from, to - from);
-    };
+    auto block = [&](const std::string& after) { return test::codeBlockAfter(readme, after); };
     const std::string command = block("The scored example holds");
     ASSERT_EQ(command,
               "Ostrel -dockingFile examples/scored/docking.txt -pdbDir examples -rec 3hsy_A -lig 3hsy_B \\\n"

@@ -15,17 +15,11 @@
 namespace ostrel {
 namespace {
 
+using test::linesOf;
 using test::readFile;
 using test::runOstrel;
 using test::TempDir;
 using test::writeFile;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // Every line with its columns 7-11, the serial number, cut out.
 std::string withoutSerials(const std::string& pdbText) {
@@ -212,6 +206,15 @@ TEST(StructureForms, MergedChunksOfAWideNamedReceptorGiveTheDirectRun) {
     }
     EXPECT_NE(readFile(dir.file("whole/wide-3hsy_B_propensity.tsv")).find("rec\tAA1\tASN\t10004\t\t"),
               std::string::npos);
+    // The report page links the copies as they were written, the mmCIF one included.
+    const std::string page = readFile(dir.file("whole/wide-3hsy_B_report.html"));
+    EXPECT_NE(page.find("href=\"wide-3hsy_B_rec_propensity.cif\""), std::string::npos);
+    for (std::size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
+        const std::string target = page.substr(at + 6, page.find('"', at + 6) - at - 6);
+        if (target[0] != '#') {
+            EXPECT_TRUE(test::fs::exists(dir.file("whole/" + target))) << target;
+        }
+    }
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "test_util.h"
 #include "test_zdock.h"
@@ -17,8 +16,10 @@
 namespace ostrel {
 namespace {
 
+using test::linesOf;
 using test::readFile;
 using test::runOstrel;
+using test::tabFields;
 using test::TempDir;
 
 const std::string golden = OSTREL_TESTS_DIR "/e2e/zdock_1CGI_interface_1-200.tsv";
@@ -29,20 +30,6 @@ std::vector<std::string> zdockArgs(const std::string& out, std::vector<std::stri
                                      "-o", out};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    std::istringstream in(line);
-    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
-    return fields;
 }
 
 // The first line where two texts differ, with both versions.
@@ -256,13 +243,7 @@ TEST(ZdockRun, RefusalsWriteNothing) {
 TEST(ZdockRun, ReadmeExampleIsWhatTheRunWrites) {
     const std::string top = OSTREL_EXAMPLES "/..";
     const std::string readme = readFile(top + "/README.md");
-    auto block = [&](const std::string& after) {
-        const std::size_t start = readme.find(after);
-        EXPECT_NE(start, std::string::npos) << after;
-        if (start == std::string::npos) return std::string();
-        const std::size_t from = readme.find('\n', readme.find("```", start)) + 1;
-        return readme.substr(from, readme.find("```\n", from) - from);
-    };
+    auto block = [&](const std::string& after) { return test::codeBlockAfter(readme, after); };
     ASSERT_EQ(block("`examples/zdock/` holds a real run"),
               "mkdir -p out/zdock\n"
               "Ostrel -zdock examples/zdock/1CGI.zd3.0.2.fg.fixed.out -pdbDir examples/zdock -rec 1CGI_r_u -lig 1CGI_l_u \\\n"
@@ -297,7 +278,7 @@ TEST(ZdockRun, ReadmeExampleIsWhatTheRunWrites) {
     std::size_t capriColumn = 0;
     for (const std::string& line : linesOf(table)) {
         if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string> fields = splitTabs(line);
+        const std::vector<std::string> fields = tabFields(line);
         if (line[0] == 'c') {
             capriColumn = static_cast<std::size_t>(std::find(fields.begin(), fields.end(), "capri") - fields.begin());
             continue;

@@ -8,15 +8,12 @@
 #include "output/funnel_svg.h"
 #include "output/report_html.h"
 #include "output/round_axis.h"
+#include "test_util.h"
 
 namespace ostrel {
 namespace {
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using test::occurrences;
 
 TEST(RoundAxis, RoundEndsAndSteps) {
     struct Case {
@@ -160,8 +157,7 @@ ContactMap contactMap() {
     map.recTitle = "receptor R";
     map.ligTitle = "ligand L";
     map.nbConf = 4;
-    map.firstConf = 1;
-    map.lastConf = 9;
+    map.slots = {{1, 9}};
     map.energyColumn = 11;
     map.pairs = {{{1, 0}, 4, 1.0}, {{0, 2}, 1, 0.25}};
     return map;

@@ -6,15 +6,12 @@
 #include "output/propensity_svg.h"
 #include "output/propensity_table.h"
 #include "output/viewer_scripts.h"
+#include "test_util.h"
 
 namespace ostrel {
 namespace {
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using test::occurrences;
 
 TEST(BfactorPdb, ColumnsFiftyFiveToSixtySixAreReplacedTheRestKept) {
     const std::string bare = "ATOM      1  N   ASN A   4     -18.319  -4.972  11.057";

@@ -1,0 +1,62 @@
+#include "io/text_fields.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace ostrel {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+template <typename T>
+bool parseDecimal(std::string_view text, T& value) {
+    // from_chars takes no "+"; a "+-" stays refused.
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text[0] == '-') return false;
+    }
+    const char* end = text.data() + text.size();
+    const auto [stop, err] = std::from_chars(text.data(), end, value);
+    return err == std::errc() && stop == end;
+}
+
+}  // namespace
+
+int splitFields(std::string_view line, std::string_view* fields, int max) {
+    int count = 0;
+    std::size_t i = 0;
+    for (;;) {
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i == line.size()) return count;
+        const std::size_t start = i;
+        while (i < line.size() && !isBlank(line[i])) ++i;
+        if (count < max) fields[count] = line.substr(start, i - start);
+        ++count;
+    }
+}
+
+std::vector<std::string_view> tabFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+bool parseNumber(std::string_view text, float& value) { return parseDecimal(text, value); }
+bool parseNumber(std::string_view text, double& value) { return parseDecimal(text, value); }
+
+bool wholeNumber(std::string_view text, std::int64_t& value) {
+    if (text.empty() || text.size() > 18) return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+}  // namespace ostrel

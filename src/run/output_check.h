@@ -1,0 +1,26 @@
+#pragma once
+// The outputs of a run held against its inputs before anything is written.
+#include <string>
+#include <vector>
+
+#include "core/struct.h"
+
+namespace ostrel {
+
+// A file a run writes into -o, and what it is for a message ("the quality table").
+struct NamedOutput {
+    std::string path;
+    std::string what;
+};
+
+// Every file of -o that the settings make the run write besides the
+// interface files, at the name it will have (a structure copy as .cif where
+// its names do not fit PDB columns). The placed ligand of -outputPDB and the
+// models are checked where they are written.
+std::vector<NamedOutput> runOutputs(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL);
+
+// Refuses (status 1) an output of runOutputs that is one of runInputs (io/structure_io.h):
+// "Refusing to write WHAT to PATH: it is the input file INPUT".
+void checkOutputsAreNoInputs(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL);
+
+}  // namespace ostrel
