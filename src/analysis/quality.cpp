@@ -95,9 +95,9 @@ PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, Q
 
     copyPoints(placed, ref.ligBackbone, work.ligBackbone.data());
     copyPoints(placed, ref.interfaceLigAtoms, work.interface.data() + ref.interfaceRec3.size());
-    const RigidMotion onNative = superpose(work.interface, ref.interfaceNative);
+    const Superposition onNative = superpose(work.interface, ref.interfaceNative);
     if (ref.ligandSuperposed) {
-        const RigidMotion ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
+        const Superposition ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
         q.lrmsd = rmsdAfter(ligOnNative, ref.recBackbone, ref.recBackbone);
         q.irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
     } else {

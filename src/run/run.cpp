@@ -24,6 +24,7 @@
 #include "output/interface_output.h"
 #include "search/interface.h"
 #include "io/pdb_io.h"
+#include "geometry/pose_placement.h"
 #include "geometry/rigid_placement.h"
 #include "geometry/pose_motion.h"
 #include "geometry/rotation.h"
@@ -133,9 +134,17 @@ struct PoseSource {
     ZdockFrame frame;
 };
 
+#ifdef OSTREL_POISON_UNPLACED
+constexpr bool poisonUnplaced = true;
+#else
+constexpr bool poisonUnplaced = false;
+#endif
+
 // What one worker owns: its placed copy and its interface marks.
 struct Worker {
-    pdb_values placed;
+    Worker(const pdb_values& pdbR, const pdb_values& pdbL, std::size_t orderedFiles)
+        : placement(pdbL, poisonUnplaced), work(makeInterfaceWork(pdbR)), rows(orderedFiles) {}
+    PosePlacement placement;
     InterfaceWork work;
     std::vector<std::string> rows;  // this chunk's rows, one text per ordered file
 };
@@ -276,6 +285,17 @@ private:
 
 pdb_values newPlacedCopy(const pdb_values& pdbL) { return allocate_placedCopy(pdbL); }
 
+// Conformation n in placement, nothing placed yet but the centre.
+void startConformation(const PoseSource& poses, const pdb_values& pdbR, const pdb_values& pdbL, std::int32_t n,
+                       PosePlacement& placement) {
+    if (poses.zdock != nullptr) {
+        placement.start(zdockMotion(*poses.zdock, poses.frame, n));
+        return;
+    }
+    const ReferenceAngles& ref = poses.ref;
+    placement.start(quillTurns(pdbL, pdbR, poseOf(poses.dock, n, ref.alpha, ref.beta, ref.gamma)));
+}
+
 void placeConformation(const PoseSource& poses, const pdb_values& pdbR, const pdb_values& pdbL, std::int32_t n,
                        pdb_values& placed) {
     if (poses.zdock != nullptr) {
@@ -302,19 +322,21 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
         const RunSettings& settings = state.settings();
         const bool files = settings.format != OutputFormat::table;
         const bool table = settings.format != OutputFormat::files;
-        Worker w{newPlacedCopy(pdbL), makeInterfaceWork(pdbR), std::vector<std::string>(state.orderedFiles())};
+        Worker w(pdbR, pdbL, state.orderedFiles());
         std::vector<std::size_t> rowsOf;  // per analysis: its ordered file, or a spare text
         std::string spare;
+        bool everyAtom = false;  // some consumer reads atoms it does not ask for
         for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
             consumers.push_back(analysis->makeConsumer());
             rowsOf.push_back(state.fileOf(analysis.get()));
+            everyAtom = everyAtom || consumers.back()->placedAtoms() != PlacedAtoms::asked;
         }
         std::int64_t index = 0, first = 0, last = 0;
         while (state.take(index, first, last)) {
             for (std::int64_t i = first; i <= last; ++i) {
                 const std::int32_t n = range.slot(i);
-                placeConformation(poses, pdbR, pdbL, n, w.placed);
-                findInterface(pdbR, &interfaceIndex, w.placed, w.work, settings.cutoff);
+                startConformation(poses, pdbR, pdbL, n, w.placement);
+                findInterface(pdbR, interfaceIndex, w.placement, w.work, settings.cutoff);
                 if (files) writeInterfaceFiles(settings, n, interfaceLists(w.work), w.work.ligText);
                 if (table) {
                     formatTableRows(n, "lig", w.work.t_candidateL, w.work.nbCandL, w.rows[0]);
@@ -323,8 +345,14 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
                 // Slots the file does not list are no docking result: never counted.
                 if (dock_res.listed[static_cast<std::size_t>(n)] != 0) {
                     const RigidMotion motion = motionOfConformation(poses, pdbR, pdbL, n);
-                    const PoseView pose{n, dock_res.listEner[static_cast<std::size_t>(n)], w.placed,
-                                        w.work.recResidues, placedLigandSpheres(w.work), &motion};
+                    if (everyAtom) w.placement.all();
+                    const PoseView pose{n,
+                                        dock_res.listEner[static_cast<std::size_t>(n)],
+                                        w.placement.placed(),
+                                        w.work.recResidues,
+                                        placedLigandSpheres(w.work),
+                                        &motion,
+                                        &w.placement};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
                         consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
                     }

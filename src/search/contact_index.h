@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/struct.h"
+#include "geometry/pose_placement.h"
 #include "search/spheres.h"
 
 namespace ostrel {
@@ -104,8 +105,10 @@ struct FirstContactScratch {
 // first[r] for every receptor residue r, over every residue of both molecules.
 // rec is the structure the index was made from; ligSpheres are the placed
 // ligand's spheres (computePlacedSpheres), which only let atoms be skipped.
+// With a placement, lig is its placed copy and the atoms of a ligand residue
+// are asked for before they are read; without one every atom is placed.
 void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
                    const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
-                   FirstContactScratch& scratch);
+                   FirstContactScratch& scratch, PosePlacement* placement = nullptr);
 
 }  // namespace ostrel

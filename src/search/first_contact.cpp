@@ -108,7 +108,7 @@ FirstContactScratch& FirstContactScratch::operator=(FirstContactScratch&&) noexc
 
 void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
                    const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
-                   FirstContactScratch& scratch) {
+                   FirstContactScratch& scratch, PosePlacement* placement) {
     const std::size_t nbRec = rec.residues.size();
     const std::size_t nbLig = lig.residues.size();
     first.assign(nbRec, FirstContact{});
@@ -206,6 +206,7 @@ void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_v
                 const std::size_t begin = static_cast<std::size_t>(rows.nearSegment.index(k)) * segmentSize;
                 rows.residues.inReach(begin, begin + segmentSize, cx, cy, cz, r0, [&](std::size_t i) {
                     rows.nearResidue.add(rows.residues, i);
+                    if (placement != nullptr) placement->residue(rows.residues.index(i));
                     return false;
                 });
                 return false;

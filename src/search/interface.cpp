@@ -47,6 +47,9 @@ InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL
     index.contacts = makeContactIndex(pdbR, cutoff);
     index.ligCentral = centralAtoms(pdbL);
     index.ligRigid = rigidSpheres(pdbL);
+    for (const std::int32_t a : index.ligRigid.central) {
+        if (a >= 0) index.ligRigidCentres.push_back(a);
+    }
     index.recBounded = true;
     for (int k = 0; k < 3; ++k) {
         index.recLo[k] = std::numeric_limits<double>::infinity();
@@ -190,12 +193,14 @@ bool witness(const pdb_values& rec, const residue& r, std::int32_t atom, const p
     return false;
 }
 
-// The direct search; false, with nothing marked, when the pose needs the pruning path.
+// The direct search; false, with nothing marked, when the pose needs the pruning
+// path. With a placement, pdbL is its copy, placed as far as the search asks.
 bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_values& pdbL, InterfaceWork& work,
-                  float cutoff) {
+                  float cutoff, PosePlacement* placement) {
     if (!index.recBounded) return false;
     double lo[3], hi[3];
     for (int k = 0; k < 3; ++k) lo[k] = index.recLo[k], hi[k] = index.recHi[k];
+    if (placement != nullptr) placement->atoms(index.ligRigidCentres);
     placeRigidSpheres(pdbL, index.ligRigid, work.ligRigidSpheres);
     work.placed = InterfaceWork::Placed::rigid;
     if (!ligandBounds(pdbL, work.ligRigidSpheres, lo, hi)) return false;
@@ -204,10 +209,11 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
     const double diameter = std::sqrt(diameter2) * (1 + 1e-12);
     const float safe = squaredLimit(floatAtMost(static_cast<double>(cutoff) - pruningBand(cutoff, diameter)));
 
-    firstContacts(index.contacts, pdbR, pdbL, work.ligRigidSpheres, cutoff, work.first, work.firstScratch);
+    firstContacts(index.contacts, pdbR, pdbL, work.ligRigidSpheres, cutoff, work.first, work.firstScratch, placement);
     for (std::size_t r = 0; r < work.first.size(); ++r) {
         const FirstContact& f = work.first[r];
         if (f.partner < 0) continue;
+        if (placement != nullptr) placement->residue(f.partner);  // placed when firstContacts met it; witness need not rely on that
         if (!witness(pdbR, pdbR.residues[r], f.atom, pdbL, pdbL.residues[static_cast<std::size_t>(f.partner)],
                      safe)) {
             return false;
@@ -258,14 +264,29 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
     prunePasses(receptorView(pdbR, index, work), ligandView(pdbL, index, work), pdbL, work, cutoff);
 }
 
-void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
-                   float cutoff) {
+namespace {
+
+void searchPlaced(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
+                  float cutoff, PosePlacement* placement) {
     work.placed = InterfaceWork::Placed::none;
-    if (index != nullptr && directSearch(pdbR, *index, pdbL, work, cutoff)) return;
+    if (index != nullptr && directSearch(pdbR, *index, pdbL, work, cutoff, placement)) return;
     ++work.prunedConformations;
+    if (placement != nullptr) placement->all();
     pruneCandidates(pdbR, index, pdbL, work, cutoff);
     searchContacts(receptorView(pdbR, index, work), ligandView(pdbL, index, work), work.t_candidateR, work.nbCandR,
                    work.t_candidateL, work.nbCandL, cutoff, work.search);
+}
+
+}  // namespace
+
+void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
+                   float cutoff) {
+    searchPlaced(pdbR, index, pdbL, work, cutoff, nullptr);
+}
+
+void findInterface(const pdb_values& pdbR, const InterfaceIndex& index, PosePlacement& placement,
+                   InterfaceWork& work, float cutoff) {
+    searchPlaced(pdbR, &index, placement.placed(), work, cutoff, &placement);
 }
 
 }  // namespace ostrel

@@ -48,6 +48,7 @@ const SphereSet* placedLigandSpheres(const InterfaceWork& work);
 struct InterfaceIndex {
     ContactIndex contacts;
     std::vector<std::int32_t> ligCentral;
+    std::vector<std::int32_t> ligRigidCentres;  // the atoms the rigid spheres are moved with
     RigidSpheres ligRigid;
     double recLo[3] = {0, 0, 0}, recHi[3] = {0, 0, 0};
     bool recBounded = false;  // every receptor atom finite and within boundedCoordinate of the origin
@@ -74,5 +75,12 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
 // measuring them.
 void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                    float cutoff);
+
+// The same for a conformation started in placement (of the ligand the index was
+// made from): the search asks for the atoms it reads, the centre atoms of the
+// residues and the residues that come near the receptor (every atom on the
+// pruning path), and marks placement.placed().
+void findInterface(const pdb_values& pdbR, const InterfaceIndex& index, PosePlacement& placement,
+                   InterfaceWork& work, float cutoff);
 
 }  // namespace ostrel
