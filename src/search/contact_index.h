@@ -11,6 +11,7 @@
 
 #include "core/struct.h"
 #include "geometry/pose_placement.h"
+#include "search/receptor_reach.h"
 #include "search/spheres.h"
 
 namespace ostrel {
@@ -95,7 +96,7 @@ struct FirstContact {
 struct FirstContactScratch {
     struct Rows;
     std::unique_ptr<Rows> rows;
-    std::vector<std::int32_t> recSegments;
+    std::vector<std::int32_t> contacted;  // the receptor residues with a first contact, in order
     FirstContactScratch();
     ~FirstContactScratch();
     FirstContactScratch(FirstContactScratch&&) noexcept;
@@ -106,9 +107,12 @@ struct FirstContactScratch {
 // rec is the structure the index was made from; ligSpheres are the placed
 // ligand's spheres (computePlacedSpheres), which only let atoms be skipped.
 // With a placement, lig is its placed copy and the atoms of a ligand residue
-// are asked for before they are read; without one every atom is placed.
+// are asked for before they are read; without one every atom is placed. reach,
+// when given, is the receptor's map (made for this cutoff) that the ligand
+// residues are asked of before their spheres are tested.
 void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
                    const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
-                   FirstContactScratch& scratch, PosePlacement* placement = nullptr);
+                   FirstContactScratch& scratch, PosePlacement* placement = nullptr,
+                   const ReceptorReach* reach = nullptr);
 
 }  // namespace ostrel

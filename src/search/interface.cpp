@@ -50,6 +50,7 @@ InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL
     for (const std::int32_t a : index.ligRigid.central) {
         if (a >= 0) index.ligRigidCentres.push_back(a);
     }
+    index.reach = makeReceptorReach(pdbR, index.contacts.spheres, cutoff, largestRigidRadius(index.ligRigid));
     index.recBounded = true;
     for (int k = 0; k < 3; ++k) {
         index.recLo[k] = std::numeric_limits<double>::infinity();
@@ -209,10 +210,11 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
     const double diameter = std::sqrt(diameter2) * (1 + 1e-12);
     const float safe = squaredLimit(floatAtMost(static_cast<double>(cutoff) - pruningBand(cutoff, diameter)));
 
-    firstContacts(index.contacts, pdbR, pdbL, work.ligRigidSpheres, cutoff, work.first, work.firstScratch, placement);
-    for (std::size_t r = 0; r < work.first.size(); ++r) {
+    firstContacts(index.contacts, pdbR, pdbL, work.ligRigidSpheres, cutoff, work.first, work.firstScratch, placement,
+                  &index.reach);
+    for (const std::int32_t rc : work.firstScratch.contacted) {
+        const std::size_t r = static_cast<std::size_t>(rc);
         const FirstContact& f = work.first[r];
-        if (f.partner < 0) continue;
         if (placement != nullptr) placement->residue(f.partner);  // placed when firstContacts met it; witness need not rely on that
         if (!witness(pdbR, pdbR.residues[r], f.atom, pdbL, pdbL.residues[static_cast<std::size_t>(f.partner)],
                      safe)) {
@@ -223,9 +225,9 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
     for (residue& res : work.recResidues) res.isCandidate = 0;
     for (residue& res : pdbL.residues) res.isCandidate = 0;
     work.t_candidateR.clear();
-    for (std::size_t r = 0; r < work.first.size(); ++r) {
+    for (const std::int32_t rc : work.firstScratch.contacted) {
+        const std::size_t r = static_cast<std::size_t>(rc);
         const FirstContact& f = work.first[r];
-        if (f.partner < 0) continue;
         work.recResidues[r].isCandidate = 1;
         pdbL.residues[static_cast<std::size_t>(f.partner)].isCandidate = 1;
         work.t_candidateR.push_back(&work.recResidues[r]);

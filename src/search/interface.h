@@ -50,6 +50,7 @@ struct InterfaceIndex {
     std::vector<std::int32_t> ligCentral;
     std::vector<std::int32_t> ligRigidCentres;  // the atoms the rigid spheres are moved with
     RigidSpheres ligRigid;
+    ReceptorReach reach;  // for the rigid spheres of the ligand
     double recLo[3] = {0, 0, 0}, recHi[3] = {0, 0, 0};
     bool recBounded = false;  // every receptor atom finite and within boundedCoordinate of the origin
 };

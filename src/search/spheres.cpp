@@ -199,6 +199,24 @@ RigidSpheres rigidSpheres(const pdb_values& pdb) {
 // u·P. Two placed atoms are therefore at most ρ(1 + 1e-14) + 2·sqrt(3)·u·P + 2e-8
 // apart, well inside the same widening, with P <= reach as before (the placed
 // centre is the moved centre of the structure as read, rounded likewise).
+namespace {
+
+// The widening for the placement's roundings; reach bounds the placed coordinates.
+double placementWidening(const RigidSpheres& rigid, double reach) { return 1e-4 * rigid.extent + 1e-5 * reach + 1e-6; }
+
+}  // namespace
+
+double largestRigidRadius(const RigidSpheres& rigid) {
+    if (!rigid.usable) return std::numeric_limits<double>::infinity();
+    double largest = 0;
+    for (const ResidueSphere& s : rigid.read.spheres) {
+        if (s.usable) largest = std::max(largest, static_cast<double>(s.radius));
+    }
+    // reach is at most 10^4 + 2 extent + 1 for such a placement; roundedUp adds under 2e-7.
+    const double widening = placementWidening(rigid, 1e4 + 2 * rigid.extent + 1);
+    return (largest * (1 + 1e-4) + widening) * (1 + 1e-6);
+}
+
 void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, SphereSet& set) {
     const std::size_t nbRes = placed.residues.size();
     set.spheres.resize(nbRes);
@@ -209,7 +227,7 @@ void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, Sphe
     set.usable = rigid.usable && rigid.central.size() == nbRes &&
                  finitePoint(placed.centerX, placed.centerY, placed.centerZ) && reach <= 1e6;
     if (!set.usable) return;
-    const double absolute = 1e-4 * rigid.extent + 1e-5 * reach + 1e-6;
+    const double absolute = placementWidening(rigid, reach);
     auto about = [&](std::int32_t residue, const ResidueSphere& read) {
         ResidueSphere s;
         if (!read.usable || residue < 0) return s;

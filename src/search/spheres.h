@@ -68,6 +68,10 @@ struct RigidSpheres {
 RigidSpheres rigidSpheres(const pdb_values& pdb);
 // ... moved with the placed central atoms and widened for the placement's roundings.
 void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, SphereSet& set);
+// At least the radius of every residue sphere placeRigidSpheres gives for a
+// placement whose centre lies within 10^4 Å of the origin (infinity when the
+// spheres are not usable).
+double largestRigidRadius(const RigidSpheres& rigid);
 
 // Bounds on the single-precision distance between a point and any atom of a
 // residue, from the exact distance d to the sphere's centre (given squared).
