@@ -120,6 +120,20 @@ void PosePlacement::atoms(std::span<const std::int32_t> list) {
     placeList(pending_.data(), pending_.size());
 }
 
+void PosePlacement::placeCopies(const PointColumns& read, PointColumns& placed) const {
+    const std::size_t n = read.x.size();
+    placed.x.resize(n), placed.y.resize(n), placed.z.resize(n);
+    if (kind_ == Kind::quill) {
+        placeQuillPoints(turns_, read.x.data(), read.y.data(), read.z.data(), n, placed.x.data(), placed.y.data(),
+                         placed.z.data());
+    } else if (kind_ == Kind::rigid) {
+        placePoints(motion_, read.x.data(), read.y.data(), read.z.data(), n, placed.x.data(), placed.y.data(),
+                    placed.z.data());
+    } else {
+        fail("internal error: atoms asked for before a conformation was started\n");
+    }
+}
+
 void PosePlacement::all() {
     if (all_) return;
     placeRange(0, ligand_.x.size());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/struct.h"
+#include "geometry/points.h"
 #include "geometry/rigid_motion.h"
 #include "geometry/rotation.h"
 
@@ -36,6 +37,12 @@ public:
     }
     void atoms(std::span<const std::int32_t> list);
     void all();
+
+    // Copies of atoms as read (read), placed side by side into placed (resized
+    // to match): for what needs one atom of every residue at once, such as the
+    // centres the search's spheres move with. Each copy gets its atom's bits;
+    // the atoms themselves are not placed by it.
+    void placeCopies(const PointColumns& read, PointColumns& placed) const;
     bool allPlaced() const { return all_; }
 
     // The placed copy: residues, atom names and serials as read, the centre, and

@@ -37,17 +37,18 @@ inline void placeOne(const RigidMotion& m, float x, float y, float z, float& px,
 
 }  // namespace
 
+void placePoints(const RigidMotion& motion, const float* x, const float* y, const float* z, std::size_t count,
+                 float* px, float* py, float* pz) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) placeFour(motion, x + i, y + i, z + i, px + i, py + i, pz + i);
+    for (; i < count; ++i) placeOne(motion, x[i], y[i], z[i], px[i], py[i], pz[i]);
+}
+
 void placeAtoms(const pdb_values& ligand, const RigidMotion& motion, std::size_t first, std::size_t end,
                 pdb_values& placed) {
-    const float* x = ligand.x.data();
-    const float* y = ligand.y.data();
-    const float* z = ligand.z.data();
-    float* px = placed.x.data();
-    float* py = placed.y.data();
-    float* pz = placed.z.data();
-    std::size_t i = first;
-    for (; i + 4 <= end; i += 4) placeFour(motion, x + i, y + i, z + i, px + i, py + i, pz + i);
-    for (; i < end; ++i) placeOne(motion, x[i], y[i], z[i], px[i], py[i], pz[i]);
+    if (end <= first) return;
+    placePoints(motion, ligand.x.data() + first, ligand.y.data() + first, ligand.z.data() + first, end - first,
+                placed.x.data() + first, placed.y.data() + first, placed.z.data() + first);
 }
 
 void placeAtomList(const pdb_values& ligand, const RigidMotion& motion, const std::int32_t* atoms, std::size_t count,

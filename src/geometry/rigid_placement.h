@@ -10,6 +10,10 @@
 
 namespace ostrel {
 
+// count points (x, y, z) moved as an atom there is, into (px, py, pz).
+void placePoints(const RigidMotion& motion, const float* x, const float* y, const float* z, std::size_t count,
+                 float* px, float* py, float* pz);
+
 // Atoms [first, end) of ligand into the same atoms of placed; nothing else of
 // placed changes, so that the atoms a search asks for can be placed alone.
 // placed holds room for every atom of ligand (placeRigid gives it that) and

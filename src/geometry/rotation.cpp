@@ -182,27 +182,28 @@ QuillTurns quillTurns(const pdb_values& pdb, const pdb_values& pdbR, const Pose&
     return t;
 }
 
-void placeQuillAtoms(const QuillTurns& t, const pdb_values& pdb, std::size_t first, std::size_t end,
-                     pdb_values& newPDB) {
-    const float* x = pdb.x.data();
-    const float* y = pdb.y.data();
-    const float* z = pdb.z.data();
-    float* px = newPDB.x.data();
-    float* py = newPDB.y.data();
-    float* pz = newPDB.z.data();
-    std::size_t i = first;
-    for (; i + 4 <= end; i += 4) {
+void placeQuillPoints(const QuillTurns& t, const float* x, const float* y, const float* z, std::size_t count, float* px,
+                      float* py, float* pz) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
         const Point<float4> p = placeAtom(t, load4(x + i), load4(y + i), load4(z + i));
         store4(px + i, p.x);
         store4(py + i, p.y);
         store4(pz + i, p.z);
     }
-    for (; i < end; ++i) {
+    for (; i < count; ++i) {
         const Point<float> p = placeAtom(t, x[i], y[i], z[i]);
         px[i] = p.x;
         py[i] = p.y;
         pz[i] = p.z;
     }
+}
+
+void placeQuillAtoms(const QuillTurns& t, const pdb_values& pdb, std::size_t first, std::size_t end,
+                     pdb_values& newPDB) {
+    if (end <= first) return;
+    placeQuillPoints(t, pdb.x.data() + first, pdb.y.data() + first, pdb.z.data() + first, end - first,
+                     newPDB.x.data() + first, newPDB.y.data() + first, newPDB.z.data() + first);
 }
 
 void placeQuillList(const QuillTurns& t, const pdb_values& pdb, const std::int32_t* atoms, std::size_t count,

@@ -39,6 +39,10 @@ struct QuillTurns {
 
 QuillTurns quillTurns(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose);
 
+// count points (x, y, z) placed as rotate_quill places an atom there, into (px, py, pz).
+void placeQuillPoints(const QuillTurns& turns, const float* x, const float* y, const float* z, std::size_t count,
+                      float* px, float* py, float* pz);
+
 // Atoms [first, end) of pdb, or the count listed atoms, placed into the same
 // atoms of newPDB, which holds room for all of pdb's; nothing else changes.
 // Each atom gets the bits rotate_quill gives it, whichever atoms are placed with it.

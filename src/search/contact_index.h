@@ -11,7 +11,6 @@
 
 #include "core/struct.h"
 #include "geometry/pose_placement.h"
-#include "search/receptor_reach.h"
 #include "search/spheres.h"
 
 namespace ostrel {
@@ -107,12 +106,12 @@ struct FirstContactScratch {
 // rec is the structure the index was made from; ligSpheres are the placed
 // ligand's spheres (computePlacedSpheres), which only let atoms be skipped.
 // With a placement, lig is its placed copy and the atoms of a ligand residue
-// are asked for before they are read; without one every atom is placed. reach,
-// when given, is the receptor's map (made for this cutoff) that the ligand
-// residues are asked of before their spheres are tested.
+// are asked for before they are read; without one every atom is placed.
+// ligCandidates, when given, are the ligand residues (in record order) that
+// may have an atom within the cutoff of the receptor; the others are passed over.
 void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
                    const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
                    FirstContactScratch& scratch, PosePlacement* placement = nullptr,
-                   const ReceptorReach* reach = nullptr);
+                   const std::vector<std::int32_t>* ligCandidates = nullptr);
 
 }  // namespace ostrel

@@ -8,7 +8,6 @@
 
 #include "core/simd.h"
 #include "search/distance.h"
-#include "search/receptor_reach.h"
 #include "search/sphere_row.h"
 
 namespace ostrel {
@@ -93,7 +92,8 @@ FirstContactScratch& FirstContactScratch::operator=(FirstContactScratch&&) noexc
 
 void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
                    const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
-                   FirstContactScratch& scratch, PosePlacement* placement, const ReceptorReach* reach) {
+                   FirstContactScratch& scratch, PosePlacement* placement,
+                   const std::vector<std::int32_t>* ligCandidates) {
     const std::size_t nbRec = rec.residues.size();
     const std::size_t nbLig = lig.residues.size();
     first.assign(nbRec, FirstContact{});
@@ -115,16 +115,21 @@ void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_v
         box.lo[k] = std::numeric_limits<double>::infinity();
         box.hi[k] = -std::numeric_limits<double>::infinity();
     }
-    for (std::size_t l = 0; l < nbLig; ++l) {
-        if (lig.residues[l].nbAtom <= 0) continue;
+    auto consider = [&](std::size_t l) {
+        if (lig.residues[l].nbAtom <= 0) return;
         const ResidueSphere* s = ligUsable ? &ligSpheres.spheres[l] : nullptr;
         if (s == nullptr || !s->usable) {
             rows.nearLigand.add(0.0f, 0.0f, 0.0f, infinity, static_cast<std::int32_t>(l));
             box.usable = false;
-        } else if (reach == nullptr || reach->mayBeNear(*s)) {
+        } else {
             rows.nearLigand.add(s->x, s->y, s->z, reachOf(*s), static_cast<std::int32_t>(l));
             box.add(*s);
         }
+    };
+    if (ligCandidates != nullptr) {
+        for (const std::int32_t l : *ligCandidates) consider(static_cast<std::size_t>(l));
+    } else {
+        for (std::size_t l = 0; l < nbLig; ++l) consider(l);
     }
     if (rows.nearLigand.size() == 0) return;
     rows.nearLigand.pad();

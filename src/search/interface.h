@@ -10,6 +10,7 @@
 #include "search/contact_search.h"
 #include "search/distance.h"
 #include "search/pruning.h"
+#include "search/receptor_reach.h"
 #include "values/interface_values.h"
 
 namespace ostrel {
@@ -21,6 +22,8 @@ struct InterfaceWork {
     std::int32_t nbCandR = 0, nbCandL = 0;
     SphereSet ligSpheres;      // of the placed ligand, tight: for the pruning path
     SphereSet ligRigidSpheres;  // moved with the ligand: for the direct search
+    PointColumns ligCentres;    // the placed copies of the atoms they move with
+    std::vector<std::int32_t> ligNear;  // the ligand residues the receptor's map lets near
     // Which of the two holds this conformation's placed ligand.
     enum class Placed { none, tight, rigid } placed = Placed::none;
     std::vector<double> distances;
@@ -48,7 +51,6 @@ const SphereSet* placedLigandSpheres(const InterfaceWork& work);
 struct InterfaceIndex {
     ContactIndex contacts;
     std::vector<std::int32_t> ligCentral;
-    std::vector<std::int32_t> ligRigidCentres;  // the atoms the rigid spheres are moved with
     RigidSpheres ligRigid;
     ReceptorReach reach;  // for the rigid spheres of the ligand
     double recLo[3] = {0, 0, 0}, recHi[3] = {0, 0, 0};

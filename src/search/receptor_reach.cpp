@@ -20,9 +20,24 @@ constexpr double cellsPerAxis = 200;  // at most, whatever the receptor's size
 // rule lies within cutoff (1 + 5u) + 1e-20 of it in exact arithmetic; a lies
 // within the receptor sphere's radius of its centre, b within the ligand
 // sphere's of its own. So the two centres lie within the sum of the three, which
-// this widens far beyond the roundings of the double-precision steps below.
-double reachOf(float cutoff, float radius, double ligandRadius) {
-    return (static_cast<double>(cutoff) + static_cast<double>(radius) + ligandRadius) * (1 + 1e-5) + 1e-5;
+// this widens far beyond the roundings of the double-precision steps below; and
+// by a ten-thousandth of a cube, far beyond the roundings of a query: a point
+// within a grid of about 200 cubes per axis is put in a cube that it lies
+// within 3u·203 (u = 2^-24) cube edges of.
+double reachOf(float cutoff, float radius, double ligandRadius, double cell) {
+    return (static_cast<double>(cutoff) + static_cast<double>(radius) + ligandRadius) * (1 + 1e-5) + 1e-5 + 1e-4 * cell;
+}
+
+// The largest float at most v, and the smallest at least v.
+float floatBelow(double v) {
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) > v) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+}
+float floatAbove(double v) {
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
 }
 
 // How far v lies outside [lo, hi].
@@ -53,47 +68,50 @@ ReceptorReach makeReceptorReach(const pdb_values& rec, const SphereSet& recSpher
                 if (rec.residues[r].nbAtom > 0) return map;  // an atom that is not finite: no map
                 continue;
             }
-            const double reach = reachOf(cutoff, s.radius, ligandRadius);
+            const double reach = reachOf(cutoff, s.radius, ligandRadius, 0);
             const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
             for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k] - reach), hi[k] = std::max(hi[k], c[k] + reach);
         }
         map.usable = true;
         if (!(lo[0] <= hi[0])) return map;  // no atom: nothing is near
-        double cell = smallestCell;
-        for (int k = 0; k < 3; ++k) cell = std::max(cell, (hi[k] - lo[k]) / cellsPerAxis);
+        float cell = static_cast<float>(smallestCell);
+        for (int k = 0; k < 3; ++k) cell = std::max(cell, floatAbove((hi[k] - lo[k]) / cellsPerAxis));
         map.cell = cell;
-        // Queries multiply by the inverse: the cube of a point can then differ
-        // from its exact floor only for a point within a rounding of a cube's
-        // face, and the reach is widened far beyond that.
         map.inverseCell = 1 / cell;
+        const double edge = static_cast<double>(cell);
         std::size_t cubes = 1;
+        // One cube more on every side than the widest reach takes: a query's
+        // rounding never moves a point that may be near out of the grid.
         for (int k = 0; k < 3; ++k) {
-            map.origin[k] = lo[k];
-            map.dims[k] = static_cast<std::int32_t>(std::floor((hi[k] - lo[k]) / cell)) + 1;
+            map.origin[k] = floatBelow(lo[k] - 2e-4 * edge - edge);
+            const double span = hi[k] + 2e-4 * edge + edge - static_cast<double>(map.origin[k]);
+            map.dims[k] = static_cast<std::int32_t>(std::floor(span / edge)) + 1;
             cubes *= static_cast<std::size_t>(map.dims[k]);
         }
         map.near.assign(cubes, 0);
         const std::size_t ny = static_cast<std::size_t>(map.dims[1]), nz = static_cast<std::size_t>(map.dims[2]);
         // Every cube with a point within reach of a receptor sphere's centre, a
         // row of cubes along z at a time.
+        const double origin[3] = {static_cast<double>(map.origin[0]), static_cast<double>(map.origin[1]),
+                                  static_cast<double>(map.origin[2])};
         for (std::size_t r = 0; r < rec.residues.size(); ++r) {
             const ResidueSphere& s = recSpheres.spheres[r];
             if (!s.usable) continue;
-            const double reach = reachOf(cutoff, s.radius, ligandRadius);
+            const double reach = reachOf(cutoff, s.radius, ligandRadius, edge);
             const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
-            const std::int32_t i0 = clampedCube(c[0] - reach, map.origin[0], cell, map.dims[0]);
-            const std::int32_t i1 = clampedCube(c[0] + reach, map.origin[0], cell, map.dims[0]);
-            const std::int32_t j0 = clampedCube(c[1] - reach, map.origin[1], cell, map.dims[1]);
-            const std::int32_t j1 = clampedCube(c[1] + reach, map.origin[1], cell, map.dims[1]);
+            const std::int32_t i0 = clampedCube(c[0] - reach, origin[0], edge, map.dims[0]);
+            const std::int32_t i1 = clampedCube(c[0] + reach, origin[0], edge, map.dims[0]);
+            const std::int32_t j0 = clampedCube(c[1] - reach, origin[1], edge, map.dims[1]);
+            const std::int32_t j1 = clampedCube(c[1] + reach, origin[1], edge, map.dims[1]);
             for (std::int32_t i = i0; i <= i1; ++i) {
-                const double gx = gap(c[0], map.origin[0] + i * cell, map.origin[0] + (i + 1) * cell);
+                const double gx = gap(c[0], origin[0] + i * edge, origin[0] + (i + 1) * edge);
                 for (std::int32_t j = j0; j <= j1; ++j) {
-                    const double gy = gap(c[1], map.origin[1] + j * cell, map.origin[1] + (j + 1) * cell);
+                    const double gy = gap(c[1], origin[1] + j * edge, origin[1] + (j + 1) * edge);
                     const double left = reach * reach - (gx * gx + gy * gy);
                     if (left < 0) continue;
                     const double h = std::sqrt(left);
-                    const std::int32_t k0 = clampedCube(c[2] - h, map.origin[2], cell, map.dims[2]);
-                    const std::int32_t k1 = clampedCube(c[2] + h, map.origin[2], cell, map.dims[2]);
+                    const std::int32_t k0 = clampedCube(c[2] - h, origin[2], edge, map.dims[2]);
+                    const std::int32_t k1 = clampedCube(c[2] + h, origin[2], edge, map.dims[2]);
                     const std::size_t row = (static_cast<std::size_t>(i) * ny + static_cast<std::size_t>(j)) * nz;
                     std::memset(map.near.data() + row + static_cast<std::size_t>(k0), 1,
                                 static_cast<std::size_t>(k1 - k0 + 1));
