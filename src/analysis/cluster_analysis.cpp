@@ -28,10 +28,12 @@ public:
         if (contacts_ == nullptr) ligNear.assign(ligRes, 0);
     }
 
+    PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
+
     void addPose(const PoseView& pose, std::string&) override {
         poses.push_back({pose.conf, pose.energy});
         if (contacts_ != nullptr) {
-            poseContacts(*contacts_, pose.placed, work_, pairs_);
+            poseContacts(*contacts_, pose.placed, work_, pairs_, pose.atoms);
             sets.add(pairs_);
             return;
         }
@@ -63,10 +65,11 @@ private:
         if (recList_.empty()) return;
         const SphereSet* spheres = pose.ligSpheres;
         if (spheres == nullptr) {
+            if (pose.atoms != nullptr) pose.atoms->all();
             computePlacedSpheres(placed, ligCentral_, ligSpheres_);
             spheres = &ligSpheres_;
         }
-        ligandResiduesInContact(pdbR_, recSpheres_, recList_, placed, *spheres, cutoff_, ligNear, scratch_);
+        ligandResiduesInContact(pdbR_, recSpheres_, recList_, placed, *spheres, cutoff_, ligNear, scratch_, pose.atoms);
     }
 
     const pdb_values& pdbR_;

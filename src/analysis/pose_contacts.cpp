@@ -14,8 +14,8 @@ PoseContactsReference makePoseContactsReference(const pdb_values& rec, const pdb
 }
 
 void poseContacts(const PoseContactsReference& ref, const pdb_values& placed, PoseContactsWork& work,
-                  std::vector<ResiduePair>& pairs) {
-    nearLigandAtoms(ref.near, placed, ref.ligMask, work.asked);
+                  std::vector<ResiduePair>& pairs, PosePlacement* placement) {
+    nearLigandAtoms(ref.near, placed, ref.ligMask, work.asked, placement, &work.representatives);
     residuePairsOfAtoms(ref.index, placed, {poseContactDistance, ContactRule::closerSquaredDouble}, work.asked, pairs,
                         work.scratch);
 }

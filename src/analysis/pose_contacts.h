@@ -26,12 +26,14 @@ PoseContactsReference makePoseContactsReference(const pdb_values& rec, const pdb
 // A worker's buffers.
 struct PoseContactsWork {
     std::vector<LigandAtom> asked;
+    PointColumns representatives;
     ContactScratch scratch;
 };
 
 // The contacts of placed (a placement of the ligand the reference was made
-// from), sorted, without repeats.
+// from), sorted, without repeats. With a placement, placed is its copy, and the
+// atoms read are asked for first.
 void poseContacts(const PoseContactsReference& ref, const pdb_values& placed, PoseContactsWork& work,
-                  std::vector<ResiduePair>& pairs);
+                  std::vector<ResiduePair>& pairs, PosePlacement* placement = nullptr);
 
 }  // namespace ostrel

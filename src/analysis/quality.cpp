@@ -44,28 +44,43 @@ std::size_t commonPairs(const std::vector<ResiduePair>& a, const std::vector<Res
     return n;
 }
 
-void copyPoints(const pdb_values& pdb, const std::vector<std::int32_t>& atoms, double* to) {
-    for (const std::int32_t a : atoms) {
-        const std::size_t ai = static_cast<std::size_t>(a);
-        *to++ = static_cast<double>(pdb.x[ai]);
-        *to++ = static_cast<double>(pdb.y[ai]);
-        *to++ = static_cast<double>(pdb.z[ai]);
+void copyPoints(const PointColumns& points, double* to) {
+    for (std::size_t k = 0; k < points.x.size(); ++k) {
+        *to++ = static_cast<double>(points.x[k]);
+        *to++ = static_cast<double>(points.y[k]);
+        *to++ = static_cast<double>(points.z[k]);
     }
+}
+
+// The pose's coordinates of the listed atoms: placed as copies, or read off a
+// ligand whose every atom is placed.
+const PointColumns& posePoints(const std::vector<std::int32_t>& atoms, const PointColumns& read,
+                               const pdb_values& placed, PosePlacement* placement, PointColumns& points) {
+    if (placement != nullptr) {
+        placement->placeCopies(read, points);
+    } else {
+        gatherPoints(placed, atoms, points);
+    }
+    return points;
 }
 
 }  // namespace
 
-PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work) {
+PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work,
+                        PosePlacement* placement) {
     // The heavy atoms that may touch the receptor: those of the residues that
     // come near it, each asked of the finer 5 Å map too. Contacts count the
     // measured ones, clashes every one.
     work.asked.clear();
     work.askedHeavy.clear();
+    const PointColumns& reps =
+        posePoints(ref.ligRepresentatives, ref.representativesRead, placed, placement, work.representatives);
+    std::size_t k = 0;  // the representative's place in reps
     for (std::size_t r = 0; r < placed.residues.size(); ++r) {
-        const std::int32_t rep = ref.ligRepresentative[r];
-        if (rep < 0) continue;
-        const std::size_t p = static_cast<std::size_t>(rep);
-        if (!mayBeNear(ref.nearGrid, placed.x[p], placed.y[p], placed.z[p])) continue;
+        if (ref.ligRepresentative[r] < 0) continue;
+        const std::size_t p = k++;
+        if (!mayBeNear(ref.nearGrid, reps.x[p], reps.y[p], reps.z[p])) continue;
+        if (placement != nullptr) placement->residue(static_cast<std::int32_t>(r));
         const residue& res = placed.residues[r];
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t ai = static_cast<std::size_t>(a);
@@ -93,8 +108,9 @@ PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, Q
     q.natCorrect = static_cast<std::int32_t>(kept);
     q.modelContacts = static_cast<std::int32_t>(work.pairs.size());
 
-    copyPoints(placed, ref.ligBackbone, work.ligBackbone.data());
-    copyPoints(placed, ref.interfaceLigAtoms, work.interface.data() + ref.interfaceRec3.size());
+    copyPoints(posePoints(ref.ligBackbone, ref.backboneRead, placed, placement, work.backbone), work.ligBackbone.data());
+    copyPoints(posePoints(ref.interfaceLigAtoms, ref.interfaceLigRead, placed, placement, work.interfaceLig),
+               work.interface.data() + ref.interfaceRec3.size());
     const Superposition onNative = superpose(work.interface, ref.interfaceNative);
     if (ref.ligandSuperposed) {
         const Superposition ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);

@@ -50,6 +50,7 @@ void keepForPictures(const PoseView& pose, const PoseQuality& q, bool withEnergy
     const float score = withEnergy ? pose.energy : static_cast<float>(pose.conf);
     funnel.push_back({pose.conf, score, static_cast<float>(q.irmsd), static_cast<float>(q.dockq), q.capri, 0});
     if (best.conf < 0 || q.dockq > best.quality.dockq || (q.dockq == best.quality.dockq && pose.conf < best.conf)) {
+        if (pose.atoms != nullptr) pose.atoms->all();  // the whole ligand is kept
         best.conf = pose.conf;
         best.quality = q;
         best.placed = pose.placed;  // the buffers of the pose before are reused
@@ -61,8 +62,10 @@ public:
     QualityConsumer(const QualityReference& ref, bool withEnergy)
         : ref_(ref), withEnergy_(withEnergy), work_(makeQualityWork(ref)) {}
 
+    PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
+
     void addPose(const PoseView& pose, std::string& rows) override {
-        const PoseQuality q = measurePose(ref_, pose.placed, work_);
+        const PoseQuality q = measurePose(ref_, pose.placed, work_, pose.atoms);
         formatQualityRow(pose.conf, withEnergy_ ? std::optional<float>(pose.energy) : std::nullopt, q, rows);
         summary.add({pose.energy, pose.conf, q.capri});
         keepForPictures(pose, q, withEnergy_, funnel, best);

@@ -77,6 +77,7 @@ void mapNearResidues(const pdb_values& rec, const AtomMask& recOne, const pdb_va
             if (d < nearest) nearest = d, chosen = ai;
         }
         ref.ligRepresentative[r] = static_cast<std::int32_t>(chosen);
+        ref.ligRepresentatives.push_back(static_cast<std::int32_t>(chosen));
         const double at[3] = {static_cast<double>(lig.x[chosen]), static_cast<double>(lig.y[chosen]),
                               static_cast<double>(lig.z[chosen])};
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
@@ -174,6 +175,9 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     if (ref.interfaceNative.size() < 9) {
         fail(nativeName + ": fewer than 3 backbone atoms (N, CA, C, O) in the native interface\n");
     }
+    gatherPoints(lig, ref.ligRepresentatives, ref.representativesRead);
+    gatherPoints(lig, ref.ligBackbone, ref.backboneRead);
+    gatherPoints(lig, ref.interfaceLigAtoms, ref.interfaceLigRead);
     return ref;
 }
 

@@ -9,6 +9,7 @@
 #include "analysis/native_interface.h"
 #include "analysis/near_grid.h"
 #include "core/struct.h"
+#include "geometry/points.h"
 #include "search/contact_index.h"
 #include "values/quality_values.h"
 
@@ -24,6 +25,7 @@ struct QualityReference {
     // residue's largest reach from that atom plus 5 Å. The exact query then
     // sees no other residue's atoms.
     std::vector<std::int32_t> ligRepresentative;  // per ligand residue: its atom, -1 without heavy atoms
+    std::vector<std::int32_t> ligRepresentatives;  // the same without the -1s
     NearGrid nearGrid;
     NearGrid atomNearGrid;  // the same for an atom by itself, 5 Å
     std::int32_t matchedAtoms = 0;
@@ -48,6 +50,9 @@ struct QualityReference {
     std::vector<double> interfaceRec3;        // receptor part, x y z
     std::vector<std::int32_t> interfaceLigAtoms;
     std::vector<double> interfaceNative;      // receptor part, then the ligand's native places
+
+    // The ligand atoms every pose reads, as read, side by side: what a pose places as copies.
+    PointColumns representativesRead, backboneRead, interfaceLigRead;
 };
 
 // A structure, the atoms that are measured of it (one location per atom,

@@ -10,7 +10,7 @@ namespace ostrel {
 void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
                              const std::vector<std::int32_t>& recList, const pdb_values& lig,
                              const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,
-                             LigandContactScratch& scratch) {
+                             LigandContactScratch& scratch, PosePlacement* placement) {
     constexpr float infinity = std::numeric_limits<float>::infinity();
     if (recList.empty()) return;
     const float limit = squaredLimit(cutoff);
@@ -58,6 +58,7 @@ void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
             });
             if (scratch.nearResidue.size() == 0) continue;
             scratch.nearResidue.pad();
+            if (placement != nullptr) placement->residue(static_cast<std::int32_t>(l));
             // ... and of each of its atoms, until one has a receptor atom within the cutoff.
             for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
                 const std::size_t ai = static_cast<std::size_t>(a);
