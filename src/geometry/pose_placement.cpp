@@ -39,12 +39,13 @@ PosePlacement::PosePlacement(const pdb_values& ligand, bool poisonUnplaced)
 
 namespace {
 
-// The next stamp; after the last one every stamp is cleared so none is taken for another's.
+// The next stamp; after the last one every stamp is cleared so none is taken
+// for another's. 0 is no conformation's, 1 that of none started yet.
 std::uint32_t nextStamp(std::uint32_t pose, std::vector<std::uint32_t>& residues, std::vector<std::uint32_t>& atoms) {
     if (pose == std::numeric_limits<std::uint32_t>::max()) {
         std::fill(residues.begin(), residues.end(), 0);
         std::fill(atoms.begin(), atoms.end(), 0);
-        return 1;
+        return 2;
     }
     return pose + 1;
 }

@@ -61,7 +61,7 @@ private:
     enum class Kind { none, quill, rigid } kind_ = Kind::none;
     QuillTurns turns_{};
     RigidMotion motion_;
-    std::uint32_t pose_ = 0;                  // this conformation's stamp; 0 is never one
+    std::uint32_t pose_ = 1;                  // this conformation's stamp; 1 before the first
     std::vector<std::uint32_t> residueStamp_;  // per residue: the stamp of the conformation it was placed for
     std::vector<std::uint32_t> atomStamp_;     // per atom, for atoms placed one by one
     std::vector<std::int32_t> residueOf_;      // per atom
