@@ -1,6 +1,7 @@
 #include "io/docking_io.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <charconv>
@@ -11,6 +12,7 @@
 
 #include "core/allocate.h"
 #include "core/error.h"
+#include "io/decimal.h"
 
 namespace ostrel {
 
@@ -19,18 +21,26 @@ namespace {
 constexpr double degreesToRadians = 0.017453293;  // as the docking program's format defines it
 constexpr int numericFields = 8;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// The separators: blank, tab, and the other white space a line can hold.
+constexpr std::array<bool, 256> blanks = [] {
+    std::array<bool, 256> b{};
+    for (const unsigned char c : {' ', '\t', '\r', '\v', '\f'}) b[c] = true;
+    return b;
+}();
+
+bool isBlank(char c) { return blanks[static_cast<unsigned char>(c)]; }
 
 // Up to max fields of the line; returns how many were found.
 int splitFields(std::string_view line, std::string_view* fields, int max) {
     int count = 0;
-    std::size_t i = 0;
+    const char* p = line.data();
+    const char* const end = p + line.size();
     while (count < max) {
-        while (i < line.size() && isBlank(line[i])) ++i;
-        if (i == line.size()) break;
-        const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i])) ++i;
-        fields[count++] = line.substr(start, i - start);
+        while (p != end && isBlank(*p)) ++p;
+        if (p == end) break;
+        const char* const start = p;
+        while (p != end && !isBlank(*p)) ++p;
+        fields[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
     }
     return count;
 }
@@ -50,6 +60,7 @@ bool parseFloat(std::string_view text, float& value) {
         text.remove_prefix(1);
         if (!text.empty() && text[0] == '-') return false;
     }
+    if (plainDecimalToFloat(text, value)) return true;
     const char* end = text.data() + text.size();
     const auto [stop, err] = std::from_chars(text.data(), end, value);
     return err == std::errc() && stop == end;
@@ -60,23 +71,19 @@ enum class FirstField { conformation, footer };
 // The conformation number of a data line, or a line that is no conformation at all.
 FirstField readConformationNumber(std::string_view text, const LineReader& lines, std::int32_t& id) {
     if (!startsLikeNumber(text)) return FirstField::footer;
-    const std::string shown = quoted(text);
+    auto refuse = [&](const char* what) {
+        failInput(lines.name(), lines.lineNumber(), "conformation number " + quoted(text) + what);
+    };
     std::size_t i = 0;
     bool negative = false;
     if (text[0] == '+' || text[0] == '-') negative = text[i++] == '-';
     std::int64_t value = 0;
     for (; i < text.size(); ++i) {
-        if (!isDigit(text[i])) {
-            failInput(lines.name(), lines.lineNumber(), "conformation number " + shown + " is not a whole number");
-        }
+        if (!isDigit(text[i])) refuse(" is not a whole number");
         value = value * 10 + (text[i] - '0');
-        if (value > std::numeric_limits<std::int32_t>::max() - 1) {
-            failInput(lines.name(), lines.lineNumber(), "conformation number " + shown + " is too large");
-        }
+        if (value > std::numeric_limits<std::int32_t>::max() - 1) refuse(" is too large");
     }
-    if (negative && value != 0) {
-        failInput(lines.name(), lines.lineNumber(), "conformation number " + shown + " is negative");
-    }
+    if (negative && value != 0) refuse(" is negative");
     id = static_cast<std::int32_t>(value);
     return FirstField::conformation;
 }
@@ -118,10 +125,10 @@ Conformation validateLine(const std::string_view* fields, int found, std::int32_
     }
     float energy = 0;
     if (energyColumn > 0) {
-        const std::string field = "energy field " + std::to_string(energyColumn);
-        if (energyColumn > found) failInput(lines.name(), lines.lineNumber(), field + " is missing");
-        const std::string_view text = fields[energyColumn - 1];
-        if (!parseFloat(text, energy) || !std::isfinite(energy)) {
+        const std::string_view text = energyColumn > found ? std::string_view() : fields[energyColumn - 1];
+        if (energyColumn > found || !parseFloat(text, energy) || !std::isfinite(energy)) {
+            const std::string field = "energy field " + std::to_string(energyColumn);
+            if (energyColumn > found) failInput(lines.name(), lines.lineNumber(), field + " is missing");
             failInput(lines.name(), lines.lineNumber(), field + " is not a finite number: " + quoted(text));
         }
     }

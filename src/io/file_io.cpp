@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -33,8 +34,10 @@ LineReader LineReader::openFile(const std::string& path) {
 LineReader LineReader::fromText(std::string_view text, std::string name) {
     LineReader reader;
     reader.name_ = std::move(name);
-    reader.buffer_.assign(text);
-    reader.end_ = reader.buffer_.size();
+    reader.capacity_ = text.size() + 1;
+    reader.buffer_ = std::make_unique_for_overwrite<char[]>(reader.capacity_);
+    if (!text.empty()) std::memcpy(reader.buffer_.get(), text.data(), text.size());
+    reader.end_ = text.size();
     reader.eof_ = true;
     return reader;
 }
@@ -43,6 +46,7 @@ LineReader::LineReader(LineReader&& other) noexcept
     : fd_(other.fd_),
       name_(std::move(other.name_)),
       buffer_(std::move(other.buffer_)),
+      capacity_(other.capacity_),
       begin_(other.begin_),
       end_(other.end_),
       eof_(other.eof_),
@@ -55,13 +59,19 @@ LineReader::~LineReader() { closeQuietly(fd_); }
 bool LineReader::fill() {
     if (eof_) return false;
     if (begin_ > 0) {
-        buffer_.erase(0, begin_);
+        if (end_ > begin_) std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    if (buffer_.size() < end_ + chunkSize) buffer_.resize(end_ + chunkSize);
+    if (capacity_ < end_ + chunkSize) {
+        const std::size_t capacity = std::max(2 * capacity_, end_ + chunkSize);
+        std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (end_ > 0) std::memcpy(grown.get(), buffer_.get(), end_);
+        buffer_ = std::move(grown);
+        capacity_ = capacity;
+    }
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        const ssize_t got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) fail("Cannot read " + name_ + ": " + std::strerror(errno) + "\n");
         if (got == 0) eof_ = true;
@@ -80,12 +90,13 @@ bool LineReader::next(std::string_view& line) {
 bool LineReader::readLine(std::string_view& line) {
     std::size_t searchFrom = begin_;
     for (;;) {
-        const void* found = std::memchr(buffer_.data() + searchFrom, '\n', end_ - searchFrom);
+        const void* found =
+            end_ > searchFrom ? std::memchr(buffer_.get() + searchFrom, '\n', end_ - searchFrom) : nullptr;
         if (found != nullptr) {
-            const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
+            const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
             std::size_t stop = newline;
             if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
-            line = std::string_view(buffer_.data() + begin_, stop - begin_);
+            line = std::string_view(buffer_.get() + begin_, stop - begin_);
             begin_ = newline + 1;
             ++lineNumber_;
             return true;
@@ -99,7 +110,7 @@ bool LineReader::readLine(std::string_view& line) {
     // A last line without a line end.
     std::size_t stop = end_;
     if (buffer_[stop - 1] == '\r') --stop;
-    line = std::string_view(buffer_.data() + begin_, stop - begin_);
+    line = std::string_view(buffer_.get() + begin_, stop - begin_);
     begin_ = end_;
     ++lineNumber_;
     return true;

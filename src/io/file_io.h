@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,8 @@ private:
 
     int fd_ = -1;
     std::string name_;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;  // not cleared when made: only what is read into it is read
+    std::size_t capacity_ = 0;
     std::size_t begin_ = 0;  // unread part: [begin_, end_)
     std::size_t end_ = 0;
     bool eof_ = false;

@@ -43,10 +43,40 @@ float floatAbove(double v) {
 // How far v lies outside [lo, hi].
 double gap(double v, double lo, double hi) { return std::max({lo - v, v - hi, 0.0}); }
 
-std::int32_t clampedCube(double v, double origin, double cell, std::int32_t dim) {
-    const double c = std::floor((v - origin) / cell);
+// The cube of v along one axis, clamped to the grid. By the inverse of the
+// edge: a rounding puts a point on a face in either cube, and the reach is
+// widened far beyond that.
+std::int32_t clampedCube(double v, double origin, double inverse, std::int32_t dim) {
+    const double c = (v - origin) * inverse;
     if (!(c > 0)) return 0;
     return c >= dim - 1 ? dim - 1 : static_cast<std::int32_t>(c);
+}
+
+// Marks the cubes of x-slabs [iFirst, iLast) with a point within reach of c.
+void markAbout(ReceptorReach& map, const double (&origin)[3], double edge, const double (&c)[3], double reach,
+               std::int32_t iFirst, std::int32_t iLast) {
+    const double inverse = 1 / edge;
+    const std::size_t ny = static_cast<std::size_t>(map.dims[1]), nz = static_cast<std::size_t>(map.dims[2]);
+    const std::int32_t i0 = std::max(iFirst, clampedCube(c[0] - reach, origin[0], inverse, map.dims[0]));
+    const std::int32_t i1 = std::min(iLast - 1, clampedCube(c[0] + reach, origin[0], inverse, map.dims[0]));
+    for (std::int32_t i = i0; i <= i1; ++i) {
+        const double gx = gap(c[0], origin[0] + i * edge, origin[0] + (i + 1) * edge);
+        const double leftX = reach * reach - gx * gx;
+        if (leftX < 0) continue;
+        const double hy = std::sqrt(leftX);
+        const std::int32_t j0 = clampedCube(c[1] - hy, origin[1], inverse, map.dims[1]);
+        const std::int32_t j1 = clampedCube(c[1] + hy, origin[1], inverse, map.dims[1]);
+        for (std::int32_t j = j0; j <= j1; ++j) {
+            const double gy = gap(c[1], origin[1] + j * edge, origin[1] + (j + 1) * edge);
+            const double left = leftX - gy * gy;
+            if (left < 0) continue;
+            const double h = std::sqrt(left);
+            const std::int32_t k0 = clampedCube(c[2] - h, origin[2], inverse, map.dims[2]);
+            const std::int32_t k1 = clampedCube(c[2] + h, origin[2], inverse, map.dims[2]);
+            std::uint8_t* row = map.near.data() + (static_cast<std::size_t>(i) * ny + static_cast<std::size_t>(j)) * nz;
+            for (std::int32_t k = k0; k <= k1; ++k) row[k] = 1;
+        }
+    }
 }
 
 }  // namespace
@@ -89,34 +119,15 @@ ReceptorReach makeReceptorReach(const pdb_values& rec, const SphereSet& recSpher
             cubes *= static_cast<std::size_t>(map.dims[k]);
         }
         map.near.assign(cubes, 0);
-        const std::size_t ny = static_cast<std::size_t>(map.dims[1]), nz = static_cast<std::size_t>(map.dims[2]);
-        // Every cube with a point within reach of a receptor sphere's centre, a
-        // row of cubes along z at a time.
         const double origin[3] = {static_cast<double>(map.origin[0]), static_cast<double>(map.origin[1]),
                                   static_cast<double>(map.origin[2])};
+        // Every cube with a point within reach of a receptor sphere's centre, a
+        // row of cubes along z at a time.
         for (std::size_t r = 0; r < rec.residues.size(); ++r) {
             const ResidueSphere& s = recSpheres.spheres[r];
             if (!s.usable) continue;
-            const double reach = reachOf(cutoff, s.radius, ligandRadius, edge);
             const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
-            const std::int32_t i0 = clampedCube(c[0] - reach, origin[0], edge, map.dims[0]);
-            const std::int32_t i1 = clampedCube(c[0] + reach, origin[0], edge, map.dims[0]);
-            const std::int32_t j0 = clampedCube(c[1] - reach, origin[1], edge, map.dims[1]);
-            const std::int32_t j1 = clampedCube(c[1] + reach, origin[1], edge, map.dims[1]);
-            for (std::int32_t i = i0; i <= i1; ++i) {
-                const double gx = gap(c[0], origin[0] + i * edge, origin[0] + (i + 1) * edge);
-                for (std::int32_t j = j0; j <= j1; ++j) {
-                    const double gy = gap(c[1], origin[1] + j * edge, origin[1] + (j + 1) * edge);
-                    const double left = reach * reach - (gx * gx + gy * gy);
-                    if (left < 0) continue;
-                    const double h = std::sqrt(left);
-                    const std::int32_t k0 = clampedCube(c[2] - h, origin[2], edge, map.dims[2]);
-                    const std::int32_t k1 = clampedCube(c[2] + h, origin[2], edge, map.dims[2]);
-                    const std::size_t row = (static_cast<std::size_t>(i) * ny + static_cast<std::size_t>(j)) * nz;
-                    std::memset(map.near.data() + row + static_cast<std::size_t>(k0), 1,
-                                static_cast<std::size_t>(k1 - k0 + 1));
-                }
-            }
+            markAbout(map, origin, edge, c, reachOf(cutoff, s.radius, ligandRadius, edge), 0, map.dims[0]);
         }
         return map;
     } catch (const std::bad_alloc&) {
