@@ -13,7 +13,9 @@
 namespace ostrel {
 
 namespace {
-constexpr std::size_t chunkSize = 1 << 20;
+// Read in pieces this large: the buffer stays small (what is left of a piece
+// moves to the front), and no more of it is ever touched.
+constexpr std::size_t chunkSize = 1 << 16;
 
 void closeQuietly(int fd) {
     if (fd >= 0) ::close(fd);
@@ -28,6 +30,7 @@ LineReader LineReader::openFile(const std::string& path) {
     reader.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (reader.fd_ < 0) failSystem("fopen", errno);
     if (S_ISDIR(info.st_mode)) fail("Cannot read " + path + ": " + std::strerror(EISDIR) + "\n");
+    if (S_ISREG(info.st_mode) && info.st_size > 0) reader.sizeHint_ = static_cast<std::size_t>(info.st_size);
     return reader;
 }
 
@@ -39,6 +42,17 @@ LineReader LineReader::fromText(std::string_view text, std::string name) {
     if (!text.empty()) std::memcpy(reader.buffer_.get(), text.data(), text.size());
     reader.end_ = text.size();
     reader.eof_ = true;
+    reader.sizeHint_ = text.size();
+    return reader;
+}
+
+LineReader LineReader::overText(std::string_view text, std::string name, long linesBefore) {
+    LineReader reader;
+    reader.name_ = std::move(name);
+    reader.borrowed_ = text.data();
+    reader.end_ = text.size();
+    reader.eof_ = true;
+    reader.lineNumber_ = linesBefore;
     return reader;
 }
 
@@ -46,11 +60,13 @@ LineReader::LineReader(LineReader&& other) noexcept
     : fd_(other.fd_),
       name_(std::move(other.name_)),
       buffer_(std::move(other.buffer_)),
+      borrowed_(other.borrowed_),
       capacity_(other.capacity_),
       begin_(other.begin_),
       end_(other.end_),
       eof_(other.eof_),
-      lineNumber_(other.lineNumber_) {
+      lineNumber_(other.lineNumber_),
+      sizeHint_(other.sizeHint_) {
     other.fd_ = -1;
 }
 
@@ -90,13 +106,13 @@ bool LineReader::next(std::string_view& line) {
 bool LineReader::readLine(std::string_view& line) {
     std::size_t searchFrom = begin_;
     for (;;) {
-        const void* found =
-            end_ > searchFrom ? std::memchr(buffer_.get() + searchFrom, '\n', end_ - searchFrom) : nullptr;
+        const char* const text = data();
+        const void* found = end_ > searchFrom ? std::memchr(text + searchFrom, '\n', end_ - searchFrom) : nullptr;
         if (found != nullptr) {
-            const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
+            const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - text);
             std::size_t stop = newline;
-            if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
-            line = std::string_view(buffer_.get() + begin_, stop - begin_);
+            if (stop > begin_ && text[stop - 1] == '\r') --stop;
+            line = std::string_view(text + begin_, stop - begin_);
             begin_ = newline + 1;
             ++lineNumber_;
             return true;
@@ -109,10 +125,60 @@ bool LineReader::readLine(std::string_view& line) {
     if (begin_ == end_) return false;
     // A last line without a line end.
     std::size_t stop = end_;
-    if (buffer_[stop - 1] == '\r') --stop;
-    line = std::string_view(buffer_.get() + begin_, stop - begin_);
+    if (data()[stop - 1] == '\r') --stop;
+    line = std::string_view(data() + begin_, stop - begin_);
     begin_ = end_;
     ++lineNumber_;
+    return true;
+}
+
+bool LineReader::nextBlock(std::string_view& block, std::size_t atLeast) {
+    // Room for the block made at once: growing step by step would touch, and
+    // copy into, every size on the way.
+    const std::size_t room = std::min(atLeast, sizeHint_ != 0 ? sizeHint_ : atLeast) + 2 * chunkSize;
+    if (capacity_ < room && borrowed_ == nullptr) {
+        std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(room);
+        if (end_ > begin_) std::memcpy(grown.get(), buffer_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        buffer_ = std::move(grown);
+        capacity_ = room;
+    }
+    while (end_ - begin_ < atLeast && fill()) {
+    }
+    if (begin_ == end_) return false;
+    // Up to the last line end; what follows it waits for the next block. At
+    // the end of the input, all of it, however the last line ends.
+    std::size_t stop = end_;
+    std::size_t searched = begin_;  // [begin_, searched) holds no line end
+    while (!eof_) {
+        const char* const text = data();
+        std::size_t k = end_;
+        while (k > searched && text[k - 1] != '\n') --k;
+        if (k > searched) {
+            stop = k;
+            break;
+        }
+        searched = end_;
+        if (end_ - begin_ > maxLine) {
+            fail("Cannot read " + name_ + ": line " + std::to_string(lineNumber_ + 1) + " is longer than 1 GiB\n");
+        }
+        const std::size_t before = begin_;
+        if (!fill()) {
+            stop = end_;
+            break;
+        }
+        searched -= before - begin_;  // fill moves what is unread to the front
+    }
+    const char* const start = data() + begin_;
+    block = std::string_view(start, stop - begin_);
+    for (const char* p = start; (p = static_cast<const char*>(std::memchr(
+                                     p, '\n', static_cast<std::size_t>(start + block.size() - p)))) != nullptr;
+         ++p) {
+        ++lineNumber_;
+    }
+    if (block.back() != '\n') ++lineNumber_;  // the last line, without its end
+    begin_ = stop;
     return true;
 }
 

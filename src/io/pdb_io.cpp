@@ -212,6 +212,13 @@ pdb_values parsePDB(LineReader& lines) {
     std::int32_t numCA = 0;
     std::string_view line;
     try {
+        // Room for as many atoms as the file can hold (an ATOM line has 55
+        // bytes at least): only what the atoms fill is touched.
+        const std::size_t atoms = lines.sizeHint() / 55;
+        pdb.x.reserve(atoms), pdb.y.reserve(atoms), pdb.z.reserve(atoms);
+        pdb.atomName.reserve(atoms), pdb.serialText.reserve(atoms), pdb.idAtom.reserve(atoms);
+        pdb.altLoc.reserve(atoms), pdb.occupancy.reserve(atoms), pdb.element.reserve(atoms);
+        pdb.residues.reserve(atoms / 4);
         while (lines.next(line)) {
             if (!isAtomRecord(line)) continue;
             const AtomFields atom = cutAtomFields(line, lines);

@@ -229,7 +229,7 @@ public:
 
     // Waits for the workers, redrawing a progress line when standard error is a terminal.
     void wait(int workers) {
-        const bool progress = ::isatty(STDERR_FILENO) == 1;
+        const bool progress = showsProgress();
         const auto start = std::chrono::steady_clock::now();
         std::unique_lock<std::mutex> lock(mutex_);
         while (finished_ < workers) {
@@ -267,6 +267,7 @@ public:
     }
 
     const RunSettings& settings() const { return settings_; }
+    static bool showsProgress() { return ::isatty(STDERR_FILENO) == 1; }
 
 private:
     const RunSettings& settings_;
@@ -375,9 +376,14 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
 
 }  // namespace
 
+InterfaceIndex makeRunIndex(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL) {
+    return makeInterfaceIndex(pdbR, pdbL, settings.cutoff, std::max(1, settings.nbThreads));
+}
+
 void runConformations(const RunSettings& settings, const docking_results& dock_res, const pdb_values& pdbR,
                       const pdb_values& pdbL, const ConformationRange& range,
-                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses, const zdock_results* zdock) {
+                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses, const zdock_results* zdock,
+                      const InterfaceIndex* index) {
     // The selection numbers ZDOCK's poses from 1 and docking-file slots from 0.
     if (settings.zdock != (zdock != nullptr)) {
         fail("internal error: ZDOCK's poses without -zdock, or -zdock without them\n");
@@ -393,10 +399,16 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
     const int workers = static_cast<int>(std::clamp<std::int64_t>(settings.nbThreads, 1, std::max<std::int64_t>(total, 1)));
     // Small chunks keep the workers balanced; the table's reorder window stays small.
     const std::int32_t chunk = static_cast<std::int32_t>(std::clamp<std::int64_t>(total / (workers * 16), 1, 64));
-    const InterfaceIndex interfaceIndex = makeInterfaceIndex(pdbR, pdbL, settings.cutoff);  // the receptor never moves: once per run
+    // The receptor never moves: its index is made once per run.
+    std::optional<InterfaceIndex> made;
+    if (index == nullptr) made = makeRunIndex(settings, pdbR, pdbL);
+    const InterfaceIndex& interfaceIndex = index != nullptr ? *index : *made;
     RunState state(settings, range, chunk, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
-    {
+    if (workers == 1 && !RunState::showsProgress()) {
+        // One worker and no progress line to draw: no thread to start and wait for.
+        runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, poses, range, analyses, consumers[0]);
+    } else {
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {

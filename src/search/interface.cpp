@@ -44,12 +44,13 @@ void fillCandidates(candidate_list& cand, std::vector<residue>& residues) {
 }
 }  // namespace
 
-InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff) {
+InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff, int threads) {
     InterfaceIndex index;
     index.contacts = makeContactIndex(pdbR, cutoff);
     index.ligCentral = centralAtoms(pdbL);
     index.ligRigid = rigidSpheres(pdbL);
-    index.reach = makeReceptorReach(pdbR, index.contacts.spheres, cutoff, largestRigidRadius(index.ligRigid));
+    index.reach =
+        makeReceptorReach(pdbR, index.contacts.spheres, cutoff, largestRigidRadius(index.ligRigid), threads);
     index.recBounded = true;
     for (int k = 0; k < 3; ++k) {
         index.recLo[k] = std::numeric_limits<double>::infinity();

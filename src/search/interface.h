@@ -57,7 +57,9 @@ struct InterfaceIndex {
     bool recBounded = false;  // every receptor atom finite and within boundedCoordinate of the origin
 };
 
-InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff = 10.0f);
+// threads: how many may build it; the index is the same for any count.
+InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff = 10.0f,
+                                  int threads = 1);
 
 // Half-width of the band (cutoff - band, cutoff] in which an atom pair that
 // pruning separates may lie, for two molecules inside a box of this diameter (Å).

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/error.h"
+#include "core/parallel.h"
 
 namespace ostrel {
 
@@ -82,7 +83,7 @@ void markAbout(ReceptorReach& map, const double (&origin)[3], double edge, const
 }  // namespace
 
 ReceptorReach makeReceptorReach(const pdb_values& rec, const SphereSet& recSpheres, float cutoff,
-                                double ligandRadius) {
+                                double ligandRadius, int threads) {
     try {
         ReceptorReach map;
         map.ligandRadius = ligandRadius;
@@ -122,13 +123,19 @@ ReceptorReach makeReceptorReach(const pdb_values& rec, const SphereSet& recSpher
         const double origin[3] = {static_cast<double>(map.origin[0]), static_cast<double>(map.origin[1]),
                                   static_cast<double>(map.origin[2])};
         // Every cube with a point within reach of a receptor sphere's centre, a
-        // row of cubes along z at a time.
-        for (std::size_t r = 0; r < rec.residues.size(); ++r) {
-            const ResidueSphere& s = recSpheres.spheres[r];
-            if (!s.usable) continue;
-            const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
-            markAbout(map, origin, edge, c, reachOf(cutoff, s.radius, ligandRadius, edge), 0, map.dims[0]);
-        }
+        // row of cubes along z at a time; a chunk of work is a few x-slabs.
+        constexpr std::int32_t slabsPerChunk = 4;
+        const std::int64_t chunks = (map.dims[0] + slabsPerChunk - 1) / slabsPerChunk;
+        forEachChunk(chunks, threads, [&](std::int64_t chunk, int) {
+            const std::int32_t first = static_cast<std::int32_t>(chunk) * slabsPerChunk;
+            const std::int32_t last = std::min(map.dims[0], first + slabsPerChunk);
+            for (std::size_t r = 0; r < rec.residues.size(); ++r) {
+                const ResidueSphere& s = recSpheres.spheres[r];
+                if (!s.usable) continue;
+                const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
+                markAbout(map, origin, edge, c, reachOf(cutoff, s.radius, ligandRadius, edge), first, last);
+            }
+        });
         return map;
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);

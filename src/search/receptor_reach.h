@@ -55,8 +55,10 @@ struct ReceptorReach {
 };
 
 // recSpheres are the receptor's residue spheres (each holding every atom of its
-// residue); ligandRadius the largest ligand sphere the map is to judge.
+// residue); ligandRadius the largest ligand sphere the map is to judge. The
+// cubes are marked by up to threads threads, each its own slabs: the same map
+// for any count.
 ReceptorReach makeReceptorReach(const pdb_values& rec, const SphereSet& recSpheres, float cutoff,
-                                double ligandRadius);
+                                double ligandRadius, int threads = 1);
 
 }  // namespace ostrel
