@@ -203,9 +203,10 @@ TEST(DockingReader, PiecesReadSideBySideGiveOneReadingsResult) {
     std::string clean = header;
     for (int n = 1; n < lines; ++n) {
         clean += std::to_string(n % 997 == 0 ? n - 3 : n) + " 7 " + std::to_string(20 + n % 50) + ".125 1.5 -0.25 " +
-                 std::to_string(n % 360) + ".5 -45 12.75 -1.5\n";
+                 std::to_string(n % 360) + ".5 -45 12.75 -1.5 and more after it\n";
         if (n % 5003 == 0) clean += "\n";
     }
+    ASSERT_GT(clean.size(), std::size_t{4} << 20);  // threads share files this large
     std::vector<std::size_t> lineStart{0, 0};  // lineStart[n]: where line n begins (line 1 the header)
     for (std::size_t i = 0; i + 1 < clean.size(); ++i) {
         if (clean[i] == '\n') lineStart.push_back(i + 1);
