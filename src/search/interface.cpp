@@ -217,6 +217,7 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
             centres.y.push_back(a < 0 ? 0.0f : pdbL.y[i]);
             centres.z.push_back(a < 0 ? 0.0f : pdbL.z[i]);
         }
+        while (centres.x.size() % 4 != 0) centres.x.push_back(0.0f), centres.y.push_back(0.0f), centres.z.push_back(0.0f);
     }
     placeRigidSpheres(centres, pdbL.centerX, pdbL.centerY, pdbL.centerZ, index.ligRigid, work.ligRigidSpheres);
     work.placed = InterfaceWork::Placed::rigid;
@@ -227,7 +228,8 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
     const float safe = squaredLimit(floatAtMost(static_cast<double>(cutoff) - pruningBand(cutoff, diameter)));
 
     // The map judges spheres up to largestRigidRadius: those of a placement
-    // whose centre lies within 10^4 Å of the origin.
+    // whose centre lies within 10^4 Å of the origin. The centres are padded to
+    // a multiple of four.
     const std::vector<std::int32_t>* candidates = nullptr;
     if (std::max({std::fabs(pdbL.centerX), std::fabs(pdbL.centerY), std::fabs(pdbL.centerZ)}) <= 1e4f) {
         work.ligNear.clear();
