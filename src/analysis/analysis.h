@@ -47,6 +47,9 @@ struct PoseView {
     const RigidMotion* motion = nullptr;
     // Where a consumer of PlacedAtoms::asked asks for the atoms it reads; placed is its copy.
     PosePlacement* atoms = nullptr;
+    // The ligand residues that may have an atom within the run's cutoff of a
+    // receptor atom, in record order (no other has one); null: any may.
+    const std::vector<std::int32_t>* ligNear = nullptr;
 };
 
 // Which atoms of the placed ligand a consumer reads.

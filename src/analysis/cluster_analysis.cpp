@@ -69,7 +69,8 @@ private:
             computePlacedSpheres(placed, ligCentral_, ligSpheres_);
             spheres = &ligSpheres_;
         }
-        ligandResiduesInContact(pdbR_, recSpheres_, recList_, placed, *spheres, cutoff_, ligNear, scratch_, pose.atoms);
+        ligandResiduesInContact(pdbR_, recSpheres_, recList_, placed, *spheres, cutoff_, ligNear, scratch_, pose.atoms,
+                                pose.ligNear);
     }
 
     const pdb_values& pdbR_;

@@ -104,7 +104,7 @@ public:
             spheres = &ligSpheres_;
         }
         ligandResiduesInContact(pdbR_, recSpheres_, contacts_, placed, *spheres, cutoff_, ligMark_, scratch_,
-                                pose.atoms);
+                                pose.atoms, pose.ligNear);
         for (std::size_t l = 0; l < ligMark_.size(); ++l) counts.ligand[l] += ligMark_[l];
     }
 

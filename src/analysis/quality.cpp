@@ -108,9 +108,15 @@ PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, Q
     q.natCorrect = static_cast<std::int32_t>(kept);
     q.modelContacts = static_cast<std::int32_t>(work.pairs.size());
 
-    copyPoints(posePoints(ref.ligBackbone, ref.backboneRead, placed, placement, work.backbone), work.ligBackbone.data());
-    copyPoints(posePoints(ref.interfaceLigAtoms, ref.interfaceLigRead, placed, placement, work.interfaceLig),
-               work.interface.data() + ref.interfaceRec3.size());
+    const PointColumns& backbone = posePoints(ref.ligBackbone, ref.backboneRead, placed, placement, work.backbone);
+    copyPoints(backbone, work.ligBackbone.data());
+    double* to = work.interface.data() + ref.interfaceRec3.size();
+    for (const std::int32_t at : ref.interfaceInBackbone) {
+        const std::size_t i = static_cast<std::size_t>(at);
+        *to++ = static_cast<double>(backbone.x[i]);
+        *to++ = static_cast<double>(backbone.y[i]);
+        *to++ = static_cast<double>(backbone.z[i]);
+    }
     const Superposition onNative = superpose(work.interface, ref.interfaceNative);
     if (ref.ligandSuperposed) {
         const Superposition ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);

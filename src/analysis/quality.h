@@ -24,7 +24,7 @@ struct QualityWork {
     ContactScratch scratch;
     std::vector<double> ligBackbone;  // the pose's matched ligand backbone, x y z
     std::vector<double> interface;    // the pose's interface backbone, receptor part first
-    PointColumns representatives, backbone, interfaceLig;  // the pose's copies of the atoms read
+    PointColumns representatives, backbone;  // the pose's copies of the atoms read
 };
 
 QualityWork makeQualityWork(const QualityReference& ref);

@@ -51,8 +51,10 @@ struct QualityReference {
     std::vector<std::int32_t> interfaceLigAtoms;
     std::vector<double> interfaceNative;      // receptor part, then the ligand's native places
 
-    // The ligand atoms every pose reads, as read, side by side: what a pose places as copies.
-    PointColumns representativesRead, backboneRead, interfaceLigRead;
+    // The ligand atoms every pose reads, as read, side by side: what a pose
+    // places as copies; the interface's are backbone atoms, found there.
+    PointColumns representativesRead, backboneRead;
+    std::vector<std::int32_t> interfaceInBackbone;  // per interfaceLigAtoms entry: its place in ligBackbone
 };
 
 // A structure, the atoms that are measured of it (one location per atom,

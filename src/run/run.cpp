@@ -353,7 +353,8 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
                                         w.work.recResidues,
                                         placedLigandSpheres(w.work),
                                         &motion,
-                                        &w.placement};
+                                        &w.placement,
+                                        nearLigandResidues(w.work)};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
                         consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
                     }

@@ -32,6 +32,10 @@ const SphereSet* placedLigandSpheres(const InterfaceWork& work) {
     return nullptr;
 }
 
+const std::vector<std::int32_t>* nearLigandResidues(const InterfaceWork& work) {
+    return work.ligNearKnown ? &work.ligNear : nullptr;
+}
+
 namespace {
 
 // Coordinates beyond this are left to the pruning path: below it no square or sum
@@ -242,6 +246,7 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
             }
         }
         candidates = &work.ligNear;
+        work.ligNearKnown = true;
     }
     firstContacts(index.contacts, pdbR, pdbL, work.ligRigidSpheres, cutoff, work.first, work.firstScratch, placement,
                   candidates);
@@ -306,6 +311,7 @@ namespace {
 void searchPlaced(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                   float cutoff, PosePlacement* placement) {
     work.placed = InterfaceWork::Placed::none;
+    work.ligNearKnown = false;
     if (index != nullptr && directSearch(pdbR, *index, pdbL, work, cutoff, placement)) return;
     ++work.prunedConformations;
     if (placement != nullptr) placement->all();

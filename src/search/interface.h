@@ -23,7 +23,8 @@ struct InterfaceWork {
     SphereSet ligSpheres;      // of the placed ligand, tight: for the pruning path
     SphereSet ligRigidSpheres;  // moved with the ligand: for the direct search
     PointColumns ligCentres;    // the placed copies of the atoms they move with
-    std::vector<std::int32_t> ligNear;  // the ligand residues the receptor's map lets near
+    std::vector<std::int32_t> ligNear;  // the ligand residues the receptor's map lets near ...
+    bool ligNearKnown = false;          // ... when the last search asked it
     // Which of the two holds this conformation's placed ligand.
     enum class Placed { none, tight, rigid } placed = Placed::none;
     std::vector<double> distances;
@@ -44,6 +45,11 @@ inline InterfaceLists interfaceLists(const InterfaceWork& work) {
 // Residue spheres of the ligand as placed for the last search, each holding every
 // atom of its residue, as that search left them; null when it made none.
 const SphereSet* placedLigandSpheres(const InterfaceWork& work);
+
+// The ligand residues that, in the last search's pose, may have an atom within
+// the cutoff of a receptor atom, in record order: no other has one. Null when
+// the search did not find out.
+const std::vector<std::int32_t>* nearLigandResidues(const InterfaceWork& work);
 
 // What the fast search needs, made once per run and shared read-only: the
 // receptor's contact index (with its spheres), a box around the receptor's
