@@ -18,6 +18,7 @@
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "run/run.h"
 
 namespace {

@@ -2,14 +2,19 @@
 // pair (PDB 3O21, 20,000 conformations), with 1 and 8 worker threads.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "bench_util.h"
 #include "analysis/analyses.h"
+#include "analysis/pose_contacts.h"
 #include "core/allocate.h"
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "run/run.h"
 #include "search/interface.h"
 #include "search/ligand_contacts.h"
@@ -53,6 +58,81 @@ BENCHMARK(BM_TableRun)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+double runSeconds(const RunSettings& s, const BenchPair& p) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto analyses = makeAnalyses(s, p.rec, p.lig);
+    runConformations(s, p.dock, p.rec, p.lig, selectConformations(s, p.dock), analyses);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// state.range(0): threads. The table run, then the same with -propensity, side
+// by side in every iteration: the ratio is the figure to watch.
+void BM_PropensityOverTable(benchmark::State& state) {
+    const BenchPair& p = pair();
+    double table = 0, propensity = 0;
+    for (auto _ : state) {
+        const bench::OutputDir out;
+        RunSettings s = bench::benchSettings(out, static_cast<int>(state.range(0)));
+        s.format = OutputFormat::table;
+        table += runSeconds(s, p);
+        s.propensity = true;
+        propensity += runSeconds(s, p);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["table_ms"] = 1000 * table / runs;
+    state.counters["propensity_ms"] = 1000 * propensity / runs;
+    state.counters["ratio"] = propensity / table;
+}
+BENCHMARK(BM_PropensityOverTable)
+    ->ArgNames({"p"})
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+// A pose's 5 Å contacts as the run computes them, right after the pose's
+// placement and interface search, over slots 1 to 2,000: M 0 no contacts (the
+// placement and search alone), M 1 every ligand residue culled by the maps of
+// cubes and asked of the receptor's index, M 2 the residues near the receptor
+// interface the search marked, asked of those receptor residues' atoms. The
+// cost of the contacts is the difference to M 0.
+void BM_PoseContacts(benchmark::State& state) {
+    const BenchPair& p = pair();
+    const float cutoff = 10.0f;
+    const InterfaceIndex index = makeInterfaceIndex(p.rec, p.lig, cutoff);
+    InterfaceWork work = makeInterfaceWork(p.rec);
+    float ra = 0, rb = 0, rg = 0;
+    getAnglesFromCA1andCA5_quill(p.lig, ra, rb, rg);
+    const std::int64_t method = state.range(0);
+    const PoseContactsReference ref = makePoseContactsReference(p.rec, p.lig, method == 2 ? cutoff : 0.0f);
+    PoseContactsWork contactsWork;
+    std::vector<ResiduePair> pairs;
+    std::vector<std::int32_t> recInterface;
+    pdb_values placed = allocate_placedCopy(p.lig);
+    const std::int32_t last = std::min<std::int32_t>(2000, p.dock.nbConf - 1);
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        for (std::int32_t n = 1; n <= last; ++n) {
+            rotate_quill(p.lig, p.rec, poseOf(p.dock, n, ra, rb, rg), placed);
+            findInterface(p.rec, &index, placed, work, cutoff);
+            if (method == 0) continue;
+            recInterface.clear();
+            for (std::size_t r = 0; r < work.recResidues.size(); ++r) {
+                if (work.recResidues[r].isCandidate == 1) recInterface.push_back(static_cast<std::int32_t>(r));
+            }
+            poseContacts(ref, p.rec, placed, recInterface, placedLigandSpheres(work), contactsWork, pairs);
+            found += static_cast<std::int64_t>(pairs.size());
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    const double poses = static_cast<double>(state.iterations()) * static_cast<double>(last);
+    state.counters["per_conformation"] =
+        benchmark::Counter(poses, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["contacts_per_pose"] = static_cast<double>(found) / poses;
+}
+BENCHMARK(BM_PoseContacts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The ligand side alone, per conformation: what -propensity adds to the search
 // for each pose, on the first 500 slots as the run leaves them (placed ligand,

@@ -16,6 +16,7 @@
 #include "output/interface_output.h"
 #include "search/interface.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "geometry/pose_placement.h"
 #include "geometry/rotation.h"
 #include "run/run.h"

@@ -14,6 +14,7 @@
 #include "geometry/zdock_motion.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "io/zdock_io.h"
 #include "run/run.h"
 

@@ -2,9 +2,9 @@
 # Builds Ostrel and runs it on the bundled example; the interface files land in out/example/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Only cmake, a compiler and Eigen are needed for this: tests and benchmarks stay off.
+# Only the build's packages and a compiler are needed for this: tests and benchmarks stay off.
 . scripts/packages.sh
-ensure_packages "The example" cmake make "$(compiler_package)" libeigen3-dev
+ensure_packages "The example" "${build_packages[@]}" "$(compiler_package)"
 cmake -S . -B build-example -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF -DOSTREL_BENCH=OFF >/dev/null
 cmake --build build-example -j"$(nproc)" --target Ostrel Ostrel-merge-propensity
 mkdir -p out/example

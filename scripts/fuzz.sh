@@ -12,7 +12,7 @@ cmake --build "$dir" -j"$(nproc)"
 mkdir -p fuzz-artifacts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in pdb docking zdock cli; do
+for target in pdb mmcif docking zdock cli; do
   mkdir -p "$work/$target"
   echo "fuzz_$target: ${seconds}s"
   # Run where the command-line target may create its empty log file harmlessly.

@@ -43,3 +43,6 @@ headless_chromium() {
   rm -rf "$profile"
   return "$status"
 }
+# What building Ostrel needs besides a compiler: Eigen (superposition), zlib
+# (gzip inputs), gemmi and PEGTL (mmCIF, header-only).
+build_packages=(cmake make libeigen3-dev zlib1g-dev gemmi-dev tao-pegtl-dev)

@@ -18,6 +18,7 @@
 #include "core/error.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "io/zdock_io.h"
 #include "run/run.h"
 #include "run/run_report.h"
@@ -93,9 +94,9 @@ int run(int argc, char** argv, Messages& messages) {
     const pdb_values& pdbR = read.receptor;
     const pdb_values& pdbL = read.ligand;
     // ZDOCK's poses need no reference orientation, so no CA atoms.
-    if (!zdock) messages.warnings += fewCAWarning(pdbL, pdbPath(settings.pdbDir, settings.ligand));
+    if (!zdock) messages.warnings += fewCAWarning(pdbL, structurePath(settings.pdbDir, settings.ligand));
     if (!settings.modelsDir.empty()) messages.warnings += chainRenamingWarning(chainRenaming(pdbR, pdbL));
-    checkOutputIsNoInput(settings);
+    checkOutputIsNoInput(settings, pdbL);
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     for (const auto& analysis : analyses) messages.warnings += analysis->warnings();
     if (read.indexFailure) std::rethrow_exception(read.indexFailure);

@@ -80,10 +80,10 @@ inline std::string shellQuote(const std::string& arg) {
     return quoted + "'";
 }
 
-// Runs the built binary in directory cwd with the arguments; standard input is empty.
-inline RunResult runOstrel(const std::string& cwd, const std::vector<std::string>& args) {
+// Runs a binary in directory cwd with the arguments; standard input is empty.
+inline RunResult runBinary(const std::string& cwd, const std::string& binary, const std::vector<std::string>& args) {
     TempDir capture;
-    std::string command = "cd " + shellQuote(cwd) + " && " + shellQuote(OSTREL_BINARY);
+    std::string command = "cd " + shellQuote(cwd) + " && " + shellQuote(binary);
     for (const std::string& arg : args) command += " " + shellQuote(arg);
     command += " </dev/null >" + shellQuote(capture.file("out")) + " 2>" + shellQuote(capture.file("err"));
     const int raw = std::system(command.c_str());
@@ -92,6 +92,11 @@ inline RunResult runOstrel(const std::string& cwd, const std::vector<std::string
     result.out = readFile(capture.file("out"));
     result.err = readFile(capture.file("err"));
     return result;
+}
+
+// Runs the built Ostrel so.
+inline RunResult runOstrel(const std::string& cwd, const std::vector<std::string>& args) {
+    return runBinary(cwd, OSTREL_BINARY, args);
 }
 
 // Names of the files in a directory, sorted.

@@ -9,6 +9,7 @@
 
 #include "core/struct.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "io/zdock_io.h"
 
 namespace ostrel::test {

@@ -3,9 +3,9 @@ propensity tables of its pairs (chunk tables are summed by Ostrel-merge-propensi
 """
 
 HEADER = "side\tchain\tresName\tresSeq\tiCode\tcount\tfraction\tnip\n"
-# The files of a pair's propensity, after "REC-LIG".
+# The files of a pair's propensity, after "REC-LIG", the contact map's last.
 SUFFIXES = ["_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb", "_propensity.pml",
-            "_propensity.cxc", "_propensity.svg"]
+            "_propensity.cxc", "_propensity.svg", "_contacts.tsv", "_contacts.svg"]
 
 
 class TableError(ValueError):

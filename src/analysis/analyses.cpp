@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "analysis/cluster_analysis.h"
+#include "analysis/contact_map_analysis.h"
 #include "analysis/models.h"
 #include "analysis/propensity.h"
 #include "analysis/quality_analysis.h"
@@ -15,9 +16,9 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     // Quality is made first: its native interface is what the propensity is judged against.
     std::unique_ptr<QualityAnalysis> quality;
     if (!settings.nativeFile.empty()) quality = std::make_unique<QualityAnalysis>(settings, pdbR, pdbL);
+    std::unique_ptr<PropensityAnalysis> propensity;
     if (settings.propensity) {
-        std::unique_ptr<PropensityAnalysis> propensity =
-            makePropensityAnalysis(settings, pdbR, pdbL, quality ? &quality->nativeInterface() : nullptr);
+        propensity = makePropensityAnalysis(settings, pdbR, pdbL, quality ? &quality->nativeInterface() : nullptr);
         // The propensity finishes first, so its AUCs exist when the quality summary is written.
         if (quality) {
             quality->setProteinAucs([p = propensity.get()] { return ProteinAucs{p->receptorAuc(), p->ligandAuc()}; });
@@ -30,20 +31,39 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
                                   best.placed};
             });
         }
-        analyses.push_back(std::move(propensity));
     }
-    const QualityAnalysis* measured = quality.get();
-    if (quality) analyses.push_back(std::move(quality));
     // Models of a pose carry its quality, measured against the quality analysis's reference.
     std::unique_ptr<ModelWriter> models;
     if (!settings.modelsDir.empty()) {
-        models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, measured ? &measured->reference() : nullptr);
+        models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, quality ? &quality->reference() : nullptr);
     }
     if (settings.cluster.method != ClusterMethod::none) {
-        analyses.push_back(std::make_unique<ClusterAnalysis>(settings, pdbR, pdbL, std::move(models)));
-    } else if (models) {
-        analyses.push_back(std::make_unique<ModelsAnalysis>(std::move(models)));
+        auto clusters = std::make_unique<ClusterAnalysis>(settings, pdbR, pdbL, std::move(models));
+        // The clustering finishes before every other analysis: the quality table's
+        // cluster column needs it and, without a native, so does the viewer scripts' pose.
+        if (quality) {
+            quality->setClusters([c = clusters.get()] { return &c->result(); });
+            clusters->setCentreQuality([q = quality.get()](std::int32_t conf) { return q->measured(conf); });
+        }
+        if (propensity && !quality) {
+            propensity->setViewerPose([c = clusters.get()]() -> std::optional<ViewerPose> {
+                const ClusterAnalysis::PlacedCentre& top = c->topCentre();
+                if (top.conf < 0) return std::nullopt;
+                return ViewerPose{"conformation " + std::to_string(top.conf) + ", the centre of the top cluster (" +
+                                      std::to_string(top.size) + (top.size == 1 ? " conformation)" : " conformations)"),
+                                  top.placed};
+            });
+        }
+        analyses.push_back(std::move(clusters));
     }
+    if (propensity) analyses.push_back(std::move(propensity));
+    const QualityAnalysis* measured = quality.get();
+    if (quality) analyses.push_back(std::move(quality));
+    if (settings.propensity) {
+        analyses.push_back(std::make_unique<ContactMapAnalysis>(
+            settings, pdbR, pdbL, measured ? &measured->reference().nativeContacts : nullptr));
+    }
+    if (models) analyses.push_back(std::make_unique<ModelsAnalysis>(std::move(models)));
     return analyses;
 }
 

@@ -28,6 +28,7 @@
 #include "values/report_values.h"
 #include "geometry/pose_placement.h"
 #include "geometry/rigid_motion.h"
+#include "search/contact_index.h"
 
 namespace ostrel {
 
@@ -45,6 +46,9 @@ struct PoseView {
     const SphereSet* ligSpheres = nullptr;
     // The pose as one rigid motion of the ligand as read (double precision).
     const RigidMotion* motion = nullptr;
+    // Its 5 Å residue contacts (analysis/pose_contacts.h), computed once for
+    // every analysis that uses them; null when none does.
+    const std::vector<ResiduePair>* contacts = nullptr;
     // Where a consumer of PlacedAtoms::asked asks for the atoms it reads; placed is its copy.
     PosePlacement* atoms = nullptr;
     // The ligand residues that may have an atom within the run's cutoff of a
@@ -77,6 +81,8 @@ class RunAnalysis {
 public:
     virtual ~RunAnalysis() = default;
     virtual std::unique_ptr<PoseConsumer> makeConsumer() const = 0;
+    // Whether its consumers read PoseView::contacts.
+    virtual bool usesPoseContacts() const { return false; }
     // A file of rows in slot order: its path (empty: none) and what comes before the rows.
     virtual std::string rowFilePath() const { return {}; }
     virtual std::string rowFileHead() const { return {}; }

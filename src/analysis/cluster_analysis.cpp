@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "analysis/atom_locations.h"
+#include "analysis/cluster_report.h"
 #include "cluster/greedy.h"
 #include "cluster/rmsd.h"
 #include "core/allocate.h"
@@ -21,20 +22,20 @@ namespace {
 
 class ClusterConsumer : public PoseConsumer {
 public:
-    ClusterConsumer(const RunSettings& settings, const pdb_values& pdbR, const PoseContactsReference* contacts,
-                    const SphereSet& recSpheres, const std::vector<std::int32_t>& ligCentral, std::size_t ligRes)
-        : pdbR_(pdbR), contacts_(contacts), recSpheres_(recSpheres), ligCentral_(ligCentral),
-          cutoff_(settings.cutoff) {
-        if (contacts_ == nullptr) ligNear.assign(ligRes, 0);
+    ClusterConsumer(const RunSettings& settings, const pdb_values& pdbR, const SphereSet& recSpheres,
+                    const std::vector<std::int32_t>& ligCentral, std::size_t ligRes)
+        : pdbR_(pdbR), fcc_(settings.cluster.method == ClusterMethod::fcc), recSpheres_(recSpheres),
+          ligCentral_(ligCentral), cutoff_(settings.cutoff) {
+        if (!fcc_) ligNear.assign(ligRes, 0);
     }
 
     PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
 
     void addPose(const PoseView& pose, std::string&) override {
         poses.push_back({pose.conf, pose.energy});
-        if (contacts_ != nullptr) {
-            poseContacts(*contacts_, pose.placed, work_, pairs_, pose.atoms);
-            sets.add(pairs_);
+        if (fcc_) {
+            if (pose.contacts == nullptr) fail("internal error: a pose without its contacts for fcc\n");
+            sets.add(*pose.contacts);
             return;
         }
         if (pose.motion == nullptr) fail("internal error: a pose without its rigid motion\n");
@@ -74,12 +75,10 @@ private:
     }
 
     const pdb_values& pdbR_;
-    const PoseContactsReference* contacts_;
+    bool fcc_;
     const SphereSet& recSpheres_;
     const std::vector<std::int32_t>& ligCentral_;
     float cutoff_;
-    PoseContactsWork work_;
-    std::vector<ResiduePair> pairs_;
     std::vector<std::int32_t> recList_;
     SphereSet ligSpheres_;
     LigandContactScratch scratch_;
@@ -115,10 +114,7 @@ ClusterAnalysis::ClusterAnalysis(const RunSettings& settings, const pdb_values& 
             fail("Refusing to write the cluster table to " + table + ": it is the input file " + input + "\n");
         }
     }
-    if (settings.cluster.method == ClusterMethod::fcc) {
-        contacts_ = std::make_unique<PoseContactsReference>(makePoseContactsReference(pdbR, pdbL));
-        return;
-    }
+    if (settings.cluster.method == ClusterMethod::fcc) return;
     if (countCA(pdbL) == 0) {
         fail(pdbPath(settings.pdbDir, settings.ligand) + ": no CA atom, which RMSD clustering needs\n");
     }
@@ -128,8 +124,7 @@ ClusterAnalysis::ClusterAnalysis(const RunSettings& settings, const pdb_values& 
 }
 
 std::unique_ptr<PoseConsumer> ClusterAnalysis::makeConsumer() const {
-    return std::make_unique<ClusterConsumer>(settings_, pdbR_, contacts_.get(), recSpheres_, ligCentral_,
-                                             pdbL_.residues.size());
+    return std::make_unique<ClusterConsumer>(settings_, pdbR_, recSpheres_, ligCentral_, pdbL_.residues.size());
 }
 
 void ClusterAnalysis::merge(PoseConsumer& consumer) {
@@ -156,7 +151,8 @@ void ClusterAnalysis::finish(OutputFile*) {
     for (const std::size_t p : order) poses.push_back(poses_[p]);
 
     const bool withEnergy = hasEnergies(settings_);
-    ClusterTableHead head{cs, settings_.energyColumn, settings_.cutoff, 0, false};
+    ClusterTableHead& head = head_;
+    head = {cs, settings_.energyColumn, settings_.cutoff, 0, false, settings_.zdock};
     GreedyClusters greedy;
     if (fcc) {
         ContactSets sets;
@@ -177,7 +173,25 @@ void ClusterAnalysis::finish(OutputFile*) {
     }
     result_ = rankClusters(greedy, poses, cs.method, rankingOf(cs, withEnergy), withEnergy);
     writeWholeFile(clusterTableName(settings_), formatClusterTable(head, result_));
+    if (place_ && !result_.clusters.empty()) {
+        const Cluster& top = result_.clusters.front();
+        topCentre_.conf = top.centre();
+        topCentre_.size = top.size();
+        topCentre_.placed = allocate_placedCopy(pdbL_);
+        place_(top.centre(), topCentre_.placed);
+    }
     if (models_) writeModels();
+}
+
+void ClusterAnalysis::addToReport(ReportValues& report) const {
+    std::vector<std::string> models;
+    std::vector<std::optional<PoseQuality>> quality;
+    for (std::size_t i = 0; i < result_.clusters.size() && i < reportedClusters; ++i) {
+        const Cluster& c = result_.clusters[i];
+        if (models_) models.push_back(models_->path("cluster_" + std::to_string(c.rank)));
+        if (centreQuality_) quality.push_back(centreQuality_(c.centre()));
+    }
+    report.clusters = clusterReport({settings_, head_, result_, models, quality});
 }
 
 void ClusterAnalysis::writeModels() {

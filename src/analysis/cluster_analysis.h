@@ -3,16 +3,18 @@
 // each method needs (integer contact sets, or rigid motions and the ligand
 // residues in contact), the clustering runs once after them, and its result
 // goes to the cluster table and, with -models, to the centres' models.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/models.h"
-#include "analysis/pose_contacts.h"
 #include "cluster/fcc.h"
 #include "cluster/ranking.h"
 #include "core/struct.h"
 #include "geometry/rigid_motion.h"
+#include "output/cluster_table.h"
 #include "search/spheres.h"
 #include "values/cluster_values.h"
 
@@ -26,12 +28,29 @@ public:
                     std::unique_ptr<ModelWriter> models = nullptr);
 
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
+    // fcc's contact sets are the poses' contacts.
+    bool usesPoseContacts() const override { return settings_.cluster.method == ClusterMethod::fcc; }
     void merge(PoseConsumer& consumer) override;
     void setPlacement(PlacePose place) override { place_ = std::move(place); }
     void finish(OutputFile* rowFile) override;
 
+    void addToReport(ReportValues& report) const override;
+    // A centre's measures against the native, asked for by the report page
+    // (after every finish); none without a native.
+    void setCentreQuality(std::function<std::optional<PoseQuality>(std::int32_t conf)> source) {
+        centreQuality_ = std::move(source);
+    }
+
     // After finish: what another output can be handed (a pose's cluster rank, say).
     const ClusterResult& result() const { return result_; }
+
+    // The best cluster's centre, placed at finish; conf -1 when there is no cluster.
+    struct PlacedCentre {
+        std::int32_t conf = -1;
+        std::int32_t size = 0;
+        pdb_values placed;
+    };
+    const PlacedCentre& topCentre() const { return topCentre_; }
 
 private:
     void writeModels();
@@ -40,8 +59,6 @@ private:
     const pdb_values& pdbR_;
     const pdb_values& pdbL_;
     std::unique_ptr<ModelWriter> models_;
-    // fcc
-    std::unique_ptr<PoseContactsReference> contacts_;
     // rmsd: the ligand side of the interface, as the propensity counts it
     SphereSet recSpheres_;
     std::vector<std::int32_t> ligCentral_;
@@ -52,8 +69,11 @@ private:
     std::vector<RigidMotion> motions_;
     std::vector<std::uint8_t> ligNear_;  // per ligand residue: within the cutoff in a clustered pose
 
+    ClusterTableHead head_;
     ClusterResult result_;
+    PlacedCentre topCentre_;
     PlacePose place_;
+    std::function<std::optional<PoseQuality>(std::int32_t)> centreQuality_;
 };
 
 }  // namespace ostrel

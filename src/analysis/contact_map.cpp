@@ -29,6 +29,11 @@ ContactMap contactMapOf(const ContactCounts& counts, const RunSettings& settings
     ContactMap map;
     map.title = "Contact map of " + settings.receptor + " (receptor) and " + settings.ligand + " (ligand) over " +
                 std::to_string(counts.nbConf) + (counts.nbConf == 1 ? " conformation" : " conformations");
+    if (settings.topN > 0) {  // as the propensity plot says it
+        map.title += " (the " + std::to_string(settings.topN) + " best by " +
+                     (settings.zdock ? std::string("ZDOCK score") : "field " + std::to_string(settings.energyColumn)) +
+                     ")";
+    }
     map.recTitle = "receptor " + settings.receptor;
     map.ligTitle = "ligand " + settings.ligand;
     map.nbConf = counts.nbConf;
@@ -36,13 +41,14 @@ ContactMap contactMapOf(const ContactCounts& counts, const RunSettings& settings
     map.lastConf = counts.lastConf;
     map.energyColumn = settings.energyColumn;
     map.topN = settings.topN;
+    map.zdock = settings.zdock;
     const double n = static_cast<double>(counts.nbConf);
     for (const auto& [pair, count] : counts.pairs) {
         if (count > 0) map.pairs.push_back({pair, count, counts.nbConf > 0 ? static_cast<double>(count) / n : 0.0});
     }
-    // The map holds the pairs in residue order already: a stable sort keeps it among equal counts.
-    std::stable_sort(map.pairs.begin(), map.pairs.end(),
-                     [](const ContactCount& a, const ContactCount& b) { return a.count > b.count; });
+    std::sort(map.pairs.begin(), map.pairs.end(), [](const ContactCount& a, const ContactCount& b) {
+        return a.count > b.count || (a.count == b.count && a.pair < b.pair);
+    });
     if (native != nullptr) {
         map.hasNative = true;
         map.native = *native;

@@ -3,8 +3,9 @@
 // counted poses in which the two are in contact. Memory grows with the
 // distinct pairs met, never with poses times atoms.
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/struct.h"
@@ -12,11 +13,19 @@
 
 namespace ostrel {
 
+struct ContactPairHash {
+    std::size_t operator()(const ContactPair& p) const {
+        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.rec)) << 32 |
+                                          static_cast<std::uint32_t>(p.lig));
+    }
+};
+
 // Integer counts, so that runs over chunks of one docking file add up exactly.
+// Hashed: every counted pose looks up each of its pairs.
 struct ContactCounts {
     std::int64_t nbConf = 0;
     std::int32_t firstConf = -1, lastConf = -1;  // the lowest and highest counted slot; -1: none
-    std::map<ContactPair, std::int64_t> pairs;
+    std::unordered_map<ContactPair, std::int64_t, ContactPairHash> pairs;
 };
 
 // One counted pose and its contacts (each pair once).

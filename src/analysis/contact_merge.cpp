@@ -151,7 +151,8 @@ ContactCounts sumContactTables(const pdb_values& pdbR, const pdb_values& pdbL, c
         LineReader lines = LineReader::openFile(table);
         ContactTableHead head;
         const ContactCounts counts = readContactCounts(lines, pdbR, pdbL, head);
-        if (head.top != "all") {
+        // One table is a whole run, the best N included; chunks' best N are not the best N of all.
+        if (head.top != "all" && (tables.size() > 1 || chunks.size() > 1)) {
             fail(table + ": a run over the best " + head.top + " of a chunk does not add up with other chunks\n");
         }
         if (head.energyColumn != energyColumn) {
@@ -159,7 +160,8 @@ ContactCounts sumContactTables(const pdb_values& pdbR, const pdb_values& pdbL, c
         }
         std::size_t c = 0;
         while (c < chunks.size() && !(chunks[c].nbConf == counts.nbConf && chunks[c].firstConf == counts.firstConf &&
-                                      chunks[c].lastConf == counts.lastConf && matched[c].empty())) {
+                                      chunks[c].lastConf == counts.lastConf && chunks[c].top == head.top &&
+                                      matched[c].empty())) {
             ++c;
         }
         if (c == chunks.size()) {
@@ -167,7 +169,7 @@ ContactCounts sumContactTables(const pdb_values& pdbR, const pdb_values& pdbL, c
                  " conformations counted, slots " +
                  (counts.nbConf > 0 ? std::to_string(counts.firstConf) + "-" + std::to_string(counts.lastConf)
                                     : "none") +
-                 ")\n");
+                 (head.top != "all" ? ", the best " + head.top : "") + ")\n");
         }
         matched[c] = table;
         addContactCounts(total, counts);

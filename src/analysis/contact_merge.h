@@ -30,11 +30,13 @@ struct ChunkRun {
     std::string table;
     std::int64_t nbConf = 0;
     std::int32_t firstConf = -1, lastConf = -1;
+    std::string top = "all";  // as the table's head says it
 };
 
 // Sums the contact tables, each of which must come from the run of one of the
-// chunks (the same conformations counted and slots, the energy column given,
-// no -top), one per chunk.
+// chunks (the same conformations counted, slots and top, the energy column
+// given), one per chunk. A run over the best N merges only alone: one chunk,
+// one contact table.
 ContactCounts sumContactTables(const pdb_values& pdbR, const pdb_values& pdbL, const std::vector<std::string>& tables,
                                const std::vector<ChunkRun>& chunks, const std::string& energyColumn);
 

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "io/file_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "output/model_pdb.h"
 
 namespace ostrel {
@@ -15,30 +16,66 @@ namespace {
 
 constexpr const char* chainLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-std::string chainsOf(const pdb_values& pdb) {
-    std::string chains;
+std::vector<std::string> chainsOf(const pdb_values& pdb) {
+    std::vector<std::string> chains;
     for (const residue& res : pdb.residues) {
-        if (chains.find(res.chain) == std::string::npos) chains += res.chain;
+        const std::string chain(chainName(res));
+        if (std::find(chains.begin(), chains.end(), chain) == chains.end()) chains.push_back(chain);
     }
     return chains;
+}
+
+bool holds(const std::vector<std::string>& chains, const std::string& chain) {
+    return std::find(chains.begin(), chains.end(), chain) != chains.end();
+}
+
+// The receptor's atoms, then the placed ligand's, its chains renamed: the model
+// as one structure, for the mmCIF writer.
+pdb_values complexOf(const pdb_values& rec, const pdb_values& placed, const ChainRenaming& chains) {
+    pdb_values model = rec;
+    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    for (residue res : placed.residues) {
+        const std::string name = chains.of(chainName(res));
+        res.chain = name.empty() ? ' ' : name[0];
+        res.longChain.fill('\0');
+        if (name.size() > 1) name.copy(res.longChain.data(), res.longChain.size() - 1);
+        res.firstAtom += rec.nbAtom;
+        model.residues.push_back(res);
+    }
+    append(model.x, placed.x), append(model.y, placed.y), append(model.z, placed.z);
+    append(model.atomName, placed.atomName), append(model.idAtom, placed.idAtom);
+    // The per-atom columns as read: kept when both have them, else left out.
+    auto both = [&](auto& to, const auto& from) {
+        if (to.empty() || from.empty()) {
+            to.clear();
+        } else {
+            append(to, from);
+        }
+    };
+    both(model.serialText, placed.serialText), both(model.altLoc, placed.altLoc);
+    both(model.occupancy, placed.occupancy), both(model.element, placed.element);
+    model.nbRes = static_cast<std::int32_t>(model.residues.size());
+    model.nbAtom = rec.nbAtom + placed.nbAtom;
+    return model;
 }
 
 }  // namespace
 
 ChainRenaming chainRenaming(const pdb_values& pdbR, const pdb_values& pdbL) {
-    const std::string rec = chainsOf(pdbR);
-    std::string used = rec + chainsOf(pdbL);
+    const std::vector<std::string> rec = chainsOf(pdbR);
+    std::vector<std::string> used = rec;
+    for (const std::string& c : chainsOf(pdbL)) used.push_back(c);
     ChainRenaming chains;
-    for (const char c : chainsOf(pdbL)) {
-        if (rec.find(c) == std::string::npos) continue;
+    for (const std::string& c : chainsOf(pdbL)) {
+        if (!holds(rec, c)) continue;
         const char* letter = chainLetters;
-        while (*letter != '\0' && used.find(*letter) != std::string::npos) ++letter;
+        while (*letter != '\0' && holds(used, std::string(1, *letter))) ++letter;
         if (*letter == '\0') {
-            fail(std::string("Cannot write the models: no chain letter is left for ligand chain ") + c +
+            fail("Cannot write the models: no chain letter is left for ligand chain " + c +
                  ", which the receptor uses too\n");
         }
-        chains.renamed.emplace_back(c, *letter);
-        used += *letter;
+        chains.renamed.emplace_back(c, std::string(1, *letter));
+        used.emplace_back(1, *letter);
     }
     return chains;
 }
@@ -47,8 +84,8 @@ std::string chainRenamingWarning(const ChainRenaming& chains) {
     if (chains.renamed.empty()) return {};
     std::string from, to;
     for (const auto& [read, written] : chains.renamed) {
-        from += (from.empty() ? "" : ", ") + std::string(1, read);
-        to += (to.empty() ? "" : ", ") + std::string(1, written);
+        from += (from.empty() ? "" : ", ") + read;
+        to += (to.empty() ? "" : ", ") + written;
     }
     const bool one = chains.renamed.size() == 1;
     return "In the models, ligand chain" + std::string(one ? " " : "s ") + from + (one ? " is" : " are") +
@@ -58,17 +95,21 @@ std::string chainRenamingWarning(const ChainRenaming& chains) {
 ModelWriter::ModelWriter(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
                          const QualityReference* quality)
     : settings_(settings),
-      recLines_(readAtomLines(pdbPath(settings.pdbDir, settings.receptor), pdbR)),
-      ligLines_(readAtomLines(pdbPath(settings.pdbDir, settings.ligand), pdbL)),
+      recLines_(readAtomLines(structurePath(settings.pdbDir, settings.receptor), pdbR)),
+      ligLines_(readAtomLines(structurePath(settings.pdbDir, settings.ligand), pdbL)),
+      pdbR_(pdbR),
       chains_(chainRenaming(pdbR, pdbL)),
       quality_(quality),
-      inputs_{pdbPath(settings.pdbDir, settings.receptor), pdbPath(settings.pdbDir, settings.ligand),
+      inputs_{structurePath(settings.pdbDir, settings.receptor), structurePath(settings.pdbDir, settings.ligand),
               settings.dockingFile} {
     if (!settings.nativeFile.empty()) inputs_.push_back(settings.nativeFile);
 }
 
+bool ModelWriter::asMmcif() const { return recLines_.empty() || ligLines_.empty(); }
+
 std::string ModelWriter::path(const std::string& name) const {
-    return settings_.modelsDir + "/" + settings_.receptor + "-" + settings_.ligand + "_" + name + ".pdb";
+    return settings_.modelsDir + "/" + settings_.receptor + "-" + settings_.ligand + "_" + name +
+           (asMmcif() ? ".cif" : ".pdb");
 }
 
 void ModelWriter::write(const std::string& path, const pdb_values& placed, ModelRemarks remarks,
@@ -77,7 +118,14 @@ void ModelWriter::write(const std::string& path, const pdb_values& placed, Model
         if (sameFile(path, input)) fail("Refusing to write the model to " + path + ": it is the input file " + input + "\n");
     }
     if (quality_ != nullptr && work != nullptr) remarks.quality = measurePose(*quality_, placed, *work);
-    writeWholeFile(path, formatModel(recLines_, ligLines_, placed, chains_, remarks));
+    remarks.zdockEnergy = settings_.zdock && remarks.energy.has_value();
+    if (asMmcif()) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        writeWholeFile(path, formatModelMmcif(complexOf(pdbR_, placed, chains_), chains_, remarks,
+                                              name.substr(0, name.size() - 4)));
+    } else {
+        writeWholeFile(path, formatModel(recLines_, ligLines_, placed, chains_, remarks));
+    }
 }
 
 namespace {

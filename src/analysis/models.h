@@ -29,7 +29,8 @@ public:
     ModelWriter(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
                 const QualityReference* quality);
 
-    // "DIR/REC-LIG_" + name + ".pdb"
+    // "DIR/REC-LIG_" + name + ".pdb", or ".cif" when a name of either
+    // structure does not fit the PDB columns: the model is then mmCIF.
     std::string path(const std::string& name) const;
 
     // Writes the model of placed at path, with the DockQ and CAPRI class in its
@@ -38,11 +39,13 @@ public:
     void write(const std::string& path, const pdb_values& placed, ModelRemarks remarks, QualityWork* work) const;
 
     const QualityReference* quality() const { return quality_; }
-    bool withEnergy() const { return settings_.energyColumn > 0; }
+    bool withEnergy() const { return hasEnergies(settings_); }
 
 private:
+    bool asMmcif() const;
     const RunSettings& settings_;
-    std::vector<std::string> recLines_, ligLines_;
+    std::vector<std::string> recLines_, ligLines_;  // none when a name does not fit the PDB columns
+    const pdb_values& pdbR_;
     ChainRenaming chains_;
     const QualityReference* quality_;
     std::vector<std::string> inputs_;

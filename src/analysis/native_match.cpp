@@ -14,17 +14,18 @@ namespace {
 // How many mismatches an error names before it counts the rest.
 constexpr std::size_t mismatchesNamed = 3;
 
-std::vector<char> chainsOf(const pdb_values& pdb) {
-    std::vector<char> chains;
+std::vector<std::string> chainsOf(const pdb_values& pdb) {
+    std::vector<std::string> chains;
     for (const residue& res : pdb.residues) {
-        if (std::find(chains.begin(), chains.end(), res.chain) == chains.end()) chains.push_back(res.chain);
+        const std::string chain(chainName(res));
+        if (std::find(chains.begin(), chains.end(), chain) == chains.end()) chains.push_back(chain);
     }
     return chains;
 }
 
-std::string chainList(const std::vector<char>& chains) {
+std::string chainList(const std::vector<std::string>& chains) {
     std::string list;
-    for (const char c : chains) list += (list.empty() ? "" : ", ") + chainLabel(c);
+    for (const std::string& c : chains) list += (list.empty() ? "" : ", ") + chainLabel(c);
     return list;
 }
 
@@ -40,10 +41,10 @@ std::string residueLabel(const residue& res) {
     return std::string(trimmed(res.resName.data())) + " " + std::string(trimmed(res.idRes.data()));
 }
 
-std::vector<std::int32_t> residuesOfChain(const pdb_values& pdb, char chain) {
+std::vector<std::int32_t> residuesOfChain(const pdb_values& pdb, const std::string& chain) {
     std::vector<std::int32_t> list;
     for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
-        if (pdb.residues[r].chain == chain) list.push_back(static_cast<std::int32_t>(r));
+        if (chainName(pdb.residues[r]) == chain) list.push_back(static_cast<std::int32_t>(r));
     }
     return list;
 }
@@ -56,9 +57,10 @@ std::string sequenceOf(const pdb_values& pdb, const std::vector<std::int32_t>& r
 }
 
 // Which native chain each ligand chain is compared with.
-std::vector<char> pairChains(const std::vector<char>& ligChains, const std::vector<char>& nativeChains,
-                             const std::string& ligName, const std::string& nativeName) {
-    const bool byLetter = std::all_of(ligChains.begin(), ligChains.end(), [&](char c) {
+std::vector<std::string> pairChains(const std::vector<std::string>& ligChains,
+                                    const std::vector<std::string>& nativeChains,
+                                    const std::string& ligName, const std::string& nativeName) {
+    const bool byLetter = std::all_of(ligChains.begin(), ligChains.end(), [&](const std::string& c) {
         return std::find(nativeChains.begin(), nativeChains.end(), c) != nativeChains.end();
     });
     if (byLetter) return ligChains;
@@ -76,8 +78,8 @@ NativeMatch matchNative(const pdb_values& lig, const AtomMask& ligAtoms, const s
     NativeMatch match;
     match.partner.assign(static_cast<std::size_t>(lig.nbAtom), -1);
     for (const std::uint8_t kept : ligAtoms) match.ligandAtoms += kept != 0 ? 1 : 0;
-    const std::vector<char> ligChains = chainsOf(lig);
-    const std::vector<char> nativeChains = pairChains(ligChains, chainsOf(native), ligName, nativeName);
+    const std::vector<std::string> ligChains = chainsOf(lig);
+    const std::vector<std::string> nativeChains = pairChains(ligChains, chainsOf(native), ligName, nativeName);
     for (std::size_t c = 0; c < ligChains.size(); ++c) {
         const std::vector<std::int32_t> ligRes = residuesOfChain(lig, ligChains[c]);
         const std::vector<std::int32_t> nativeRes = residuesOfChain(native, nativeChains[c]);

@@ -4,11 +4,15 @@
 // 5 Å (one location per atom, hydrogens left out, strictly below 25 Å² in
 // double precision from the stored coordinates). Clustering by common
 // contacts and contact maps over poses take them from here.
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "analysis/near_grid.h"
 #include "core/struct.h"
 #include "search/contact_index.h"
+#include "search/interface_pairs.h"
+#include "search/spheres.h"
 
 namespace ostrel {
 
@@ -17,17 +21,29 @@ inline constexpr float poseContactDistance = 5.0f;  // Å
 // Made once per run, shared read-only by the workers.
 struct PoseContactsReference {
     ContactIndex index;  // the receptor's counted atoms, cells sized for 5 Å
+    AtomMask recMask;    // the receptor's counted atoms
     AtomMask ligMask;    // the ligand's counted atoms
     NearResidues near;   // which ligand atoms of a pose need asking
+    // Every receptor residue with a contact is in the pose's interface found at
+    // the run's cutoff (interfaceHoldsContacts): the interface marks may cull.
+    bool interfaceHolds = false;
 };
 
-PoseContactsReference makePoseContactsReference(const pdb_values& rec, const pdb_values& lig);
+// interfaceCutoff: the cutoff at which the run's interface search marks the
+// poses it hands over; 0 when the poses come without those marks.
+PoseContactsReference makePoseContactsReference(const pdb_values& rec, const pdb_values& lig,
+                                                float interfaceCutoff = 0);
+
+// Whether the interface search at cutoff marks, in every pose of lig about
+// rec, each receptor residue that has a contact.
+bool interfaceHoldsContacts(const pdb_values& rec, const pdb_values& lig, float cutoff);
 
 // A worker's buffers.
 struct PoseContactsWork {
     std::vector<LigandAtom> asked;
     PointColumns representatives;
     ContactScratch scratch;
+    ReceptorListScratch near;
 };
 
 // The contacts of placed (a placement of the ligand the reference was made
@@ -35,5 +51,19 @@ struct PoseContactsWork {
 // atoms read are asked for first.
 void poseContacts(const PoseContactsReference& ref, const pdb_values& placed, PoseContactsWork& work,
                   std::vector<ResiduePair>& pairs, PosePlacement* placement = nullptr);
+
+// The same contacts, of a pose of the ligand about rec (the receptor the
+// reference was made from) whose interface search marked recInterface (its
+// receptor residues, ascending) and left ligSpheres (null: none; each sphere
+// holding every atom of its residue). With ref.interfaceHolds only the
+// ligand residues near those receptor residues are asked. With a placement,
+// placed is its copy and the atoms read are asked for first; ligNear, when
+// given, are the only ligand residues that may have an atom within the
+// interface's cutoff of the receptor (which, with ref.interfaceHolds, is more
+// than 5 Å).
+void poseContacts(const PoseContactsReference& ref, const pdb_values& rec, const pdb_values& placed,
+                  std::span<const std::int32_t> recInterface, const SphereSet* ligSpheres, PoseContactsWork& work,
+                  std::vector<ResiduePair>& pairs, PosePlacement* placement = nullptr,
+                  const std::vector<std::int32_t>* ligNear = nullptr);
 
 }  // namespace ostrel

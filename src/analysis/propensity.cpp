@@ -9,7 +9,7 @@
 #include "analysis/patch_view.h"
 #include "core/error.h"
 #include "io/file_io.h"
-#include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "output/bfactor_pdb.h"
 #include "output/propensity_svg.h"
 #include "output/propensity_table.h"
@@ -45,21 +45,6 @@ PropensityValues propensityValues(const std::vector<std::int64_t>& counts, std::
     v.nip.reserve(counts.size());
     for (const double f : v.fraction) v.nip.push_back((f - v.mean) / (v.max - v.mean));
     return v;
-}
-
-std::vector<std::string> readAtomLines(const std::string& path, const pdb_values& pdb) {
-    LineReader lines = LineReader::openFile(path);
-    std::vector<std::string> atoms;
-    atoms.reserve(static_cast<std::size_t>(pdb.nbAtom));
-    std::string_view line;
-    // The same lines the PDB reader takes its atoms from.
-    while (lines.next(line)) {
-        if (line.substr(0, 4) == "ATOM") atoms.emplace_back(line);
-    }
-    const bool same = atoms.size() == static_cast<std::size_t>(pdb.nbAtom) &&
-                      std::all_of(atoms.begin(), atoms.end(), [](const std::string& a) { return a.size() >= 54; });
-    if (!same) fail(path + ": the file changed while it was read\n");
-    return atoms;
 }
 
 std::string propensityFileName(const RunSettings& settings, const std::string& suffix) {
@@ -146,7 +131,7 @@ PropensityPanel panelOf(const std::string& title, const pdb_values& pdb, const P
     PropensityPanel p;
     std::size_t above = 0;
     for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
-        p.chain.push_back(pdb.residues[r].chain);
+        p.chain.emplace_back(chainName(pdb.residues[r]));
         p.label.push_back(trimmedLabel(pdb.residues[r]));
         p.fraction.push_back(v.fraction.empty() ? 0.0 : v.fraction[r]);
         const bool lit = !v.nip.empty() && v.nip[r] > nipInterfaceLevel;
@@ -204,12 +189,22 @@ ViewerScene PropensityAnalysis::viewerScene(const std::string& title, const std:
     };
     const std::vector<std::uint8_t> recPatch = patchOf(pdbR_, rec);
     for (std::size_t r = 0; r < recPatch.size(); ++r) {
-        if (recPatch[r] != 0) scene.patch.push_back({pdbR_.residues[r].chain, trimmedLabel(pdbR_.residues[r])});
+        if (recPatch[r] != 0) scene.patch.push_back({std::string(chainName(pdbR_.residues[r])), trimmedLabel(pdbR_.residues[r])});
     }
     const OpenBook book = openBook(pdbR_, recPatch, pdbL_, patchOf(pdbL_, lig));
     scene.camera = book.camera;
     scene.ligandMove = book.ligandMove;
     return scene;
+}
+
+std::string PropensityAnalysis::writeBfactorCopy(const std::string& name, const std::vector<std::string>& lines,
+                                                 const pdb_values& pdb, const std::vector<double>& fraction) const {
+    const std::vector<double> percent = atomPercent(pdb, fraction);
+    // Names too wide for PDB columns: the copy is mmCIF, its B_iso_or_equiv the value.
+    const std::string file = name + (lines.empty() ? ".cif" : ".pdb");
+    writeWholeFile(settings_.outputDir + "/" + file,
+                   lines.empty() ? formatBfactorMmcif(pdb, percent, name) : formatBfactorPDB(lines, percent));
+    return file;
 }
 
 void PropensityAnalysis::finish(OutputFile*) {
@@ -228,16 +223,14 @@ void PropensityAnalysis::finish(OutputFile*) {
     }
     const PropensityTableHead head{counts_.nbConf,    std::move(slots),       settings_.cutoff,
                                    settings_.energyColumn, settings_.topN,    native_ != nullptr,
-                                   receptorAuc_,      ligandAuc_};
+                                   receptorAuc_,      ligandAuc_,             settings_.zdock};
     writeWholeFile(propensityFileName(settings_, "_propensity.tsv"),
                    formatPropensityTable(head, {"rec", pdbR_.residues, counts_.receptor, rec.fraction, rec.nip},
                                          {"lig", pdbL_.residues, counts_.ligand, lig.fraction, lig.nip}));
 
     const std::string stem = settings_.receptor + "-" + settings_.ligand;
-    const std::string recPdb = stem + "_rec_propensity.pdb";
-    const std::string ligPdb = stem + "_lig_propensity.pdb";
-    writeWholeFile(settings_.outputDir + "/" + recPdb, formatBfactorPDB(recLines_, atomPercent(pdbR_, rec.fraction)));
-    writeWholeFile(settings_.outputDir + "/" + ligPdb, formatBfactorPDB(ligLines_, atomPercent(pdbL_, lig.fraction)));
+    const std::string recPdb = writeBfactorCopy(stem + "_rec_propensity", recLines_, pdbR_, rec.fraction);
+    const std::string ligPdb = writeBfactorCopy(stem + "_lig_propensity", ligLines_, pdbL_, lig.fraction);
 
     const std::string title = "Interface propensity of " + settings_.receptor + " (receptor) and " +
                               settings_.ligand + " (ligand) over " + std::to_string(counts_.nbConf) +
@@ -245,9 +238,10 @@ void PropensityAnalysis::finish(OutputFile*) {
     ViewerScene scene = viewerScene(title, recPdb, ligPdb, rec, lig);
     if (viewerPose_) {
         if (const std::optional<ViewerPose> pose = viewerPose_()) {
-            scene.poseFile = stem + "_best_pose.pdb";
+            const std::string written =
+                writeStructure(pose->placed, settings_.outputDir + "/" + stem + "_best_pose.pdb");
+            scene.poseFile = written.substr(written.rfind('/') + 1);
             scene.poseNote = pose->note;
-            writeWholeFile(settings_.outputDir + "/" + scene.poseFile, formatPDB(pose->placed));
         }
     }
     writeWholeFile(propensityFileName(settings_, "_propensity.pml"), formatPymolScript(scene));
@@ -303,7 +297,7 @@ ReportSection PropensityAnalysis::reportSection(const std::string& stem, const s
             if (!v.nip.empty()) std::snprintf(nip, sizeof nip, "%.4f", v.nip[i]);
             std::string resName(res.resName.data());
             resName.erase(0, std::min(resName.find_first_not_of(' '), resName.size()));
-            top.rows.push_back({side, std::string(1, res.chain == '\0' ? ' ' : res.chain), resName, trimmedLabel(res),
+            top.rows.push_back({side, res.chain == '\0' ? std::string(" ") : std::string(chainName(res)), resName, trimmedLabel(res),
                                 std::to_string(counts[i]), fraction, nip});
         }
     };
@@ -326,8 +320,8 @@ void PropensityAnalysis::addToReport(ReportValues& report) const {
 
 std::unique_ptr<PropensityAnalysis> makePropensityAnalysis(const RunSettings& settings, const pdb_values& pdbR,
                                                            const pdb_values& pdbL, const NativeInterface* native) {
-    std::vector<std::string> recLines = readAtomLines(pdbPath(settings.pdbDir, settings.receptor), pdbR);
-    std::vector<std::string> ligLines = readAtomLines(pdbPath(settings.pdbDir, settings.ligand), pdbL);
+    std::vector<std::string> recLines = readAtomLines(structurePath(settings.pdbDir, settings.receptor), pdbR);
+    std::vector<std::string> ligLines = readAtomLines(structurePath(settings.pdbDir, settings.ligand), pdbL);
     return std::make_unique<PropensityAnalysis>(settings, pdbR, pdbL, std::move(recLines), std::move(ligLines),
                                                 native);
 }

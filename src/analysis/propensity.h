@@ -42,10 +42,6 @@ PropensityValues propensityValues(const std::vector<std::int64_t>& counts, std::
 // NIP above this level reads as predicted interface.
 inline constexpr double nipInterfaceLevel = 0.2;
 
-// The ATOM lines of a structure file as read (line ends removed), in file order:
-// the lines the B-factor copies are made of. Fails when they are not the atoms of pdb.
-std::vector<std::string> readAtomLines(const std::string& path, const pdb_values& pdb);
-
 // A placed ligand the viewer scripts can show: the best pose against a native,
 // or the top cluster's centre.
 struct ViewerPose {
@@ -55,8 +51,9 @@ struct ViewerPose {
 
 class PropensityAnalysis : public RunAnalysis {
 public:
-    // The atom lines are those of readAtomLines for each molecule; native, when
-    // given, must outlive the analysis.
+    // The atom lines are those of readAtomLines for each molecule (none: that
+    // molecule's B-factor copy is written as mmCIF); native, when given, must
+    // outlive the analysis.
     PropensityAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
                        std::vector<std::string> recLines, std::vector<std::string> ligLines,
                        const NativeInterface* native = nullptr);
@@ -83,6 +80,9 @@ private:
                                 const PropensityValues& lig, const ViewerScene& scene) const;
     ViewerScene viewerScene(const std::string& title, const std::string& recPdb, const std::string& ligPdb,
                             const PropensityValues& rec, const PropensityValues& lig) const;
+    // Writes the B-factor copy OUT/NAME.pdb, or OUT/NAME.cif without lines; returns its file name.
+    std::string writeBfactorCopy(const std::string& name, const std::vector<std::string>& lines,
+                                 const pdb_values& pdb, const std::vector<double>& fraction) const;
 
     const RunSettings& settings_;
     const pdb_values& pdbR_;

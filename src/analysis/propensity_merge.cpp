@@ -5,14 +5,17 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "analysis/contact_map_analysis.h"
 #include "analysis/contact_merge.h"
 #include "analysis/quality_analysis.h"
 #include "core/error.h"
-#include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "output/propensity_table.h"
+#include "values/energy_values.h"
 
 namespace ostrel {
 
@@ -20,8 +23,9 @@ namespace {
 
 // What follows "OUT/REC-LIG" in the name of each file a -propensity run writes.
 const char* const propensitySuffixes[] = {"_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb",
-                                          "_propensity.pml", "_propensity.cxc",     "_propensity.svg",
-                                          "_contacts.tsv",   "_contacts.svg"};
+                                          "_rec_propensity.cif", "_lig_propensity.cif", "_propensity.pml",
+                                          "_propensity.cxc",     "_propensity.svg",     "_contacts.tsv",
+                                          "_contacts.svg"};
 
 // A whole number of at most 18 digits; false otherwise.
 bool wholeNumber(std::string_view text, std::int64_t& value) {
@@ -170,8 +174,9 @@ PropensityCounts readPropensityCounts(LineReader& lines, const pdb_values& pdbR,
         bad("the head lacks one of conformations counted, slots, cutoff, energy column, top");
     }
     std::int64_t setting = 0;
-    if (head.energyColumn != "none" && !(wholeNumber(head.energyColumn, setting) && setting >= 1 &&
-                                         setting <= std::numeric_limits<std::int32_t>::max())) {
+    const bool named = head.energyColumn == "none" || head.energyColumn == zdockEnergyColumn;
+    if (!named && !(wholeNumber(head.energyColumn, setting) && setting >= 1 &&
+                    setting <= std::numeric_limits<std::int32_t>::max())) {
         bad("the energy column is neither none nor a whole number: " + quoted(head.energyColumn));
     }
     if (head.top != "all" && !(wholeNumber(head.top, setting) && setting >= 1 &&
@@ -223,8 +228,8 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
             }
         }
     }
-    const std::string recName = pdbPath(settings.pdbDir, settings.receptor);
-    const std::string ligName = pdbPath(settings.pdbDir, settings.ligand);
+    const std::string recName = structurePath(settings.pdbDir, settings.receptor);
+    const std::string ligName = structurePath(settings.pdbDir, settings.ligand);
     const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
     const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
     std::string notes;
@@ -272,7 +277,7 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
         }
         slotsOf.push_back(head.slots);
         if (head.hasAuc) withAuc.push_back(tables[i]);
-        chunks.push_back({tables[i], counts.nbConf, counts.firstConf, counts.lastConf});
+        chunks.push_back({tables[i], counts.nbConf, counts.firstConf, counts.lastConf, head.top});
         addCounts(total, counts);
     }
     if (!withAuc.empty() && !quality) {
@@ -287,6 +292,7 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
     std::int64_t value = 0;
     settings.energyColumn = wholeNumber(first.energyColumn, value) ? static_cast<std::int32_t>(value) : 0;
     settings.topN = wholeNumber(first.top, value) ? static_cast<std::int32_t>(value) : 0;
+    settings.zdock = first.energyColumn == zdockEnergyColumn;
     std::vector<SlotRange> all;
     for (const std::vector<SlotRange>& slots : slotsOf) all.insert(all.end(), slots.begin(), slots.end());
     PropensityAnalysis analysis(settings, pdbR, pdbL, readAtomLines(recName, pdbR), readAtomLines(ligName, pdbL),
@@ -294,7 +300,12 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
     analysis.addRun(total);
     analysis.setSlots(joinedSlots(std::move(all)));
     analysis.finish(nullptr);
-    if (!contactTables.empty()) writeContactMap(contactMapOf(contacts, settings, nullptr), settings, pdbR, pdbL);
+    if (!contactTables.empty()) {
+        // Outlined as a direct run against the same native outlines them.
+        const std::optional<std::vector<ContactPair>> native =
+            quality ? std::optional(contactPairsOf(quality->reference().nativeContacts)) : std::nullopt;
+        writeContactMap(contactMapOf(contacts, settings, native ? &*native : nullptr), settings, pdbR, pdbL);
+    }
     return notes;
 }
 

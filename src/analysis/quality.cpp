@@ -52,45 +52,16 @@ void copyPoints(const PointColumns& points, double* to) {
     }
 }
 
-// The pose's coordinates of the listed atoms: placed as copies, or read off a
-// ligand whose every atom is placed.
-const PointColumns& posePoints(const std::vector<std::int32_t>& atoms, const PointColumns& read,
-                               const pdb_values& placed, PosePlacement* placement, PointColumns& points) {
-    if (placement != nullptr) {
-        placement->placeCopies(read, points);
-    } else {
-        gatherPoints(placed, atoms, points);
-    }
-    return points;
-}
-
 }  // namespace
 
 PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work,
                         PosePlacement* placement) {
-    // The heavy atoms that may touch the receptor: those of the residues that
-    // come near it, each asked of the finer 5 Å map too. Contacts count the
-    // measured ones, clashes every one.
+    // The heavy atoms that may touch the receptor: contacts count the measured
+    // ones, clashes every one.
+    nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy, placement, &work.representatives);
     work.asked.clear();
-    work.askedHeavy.clear();
-    const PointColumns& reps =
-        posePoints(ref.ligRepresentatives, ref.representativesRead, placed, placement, work.representatives);
-    std::size_t k = 0;  // the representative's place in reps
-    for (std::size_t r = 0; r < placed.residues.size(); ++r) {
-        if (ref.ligRepresentative[r] < 0) continue;
-        const std::size_t p = k++;
-        if (!mayBeNear(ref.nearGrid, reps.x[p], reps.y[p], reps.z[p])) continue;
-        if (placement != nullptr) placement->residue(static_cast<std::int32_t>(r));
-        const residue& res = placed.residues[r];
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-            const std::size_t ai = static_cast<std::size_t>(a);
-            if (ref.ligHeavy[ai] == 0 || !mayBeNear(ref.atomNearGrid, placed.x[ai], placed.y[ai], placed.z[ai])) {
-                continue;
-            }
-            const LigandAtom atom{a, static_cast<std::int32_t>(r)};
-            work.askedHeavy.push_back(atom);
-            if (ref.ligMask[ai] != 0) work.asked.push_back(atom);
-        }
+    for (const LigandAtom& atom : work.askedHeavy) {
+        if (ref.ligMask[static_cast<std::size_t>(atom.atom)] != 0) work.asked.push_back(atom);
     }
     residuePairsOfAtoms(ref.index, placed, {5.0f, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
                         work.scratch);
@@ -108,14 +79,19 @@ PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, Q
     q.natCorrect = static_cast<std::int32_t>(kept);
     q.modelContacts = static_cast<std::int32_t>(work.pairs.size());
 
-    const PointColumns& backbone = posePoints(ref.ligBackbone, ref.backboneRead, placed, placement, work.backbone);
-    copyPoints(backbone, work.ligBackbone.data());
+    // The backbone as placed: copies made for it, or read off a ligand whose every atom is placed.
+    if (placement != nullptr) {
+        placement->placeCopies(ref.backboneRead, work.backbone);
+    } else {
+        gatherPoints(placed, ref.ligBackbone, work.backbone);
+    }
+    copyPoints(work.backbone, work.ligBackbone.data());
     double* to = work.interface.data() + ref.interfaceRec3.size();
     for (const std::int32_t at : ref.interfaceInBackbone) {
         const std::size_t i = static_cast<std::size_t>(at);
-        *to++ = static_cast<double>(backbone.x[i]);
-        *to++ = static_cast<double>(backbone.y[i]);
-        *to++ = static_cast<double>(backbone.z[i]);
+        *to++ = static_cast<double>(work.backbone.x[i]);
+        *to++ = static_cast<double>(work.backbone.y[i]);
+        *to++ = static_cast<double>(work.backbone.z[i]);
     }
     const Superposition onNative = superpose(work.interface, ref.interfaceNative);
     if (ref.ligandSuperposed) {

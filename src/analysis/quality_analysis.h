@@ -3,6 +3,7 @@
 // conformation in REC-LIG_quality.tsv and a summary at its end.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/analysis.h"
@@ -10,6 +11,7 @@
 #include "analysis/quality_reference.h"
 #include "analysis/quality_summary.h"
 #include "core/struct.h"
+#include "values/cluster_values.h"
 #include "values/funnel_values.h"
 
 namespace ostrel {
@@ -23,6 +25,13 @@ struct BestPose {
     std::int32_t conf = -1;  // -1: no pose counted
     PoseQuality quality;
     pdb_values placed;
+};
+
+// A pose's row of the quality table, kept until the clustering is known.
+struct MeasuredPose {
+    std::int32_t conf = 0;
+    float energy = 0;
+    PoseQuality quality;
 };
 
 // True when a is the better pose of the two (a pose beats none).
@@ -42,6 +51,11 @@ public:
     // The propensity analysis's AUCs, asked for when the summary is written
     // (its finish comes first). Without a source the summary has no AUC line.
     void setProteinAucs(std::function<ProteinAucs()> source) { aucs_ = std::move(source); }
+    // The clustering, asked for at finish (its finish comes first). With a
+    // source, set before the workers start, the rows are kept instead of
+    // streamed and written at finish with a last column, the pose's cluster
+    // rank; the summary adds the best clusters' centres, and the funnel draws them.
+    void setClusters(std::function<const ClusterResult*()> source) { clusters_ = std::move(source); }
 
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
     std::string rowFilePath() const override;
@@ -54,6 +68,8 @@ public:
     std::string warnings() const override { return warnings_; }
     void addToReport(ReportValues& report) const override;
 
+    // After finish, with a clustering: the measures of a counted conformation; none for another.
+    std::optional<PoseQuality> measured(std::int32_t conf) const;
     // After the merges: the best pose against the native (conf -1 when none was counted).
     const BestPose& bestPose() const { return best_; }
     // After finish: the funnel picture as written.
@@ -61,7 +77,10 @@ public:
 
 private:
     QualityHead head() const;
-    void writeFunnel();
+    std::vector<TopClasses> tops() const;
+    void writeRows(const ClusterResult* clusters, OutputFile& rowFile);
+    std::optional<CentreClasses> centreClasses(const ClusterResult* clusters) const;
+    void writeFunnel(const ClusterResult* clusters);
 
     const RunSettings& settings_;
     QualityReference ref_;
@@ -71,6 +90,9 @@ private:
     QualitySummary summary_;
     std::string summaryText_;
     std::function<ProteinAucs()> aucs_;
+    std::function<const ClusterResult*()> clusters_;
+    std::vector<MeasuredPose> rows_;  // with a clustering: every counted pose, in slot order once finished
+    std::optional<CentreClasses> centres_;
     std::vector<FunnelPoint> funnel_;  // every counted pose, in slot order once finished
     BestPose best_;
     std::string funnelSvg_;

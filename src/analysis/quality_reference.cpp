@@ -1,10 +1,7 @@
 #include "analysis/quality_reference.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <string_view>
 
@@ -28,65 +25,6 @@ std::int32_t countMarked(const std::vector<std::uint8_t>& marks) {
     std::int32_t n = 0;
     for (const std::uint8_t m : marks) n += m != 0 ? 1 : 0;
     return n;
-}
-
-double distance(const pdb_values& p, std::size_t a, const double (&to)[3]) {
-    const double dx = static_cast<double>(p.x[a]) - to[0];
-    const double dy = static_cast<double>(p.y[a]) - to[1];
-    const double dz = static_cast<double>(p.z[a]) - to[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-double largestMagnitude(const pdb_values& p) {
-    double m = 0;
-    for (std::size_t a = 0; a < p.x.size(); ++a) {
-        m = std::max({m, std::fabs(static_cast<double>(p.x[a])), std::fabs(static_cast<double>(p.y[a])),
-                      std::fabs(static_cast<double>(p.z[a]))});
-    }
-    return m;
-}
-
-// Per ligand residue with heavy atoms, the one nearest their mean stands
-// for it. Every 5 Å contact of a residue then lies within 5 Å plus the
-// farthest any residue's atom is from its representative. The ligand is
-// rigid, so that reach, found on the ligand as read, holds in every pose up to
-// the rounding of single-precision placement, which the margin covers many
-// times over.
-void mapNearResidues(const pdb_values& rec, const AtomMask& recOne, const pdb_values& lig, QualityReference& ref) {
-    const double margin = 0.01 + 1e-5 * std::max(largestMagnitude(rec), largestMagnitude(lig));  // Å
-    ref.ligRepresentative.assign(lig.residues.size(), -1);
-    double largest = 0;
-    for (std::size_t r = 0; r < lig.residues.size(); ++r) {
-        const residue& res = lig.residues[r];
-        double mean[3] = {0, 0, 0};
-        double count = 0;
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-            const std::size_t ai = static_cast<std::size_t>(a);
-            if (ref.ligHeavy[ai] == 0) continue;
-            mean[0] += static_cast<double>(lig.x[ai]), mean[1] += static_cast<double>(lig.y[ai]);
-            mean[2] += static_cast<double>(lig.z[ai]), count += 1;
-        }
-        if (count == 0) continue;
-        for (double& v : mean) v /= count;
-        std::size_t chosen = 0;
-        double nearest = std::numeric_limits<double>::infinity();
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-            const std::size_t ai = static_cast<std::size_t>(a);
-            if (ref.ligHeavy[ai] == 0) continue;
-            const double d = distance(lig, ai, mean);
-            if (d < nearest) nearest = d, chosen = ai;
-        }
-        ref.ligRepresentative[r] = static_cast<std::int32_t>(chosen);
-        ref.ligRepresentatives.push_back(static_cast<std::int32_t>(chosen));
-        const double at[3] = {static_cast<double>(lig.x[chosen]), static_cast<double>(lig.y[chosen]),
-                              static_cast<double>(lig.z[chosen])};
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-            const std::size_t ai = static_cast<std::size_t>(a);
-            if (ref.ligHeavy[ai] != 0) largest = std::max(largest, distance(lig, ai, at));
-        }
-    }
-    ref.nearGrid = makeNearGrid(rec, recOne, static_cast<double>(contactDistance) + largest + margin);
-    ref.atomNearGrid = makeNearGrid(rec, recOne, static_cast<double>(contactDistance) + margin);
 }
 
 QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, const QualityInput& nativeIn,
@@ -127,7 +65,7 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     // interface is asked once, of an index of its own.
     ref.index = makeContactIndex(rec, contactDistance, &recOne);
     const ContactQuery contact{contactDistance, ContactRule::closerSquaredDouble};
-    const ContactQuery near{interfaceDistance, ContactRule::closerSquaredDouble};
+    const ContactQuery interface{interfaceDistance, ContactRule::closerSquaredDouble};
     ContactScratch scratch;
     residuePairsInContact(ref.index, nativeLig, contact, ref.nativeContacts, scratch, &ref.ligMask);
     if (ref.nativeContacts.empty()) {
@@ -136,12 +74,12 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     markResiduesInContact(ref.index, nativeLig, contact, &ref.nativeInterface.receptor, &ref.nativeInterface.ligand,
                           &ref.ligMask);
     std::vector<std::uint8_t> recNear, ligNear;
-    markResiduesInContact(makeContactIndex(rec, interfaceDistance, &recOne), nativeLig, near, &recNear, &ligNear,
+    markResiduesInContact(makeContactIndex(rec, interfaceDistance, &recOne), nativeLig, interface, &recNear, &ligNear,
                           &ref.ligMask);
     ref.interfaceRec = countMarked(recNear);
     ref.interfaceLig = countMarked(ligNear);
 
-    mapNearResidues(rec, recOne, lig, ref);
+    ref.near = makeNearResidues(rec, recOne, lig, ref.ligHeavy, static_cast<double>(contactDistance));
 
     ref.ligandSuperposed = lig.nbRes >= rec.nbRes;
     for (std::size_t a = 0; a < partner.size(); ++a) {
@@ -175,7 +113,6 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     if (ref.interfaceNative.size() < 9) {
         fail(nativeName + ": fewer than 3 backbone atoms (N, CA, C, O) in the native interface\n");
     }
-    gatherPoints(lig, ref.ligRepresentatives, ref.representativesRead);
     gatherPoints(lig, ref.ligBackbone, ref.backboneRead);
     // Matched backbone atoms of interface residues: each is one of ligBackbone.
     std::vector<std::int32_t> place(static_cast<std::size_t>(lig.nbAtom), -1);

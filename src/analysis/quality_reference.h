@@ -20,14 +20,9 @@ struct QualityReference {
     AtomMask ligMask;         // ligand atoms with a native partner: the only ones measured
     AtomMask ligHeavy;        // the ligand's heavy atoms, one location each, partner or not: for clashes
 
-    // A pose's contacts need only the ligand residues that come near the
-    // receptor: those whose representative atom may lie closer to it than the
-    // residue's largest reach from that atom plus 5 Å. The exact query then
-    // sees no other residue's atoms.
-    std::vector<std::int32_t> ligRepresentative;  // per ligand residue: its atom, -1 without heavy atoms
-    std::vector<std::int32_t> ligRepresentatives;  // the same without the -1s
-    NearGrid nearGrid;
-    NearGrid atomNearGrid;  // the same for an atom by itself, 5 Å
+    // A pose's contacts and clashes need only the heavy atoms that may lie
+    // within 5 Å of the receptor: the exact queries see no other atom.
+    NearResidues near;
     std::int32_t matchedAtoms = 0;
     std::int32_t ligandAtoms = 0;  // of ligHeavy
     std::vector<ChainAlignment> chains;
@@ -51,9 +46,9 @@ struct QualityReference {
     std::vector<std::int32_t> interfaceLigAtoms;
     std::vector<double> interfaceNative;      // receptor part, then the ligand's native places
 
-    // The ligand atoms every pose reads, as read, side by side: what a pose
-    // places as copies; the interface's are backbone atoms, found there.
-    PointColumns representativesRead, backboneRead;
+    // The backbone atoms as read, side by side: what a pose places as copies;
+    // the interface's ligand atoms are among them.
+    PointColumns backboneRead;
     std::vector<std::int32_t> interfaceInBackbone;  // per interfaceLigAtoms entry: its place in ligBackbone
 };
 

@@ -14,6 +14,25 @@ constexpr CapriClass bestFirst[] = {CapriClass::high, CapriClass::medium, CapriC
 
 std::string fileOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
+ReportTable topsTable(const std::string& caption, const char* considered, const std::vector<TopClasses>& tops) {
+    ReportTable table;
+    table.caption = caption;
+    table.columns = {"top", considered, "acceptable or better", "high", "medium", "acceptable", "incorrect", "best"};
+    for (const TopClasses& t : tops) {
+        std::int32_t hits = 0;
+        std::vector<std::string> row = {std::to_string(t.rank), std::to_string(t.considered), ""};
+        for (const CapriClass c : bestFirst) {
+            const std::int32_t n = t.counts[static_cast<std::size_t>(c)];
+            if (c != CapriClass::incorrect) hits += n;
+            row.push_back(std::to_string(n));
+        }
+        row[2] = std::to_string(hits);
+        row.push_back(t.best ? capriName(*t.best) : "none");
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
 }  // namespace
 
 ReportSection qualityReport(const QualityReportInput& in) {
@@ -46,22 +65,14 @@ ReportSection qualityReport(const QualityReportInput& in) {
     r.tables.push_back(std::move(classes));
 
     const bool byEnergy = hasEnergies(in.settings);
-    ReportTable tops;
-    tops.caption = byEnergy ? "The best conformations by energy" : "The first conformations in slot order";
-    tops.columns = {"top", "counted", "acceptable or better", "high", "medium", "acceptable", "incorrect", "best"};
-    for (const TopClasses& t : in.tops) {
-        std::int32_t hits = 0;
-        std::vector<std::string> row = {std::to_string(t.rank), std::to_string(t.considered), ""};
-        for (const CapriClass c : bestFirst) {
-            const std::int32_t n = t.counts[static_cast<std::size_t>(c)];
-            if (c != CapriClass::incorrect) hits += n;
-            row.push_back(std::to_string(n));
-        }
-        row[2] = std::to_string(hits);
-        row.push_back(t.best ? capriName(*t.best) : "none");
-        tops.rows.push_back(std::move(row));
+    const std::string ranked = !byEnergy               ? "The first conformations in slot order"
+                               : in.settings.zdock ? "The best conformations by energy (minus the ZDOCK score)"
+                                                   : "The best conformations by energy";
+    r.tables.push_back(topsTable(ranked, "counted", in.tops));
+    if (in.centres) {
+        r.tables.push_back(topsTable("The centres of the best clusters (" + in.centres->clustering + ")", "clusters",
+                                     in.centres->tops));
     }
-    r.tables.push_back(std::move(tops));
 
     const RunSettings& s = in.settings;
     r.files = {{fileOf(qualityTableName(s)), "the measures of every counted conformation and the summary"},

@@ -18,6 +18,7 @@ struct QualityReportInput {
     std::optional<ProteinAucs> aucs;
     const BestPose& best;
     const std::string& funnelSvg;
+    const std::optional<CentreClasses>& centres;  // with -cluster
 };
 
 ReportSection qualityReport(const QualityReportInput& in);

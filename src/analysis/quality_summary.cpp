@@ -47,21 +47,39 @@ std::vector<RankedPose> QualitySummary::best() const {
     return sorted;
 }
 
-std::vector<TopClasses> topClasses(const QualitySummary& summary) {
-    const std::vector<RankedPose> best = summary.best();
+namespace {
+
+// ranked: classes best-ranked first.
+std::vector<TopClasses> topsOf(const std::vector<CapriClass>& ranked, const std::vector<std::int32_t>& ranks) {
     std::vector<TopClasses> tops;
-    for (const std::int32_t rank : summaryRanks) {
+    for (const std::int32_t rank : ranks) {
         TopClasses top;
         top.rank = rank;
-        top.considered = static_cast<std::int32_t>(std::min(best.size(), static_cast<std::size_t>(rank)));
+        top.considered = static_cast<std::int32_t>(std::min(ranked.size(), static_cast<std::size_t>(rank)));
         for (std::int32_t i = 0; i < top.considered; ++i) {
-            const CapriClass c = best[static_cast<std::size_t>(i)].capri;
+            const CapriClass c = ranked[static_cast<std::size_t>(i)];
             ++top.counts[static_cast<std::size_t>(c)];
             if (!top.best || c > *top.best) top.best = c;
         }
         tops.push_back(top);
     }
     return tops;
+}
+
+}  // namespace
+
+std::vector<TopClasses> topClasses(const QualitySummary& summary) {
+    return topClasses(summary, std::vector<std::int32_t>(summaryRanks.begin(), summaryRanks.end()));
+}
+
+std::vector<TopClasses> topClasses(const QualitySummary& summary, const std::vector<std::int32_t>& ranks) {
+    std::vector<CapriClass> ranked;
+    for (const RankedPose& pose : summary.best()) ranked.push_back(pose.capri);
+    return topsOf(ranked, ranks);
+}
+
+std::vector<TopClasses> topCentreClasses(const std::vector<CapriClass>& centres) {
+    return topsOf(centres, std::vector<std::int32_t>(clusterSummaryRanks.begin(), clusterSummaryRanks.end()));
 }
 
 }  // namespace ostrel

@@ -10,6 +10,19 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 }  // namespace
 
+std::string_view residueNumber(const residue& res) {
+    std::string_view id(res.idRes.data());
+    if (id.size() >= 5) id.remove_suffix(1);
+    const std::size_t first = id.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return id.substr(first, id.find_last_not_of(' ') - first + 1);
+}
+
+char insertionCode(const residue& res) {
+    const std::string_view id(res.idRes.data());
+    return id.size() >= 5 ? id.back() : ' ';
+}
+
 bool isHydrogen(const pdb_values& pdb, std::size_t a) {
     if (a < pdb.element.size()) {
         const text_field<3>& e = pdb.element[a];

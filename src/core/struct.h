@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel {
@@ -13,14 +14,42 @@ using text_field = std::array<char, N>;
 
 // One residue. Its atoms are stored contiguously in the owning structure, from
 // index firstAtom on: a residue holds any number of atoms, hydrogens included.
+//
+// Names wider than the PDB columns (from mmCIF) are kept whole; every writer
+// prints them through the accessors below, never `chain` alone, and code that
+// compares chains (matching residues of two structures) compares chainName:
+// - the chain: chainName(res), e.g. "A" or "AA1" ("A" and "AA1" both have
+//   `chain` 'A');
+// - the residue: idRes whole where one field holds number and insertion code
+//   (interface files), or residueNumber(res) and insertionCode(res) apart
+//   (tables), e.g. "12" and 'A', or "10234" and ' '.
+// A structure file is written through writeStructure (io/structure_io.h): PDB
+// when every name fits its columns, else mmCIF.
 struct residue {
-    text_field<10> idRes{};    // columns 23-27 verbatim: sequence number and insertion code
-    char chain = 0;            // column 22
+    // Columns 23-27 verbatim: sequence number and insertion code. From mmCIF the
+    // number right-justified in 4 characters, more when it needs more, then the
+    // insertion code: "  12 ", "10234 ".
+    text_field<10> idRes{};
+    char chain = 0;            // column 22; the first character of a longer mmCIF name
+    text_field<7> longChain{};  // the whole chain name when longer than one character (up to 6), else empty
     text_field<10> resName{};  // columns 18-20 verbatim
     std::int32_t firstAtom = 0;
     std::int32_t nbAtom = 0;
     std::int32_t isCandidate = 0;  // 1 on the residues listed in the interface files
 };
+
+// The chain's name as every writer prints it: the whole name where it is longer
+// than one character, else the one character of `chain` (a blank included).
+inline std::string_view chainName(const residue& res) {
+    return res.longChain[0] != '\0' ? std::string_view(res.longChain.data()) : std::string_view(&res.chain, 1);
+}
+
+// The residue number of idRes without its blanks ("12", "-3", "10234"): all of
+// it but the insertion code, which is the last of 5 or more characters.
+std::string_view residueNumber(const residue& res);
+
+// The insertion code: the last character of an idRes of 5 or more, else a blank.
+char insertionCode(const residue& res);
 
 // Candidate list: references to residues of one molecule, entries 0 .. count - 1 valid.
 using candidate_list = std::vector<residue*>;

@@ -35,14 +35,16 @@ LineReader LineReader::openFile(const std::string& path) {
 }
 
 LineReader LineReader::fromText(std::string_view text, std::string name) {
+    return fromOwnedText(std::string(text), std::move(name));
+}
+
+LineReader LineReader::fromOwnedText(std::string text, std::string name) {
     LineReader reader;
     reader.name_ = std::move(name);
-    reader.capacity_ = text.size() + 1;
-    reader.buffer_ = std::make_unique_for_overwrite<char[]>(reader.capacity_);
-    if (!text.empty()) std::memcpy(reader.buffer_.get(), text.data(), text.size());
-    reader.end_ = text.size();
+    reader.buffer_ = std::move(text);
+    reader.end_ = reader.buffer_.size();
     reader.eof_ = true;
-    reader.sizeHint_ = text.size();
+    reader.sizeHint_ = reader.end_;
     return reader;
 }
 
@@ -53,15 +55,19 @@ LineReader LineReader::overText(std::string_view text, std::string name, long li
     reader.end_ = text.size();
     reader.eof_ = true;
     reader.lineNumber_ = linesBefore;
+    reader.sizeHint_ = text.size();
     return reader;
 }
 
+LineReader::LineReader() = default;
+
 LineReader::LineReader(LineReader&& other) noexcept
     : fd_(other.fd_),
+      gzip_(std::move(other.gzip_)),
+      sniffed_(other.sniffed_),
       name_(std::move(other.name_)),
       buffer_(std::move(other.buffer_)),
       borrowed_(other.borrowed_),
-      capacity_(other.capacity_),
       begin_(other.begin_),
       end_(other.end_),
       eof_(other.eof_),
@@ -75,25 +81,67 @@ LineReader::~LineReader() { closeQuietly(fd_); }
 bool LineReader::fill() {
     if (eof_) return false;
     if (begin_ > 0) {
-        if (end_ > begin_) std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        buffer_.erase(0, begin_);
         end_ -= begin_;
         begin_ = 0;
     }
-    if (capacity_ < end_ + chunkSize) {
-        const std::size_t capacity = std::max(2 * capacity_, end_ + chunkSize);
-        std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(capacity);
-        if (end_ > 0) std::memcpy(grown.get(), buffer_.get(), end_);
-        buffer_ = std::move(grown);
-        capacity_ = capacity;
-    }
+    if (buffer_.size() < end_ + chunkSize) buffer_.resize(end_ + chunkSize);
+    const std::size_t got = readSome(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) eof_ = true;
+    end_ += got;
+    return got > 0;
+}
+
+namespace {
+
+std::size_t readRaw(int fd, char* to, std::size_t size, const std::string& name) {
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
+        const ssize_t got = ::read(fd, to, size);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail("Cannot read " + name_ + ": " + std::strerror(errno) + "\n");
-        if (got == 0) eof_ = true;
-        end_ += static_cast<std::size_t>(got);
-        return got > 0;
+        if (got < 0) fail("Cannot read " + name + ": " + std::strerror(errno) + "\n");
+        return static_cast<std::size_t>(got);
     }
+}
+
+}  // namespace
+
+std::size_t LineReader::readSome(char* to, std::size_t size) {
+    if (gzip_) return gzip_->read(to, size);
+    std::size_t got = readRaw(fd_, to, size, name_);
+    if (sniffed_) return got;
+    sniffed_ = true;
+    // A pipe may hand over the first byte alone; the test needs two.
+    while (got == 1) {
+        const std::size_t more = readRaw(fd_, to + 1, size - 1, name_);
+        if (more == 0) break;
+        got += more;
+    }
+    if (!startsAsGzip(std::string_view(to, got))) return got;
+    gzip_ = std::make_unique<GzipInput>(fd_, std::string_view(to, got), name_);
+    return gzip_->read(to, size);
+}
+
+std::string_view LineReader::peek(std::size_t atLeast) {
+    while (end_ - begin_ < atLeast && fill()) {
+    }
+    return std::string_view(data() + begin_, end_ - begin_);
+}
+
+std::string LineReader::readAll() {
+    std::string text(data() + begin_, end_ - begin_);
+    borrowed_ = nullptr;
+    begin_ = end_ = 0;
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    while (!eof_) {
+        if (text.size() > maxText) fail("Cannot read " + name_ + ": more than 4 GiB of text\n");
+        const std::size_t have = text.size();
+        text.resize(have + chunkSize);  // the string grows by doubling
+        const std::size_t got = readSome(text.data() + have, chunkSize);
+        text.resize(have + got);
+        if (got == 0) eof_ = true;
+    }
+    return text;
 }
 
 bool LineReader::next(std::string_view& line) {
@@ -133,16 +181,10 @@ bool LineReader::readLine(std::string_view& line) {
 }
 
 bool LineReader::nextBlock(std::string_view& block, std::size_t atLeast) {
-    // Room for the block made at once: growing step by step would touch, and
-    // copy into, every size on the way.
-    const std::size_t room = std::min(atLeast, sizeHint_ != 0 ? sizeHint_ : atLeast) + 2 * chunkSize;
-    if (capacity_ < room && borrowed_ == nullptr) {
-        std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(room);
-        if (end_ > begin_) std::memcpy(grown.get(), buffer_.get() + begin_, end_ - begin_);
-        end_ -= begin_;
-        begin_ = 0;
-        buffer_ = std::move(grown);
-        capacity_ = room;
+    // Room for the block made at once: growing step by step would copy it
+    // into every size on the way.
+    if (borrowed_ == nullptr) {
+        buffer_.reserve(std::min(atLeast, sizeHint_ != 0 ? sizeHint_ : atLeast) + 2 * chunkSize);
     }
     while (end_ - begin_ < atLeast && fill()) {
     }

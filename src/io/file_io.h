@@ -7,16 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "io/gzip_input.h"
+
 namespace ostrel {
 
 // Lines of a file or of an inline text, of any length, with the line end
 // ("\n" or "\r\n") removed, and a UTF-8 byte-order mark before the first line. Opening reports as the readers do: a missing path
 // is "No such file : PATH", a failed open is "fopen: TEXT"; a read error names
-// the file.
+// the file. A file (or pipe) whose first bytes are gzip's is decompressed as it
+// is read: the lines, and their numbers, are those of the text inside.
 class LineReader {
 public:
     static LineReader openFile(const std::string& path);
     static LineReader fromText(std::string_view text, std::string name);
+    static LineReader fromOwnedText(std::string text, std::string name);
     // The lines of text, which is not copied and must outlive the reader,
     // numbered from linesBefore + 1: a piece of a larger text.
     static LineReader overText(std::string_view text, std::string name, long linesBefore);
@@ -34,24 +38,35 @@ public:
     // call, and lineNumber() counts its lines.
     bool nextBlock(std::string_view& block, std::size_t atLeast);
     long lineNumber() const { return lineNumber_; }
-    // The size of the file in bytes when it is a plain file, or of the text (0
-    // for a pipe): what a reader may reserve room by.
+    // The size of the file in bytes when it is a plain file (as stored, when
+    // it is gzip), or of the text (0 for a pipe): what a reader may reserve room by.
     std::size_t sizeHint() const { return sizeHint_; }
     const std::string& name() const { return name_; }
 
+    // Everything not read yet, whole; more than maxText bytes (a gzip bomb,
+    // say) is an error naming the file.
+    std::string readAll();
+
+    // The start of what is not read yet, without taking it: at least atLeast
+    // bytes where the text is longer. Valid until the next call.
+    std::string_view peek(std::size_t atLeast);
+
     static constexpr std::size_t maxLine = std::size_t{1} << 30;
+    static constexpr std::size_t maxText = std::size_t{4} << 30;
 
 private:
-    LineReader() = default;
+    LineReader();
     bool fill();
+    std::size_t readSome(char* to, std::size_t size);
     bool readLine(std::string_view& line);
-    const char* data() const { return borrowed_ != nullptr ? borrowed_ : buffer_.get(); }
+    const char* data() const { return borrowed_ != nullptr ? borrowed_ : buffer_.data(); }
 
     int fd_ = -1;
+    std::unique_ptr<GzipInput> gzip_;
+    bool sniffed_ = false;  // the first bytes have been tested for gzip's
     std::string name_;
-    std::unique_ptr<char[]> buffer_;  // not cleared when made: only what is read into it is read
+    std::string buffer_;
     const char* borrowed_ = nullptr;  // the text, when it is not copied into buffer_
-    std::size_t capacity_ = 0;
     std::size_t begin_ = 0;  // unread part: [begin_, end_)
     std::size_t end_ = 0;
     bool eof_ = false;

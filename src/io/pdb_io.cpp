@@ -1,5 +1,6 @@
 #include "io/pdb_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -29,9 +30,9 @@ struct Field {
     }
 };
 
+// An empty view may hold no pointer at all, which memcpy must not be given.
 template <std::size_t N>
 void copyText(text_field<N>& to, std::string_view from) {
-    // An empty view may have no data at all, which memcpy must not be given.
     if (!from.empty()) std::memcpy(to.data(), from.data(), from.size());
     to[from.size()] = '\0';
 }
@@ -60,7 +61,9 @@ bool looksLikeMmcif(std::string_view line) {
 }
 
 [[noreturn]] void failAtomLine(const LineReader& lines, std::string_view line, const std::string& what) {
-    const char* hint = looksLikeMmcif(line) ? " (this looks like mmCIF; Ostrel reads PDB format)" : "";
+    const char* hint = looksLikeMmcif(line) ? " (this looks like an mmCIF row, but the file does not start with "
+                                              "the data_ line of mmCIF)"
+                                            : "";
     failInput(lines.name(), lines.lineNumber(), what + hint);
 }
 
@@ -82,18 +85,20 @@ float readCoordinate(std::string_view line, std::size_t column, const LineReader
     const Field field(line, column, 8);
     const char* start = field.text;
     while (*start == ' ') ++start;
+    auto columns = [column] {
+        return "coordinate in columns " + std::to_string(column) + "-" + std::to_string(column + 7);
+    };
     if (*start == '\0') return 0.0f;
-    const std::string columns = "coordinate in columns " + std::to_string(column) + "-" + std::to_string(column + 7);
     char* end = nullptr;
     // In double, then to the nearest single-precision value.
     const double read = std::strtod(start, &end);
     const bool hex = std::strpbrk(start, "xX") != nullptr;
     while (*end == ' ') ++end;
     if (end == start || *end != '\0' || hex) {
-        failAtomLine(lines, line, columns + " is not a number: " + quoted(field.text));
+        failAtomLine(lines, line, columns() + " is not a number: " + quoted(field.text));
     }
     const float value = static_cast<float>(read);
-    if (!std::isfinite(value)) failAtomLine(lines, line, columns + " is not a finite number: " + quoted(field.text));
+    if (!std::isfinite(value)) failAtomLine(lines, line, columns() + " is not a finite number: " + quoted(field.text));
     return value;
 }
 
@@ -178,14 +183,16 @@ void storeAtom(pdb_values& pdb, const AtomFields& atom) {
 }
 
 // The first and the fifth CA of the file, whatever residue, chain or model they are in.
-void captureCA(pdb_values& pdb, std::int32_t& numCA) {
-    const std::size_t a = pdb.x.size() - 1;
-    if (std::strcmp(atomType(pdb.atomName[a]), "CA ") != 0) return;
-    ++numCA;
-    if (numCA == 1) {
-        pdb.xCA1 = pdb.x[a], pdb.yCA1 = pdb.y[a], pdb.zCA1 = pdb.z[a];
-    } else if (numCA == 5) {
-        pdb.xCA5 = pdb.x[a], pdb.yCA5 = pdb.y[a], pdb.zCA5 = pdb.z[a];
+void captureCA(pdb_values& pdb) {
+    std::int32_t numCA = 0;
+    for (std::size_t a = 0; a < pdb.x.size() && numCA < 5; ++a) {
+        if (std::strcmp(atomType(pdb.atomName[a]), "CA ") != 0) continue;
+        ++numCA;
+        if (numCA == 1) {
+            pdb.xCA1 = pdb.x[a], pdb.yCA1 = pdb.y[a], pdb.zCA1 = pdb.z[a];
+        } else if (numCA == 5) {
+            pdb.xCA5 = pdb.x[a], pdb.yCA5 = pdb.y[a], pdb.zCA5 = pdb.z[a];
+        }
     }
 }
 
@@ -205,11 +212,17 @@ void computeCentre(pdb_values& pdb) {
 
 }  // namespace
 
+void completeStructure(pdb_values& pdb) {
+    pdb.nbRes = static_cast<std::int32_t>(pdb.residues.size());
+    checkCounts(pdb);
+    captureCA(pdb);
+    computeCentre(pdb);
+}
+
 std::string pdbPath(const std::string& dir, const std::string& name) { return dir + "/" + name + ".pdb"; }
 
 pdb_values parsePDB(LineReader& lines) {
     pdb_values pdb = allocate_pdb(0);
-    std::int32_t numCA = 0;
     std::string_view line;
     try {
         // Room for as many atoms as the file can hold (an ATOM line has 55
@@ -227,7 +240,6 @@ pdb_values parsePDB(LineReader& lines) {
             }
             groupIntoResidue(pdb, atom);
             storeAtom(pdb, atom);
-            captureCA(pdb, numCA);
         }
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
@@ -235,27 +247,8 @@ pdb_values parsePDB(LineReader& lines) {
     // Without atoms the centre would be 0/0 and every pose NaN: refuse rather than
     // report no contact.
     if (pdb.nbAtom == 0) fail(lines.name() + ": no ATOM records\n");
-    pdb.nbRes = static_cast<std::int32_t>(pdb.residues.size());
-    checkCounts(pdb);
-    computeCentre(pdb);
+    completeStructure(pdb);
     return pdb;
-}
-
-pdb_values readPDB(const std::string& pdbDir, const std::string& protein) {
-    const std::string path = pdbPath(pdbDir, protein);
-    try {
-        LineReader lines = LineReader::openFile(path);
-        return parsePDB(lines);
-    } catch (Error& error) {
-        // "-rec NAME.pdb" names NAME.pdb.pdb: say what to give instead.
-        const std::string given = pdbPath(pdbDir, protein.substr(0, protein.size() - 4));
-        if (error.message == "No such file : " + path + "\n" && protein.size() > 4 &&
-            protein.compare(protein.size() - 4, 4, ".pdb") == 0 && fileExists(given)) {
-            error.message += "(" + given + " exists: give the name without \".pdb\", as " +
-                             protein.substr(0, protein.size() - 4) + ")\n";
-        }
-        throw;
-    }
 }
 
 std::int32_t countCA(const pdb_values& pdb) {
@@ -290,36 +283,79 @@ std::string_view serialColumns(const pdb_values& pdb, std::size_t a, char (&numb
 
 }  // namespace
 
+namespace {
+
+// One atom's columns 1-54 appended to out, without the line end.
+void appendAtomColumns(const pdb_values& pdb, const residue& res, std::size_t a, std::string& out) {
+    char line[160];
+    char number[16];
+    const std::string_view serial = serialColumns(pdb, a, number);
+    const char altLoc = a < pdb.altLoc.size() ? pdb.altLoc[a] : ' ';
+    // Columns 13-16 hold the whole atom name; with a blank column 13
+    // this is "ATOM  %5d  %3s ..." with the name's last three characters.
+    auto format = [&](char* to, std::size_t size) {
+        return std::snprintf(to, size, "ATOM  %.*s %4s%c%3s %c%5s   %8.3f%8.3f%8.3f",
+                             static_cast<int>(serial.size()), serial.data(), pdb.atomName[a].data(), altLoc,
+                             res.resName.data(), res.chain, res.idRes.data(), static_cast<double>(pdb.x[a]),
+                             static_cast<double>(pdb.y[a]), static_cast<double>(pdb.z[a]));
+    };
+    const int n = format(line, sizeof line);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < sizeof line) {
+        out.append(line, static_cast<std::size_t>(n));
+    } else {  // a huge coordinate: widths widen, nothing is cut
+        std::string wide(static_cast<std::size_t>(n) + 1, '\0');
+        format(wide.data(), wide.size());
+        out.append(wide.data(), static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
 std::string formatPDB(const pdb_values& pdb) {
     std::string out;
     out.reserve(static_cast<std::size_t>(pdb.nbAtom) * 55);
-    char line[160];
-    char number[16];
     for (const residue& res : pdb.residues) {
         for (std::int32_t j = 0; j < res.nbAtom; ++j) {
-            const std::size_t a = static_cast<std::size_t>(res.firstAtom + j);
-            const std::string_view serial = serialColumns(pdb, a, number);
-            const char altLoc = a < pdb.altLoc.size() ? pdb.altLoc[a] : ' ';
-            // Columns 13-16 hold the whole atom name; with a blank column 13
-            // this is "ATOM  %5d  %3s ..." with the name's last three characters.
-            auto format = [&](char* to, std::size_t size) {
-                return std::snprintf(to, size, "ATOM  %.*s %4s%c%3s %c%5s   %8.3f%8.3f%8.3f\n",
-                                     static_cast<int>(serial.size()), serial.data(), pdb.atomName[a].data(), altLoc,
-                                     res.resName.data(), res.chain, res.idRes.data(), static_cast<double>(pdb.x[a]),
-                                     static_cast<double>(pdb.y[a]), static_cast<double>(pdb.z[a]));
-            };
-            const int n = format(line, sizeof line);
-            if (n < 0) continue;
-            if (static_cast<std::size_t>(n) < sizeof line) {
-                out.append(line, static_cast<std::size_t>(n));
-            } else {  // a huge coordinate: widths widen, nothing is cut
-                std::string wide(static_cast<std::size_t>(n) + 1, '\0');
-                format(wide.data(), wide.size());
-                out.append(wide.data(), static_cast<std::size_t>(n));
-            }
+            appendAtomColumns(pdb, res, static_cast<std::size_t>(res.firstAtom + j), out);
+            out.push_back('\n');
         }
     }
     return out;
+}
+
+std::vector<std::string> formatAtomLines(const pdb_values& pdb) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(pdb.nbAtom));
+    char tail[32];
+    for (const residue& res : pdb.residues) {
+        for (std::int32_t j = 0; j < res.nbAtom; ++j) {
+            const std::size_t a = static_cast<std::size_t>(res.firstAtom + j);
+            std::string& line = lines.emplace_back();
+            appendAtomColumns(pdb, res, a, line);
+            const double occupancy = a < pdb.occupancy.size() ? static_cast<double>(pdb.occupancy[a]) : 1.0;
+            const int n = std::snprintf(tail, sizeof tail, "%6.2f  0.00", occupancy);
+            if (n > 0) line.append(tail, std::min(static_cast<std::size_t>(n), sizeof tail - 1));
+            const std::string_view element = a < pdb.element.size() ? pdb.element[a].data() : "";
+            if (element.empty()) continue;
+            // Columns 67-76 blank, the element as read, a blank charge up to column 80.
+            line.append(10, ' ').append(element).append(4 - std::min<std::size_t>(element.size(), 4), ' ');
+        }
+    }
+    return lines;
+}
+
+bool fitsPDBColumns(const pdb_values& pdb) {
+    for (const residue& res : pdb.residues) {
+        if (res.longChain[0] != '\0' || std::strlen(res.idRes.data()) > 5 || std::strlen(res.resName.data()) > 3) {
+            return false;
+        }
+    }
+    if (!pdb.serialText.empty()) return true;  // as read, or made for columns 7-11
+    for (const std::int32_t id : pdb.idAtom) {
+        if (id < -9999 || id > 99999) return false;
+    }
+    return true;
 }
 
 void writePDB(const pdb_values& pdb, const std::string& outputPDB, const std::string& protName) {

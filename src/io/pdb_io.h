@@ -2,6 +2,7 @@
 // ATOM records in, ATOM records out.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "io/file_io.h"
 #include "core/struct.h"
@@ -18,9 +19,9 @@ std::string pdbPath(const std::string& dir, const std::string& name);
 // (and the line).
 pdb_values parsePDB(LineReader& lines);
 
-// Reads the structure PDBDIR/PROTEIN.pdb as parsePDB does. A missing file is
-// "No such file : PATH", with a hint when PROTEIN already ends in ".pdb".
-pdb_values readPDB(const std::string& pdbDir, const std::string& protein);
+// Once every atom is stored: nbRes, the first and fifth CA of the file and the
+// centre of all atoms (single precision, in atom order), as both readers leave them.
+void completeStructure(pdb_values& pdb);
 
 // Atoms named "CA " in columns 14-16.
 std::int32_t countCA(const pdb_values& pdb);
@@ -32,6 +33,15 @@ std::string fewCAWarning(const pdb_values& ligand, const std::string& path);
 // The ATOM lines of every atom, in residue and atom order; the serial text and
 // alternate location as read.
 std::string formatPDB(const pdb_values& pdb);
+
+// The same lines, one per atom without its line end, carried on to column 80:
+// occupancy, a temperature factor of 0.00 and the element (columns 77-78) as
+// read; they end at column 66 where the element is blank.
+std::vector<std::string> formatAtomLines(const pdb_values& pdb);
+
+// True when every name fits its PDB columns: a one-character chain, a residue
+// key of 5 characters, a residue name of 3 and a serial in columns 7-11.
+bool fitsPDBColumns(const pdb_values& pdb);
 
 // Writes OUTPUTDIR/PROTNAME.pdb.
 void writePDB(const pdb_values& pdb, const std::string& outputPDB, const std::string& protName);

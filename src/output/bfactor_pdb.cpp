@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "io/mmcif_io.h"
+
 namespace ostrel {
 
 std::string formatBfactorPDB(const std::vector<std::string>& atomLines, const std::vector<double>& atomValue) {
@@ -17,6 +19,11 @@ std::string formatBfactorPDB(const std::vector<std::string>& atomLines, const st
         out.push_back('\n');
     }
     return out;
+}
+
+std::string formatBfactorMmcif(const pdb_values& pdb, const std::vector<double>& atomValue,
+                               const std::string& blockName) {
+    return formatMmcif(pdb, blockName, &atomValue);
 }
 
 }  // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "values/energy_values.h"
+
 namespace ostrel {
 
 namespace {
@@ -30,6 +32,12 @@ std::string clusterTableName(const RunSettings& settings) {
     return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_clusters.tsv";
 }
 
+std::string clusterRankingText(const ClusterResult& result) {
+    return result.rankedBy == ClusterRanking::energy ? "energy (mean of the 4 best members)"
+           : result.withEnergy                       ? "size, then the centre's energy"
+                                                     : "size";
+}
+
 std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result) {
     const ClusterSettings& s = head.settings;
     const bool fcc = s.method == ClusterMethod::fcc;
@@ -47,12 +55,8 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
                              : " (of the ligand residues within " + number(static_cast<double>(head.cutoff), "%g") +
                                    " A of the receptor in a clustered pose)\n");
     }
-    out += "# energy column: " + (head.energyColumn > 0 ? std::to_string(head.energyColumn) : std::string("none")) + "\n";
-    out += std::string("# ranked by: ") +
-           (result.rankedBy == ClusterRanking::energy ? "energy (mean of the 4 best members)"
-            : result.withEnergy                       ? "size, then the centre's energy"
-                                                      : "size") +
-           "\n";
+    out += "# energy column: " + energyColumnText(head.energyColumn, head.zdock) + "\n";
+    out += "# ranked by: " + clusterRankingText(result) + "\n";
     out += "# conformations clustered: " + std::to_string(result.conformations.size()) + "\n";
     out += "# clusters: " + std::to_string(result.clusters.size()) + "\n";
     out += "# unclustered: " + std::to_string(result.unclustered.size()) + "\n";

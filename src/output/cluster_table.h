@@ -18,9 +18,13 @@ struct ClusterTableHead {
     float cutoff = 10.0f;           // Å, rmsd: what makes a ligand residue part of the interface
     std::int32_t caAtoms = 0;       // rmsd: the CA atoms the RMSD runs over
     bool everyCa = false;           // rmsd: no residue came within the cutoff, every CA taken
+    bool zdock = false;             // the energies are minus ZDOCK's scores
 };
 
 inline constexpr const char* clusterColumns = "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers\n";
+
+// How the clusters were ranked: "energy (mean of the 4 best members)", "size".
+std::string clusterRankingText(const ClusterResult& result);
 
 std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result);
 

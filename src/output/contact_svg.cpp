@@ -19,6 +19,8 @@ constexpr double labelStep = 13;  // px between two residue labels
 constexpr const char* levels[] = {"#fee0d2", "#fcbba1", "#fc9272", "#fb6a4a",
                                   "#ef3b2c", "#cb181d", "#a50f15", "#67000d"};
 constexpr int nbLevels = 8;
+// Native contacts stand out against every red step: the dark blue of ColorBrewer's RdBu.
+constexpr const char* nativeColour = "#2166ac";
 
 void text(std::string& s, double x, double y, const std::string& content, const char* anchor = "start",
           const std::string& extra = "") {
@@ -36,8 +38,8 @@ std::string residueLabel(const residue& res) {
     std::string number(res.idRes.data());
     number.erase(0, std::min(number.find_first_not_of(' '), number.size()));
     while (!number.empty() && number.back() == ' ') number.pop_back();
-    const char chain = res.chain == '\0' ? ' ' : res.chain;
-    return chain == ' ' ? number : std::string(1, chain) + " " + number;
+    const std::string chain(chainName(res));
+    return chain == " " || chain[0] == '\0' ? number : chain + " " + number;
 }
 
 // The residues of one side that take part in a counted or a native contact, in file order.
@@ -98,8 +100,7 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& 
     if (map.hasNative) {
         const double x = keyX + keyWidth + 40 + 7 * static_cast<double>(keyText.size());
         s += "<rect x=\"" + px(x) + "\" y=\"" + px(keyY) +
-             "\" width=\"12\" height=\"12\" fill=\"none\" stroke=\"#000000\" "
-             "stroke-width=\"1.5\"/>\n";
+             "\" width=\"12\" height=\"12\" fill=\"none\" stroke=\"" + nativeColour + "\" stroke-width=\"1.5\"/>\n";
         text(s, x + 18, keyY + 11, "native contact");
     }
 
@@ -133,20 +134,20 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& 
             d += "M" + px(x) + " " + px(y) + "h" + px(cell - 2 * inset) + "v" + px(cell - 2 * inset) + "h" +
                  px(-(cell - 2 * inset)) + "Z";
         }
-        s += "<path d=\"" + d + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"" + (cell >= 6 ? "1.5" : "0.6") +
-             "\"/>\n";
+        s += "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + nativeColour + "\" stroke-width=\"" +
+             (cell >= 6 ? "1.5" : "0.6") + "\"/>\n";
     }
 
-    // Chain boundaries across the map.
+    // Chain boundaries across the map, a short tick into the margins: the labels name the chains.
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        if (rec[static_cast<std::size_t>(rows[i])].chain == rec[static_cast<std::size_t>(rows[i - 1])].chain) continue;
+        if (chainName(rec[static_cast<std::size_t>(rows[i])]) == chainName(rec[static_cast<std::size_t>(rows[i - 1])])) continue;
         const double y = y0 + cell * static_cast<double>(i);
-        line(s, x0 - 40, y, x0 + mapWidth, y, "#333333", " stroke-dasharray=\"4 3\"");
+        line(s, x0 - 6, y, x0 + mapWidth, y, "#333333", " stroke-dasharray=\"4 3\"");
     }
     for (std::size_t i = 1; i < cols.size(); ++i) {
-        if (lig[static_cast<std::size_t>(cols[i])].chain == lig[static_cast<std::size_t>(cols[i - 1])].chain) continue;
+        if (chainName(lig[static_cast<std::size_t>(cols[i])]) == chainName(lig[static_cast<std::size_t>(cols[i - 1])])) continue;
         const double x = x0 + cell * static_cast<double>(i);
-        line(s, x, y0 - 40, x, y0 + mapHeight, "#333333", " stroke-dasharray=\"4 3\"");
+        line(s, x, y0 - 6, x, y0 + mapHeight, "#333333", " stroke-dasharray=\"4 3\"");
     }
 
     // Residue labels: rows on the left, columns above, turned.

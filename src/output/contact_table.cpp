@@ -1,8 +1,9 @@
 #include "output/contact_table.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "output/interface_output.h"
+#include "values/energy_values.h"
 
 namespace ostrel {
 
@@ -15,7 +16,7 @@ std::string formatContactTable(const ContactMap& map, const std::vector<residue>
     std::string out = "# conformations counted: " + std::to_string(map.nbConf) + "\n";
     out += "# slots: ";
     out += map.nbConf > 0 ? std::to_string(map.firstConf) + "-" + std::to_string(map.lastConf) : "none";
-    out += "\n# energy column: " + (map.energyColumn > 0 ? std::to_string(map.energyColumn) : "none");
+    out += "\n# energy column: " + energyColumnText(map.energyColumn, map.zdock);
     out += "\n# top: " + (map.topN > 0 ? std::to_string(map.topN) : "all");
     out += std::string("\n# contact: ") + contactRule + "\n";
     out += contactHeader;
@@ -23,9 +24,13 @@ std::string formatContactTable(const ContactMap& map, const std::vector<residue>
         appendResidueColumns(rec[static_cast<std::size_t>(c.pair.rec)], out);
         out += "\t";
         appendResidueColumns(lig[static_cast<std::size_t>(c.pair.lig)], out);
-        char tail[64];
-        std::snprintf(tail, sizeof tail, "\t%lld\t%.4f\n", static_cast<long long>(c.count), c.fraction);
-        out += tail;
+        // What "%.4f" prints, without printf's cost over many rows.
+        char fraction[400];
+        const std::to_chars_result end =
+            std::to_chars(fraction, fraction + sizeof fraction, c.fraction, std::chars_format::fixed, 4);
+        out += "\t" + std::to_string(c.count) + "\t";
+        out.append(fraction, end.ptr);
+        out += "\n";
     }
     return out;
 }

@@ -86,6 +86,76 @@ void axes(std::string& s, const Panel& p, const std::string& xName, const std::s
          " font-size=\"14\" transform=\"rotate(-90 " + px(yName_x) + " " + px(yMid) + ")\"");
 }
 
+// A label's box on the page, in px.
+struct Box {
+    double x0, y0, x1, y1;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// The cluster centres of one panel, larger, each with its rank beside it. The
+// best ranks are labelled first; a label goes where it covers no centre and no
+// label placed before it, farther out with a leader line when the nearest
+// places are taken, so that centres close together (rmsd's singletons at DockQ
+// 0) stay readable.
+void centres(std::string& s, const Panel& p, const std::vector<FunnelPoint>& poses, bool byDockq) {
+    std::vector<const FunnelPoint*> ranked;
+    for (const FunnelPoint& pose : poses) {
+        if (pose.clusterRank > 0) ranked.push_back(&pose);
+    }
+    std::sort(ranked.begin(), ranked.end(),
+              [](const FunnelPoint* a, const FunnelPoint* b) { return a->clusterRank < b->clusterRank; });
+    std::vector<std::pair<double, double>> at;
+    std::vector<Box> taken;
+    for (const FunnelPoint* pose : ranked) {
+        const double x = p.xOf(static_cast<double>(byDockq ? pose->dockq : pose->irmsd));
+        const double y = p.yOf(static_cast<double>(pose->score));
+        at.emplace_back(x, y);
+        taken.push_back({x - centreDot, y - centreDot, x + centreDot, y + centreDot});
+    }
+    // Worst rank first, so that the best lie on top.
+    for (std::size_t i = ranked.size(); i-- > 0;) {
+        s += "<path d=\"" + circlePath(at[i].first, at[i].second, centreDot) + "\" fill=\"" +
+             colourOf(ranked[i]->capri) + "\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
+    }
+    const Box inside{p.left, top, p.left + panelWidth, top + plotHeight};
+    // Directions to try, as (x, y) steps of the label's centre from the dot's:
+    // up right first, as a reader looks for it.
+    constexpr double directions[][2] = {{1, -0.6},  {1, 0.6},    {-1, -0.6}, {-1, 0.6}, {0, -1},    {0, 1},
+                                        {1, 0},     {-1, 0},     {0.5, -1},  {0.5, 1},  {-0.5, -1}, {-0.5, 1}};
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        const std::string label = std::to_string(ranked[i]->clusterRank);
+        const double w = 7.5 * static_cast<double>(label.size()), h = 12;
+        const auto [x, y] = at[i];
+        Box chosen{x + centreDot + 1, y - centreDot - h + 5, x + centreDot + 1 + w, y - centreDot + 5};
+        bool far = false, found = false;
+        for (int ring = 0; ring < 8 && !found; ++ring) {
+            const double d = centreDot + 2 + 14 * ring;
+            for (const auto& dir : directions) {
+                const double cx = x + dir[0] * (d + w / 2), cy = y + dir[1] * (d + h / 2);
+                const Box b{cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2};
+                if (b.x0 < inside.x0 || b.x1 > inside.x1 || b.y0 < inside.y0 || b.y1 > inside.y1) continue;
+                bool free = true;
+                for (const Box& t : taken) free = free && !b.overlaps(t);
+                if (!free) continue;
+                chosen = b;
+                far = ring > 0;
+                found = true;
+                break;
+            }
+        }
+        taken.push_back(chosen);
+        const double cx = (chosen.x0 + chosen.x1) / 2, cy = (chosen.y0 + chosen.y1) / 2;
+        if (far) {
+            // From the dot's edge to the label's nearest edge.
+            const double dx = cx - x, dy = cy - y, len = std::sqrt(dx * dx + dy * dy);
+            const double ex = std::clamp(x, chosen.x0, chosen.x1), ey = std::clamp(y, chosen.y0, chosen.y1);
+            line(s, x + dx / len * centreDot, y + dy / len * centreDot, ex, ey, "#555555");
+        }
+        text(s, cx, cy + 4.5, label, "middle",
+             " font-size=\"12\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\" font-weight=\"bold\"");
+    }
+}
+
 // The poses of one panel, one path per class. A pose that falls on a pixel
 // already holding one of its class adds nothing to see and is left out, so a
 // run of a million poses still makes a picture of a size a browser opens.
@@ -102,15 +172,7 @@ void points(std::string& s, const Panel& p, const std::vector<FunnelPoint>& pose
         }
         if (!d.empty()) s += "<path d=\"" + d + "\" fill=\"" + colourOf(c) + "\"/>\n";
     }
-    for (const FunnelPoint& pose : poses) {
-        if (pose.clusterRank <= 0) continue;
-        const double x = p.xOf(static_cast<double>(byDockq ? pose.dockq : pose.irmsd));
-        const double y = p.yOf(static_cast<double>(pose.score));
-        s += "<path d=\"" + circlePath(x, y, centreDot) + "\" fill=\"" + colourOf(pose.capri) +
-             "\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
-        text(s, x + centreDot + 2, y - centreDot + 2, std::to_string(pose.clusterRank), "start",
-             " font-size=\"12\" font-weight=\"bold\"");
-    }
+    centres(s, p, poses, byDockq);
 }
 
 void mark(std::string& s, const Panel& p, const FunnelPoint& pose, bool byDockq) {
@@ -163,7 +225,7 @@ std::string formatFunnelSvg(const FunnelPlot& plot) {
     if (anyCentre) {
         s += "<path d=\"" + circlePath(x + 6, ly - 4, centreDot) +
              "\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
-        text(s, x + 18, ly, "cluster centre, with its rank");
+        text(s, x + 18, ly, plot.centreNote.empty() ? std::string("cluster centre, with its rank") : plot.centreNote);
     }
 
     axes(s, byIrmsd, "iRMSD (Å)", plot.scoreName);

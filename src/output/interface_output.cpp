@@ -18,7 +18,7 @@ void formatInterface(const candidate_list& cand, std::int32_t nbCand, std::strin
         out.push_back(' ');
         out.append(res.idRes.data());
         out.push_back(' ');
-        out.push_back(res.chain);
+        out.append(chainName(res));
         out.push_back('\n');
     }
 }
@@ -36,11 +36,10 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 void appendResidueColumns(const residue& res, std::string& out) {
-    const std::string_view id(res.idRes.data());
-    if (res.chain != ' ' && res.chain != '\0') out.push_back(res.chain);
+    if (res.chain != ' ' && res.chain != '\0') out.append(chainName(res));
     out.append("\t").append(trimmed(res.resName.data())).append("\t");
-    out.append(trimmed(id.substr(0, 4))).append("\t");
-    if (id.size() > 4 && id[4] != ' ') out.push_back(id[4]);
+    out.append(residueNumber(res)).append("\t");
+    if (insertionCode(res) != ' ') out.push_back(insertionCode(res));
 }
 
 void formatTableRows(std::int32_t numConf, const char* side, const candidate_list& cand, std::int32_t nbCand,

@@ -11,7 +11,8 @@ namespace ostrel {
 // "OUT/R-L_lig_N_dockinter.txt" and "OUT/R-L_rec_N_dockinter.txt"
 std::string interfaceFileName(const RunSettings& settings, const char* side, std::int32_t numConf);
 
-// The lines of the marked residues of a final list: "%s %s %c\n".
+// The lines of the marked residues of a final list: "%s %s %s\n" of resName,
+// idRes and chainName, one character for a chain read from PDB.
 void formatInterface(const candidate_list& cand, std::int32_t nbCand, std::string& out);
 
 // Both files of conformation numConf, the ligand's first, each written in one
@@ -22,8 +23,10 @@ void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, cons
 // The table form: one row per listed residue, tab-separated.
 inline constexpr const char* tableHeader = "conf\tside\tchain\tresName\tresSeq\tiCode\n";
 std::string tableFileName(const RunSettings& settings);
-// A residue's columns of the tables: chain (empty when blank), resName, resSeq
-// and iCode (empty when blank), without their padding, tab-separated.
+// A residue's columns of the tables: chain (chainName, empty when blank),
+// resName, resSeq and iCode (residueNumber and insertionCode, empty when
+// blank), without their padding, tab-separated. Every table that lists
+// residues writes them with this.
 void appendResidueColumns(const residue& res, std::string& out);
 void formatTableRows(std::int32_t numConf, const char* side, const candidate_list& cand, std::int32_t nbCand,
                      std::string& out);

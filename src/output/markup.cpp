@@ -1,7 +1,8 @@
 #include "output/markup.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace ostrel {
 
@@ -68,10 +69,15 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+// What "%.2f" prints, without printf's cost: a contact map has some 10^5 of them,
+// most at whole pixels.
 std::string px(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
+    if (v == std::floor(v) && std::fabs(v) < 1e15 && !std::signbit(v)) {
+        return std::to_string(static_cast<long long>(v)) + ".00";
+    }
+    char text[400];  // room for any double
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2);
+    return std::string(text, end.ptr);
 }
 
 }  // namespace ostrel

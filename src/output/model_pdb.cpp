@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "io/mmcif_io.h"
+
 namespace ostrel {
 
 namespace {
@@ -26,7 +28,30 @@ std::string fixed(double value, const char* format) {
                                                               : std::string();
 }
 
+std::string remarkLines(const ModelRemarks& remarks, const ChainRenaming& chains, const std::string& lead) {
+    std::string out = lead + "conformation " + std::to_string(remarks.conf) + "\n";
+    if (remarks.energy) {
+        out += lead + "energy " + fixed(static_cast<double>(*remarks.energy), "%.4f") +
+               (remarks.zdockEnergy ? " (minus the ZDOCK score)\n" : "\n");
+    }
+    if (remarks.cluster) {
+        out += lead + "cluster rank " + std::to_string(remarks.cluster->rank) + ", size " +
+               std::to_string(remarks.cluster->size) + "\n";
+    }
+    if (remarks.quality) {
+        out += lead + "DockQ " + fixed(remarks.quality->dockq, "%.4f") + ", CAPRI " + capriName(remarks.quality->capri) +
+               "\n";
+    }
+    for (const auto& [from, to] : chains.renamed) out += lead + "ligand chain " + from + " written as " + to + "\n";
+    return out;
+}
+
 }  // namespace
+
+std::string formatModelMmcif(const pdb_values& model, const ChainRenaming& chains, const ModelRemarks& remarks,
+                             const std::string& blockName) {
+    return remarkLines(remarks, chains, "# ") + formatMmcif(model, blockName);
+}
 
 std::string formatModel(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
                         const pdb_values& placed, const ChainRenaming& chains, const ModelRemarks& remarks) {
@@ -35,25 +60,14 @@ std::string formatModel(const std::vector<std::string>& recLines, const std::vec
     for (const std::string& line : recLines) size += line.size() + 1;
     for (const std::string& line : ligLines) size += line.size() + 8;
     out.reserve(size);
-    out += "REMARK   conformation " + std::to_string(remarks.conf) + "\n";
-    if (remarks.energy) out += "REMARK   energy " + fixed(static_cast<double>(*remarks.energy), "%.4f") + "\n";
-    if (remarks.cluster) {
-        out += "REMARK   cluster rank " + std::to_string(remarks.cluster->rank) + ", size " +
-               std::to_string(remarks.cluster->size) + "\n";
-    }
-    if (remarks.quality) {
-        out += "REMARK   DockQ " + fixed(remarks.quality->dockq, "%.4f") + ", CAPRI " +
-               capriName(remarks.quality->capri) + "\n";
-    }
-    for (const auto& [from, to] : chains.renamed) {
-        out += std::string("REMARK   ligand chain ") + from + " written as " + to + "\n";
-    }
+    out += remarkLines(remarks, chains, "REMARK   ");
     for (const std::string& line : recLines) out.append(line).append("\n");
     out += "TER\n";
     for (std::size_t a = 0; a < ligLines.size(); ++a) {
         const std::string& line = ligLines[a];
         std::string head = line.substr(0, 30);
-        head[21] = chains.of(head[21]);
+        // Lines exist only when every name fits its column: a chain is one character.
+        head[21] = chains.of(std::string_view(&head[21], 1))[0];
         out += head;
         appendCoordinates(static_cast<double>(placed.x[a]), static_cast<double>(placed.y[a]),
                           static_cast<double>(placed.z[a]), out);

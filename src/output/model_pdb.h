@@ -17,4 +17,10 @@ namespace ostrel {
 std::string formatModel(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
                         const pdb_values& placed, const ChainRenaming& chains, const ModelRemarks& remarks);
 
+// The same complex as mmCIF, for names that do not fit the PDB columns: the
+// remarks as comment lines before the data block, then the atoms of model (the
+// receptor's, then the placed ligand's, its chains renamed).
+std::string formatModelMmcif(const pdb_values& model, const ChainRenaming& chains, const ModelRemarks& remarks,
+                             const std::string& blockName);
+
 }  // namespace ostrel

@@ -171,8 +171,10 @@ void panel(std::string& s, const PropensityPanel& p, const RoundAxis& axis, doub
             continue;
         }
         if (i > 0) line(s, xOf(i), y0, xOf(i), below, "#555555", " stroke-dasharray=\"4 3\"");
-        const char c = p.chain[i] == ' ' || p.chain[i] == '\0' ? '-' : p.chain[i];
-        text(s, xOf(i) + 3, y0 - 4, std::string("chain ") + c, "start", " font-size=\"12\" fill=\"#555555\"");
+        const std::string& c = p.chain[i];
+        const bool blank = c.empty() || c == " " || c[0] == '\0';
+        text(s, xOf(i) + 3, y0 - 4, "chain " + (blank ? std::string("-") : c), "start",
+             " font-size=\"12\" fill=\"#555555\"");
     }
 
     if (p.level >= 0) {

@@ -9,7 +9,7 @@ namespace ostrel {
 
 struct PropensityPanel {
     std::string title;
-    std::vector<char> chain;             // per residue
+    std::vector<std::string> chain;      // per residue, its chainName
     std::vector<std::string> label;      // per residue: the residue number with its insertion code
     std::vector<double> fraction;        // per residue, 0 to 1
     std::vector<std::uint8_t> highlight; // per residue: 1 draws the bar in the interface colour

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "output/interface_output.h"
+#include "values/energy_values.h"
 
 namespace ostrel {
 
@@ -47,7 +48,7 @@ std::string formatPropensityTable(const PropensityTableHead& head, const Propens
     }
     out += "\n# cutoff: ";
     appendFixed(out, static_cast<double>(head.cutoff), "%g");
-    out += "\n# energy column: " + (head.energyColumn > 0 ? std::to_string(head.energyColumn) : "none");
+    out += "\n# energy column: " + energyColumnText(head.energyColumn, head.zdock);
     out += "\n# top: " + (head.topN > 0 ? std::to_string(head.topN) : "all") + "\n";
     if (head.hasAuc) {
         out += "# ROC AUC against the native interface, receptor: " + aucText(head.receptorAuc) + "\n";

@@ -24,6 +24,7 @@ struct PropensityTableHead {
     std::int32_t topN = 0;                       // 0: all
     bool hasAuc = false;                         // with a native complex
     double receptorAuc = 0, ligandAuc = 0;
+    bool zdock = false;  // the energies are minus ZDOCK's scores
 };
 
 // One molecule's rows; fraction and nip may be empty (written as empty fields).

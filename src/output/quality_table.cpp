@@ -28,7 +28,9 @@ std::string formatQualityHead(const QualityHead& head) {
     out += head.ligandSuperposed ? "# lrmsd: receptor backbone after superposing the ligand (" + lig + " residues, " +
                                        rec + ")\n"
                                  : "# lrmsd: ligand backbone, the receptor fixed (" + rec + " residues, " + lig + ")\n";
-    return out + qualityColumns;
+    out += qualityColumns;
+    if (head.clusterColumn) out.insert(out.size() - 1, "\tcluster");
+    return out;
 }
 
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q, std::string& out) {
@@ -52,6 +54,12 @@ void formatQualityRow(std::int32_t conf, std::optional<float> energy, const Pose
     }
 }
 
+void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,
+                      std::optional<std::int32_t> clusterRank, std::string& out) {
+    formatQualityRow(conf, energy, q, out);
+    out.insert(out.size() - 1, "\t" + (clusterRank ? std::to_string(*clusterRank) : std::string()));
+}
+
 namespace {
 
 constexpr CapriClass bestFirst[] = {CapriClass::high, CapriClass::medium, CapriClass::acceptable,
@@ -59,8 +67,25 @@ constexpr CapriClass bestFirst[] = {CapriClass::high, CapriClass::medium, CapriC
 
 }  // namespace
 
+namespace {
+
+// "H of N acceptable or better (h high, m medium, a acceptable, i incorrect), best B"
+std::string classesOf(const TopClasses& top, const char* what) {
+    std::int32_t hits = 0;
+    std::string classes;
+    for (const CapriClass c : bestFirst) {
+        const std::int32_t n = top.counts[static_cast<std::size_t>(c)];
+        if (c != CapriClass::incorrect) hits += n;
+        classes += (classes.empty() ? "" : ", ") + std::to_string(n) + " " + capriName(c);
+    }
+    return std::to_string(hits) + " of " + std::to_string(top.considered) + what + " acceptable or better (" +
+           classes + "), best " + (top.best ? capriName(*top.best) : "none");
+}
+
+}  // namespace
+
 std::string formatQualitySummary(const ClassCounts& counts, const std::vector<TopClasses>& tops, bool byEnergy,
-                                 std::optional<ProteinAucs> aucs) {
+                                 std::optional<ProteinAucs> aucs, const CentreClasses* centres) {
     std::int64_t total = 0;
     for (const std::int64_t n : counts) total += n;
     std::string out = "# conformations: " + std::to_string(total) + "\n";
@@ -68,19 +93,21 @@ std::string formatQualitySummary(const ClassCounts& counts, const std::vector<To
         out += std::string("# ") + capriName(c) + ": " + std::to_string(counts[static_cast<std::size_t>(c)]) + "\n";
     }
     for (const TopClasses& top : tops) {
-        std::int32_t hits = 0;
-        std::string classes;
-        for (const CapriClass c : bestFirst) {
-            const std::int32_t n = top.counts[static_cast<std::size_t>(c)];
-            if (c != CapriClass::incorrect) hits += n;
-            classes += (classes.empty() ? "" : ", ") + std::to_string(n) + " " + capriName(c);
-        }
         // Fewer poses counted than the rank names: say so, not "of 50" under "top 100".
         const std::string counted =
             top.considered < top.rank ? " (" + std::to_string(top.considered) + " counted)" : "";
         out += "# top " + std::to_string(top.rank) + (byEnergy ? " by energy" : " in slot order") + counted + ": " +
-               std::to_string(hits) + " of " + std::to_string(top.considered) + " acceptable or better (" +
-               classes + "), best " + (top.best ? capriName(*top.best) : "none") + "\n";
+               classesOf(top, "") + "\n";
+    }
+    for (std::size_t i = 0; centres != nullptr && i < centres->tops.size(); ++i) {
+        const TopClasses& top = centres->tops[i];
+        const std::string clusters =
+            top.considered < top.rank ? "; " + std::to_string(top.considered) +
+                                            (top.considered == 1 ? " cluster" : " clusters")
+                                      : "";
+        out += "# top " + std::to_string(top.rank) + (top.rank == 1 ? " cluster (" : " clusters (") +
+               centres->clustering + clusters + "): " + classesOf(top, top.considered == 1 ? " centre" : " centres") +
+               "\n";
     }
     if (aucs) {
         out += "# ROC AUC of the propensity fraction against the native interface (residues with an atom closer "

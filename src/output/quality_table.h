@@ -25,6 +25,7 @@ struct QualityHead {
     bool ligandSuperposed = false;  // LRMSD: the receptor's backbone after superposing the ligand
     std::int32_t recResidues = 0;
     std::int32_t ligResidues = 0;
+    bool clusterColumn = false;  // with -cluster: a last column, the rank of the pose's cluster
 };
 
 inline constexpr const char* qualityColumns =
@@ -35,9 +36,13 @@ std::string formatQualityHead(const QualityHead& head);
 
 // Appends one row; energy is empty without -energy.
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q, std::string& out);
+// The same with the cluster column last: the rank of the pose's cluster, empty when unclustered.
+void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,
+                      std::optional<std::int32_t> clusterRank, std::string& out);
 
 // byEnergy: the ranks are by energy (with -energy), else in slot order.
+// centres, with -cluster: the best clusters' centres, after the ranks.
 std::string formatQualitySummary(const ClassCounts& counts, const std::vector<TopClasses>& tops, bool byEnergy,
-                                 std::optional<ProteinAucs> aucs);
+                                 std::optional<ProteinAucs> aucs, const CentreClasses* centres = nullptr);
 
 }  // namespace ostrel

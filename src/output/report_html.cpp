@@ -43,7 +43,7 @@ bool looksNumeric(const std::string& cell) {
 }
 
 // A file name as a link: relative to the report's folder, the characters a URL
-// path cannot hold written as %XX.
+// path cannot hold written as %XX; the text is the name without its folders.
 std::string link(const std::string& name) {
     std::string href;
     for (const char c : name) {
@@ -58,7 +58,7 @@ std::string link(const std::string& name) {
             href += hex[u & 15];
         }
     }
-    return "<a href=\"" + escaped(href) + "\">" + escaped(name) + "</a>";
+    return "<a href=\"" + escaped(href) + "\">" + escaped(name.substr(name.find_last_of('/') + 1)) + "</a>";
 }
 
 // The picture without its XML declaration: inline SVG in HTML takes none.
@@ -81,7 +81,10 @@ void table(std::string& h, const ReportTable& t) {
         h += "<tr>";
         for (std::size_t i = 0; i < row.size(); ++i) {
             const bool linked = static_cast<int>(i) == t.linkColumn && !row[i].empty();
-            h += looksNumeric(row[i]) ? "<td class=\"n\">" : "<td>";
+            // A file name stays on one line: it breaks at its hyphens otherwise.
+            h += linked                                                       ? "<td style=\"white-space:nowrap\">"
+                 : looksNumeric(row[i]) && static_cast<int>(i) != t.textColumn ? "<td class=\"n\">"
+                                                                               : "<td>";
             h += linked ? link(row[i]) : escaped(row[i]);
             h += "</td>";
         }

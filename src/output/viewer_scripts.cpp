@@ -63,6 +63,8 @@ double viewDistance(const ViewerCamera& c, double fovDegrees) {
     return 1.1 * c.radius / std::tan(halfAngle);
 }
 
+bool blankChain(const std::string& chain) { return chain.empty() || chain == " " || chain[0] == '\0'; }
+
 // PyMOL's resi: a minus sign would read as a range.
 std::string pymolNumber(const std::string& number) {
     return !number.empty() && number[0] == '-' ? "\\" + number : number;
@@ -71,12 +73,12 @@ std::string pymolNumber(const std::string& number) {
 std::string pymolPatch(const ViewerScene& scene) {
     std::string out;
     for (std::size_t i = 0; i < scene.patch.size();) {
-        const char chain = scene.patch[i].chain;
+        const std::string& chain = scene.patch[i].chain;
         std::string numbers;
         for (; i < scene.patch.size() && scene.patch[i].chain == chain; ++i) {
             numbers += (numbers.empty() ? "" : "+") + pymolNumber(scene.patch[i].number);
         }
-        const std::string chainText = chain == ' ' || chain == '\0' ? "\"\"" : std::string(1, chain);
+        const std::string chainText = blankChain(chain) ? "\"\"" : chain;
         out += (out.empty() ? "" : " or ") + std::string("(chain ") + chainText + " and resi " + numbers + ")";
     }
     return "receptor and (" + out + ")";
@@ -85,12 +87,12 @@ std::string pymolPatch(const ViewerScene& scene) {
 std::string chimeraxPatch(const ViewerScene& scene) {
     std::string out = "#1";
     for (std::size_t i = 0; i < scene.patch.size();) {
-        const char chain = scene.patch[i].chain;
+        const std::string& chain = scene.patch[i].chain;
         std::string numbers;
         for (; i < scene.patch.size() && scene.patch[i].chain == chain; ++i) {
             numbers += (numbers.empty() ? "" : ",") + scene.patch[i].number;
         }
-        out += (chain == ' ' || chain == '\0' ? std::string() : "/" + std::string(1, chain)) + ":" + numbers;
+        out += (blankChain(chain) ? std::string() : "/" + chain) + ":" + numbers;
     }
     return out;
 }

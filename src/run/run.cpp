@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/pose_contacts.h"
 #include "core/allocate.h"
 #include "core/error.h"
 #include "io/file_io.h"
@@ -27,6 +28,7 @@
 #include "geometry/pose_placement.h"
 #include "geometry/rigid_placement.h"
 #include "geometry/pose_motion.h"
+#include "io/structure_io.h"
 #include "geometry/rotation.h"
 #include "geometry/zdock_motion.h"
 
@@ -108,12 +110,13 @@ void checkOutputPlaces(const RunSettings& settings) {
     if (!settings.modelsDir.empty()) checkWritableDirectory(settings.modelsDir);
 }
 
-void checkOutputIsNoInput(const RunSettings& settings) {
+void checkOutputIsNoInput(const RunSettings& settings, const pdb_values& pdbL) {
     if (settings.constructPDB == 0) return;
-    const std::string output = pdbPath(settings.outputPDB, settings.ligand);
-    for (const std::string& input : {pdbPath(settings.pdbDir, settings.receptor),
-                                     pdbPath(settings.pdbDir, settings.ligand), settings.dockingFile}) {
-        if (sameFile(output, input)) {
+    const std::string output = structureOutputPath(pdbL, pdbPath(settings.outputPDB, settings.ligand));
+    for (const std::string& input : {structurePath(settings.pdbDir, settings.receptor),
+                                     structurePath(settings.pdbDir, settings.ligand), settings.dockingFile,
+                                     settings.nativeFile}) {
+        if (!input.empty() && sameFile(output, input)) {
             fail("Refusing to write the placed ligand to " + output + ": it is the input file " + input + "\n");
         }
     }
@@ -315,10 +318,19 @@ RigidMotion motionOfConformation(const PoseSource& poses, const pdb_values& pdbR
     return poseMotion(pdbL, pdbR, poseOf(poses.dock, n, ref.alpha, ref.beta, ref.gamma));
 }
 
+// The receptor residues the search marked, ascending: its final list holds them all.
+void interfaceResidues(const InterfaceWork& work, std::vector<std::int32_t>& list) {
+    list.clear();
+    for (std::int32_t i = 0; i < work.nbCandR; ++i) {
+        const residue* r = work.t_candidateR[static_cast<std::size_t>(i)];
+        if (r->isCandidate == 1) list.push_back(static_cast<std::int32_t>(r - work.recResidues.data()));
+    }
+}
+
 void runWorker(RunState& state, const docking_results& dock_res, const pdb_values& pdbR,
                const InterfaceIndex& interfaceIndex, const pdb_values& pdbL, const PoseSource& poses,
                const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses,
-               std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
+               const PoseContactsReference* contactsRef, std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
     try {
         const RunSettings& settings = state.settings();
         const bool files = settings.format != OutputFormat::table;
@@ -327,6 +339,9 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
         std::vector<std::size_t> rowsOf;  // per analysis: its ordered file, or a spare text
         std::string spare;
         bool everyAtom = false;  // some consumer reads atoms it does not ask for
+        PoseContactsWork contactsWork;
+        std::vector<ResiduePair> contacts;
+        std::vector<std::int32_t> recInterface;
         for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
             consumers.push_back(analysis->makeConsumer());
             rowsOf.push_back(state.fileOf(analysis.get()));
@@ -347,12 +362,19 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
                 if (dock_res.listed[static_cast<std::size_t>(n)] != 0) {
                     const RigidMotion motion = motionOfConformation(poses, pdbR, pdbL, n);
                     if (everyAtom) w.placement.all();
+                    if (contactsRef != nullptr) {
+                        interfaceResidues(w.work, recInterface);
+                        poseContacts(*contactsRef, pdbR, w.placement.placed(), recInterface,
+                                     placedLigandSpheres(w.work), contactsWork, contacts, &w.placement,
+                                     nearLigandResidues(w.work));
+                    }
                     const PoseView pose{n,
                                         dock_res.listEner[static_cast<std::size_t>(n)],
                                         w.placement.placed(),
                                         w.work.recResidues,
                                         placedLigandSpheres(w.work),
                                         &motion,
+                                        contactsRef != nullptr ? &contacts : nullptr,
                                         &w.placement,
                                         nearLigandResidues(w.work)};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
@@ -404,17 +426,24 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
     std::optional<InterfaceIndex> made;
     if (index == nullptr) made = makeRunIndex(settings, pdbR, pdbL);
     const InterfaceIndex& interfaceIndex = index != nullptr ? *index : *made;
+    // One computation of a pose's contacts serves every analysis that uses them.
+    std::optional<PoseContactsReference> contactsRef;
+    if (std::any_of(analyses.begin(), analyses.end(), [](const auto& a) { return a->usesPoseContacts(); })) {
+        contactsRef = makePoseContactsReference(pdbR, pdbL, settings.cutoff);
+    }
     RunState state(settings, range, chunk, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
     if (workers == 1 && !RunState::showsProgress()) {
         // One worker and no progress line to draw: no thread to start and wait for.
-        runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, poses, range, analyses, consumers[0]);
+        runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, poses, range, analyses,
+                  contactsRef ? &*contactsRef : nullptr, consumers[0]);
     } else {
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {
             threads.emplace_back([&, i] {
-                runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, poses, range, analyses, consumers[i]);
+                runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, poses, range, analyses,
+                          contactsRef ? &*contactsRef : nullptr, consumers[i]);
             });
         }
         state.wait(workers);
@@ -435,7 +464,7 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
         // Each conformation's file would replace the one before: only the last is left.
         pdb_values placed = newPlacedCopy(pdbL);
         placeConformation(poses, pdbR, pdbL, range.slot(total - 1), placed);
-        writePDB(placed, settings.outputPDB, settings.ligand);
+        writeStructure(placed, pdbPath(settings.outputPDB, settings.ligand), OpenReport::plain);
     }
 }
 

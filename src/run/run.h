@@ -37,8 +37,9 @@ ConformationRange selectConformations(const RunSettings& settings, const docking
 // -outputPDB when given) that is not an existing, writable directory.
 void checkOutputPlaces(const RunSettings& settings);
 
-// Refuses (status 1) a placed-ligand output that is one of the input files.
-void checkOutputIsNoInput(const RunSettings& settings);
+// Refuses (status 1) a placed-ligand output (PDB, or mmCIF when the ligand's
+// names do not fit PDB columns) that is one of the input files.
+void checkOutputIsNoInput(const RunSettings& settings, const pdb_values& pdbL);
 
 // Places the ligand for every selected conformation and writes what the
 // settings ask for. The reference angles are computed here, once. With zdock,

@@ -42,11 +42,16 @@ void writeRunReport(const RunSettings& settings, const std::vector<std::string>&
     std::int64_t listed = 0, counted = 0;
     for (const std::uint8_t l : dock_res.listed) listed += l;
     for (std::int64_t i = 0; i < range.size(); ++i) counted += dock_res.listed[static_cast<std::size_t>(range.slot(i))];
-    report.counts = {
-        {"slots of the docking file (0 to the largest conformation number)", std::to_string(dock_res.nbConf)},
-        {"conformations the docking file lists", std::to_string(listed)},
-        {"slots processed", std::to_string(range.size())},
-        {"conformations counted (processed and listed)", std::to_string(counted)}};
+    if (settings.zdock) {  // poses 1 to N, no slot 0
+        report.counts = {{"poses in ZDOCK's output", std::to_string(listed)},
+                         {"poses processed and counted", std::to_string(counted)}};
+    } else {
+        report.counts = {
+            {"slots of the docking file (0 to the largest conformation number)", std::to_string(dock_res.nbConf)},
+            {"conformations the docking file lists", std::to_string(listed)},
+            {"slots processed", std::to_string(range.size())},
+            {"conformations counted (processed and listed)", std::to_string(counted)}};
+    }
     if (settings.format != OutputFormat::files) {
         const std::string table = tableFileName(settings);
         report.files.push_back({table.substr(table.find_last_of('/') + 1), "the interface of every processed slot"});

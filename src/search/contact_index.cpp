@@ -30,12 +30,7 @@ std::int32_t cellOf(double v, double origin, double size, std::int32_t dim) {
 bool finite(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
 bool accepts(ContactRule rule, float d, float ax, float ay, float az, float lx, float ly, float lz) {
-    if (rule == ContactRule::withinSingle) return atomDistance(ax - lx, ay - ly, az - lz) <= d;
-    const double dx = static_cast<double>(ax) - static_cast<double>(lx);
-    const double dy = static_cast<double>(ay) - static_cast<double>(ly);
-    const double dz = static_cast<double>(az) - static_cast<double>(lz);
-    const double dd = static_cast<double>(d);
-    return dx * dx + dy * dy + dz * dz < dd * dd;
+    return pairUnder({d, rule}, ax, ay, az, lx, ly, lz);
 }
 
 // Calls visit(receptor residue, l) for every accepted pair of ligand atom

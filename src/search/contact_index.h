@@ -11,6 +11,7 @@
 
 #include "core/struct.h"
 #include "geometry/pose_placement.h"
+#include "search/distance.h"
 #include "search/spheres.h"
 
 namespace ostrel {
@@ -26,6 +27,17 @@ struct ContactQuery {
     float distance = 10.0f;  // Å; above the index's maxDistance too, at the cost of more cells
     ContactRule rule = ContactRule::withinSingle;
 };
+
+// Whether receptor atom a and ligand atom l are a pair under the query: the
+// one decision every query of this layer takes.
+inline bool pairUnder(ContactQuery query, float ax, float ay, float az, float lx, float ly, float lz) {
+    if (query.rule == ContactRule::withinSingle) return atomDistance(ax - lx, ay - ly, az - lz) <= query.distance;
+    const double dx = static_cast<double>(ax) - static_cast<double>(lx);
+    const double dy = static_cast<double>(ay) - static_cast<double>(ly);
+    const double dz = static_cast<double>(az) - static_cast<double>(lz);
+    const double dd = static_cast<double>(query.distance);
+    return dx * dx + dy * dy + dz * dz < dd * dd;
+}
 
 // Per atom: 1 takes part in the search, 0 is left out (one location per atom, say).
 using AtomMask = std::vector<std::uint8_t>;

@@ -28,6 +28,7 @@ struct ContactMap {
     std::int32_t firstConf = -1, lastConf = -1;  // the lowest and highest counted slot; -1: none
     std::int32_t energyColumn = 0;               // 0: none
     std::int32_t topN = 0;                       // 0: all
+    bool zdock = false;                          // the energies are minus ZDOCK's scores
     std::vector<ContactCount> pairs;             // in the table's order: count down, then receptor, then ligand residue
     bool hasNative = false;
     std::vector<ContactPair> native;  // the native contacts, outlined in the picture

@@ -24,6 +24,7 @@ struct FunnelPlot {
     std::vector<FunnelPoint> points;  // any order
     std::int32_t markedConf = -1;     // the pose drawn ringed: the best against the native; -1: none
     std::string markedNote;           // the legend's words for it
+    std::string centreNote;           // the legend's words for the cluster centres; empty: the writer's own
 };
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -35,12 +36,14 @@ struct PoseQuality {
 };
 
 // A chain letter as messages and comment lines show it: the letter, or "blank".
-inline std::string chainLabel(char chain) { return chain == ' ' || chain == '\0' ? "blank" : std::string(1, chain); }
+inline std::string chainLabel(const std::string& chain) {
+    return chain.empty() || chain == " " || chain[0] == '\0' ? "blank" : chain;
+}
 
 // How one chain of the ligand was aligned with one of the native file.
 struct ChainAlignment {
-    char ligandChain = ' ';
-    char nativeChain = ' ';
+    std::string ligandChain = " ";  // whole chain names
+    std::string nativeChain = " ";
     std::int32_t ligandResidues = 0;
     std::int32_t nativeResidues = 0;
     std::int32_t aligned = 0;     // residue pairs
@@ -59,6 +62,12 @@ struct TopClasses {
     std::int32_t considered = 0;  // n, or fewer when fewer poses were counted
     std::array<std::int32_t, 4> counts{};
     std::optional<CapriClass> best;
+};
+
+// Classes among the centres of a clustering's best clusters.
+struct CentreClasses {
+    std::string clustering;        // the method and its ranking: "fcc, ranked by energy"
+    std::vector<TopClasses> tops;  // considered: the clusters there are, up to the rank
 };
 
 // Conformations per class, indexed by CapriClass.

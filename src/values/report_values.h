@@ -19,7 +19,10 @@ struct ReportTable {
     std::string caption;
     std::vector<std::string> columns;
     std::vector<std::vector<std::string>> rows;
-    int linkColumn = -1;  // the column whose cells are file names to link (a cluster's model file); -1: none
+    // The column whose cells are file names to link (a cluster's model file, its
+    // path from the page's folder; the link shows the name alone); -1: none.
+    int linkColumn = -1;
+    int textColumn = -1;  // a column of text, left-aligned even where a cell looks like a number; -1: none
     bool sortable = false;
 };
 

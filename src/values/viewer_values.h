@@ -12,8 +12,8 @@ namespace ostrel {
 
 // A residue as the viewers select it: chain and number with its insertion code.
 struct ViewerResidue {
-    char chain = ' ';
-    std::string number;  // "52", "52A", "-3"
+    std::string chain = " ";  // the whole chain name
+    std::string number;       // "52", "52A", "-3"
 };
 
 // Looking at the scene from outside along -axes[2]: rows are the camera's x

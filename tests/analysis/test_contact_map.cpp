@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "analysis/contact_map.h"
+#include "analysis/contact_map_analysis.h"
 #include "analysis/contact_merge.h"
+#include "analysis/pose_contacts.h"
+#include "core/allocate.h"
+#include "geometry/rotation.h"
+#include "io/docking_io.h"
+#include "io/structure_io.h"
 #include "output/contact_table.h"
+#include "run/run.h"
 #include "test_molecule.h"
 #include "test_util.h"
 
@@ -35,6 +42,52 @@ TEST(ContactMap, CountsAddUpAndSortByCountThenResidues) {
     EXPECT_EQ(map.pairs[2].pair, (ContactPair{1, 1}));
     EXPECT_TRUE(map.hasNative);
     EXPECT_EQ(map.title, "Contact map of R (receptor) and L (ligand) over 4 conformations");
+}
+
+// A run's counts: every counted pose's contacts (as the maps of cubes find
+// them, pose by pose, apart from the run), once, whatever the workers; a slot
+// the docking file does not list is not counted.
+TEST(ContactMapAnalysis, CountsEveryCountedPoseOnceWhateverTheWorkers) {
+    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
+    docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/scored/docking.txt");
+    dock.listed[7] = 0;
+    float ra = 0, rb = 0, rg = 0;
+    getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+    const PoseContactsReference ref = makePoseContactsReference(rec, lig);
+    PoseContactsWork work;
+    std::vector<ResiduePair> pairs;
+    pdb_values placed = allocate_placedCopy(lig);
+    ContactCounts want;
+    for (std::int32_t n = 1; n <= 60; ++n) {
+        if (n == 7) continue;
+        rotate_quill(lig, rec, poseOf(dock, n, ra, rb, rg), placed);
+        poseContacts(ref, placed, work, pairs);
+        addPoseContacts(want, n, contactPairsOf(pairs));
+    }
+    ASSERT_GT(want.pairs.size(), 300u);
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        test::TempDir out;
+        RunSettings s;
+        s.outputDir = out.str();
+        s.receptor = "3hsy_A";
+        s.ligand = "3hsy_B";
+        s.format = OutputFormat::table;
+        s.firstConf = 1;
+        s.lastConf = 60;
+        s.nbThreads = threads;
+        std::vector<std::unique_ptr<RunAnalysis>> analyses;
+        analyses.push_back(std::make_unique<ContactMapAnalysis>(s, rec, lig));
+        runConformations(s, dock, rec, lig, selectConformations(s, dock), analyses);
+        const ContactCounts& got = static_cast<const ContactMapAnalysis&>(*analyses[0]).counts();
+        EXPECT_EQ(got.nbConf, 59);
+        EXPECT_EQ(got.firstConf, 1);
+        EXPECT_EQ(got.lastConf, 60);
+        EXPECT_EQ(got.pairs, want.pairs);
+        EXPECT_TRUE(test::fs::exists(out.file("3hsy_A-3hsy_B_contacts.tsv")));
+        EXPECT_TRUE(test::fs::exists(out.file("3hsy_A-3hsy_B_contacts.svg")));
+    }
 }
 
 // Two residues per molecule, the second of the receptor with an insertion code.
@@ -174,6 +227,14 @@ TEST(ContactMerge, SumsOneTablePerChunk) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(test::errorOf([&] { sumContactTables(p.rec, p.lig, c.tables, chunks, c.energy); }).message, c.err);
     }
+    // The best N of one run, with that run's propensity table alone, is that run's map.
+    const std::vector<ChunkRun> bestRun = {{"top.tsv", 5, 1, 9, "5"}};
+    EXPECT_EQ(sumContactTables(p.rec, p.lig, {top}, bestRun, "11").nbConf, 5);
+    EXPECT_EQ(test::errorOf([&] { sumContactTables(p.rec, p.lig, {top}, {{"all.tsv", 5, 1, 9, "all"}}, "11"); })
+                  .message,
+              top + ": no propensity table of the same run (5 conformations counted, slots 1-9, the best 5)\n");
+    EXPECT_EQ(test::errorOf([&] { sumContactTables(p.rec, p.lig, {first}, bestRun, "11"); }).message,
+              first + ": no propensity table of the same run (5 conformations counted, slots 1-9)\n");
     EXPECT_TRUE(isContactTable("out/R-L_contacts.tsv"));
     EXPECT_FALSE(isContactTable("out/R-L_propensity.tsv"));
 }

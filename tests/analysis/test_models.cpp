@@ -17,17 +17,17 @@ pdb_values withChains(const std::string& chains) {
 TEST(Models, LigandChainsTheReceptorUsesGetTheFirstFreeLetters) {
     struct Case {
         std::string rec, lig;
-        std::vector<std::pair<char, char>> renamed;
+        std::vector<std::pair<std::string, std::string>> renamed;
     };
     std::string upper;
     for (char c = 'A'; c <= 'Z'; ++c) upper += c;
     const Case cases[] = {
         {"AB", "CD", {}},
-        {"A", "A", {{'A', 'B'}}},
-        {"AB", "BA", {{'B', 'C'}, {'A', 'D'}}},
-        {"AC", "AB", {{'A', 'D'}}},  // B stays the ligand's: no letter twice
-        {"  ", " ", {{' ', 'A'}}},
-        {upper, "AZ", {{'A', 'a'}, {'Z', 'b'}}},
+        {"A", "A", {{"A", "B"}}},
+        {"AB", "BA", {{"B", "C"}, {"A", "D"}}},
+        {"AC", "AB", {{"A", "D"}}},  // B stays the ligand's: no letter twice
+        {"  ", " ", {{" ", "A"}}},
+        {upper, "AZ", {{"A", "a"}, {"Z", "b"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rec + "|" + c.lig);
@@ -37,7 +37,7 @@ TEST(Models, LigandChainsTheReceptorUsesGetTheFirstFreeLetters) {
     for (char c = 'a'; c <= 'z'; ++c) every += c;
     for (char c = '0'; c <= '9'; ++c) every += c;
     EXPECT_EQ(chainRenaming(withChains(every.substr(1)), withChains("B")).renamed,
-              (std::vector<std::pair<char, char>>{{'B', 'A'}}));
+              (std::vector<std::pair<std::string, std::string>>{{"B", "A"}}));
     const Error error = test::errorOf([&] { chainRenaming(withChains(every), withChains("B")); });
     EXPECT_EQ(error.status, exitFailure);
     EXPECT_EQ(error.message, "Cannot write the models: no chain letter is left for ligand chain B, which the receptor uses too\n");
@@ -45,9 +45,9 @@ TEST(Models, LigandChainsTheReceptorUsesGetTheFirstFreeLetters) {
 
 TEST(Models, OneLineTellsOfTheRenaming) {
     EXPECT_EQ(chainRenamingWarning({}), "");
-    EXPECT_EQ(chainRenamingWarning({{{'A', 'B'}}}),
+    EXPECT_EQ(chainRenamingWarning({{{"A", "B"}}}),
               "In the models, ligand chain A is written as B: the receptor has chain A too\n");
-    EXPECT_EQ(chainRenamingWarning({{{'A', 'C'}, {'B', 'D'}}}),
+    EXPECT_EQ(chainRenamingWarning({{{"A", "C"}, {"B", "D"}}}),
               "In the models, ligand chains A, B are written as C, D: the receptor has chains A, B too\n");
 }
 

@@ -1,14 +1,19 @@
 // A pose's 5 Å residue contacts against every atom pair tried by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 
 #include "analysis/atom_locations.h"
 #include "analysis/pose_contacts.h"
+#include "core/allocate.h"
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
+#include "search/interface.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -69,6 +74,73 @@ TEST(PoseContacts, EqualTheContactsFoundByHand) {
         }
         EXPECT_GT(touching, 30);
     }
+}
+
+// Culled by the receptor interface the search marked at the run's cutoff, or,
+// when that cutoff leaves no room for the roundings, by the maps: the same
+// contacts either way.
+TEST(PoseContacts, TheInterfaceCullsNothingThatCounts) {
+    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/scored/docking.txt");
+    const std::pair<std::string, float> ligands[] = {{OSTREL_EXAMPLES "/3hsy_B.pdb", 0.0f},
+                                                     {OSTREL_FIXTURES "/1a1p_hydrogens.pdb", 16.0f}};
+    for (const auto& [ligPath, closer] : ligands) {
+        LineReader lines = LineReader::openFile(ligPath);
+        const pdb_values lig = parsePDB(lines);
+        float ra = 0, rb = 0, rg = 0;
+        getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+        std::vector<pdb_values> placed;
+        std::vector<std::vector<ResiduePair>> want;
+        int touching = 0;
+        for (std::int32_t n = 1; n < dock.nbConf; n += 11) {
+            Pose pose = poseOf(dock, n, ra, rb, rg);
+            pose.R -= closer;
+            placed.push_back(allocate_placedCopy(lig));
+            rotate_quill(lig, rec, pose, placed.back());
+            want.push_back(contactsByHand(rec, placed.back()));
+            touching += want.back().empty() ? 0 : 1;
+        }
+        EXPECT_GT(touching, 15);
+        for (const float cutoff : {10.0f, 6.0f, 5.0f}) {
+            SCOPED_TRACE(ligPath + " at " + std::to_string(cutoff));
+            const PoseContactsReference ref = makePoseContactsReference(rec, lig, cutoff);
+            EXPECT_EQ(ref.interfaceHolds, cutoff > 5);
+            const InterfaceIndex index = makeInterfaceIndex(rec, lig, cutoff);
+            InterfaceWork search = makeInterfaceWork(rec);
+            PoseContactsWork work;
+            std::vector<ResiduePair> pairs;
+            std::vector<std::int32_t> interface;
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                SCOPED_TRACE(i);
+                findInterface(rec, &index, placed[i], search, cutoff);
+                interface.clear();
+                for (std::size_t r = 0; r < search.recResidues.size(); ++r) {
+                    if (search.recResidues[r].isCandidate == 1) interface.push_back(static_cast<std::int32_t>(r));
+                }
+                poseContacts(ref, rec, placed[i], interface, placedLigandSpheres(search), work, pairs);
+                ASSERT_EQ(pairs, want[i]);
+            }
+        }
+    }
+}
+
+// The interface marks may cull only with room for the roundings above 5 Å,
+// and only for finite coordinates of a size whose roundings are known.
+TEST(PoseContacts, InterfaceHoldsContactsWithRoomToSpare) {
+    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
+    const struct {
+        float cutoff;
+        bool holds;
+    } cases[] = {{4.0f, false}, {5.0f, false}, {std::nextafter(5.0f, 6.0f), false}, {5.01f, true}, {10.0f, true},
+                 {100.0f, true}};
+    for (const auto& c : cases) EXPECT_EQ(interfaceHoldsContacts(rec, lig, c.cutoff), c.holds) << c.cutoff;
+    pdb_values far = lig, odd = lig;
+    far.x[7] = 2e5f;
+    odd.z[3] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(interfaceHoldsContacts(rec, far, 10.0f));
+    EXPECT_FALSE(interfaceHoldsContacts(odd, lig, 10.0f));
+    EXPECT_FALSE(makePoseContactsReference(rec, lig).interfaceHolds);  // poses without marks
 }
 
 TEST(PoseContacts, LeaveOutHydrogensAndLesserLocationsAndCountStrictlyBelowFive) {

@@ -9,6 +9,7 @@
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "search/interface.h"
 #include "test_molecule.h"
 #include "test_pose.h"

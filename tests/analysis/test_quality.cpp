@@ -119,9 +119,9 @@ TEST(Quality, NearResidueShortcutChangesNothing) {
     const RealCase c = realCases()[0];
     const Structure rec = fromFile(c.rec), lig = fromFile(c.lig), native = fromFile(c.native);
     const QualityReference ref = referenceOf(rec, lig, native);
-    ASSERT_FALSE(ref.nearGrid.everywhere);
+    ASSERT_FALSE(ref.near.residueGrid.everywhere);
     QualityReference literal = ref;
-    literal.nearGrid.everywhere = true;
+    literal.near.residueGrid.everywhere = true;
     const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/scored/docking.txt");
     float ra = 0, rb = 0, rg = 0;
     getAnglesFromCA1andCA5_quill(lig.pdb, ra, rb, rg);

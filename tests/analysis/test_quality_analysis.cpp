@@ -5,6 +5,7 @@
 #include "analysis/quality_analysis.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "run/run.h"
 #include "test_util.h"
 

@@ -65,5 +65,30 @@ TEST(QualitySummary, TopClassesCountTheBestRanks) {
     EXPECT_FALSE(none[0].best.has_value());
 }
 
+// The ranks asked for, and the best clusters' centres at 1, 5 and 10.
+TEST(QualitySummary, TopClassesAtOtherRanksAndOfCentres) {
+    QualitySummary summary;
+    for (std::int32_t conf = 1; conf <= 7; ++conf) {
+        summary.add({static_cast<float>(-conf), conf, conf == 3 ? CapriClass::high : CapriClass::incorrect});
+    }
+    const std::vector<TopClasses> tops = topClasses(summary, {1, 5, 10, 100});
+    ASSERT_EQ(tops.size(), 4u);
+    EXPECT_EQ(tops[0].best, CapriClass::incorrect);  // conformation 7, the lowest energy
+    EXPECT_EQ(tops[1].rank, 5);
+    EXPECT_EQ(tops[1].considered, 5);
+    EXPECT_EQ(tops[1].counts, (std::array<std::int32_t, 4>{4, 0, 0, 1}));
+    EXPECT_EQ(tops[2].considered, 7);
+
+    const std::vector<TopClasses> centres =
+        topCentreClasses({CapriClass::acceptable, CapriClass::incorrect, CapriClass::incorrect, CapriClass::incorrect,
+                          CapriClass::incorrect, CapriClass::medium});
+    ASSERT_EQ(centres.size(), 3u);
+    EXPECT_EQ(centres[0].best, CapriClass::acceptable);
+    EXPECT_EQ(centres[1].considered, 5);
+    EXPECT_EQ(centres[1].best, CapriClass::acceptable);  // the medium centre is 6th
+    EXPECT_EQ(centres[2].considered, 6);
+    EXPECT_EQ(centres[2].best, CapriClass::medium);
+}
+
 }  // namespace
 }  // namespace ostrel

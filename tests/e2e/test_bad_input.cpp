@@ -123,10 +123,15 @@ TEST(BadInput, Table) {
     const std::vector<Row> rows = {
         {"the inputs as they are", [](Inputs&, auto&) {}, 0, banner + ok, "", slots01},
         {"missing receptor", [](Inputs&, auto& a) { setArg(a, "-rec", "nothere"); }, 1,
-         "Computing nothere and lig ...\n", "No such file : {in}/nothere.pdb\n", {}},
+         "Computing nothere and lig ...\n",
+         "No such file : {in}/nothere.pdb\n(nor nothere.pdb.gz, nothere.cif, nothere.cif.gz, nothere.mmcif or "
+         "nothere.mmcif.gz)\n",
+         {}},
         {"receptor named with its extension",
          [](Inputs&, auto& a) { setArg(a, "-rec", "rec.pdb"); }, 1, "Computing rec.pdb and lig ...\n",
-         "No such file : {in}/rec.pdb.pdb\n({in}/rec.pdb exists: give the name without \".pdb\", as rec)\n", {}},
+         "No such file : {in}/rec.pdb.pdb\n(nor rec.pdb.pdb.gz, rec.pdb.cif, rec.pdb.cif.gz, rec.pdb.mmcif or "
+         "rec.pdb.mmcif.gz)\n({in}/rec.pdb exists: give the name without \".pdb\", as rec)\n",
+         {}},
         {"missing docking file", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in + "/none.txt"); }, 1, stop,
          "No such file : {in}/none.txt\n", {}},
         {"docking file is a directory", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in); }, 1, stop,
@@ -174,14 +179,21 @@ TEST(BadInput, Table) {
         {"coordinate overflow marker",
          [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 38) + "********" + atom.substr(46)); }, 1,
          stop, "{in}/rec.pdb:1: coordinate in columns 39-46 is not a number: \"********\"\n", {}},
-        {"mmCIF saved as .pdb",
+        // Read by its content: an mmCIF file is mmCIF whatever its name.
+        {"mmCIF saved as .pdb, its loop naming one column",
          [](Inputs& s, auto&) {
              writeFile(s.in + "/rec.pdb", "data_3HSY\nloop_\n_atom_site.group_PDB\n"
                                           "ATOM   1    N N   . MET A 1 1 ? 27.340 24.430 2.614 1.00 9.67 ? 1 MET A N 1\n");
          },
+         1, stop, "{in}/rec.pdb: _atom_site has no Cartn_x column\n", {}},
+        {"mmCIF rows without their data_ line",
+         [](Inputs& s, auto&) {
+             writeFile(s.in + "/rec.pdb", "loop_\n_atom_site.group_PDB\n"
+                                          "ATOM   1    N N   . MET A 1 1 ? 27.340 24.430 2.614 1.00 9.67 ? 1 MET A N 1\n");
+         },
          1, stop,
-         "{in}/rec.pdb:4: coordinate in columns 31-38 is not a number: \"? 27.340\" (this looks like mmCIF; Ostrel "
-         "reads PDB format)\n",
+         "{in}/rec.pdb:3: coordinate in columns 31-38 is not a number: \"? 27.340\" (this looks like an mmCIF row, "
+         "but the file does not start with the data_ line of mmCIF)\n",
          {}},
         {"byte-order marks before a structure and the docking file",
          [](Inputs& s, auto&) {

@@ -3,6 +3,7 @@
 // reader such as Biopython or DockQ takes, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -201,6 +202,77 @@ TEST(ClusterRun, LigandChainsTheReceptorUsesAreRenamed) {
         }
     }
     EXPECT_EQ(ter, 2u);
+}
+
+// An mmCIF structure whose chain name no PDB column holds: the model is mmCIF,
+// the receptor's atoms and then the placed ligand's, its colliding chain renamed.
+TEST(ClusterRun, ModelsOfWideNamesAreMmcif) {
+    TempDir pdb, out, models, placed;
+    // Author chain AA1 in both: the last-but-one field of every atom row.
+    auto widened = [](const std::string& text) {
+        std::string result;
+        for (const std::string& line : lines(text)) {
+            std::vector<std::string> tokens;
+            std::istringstream in(line);
+            for (std::string t; in >> t;) tokens.push_back(t);
+            if (tokens.size() < 18 || tokens[0].find_first_not_of("0123456789") != std::string::npos) {
+                result += line + "\n";
+                continue;
+            }
+            tokens[tokens.size() - 2] = "AA1";
+            for (std::size_t i = 0; i < tokens.size(); ++i) result += (i == 0 ? "" : " ") + tokens[i];
+            result += "\n";
+        }
+        return result;
+    };
+    test::writeFile(pdb.file("rec.cif"), widened(readFile(OSTREL_FIXTURES "/mmcif/3hsy_A.cif")));
+    test::writeFile(pdb.file("lig.cif"), widened(readFile(OSTREL_FIXTURES "/mmcif/3hsy_B.cif")));
+    const test::RunResult r = runOstrel(
+        out.str(), {"-dockingFile", OSTREL_EXAMPLES "/docking.txt", "-pdbDir", pdb.str(), "-rec", "rec", "-lig", "lig",
+                    "-o", out.str(), "-format", "table", "-pose", "2", "-models", models.str(), "-outputPDB",
+                    placed.str()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "In the models, ligand chain AA1 is written as A: the receptor has chain AA1 too\n");
+    EXPECT_EQ(test::listDir(models.str()), std::vector<std::string>{"rec-lig_2.cif"});
+    const std::string model = readFile(models.file("rec-lig_2.cif"));
+    EXPECT_EQ(model.substr(0, model.find("data_")),
+              "# conformation 2\n# ligand chain AA1 written as A\n");
+    // Read back by the tool itself: every atom, chains AA1 then A, the ligand where -outputPDB puts it.
+    test::writeFile(out.file("model.cif"), model);
+    const test::RunResult back = runOstrel(
+        out.str(), {"-dockingFile", OSTREL_EXAMPLES "/docking.txt", "-pdbDir", out.str(), "-rec", "model", "-lig",
+                    "model", "-o", out.str(), "-format", "table", "-pose", "1"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    const std::string placedLigand = readFile(placed.file("lig.cif"));
+    std::vector<std::string> columns;  // the atom_site loop's column names, in order
+    std::size_t atoms = 0, ligandAtoms = 0;
+    for (const std::string& line : lines(model)) {
+        if (line.rfind("_atom_site.", 0) == 0) columns.push_back(line.substr(11));
+        if (line.rfind("ATOM", 0) != 0) continue;
+        auto column = [&](const char* name) {
+            return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin());
+        };
+        ++atoms;
+        std::vector<std::string> tokens;
+        std::istringstream in(line);
+        for (std::string t; in >> t;) tokens.push_back(t);
+        ASSERT_EQ(tokens.size(), columns.size()) << line;
+        ASSERT_LT(column("auth_asym_id"), tokens.size());
+        ASSERT_LT(column("Cartn_x") + 2, tokens.size());
+        const std::string chain = tokens[column("auth_asym_id")];
+        if (chain == "A") {
+            ++ligandAtoms;
+            // x, y and z as the placed ligand's file has them.
+            const std::size_t x = column("Cartn_x");
+            const std::string xyz = " " + tokens[x] + " " + tokens[x + 1] + " " + tokens[x + 2] + " ";
+            EXPECT_NE(placedLigand.find(xyz), std::string::npos) << line;
+        } else {
+            EXPECT_EQ(chain, "AA1");
+            EXPECT_EQ(ligandAtoms, 0u);
+        }
+    }
+    EXPECT_EQ(atoms, 2851u + 3027u);
+    EXPECT_EQ(ligandAtoms, 3027u);
 }
 
 TEST(ClusterRun, Refusals) {

@@ -89,8 +89,8 @@ TEST(PicturesRun, ReportGathersWhatTheRunWrote) {
         std::size_t pictures;
         bool propensity, quality;
     } cases[] = {
-        {"both", {"-energy", "11", "-propensity", "-native", native}, 2, true, true},
-        {"propensity", {"-propensity"}, 1, true, false},
+        {"both", {"-energy", "11", "-propensity", "-native", native}, 3, true, true},
+        {"propensity", {"-propensity"}, 2, true, false},
         {"quality", {"-native", native, "-range", "1-40"}, 1, false, true},
     };
     for (const Case& c : cases) {
@@ -107,6 +107,9 @@ TEST(PicturesRun, ReportGathersWhatTheRunWrote) {
         EXPECT_EQ(occurrences(html, "<script"), 1u);
         EXPECT_EQ(html.find("<section id=\"propensity\">") != std::string::npos, c.propensity);
         EXPECT_EQ(html.find("<section id=\"quality\">") != std::string::npos, c.quality);
+        // The contact map comes with the propensity, its native contacts with the quality.
+        EXPECT_EQ(html.find("<section id=\"contacts\">") != std::string::npos, c.propensity);
+        EXPECT_EQ(html.find("contacts of the native complex") != std::string::npos, c.propensity && c.quality);
         EXPECT_EQ(html.find("<section id=\"clusters\">"), std::string::npos);
         // Every link names a file the run wrote.
         std::size_t links = 0;

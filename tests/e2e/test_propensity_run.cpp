@@ -2,11 +2,13 @@
 // that they do not depend on the thread count or on chunking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "test_util.h"
 
@@ -19,6 +21,8 @@ using test::TempDir;
 
 const char* const outputs[] = {"_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb",
                                "_propensity.pml", "_propensity.cxc",      "_propensity.svg"};
+// The contact map of the same run.
+const char* const contactOutputs[] = {"_contacts.tsv", "_contacts.svg"};
 
 std::vector<std::string> scoredArgs(const std::string& docking, const std::string& out,
                                     std::vector<std::string> extra) {
@@ -127,7 +131,9 @@ TEST(PropensityRun, SameFilesForEveryThreadCount) {
         const test::RunResult r =
             runOstrel(out.str(), scoredArgs(scored, out.str(), {"-energy", "11", "-format", "table", "-p", threads}));
         ASSERT_EQ(r.status, 0) << r.err;
-        for (const char* suffix : outputs) {
+        std::vector<const char*> all(std::begin(outputs), std::end(outputs));
+        all.insert(all.end(), std::begin(contactOutputs), std::end(contactOutputs));
+        for (const char* suffix : all) {
             const std::string content = readFile(out.file(std::string("3hsy_A-3hsy_B") + suffix));
             if (first.count(suffix) == 0) {
                 first[suffix] = content;
@@ -137,6 +143,79 @@ TEST(PropensityRun, SameFilesForEveryThreadCount) {
         }
     }
     EXPECT_NE(first["_propensity.tsv"].find("# conformations counted: 500\n"), std::string::npos);
+}
+
+// The 50 best poses keep coming back to the crystal contacts: every pair in at
+// least half of them is a native contact (conformation 1 is the crystal pose).
+TEST(PropensityRun, ContactMapOfTheBestFiftyHoldsTheNativeContacts) {
+    TempDir best, crystal;
+    const std::vector<std::string> bestFifty = {"-format", "table", "-energy", "11", "-top", "50",
+                                                "-native", OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb"};
+    ASSERT_EQ(runOstrel(best.str(), scoredArgs(scored, best.str(), bestFifty)).status, 0);
+    // README shows this picture: scripts/example_pictures.sh makes it again.
+    EXPECT_TRUE(readFile(best.file("3hsy_A-3hsy_B_contacts.svg")) ==
+                readFile(OSTREL_EXAMPLES "/scored/3hsy_A-3hsy_B_contacts.svg"))
+        << "examples/scored/3hsy_A-3hsy_B_contacts.svg is not current: run scripts/example_pictures.sh";
+    ASSERT_EQ(runOstrel(crystal.str(), scoredArgs(scored, crystal.str(), {"-format", "table", "-pose", "1"})).status,
+              0);
+    auto rowsOf = [](const std::string& path) {
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream in(readFile(path));
+        std::string line;
+        while (std::getline(in, line) && line.rfind("# ", 0) == 0) {
+        }
+        EXPECT_EQ(line + "\n", "rec_chain\trec_resName\trec_resSeq\trec_iCode\tlig_chain\tlig_resName\tlig_resSeq\t"
+                              "lig_iCode\tcount\tfraction\n");
+        while (std::getline(in, line)) {
+            std::vector<std::string> f;
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, '\t');) f.push_back(cell);
+            rows.push_back(f);
+        }
+        return rows;
+    };
+    std::set<std::string> native;
+    for (const auto& f : rowsOf(crystal.file("3hsy_A-3hsy_B_contacts.tsv"))) {
+        EXPECT_EQ(f[8] + " " + f[9], "1 1.0000");
+        native.insert(f[0] + f[2] + "-" + f[4] + f[6]);
+    }
+    EXPECT_EQ(native.size(), 86u);  // the quality table's native contacts
+    std::size_t half = 0;
+    for (const auto& f : rowsOf(best.file("3hsy_A-3hsy_B_contacts.tsv"))) {
+        if (std::stoi(f[8]) < 25) continue;
+        ++half;
+        EXPECT_TRUE(native.count(f[0] + f[2] + "-" + f[4] + f[6])) << f[2] << " " << f[6];
+    }
+    EXPECT_EQ(half, 51u);
+    // The native contacts outlined, as one path, beside the key's mark.
+    const std::string svg = readFile(best.file("3hsy_A-3hsy_B_contacts.svg"));
+    const std::size_t key = svg.find("stroke=\"#2166ac\""), outline = svg.find("stroke=\"#2166ac\"", key + 1);
+    ASSERT_NE(outline, std::string::npos);
+    EXPECT_EQ(svg.find("stroke=\"#2166ac\"", outline + 1), std::string::npos);
+    const std::string_view path = std::string_view(svg).substr(0, outline).substr(svg.rfind("<path d=\"", outline));
+    EXPECT_EQ(std::count(path.begin(), path.end(), 'Z'), 86);
+}
+
+// The contact map and fcc clustering take each pose's contacts from one
+// computation: together they write what each writes alone.
+TEST(PropensityRun, ContactMapBesideFccClustering) {
+    TempDir both, map, clusters;
+    const std::vector<std::string> common = {"-format", "table", "-energy", "11", "-p", "3"};
+    auto with = [&](std::vector<std::string> extra) {
+        extra.insert(extra.begin(), common.begin(), common.end());
+        return extra;
+    };
+    ASSERT_EQ(runOstrel(both.str(), scoredArgs(scored, both.str(), with({"-cluster", "fcc"}))).status, 0);
+    ASSERT_EQ(runOstrel(map.str(), scoredArgs(scored, map.str(), common)).status, 0);
+    std::vector<std::string> alone = {"-dockingFile", scored, "-pdbDir", OSTREL_EXAMPLES, "-rec", "3hsy_A",
+                                      "-lig", "3hsy_B", "-o", clusters.str(), "-cluster", "fcc"};
+    alone.insert(alone.end(), common.begin(), common.end());
+    ASSERT_EQ(runOstrel(clusters.str(), alone).status, 0);
+    for (const char* suffix : contactOutputs) {
+        const std::string name = std::string("3hsy_A-3hsy_B") + suffix;
+        EXPECT_TRUE(readFile(both.file(name)) == readFile(map.file(name))) << suffix;
+    }
+    EXPECT_EQ(readFile(both.file("3hsy_A-3hsy_B_clusters.tsv")), readFile(clusters.file("3hsy_A-3hsy_B_clusters.tsv")));
 }
 
 // Slots the docking file does not list get their files but are not counted; -top
@@ -167,7 +246,7 @@ TEST(PropensityRun, UnlistedSlotsAndTopTies) {
         TempDir out;
         const test::RunResult r = runOstrel(out.str(), scoredArgs(docking, out.str(), c.extra));
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(test::listDir(out.str()).size(), c.files + 7);  // and the report page
+        EXPECT_EQ(test::listDir(out.str()).size(), c.files + 9);  // the contact map and the report page
         const Table t = readTable(out.file("3hsy_A-3hsy_B_propensity.tsv"));
         EXPECT_EQ(t.head.at("conformations counted"), std::to_string(c.counted.size()));
         EXPECT_EQ(t.head.at("slots"), c.slots);
@@ -313,6 +392,7 @@ TEST(PropensityMerge, ALoneTableOfAnyRunAndTablesOfNativeRuns) {
             const std::string dir = chunks.back()->str();
             ASSERT_EQ(runOstrel(dir, scoredArgs(scored, dir, chunkArgs)).status, 0);
             tables.push_back(chunks.back()->file("3hsy_A-3hsy_B_propensity.tsv"));
+            tables.push_back(chunks.back()->file("3hsy_A-3hsy_B_contacts.tsv"));
         }
         std::vector<std::string> mergeOptions = c.merge;
         mergeOptions.insert(mergeOptions.end(), tables.begin(), tables.end());
@@ -333,6 +413,13 @@ TEST(PropensityMerge, ALoneTableOfAnyRunAndTablesOfNativeRuns) {
             EXPECT_EQ(readFile(merged.file(file)),
                       bestPose && viewer ? withoutBestPose(readFile(direct.file(file))) : readFile(direct.file(file)));
         }
+        // The map outlines the native contacts when the merge knows the native, as the direct run does.
+        EXPECT_TRUE(readFile(merged.file("3hsy_A-3hsy_B_contacts.tsv")) ==
+                    readFile(direct.file("3hsy_A-3hsy_B_contacts.tsv")));
+        const bool outlined = std::find(c.merge.begin(), c.merge.end(), "-native") != c.merge.end();
+        EXPECT_EQ(readFile(merged.file("3hsy_A-3hsy_B_contacts.svg")) ==
+                      readFile(direct.file("3hsy_A-3hsy_B_contacts.svg")),
+                  outlined || !bestPose);
     }
 }
 
@@ -410,37 +497,62 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
     }
 }
 
-// Contact tables given beside the propensity tables of the same runs are
-// summed into the merged contact map; the propensity files stay as without them.
+// The contact tables of runs over chunks, given beside their propensity
+// tables, are summed into the direct run's contact map; the propensity files
+// stay as without them.
 TEST(PropensityMerge, ContactTablesOfTheSameRunsAddUp) {
-    TempDir a, b, plain, merged, refused;
+    TempDir direct, a, b, plain, merged, refused;
+    ASSERT_EQ(runOstrel(direct.str(), scoredArgs(scored, direct.str(), {"-format", "table", "-range", "1-40"})).status,
+              0);
     ASSERT_EQ(runOstrel(a.str(), scoredArgs(scored, a.str(), {"-format", "table", "-range", "1-20"})).status, 0);
     ASSERT_EQ(runOstrel(b.str(), scoredArgs(scored, b.str(), {"-format", "table", "-range", "21-40"})).status, 0);
-    // Hand-made contact tables of the two runs (CI renders their merged map).
-    test::writeFile(a.file("3hsy_A-3hsy_B_contacts.tsv"), readFile(OSTREL_FIXTURES "/scored_1-20_contacts.tsv"));
-    test::writeFile(b.file("3hsy_A-3hsy_B_contacts.tsv"), readFile(OSTREL_FIXTURES "/scored_21-40_contacts.tsv"));
-    const std::string rule = "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n";
-    const std::string header =
-        "rec_chain\trec_resName\trec_resSeq\trec_iCode\tlig_chain\tlig_resName\tlig_resSeq\tlig_iCode\tcount\tfraction\n";
     const std::string pa = a.file("3hsy_A-3hsy_B_propensity.tsv"), pb = b.file("3hsy_A-3hsy_B_propensity.tsv");
     const std::string ca = a.file("3hsy_A-3hsy_B_contacts.tsv"), cb = b.file("3hsy_A-3hsy_B_contacts.tsv");
     ASSERT_EQ(runMerge(plain.str(), mergeArgs(plain.str(), {pa, pb})).status, 0);
-    const test::RunResult r = runMerge(merged.str(), mergeArgs(merged.str(), {pa, ca, pb, cb}));
+    EXPECT_EQ(test::listDir(plain.str()).size(), 6u);
+    const test::RunResult r = runMerge(merged.str(), mergeArgs(merged.str(), {pa, cb, pb, ca}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::listDir(merged.str()).size(), 8u);
     for (const char* suffix : outputs) {
         const std::string name = std::string("3hsy_A-3hsy_B") + suffix;
         EXPECT_TRUE(readFile(merged.file(name)) == readFile(plain.file(name))) << suffix;
     }
-    EXPECT_EQ(readFile(merged.file("3hsy_A-3hsy_B_contacts.tsv")),
-              "# conformations counted: 40\n# slots: 1-40\n# energy column: none\n# top: all\n" + rule + header +
-                  "A\tGLU\t45\t\tB\tALA\t47\t\t11\t0.2750\nA\tLEU\t44\t\tB\tALA\t47\t\t5\t0.1250\n");
-    EXPECT_NE(readFile(merged.file("3hsy_A-3hsy_B_contacts.svg")).find(">A 45<"), std::string::npos);
+    for (const char* suffix : contactOutputs) {
+        const std::string name = std::string("3hsy_A-3hsy_B") + suffix;
+        EXPECT_TRUE(readFile(merged.file(name)) == readFile(direct.file(name))) << suffix;
+    }
+    const std::string table = readFile(merged.file("3hsy_A-3hsy_B_contacts.tsv"));
+    EXPECT_EQ(table.substr(0, table.find("rec_chain")),
+              "# conformations counted: 40\n# slots: 1-40\n# energy column: none\n# top: all\n"
+              "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n");
 
     // A chunk's contacts missing: refused before anything is written.
     const test::RunResult missing = runMerge(refused.str(), mergeArgs(refused.str(), {pa, ca, pb}));
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, pb + ": no contact table of the same run among the tables: the sums would miss its poses\n");
+    EXPECT_TRUE(test::listDir(refused.str()).empty());
+}
+
+// A run over the best N: its one contact table merges with its one propensity
+// table, as the run wrote them; beside another run's table it is refused.
+TEST(PropensityMerge, TheContactTableOfARunOverTheBestN) {
+    TempDir top, all, merged, refused;
+    ASSERT_EQ(runOstrel(top.str(), scoredArgs(scored, top.str(), {"-format", "table", "-energy", "11", "-top", "50"}))
+                  .status,
+              0);
+    ASSERT_EQ(runOstrel(all.str(), scoredArgs(scored, all.str(), {"-format", "table", "-energy", "11"})).status, 0);
+    const std::string pt = top.file("3hsy_A-3hsy_B_propensity.tsv"), ct = top.file("3hsy_A-3hsy_B_contacts.tsv");
+    const test::RunResult r = runMerge(merged.str(), mergeArgs(merged.str(), {pt, ct}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* suffix : contactOutputs) {
+        const std::string name = std::string("3hsy_A-3hsy_B") + suffix;
+        EXPECT_TRUE(readFile(merged.file(name)) == readFile(top.file(name))) << suffix;
+    }
+    const test::RunResult other =
+        runMerge(refused.str(), mergeArgs(refused.str(), {all.file("3hsy_A-3hsy_B_propensity.tsv"), ct}));
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(other.err, ct + ": no propensity table of the same run (50 conformations counted, slots 1-458, the best "
+                              "50)\n");
     EXPECT_TRUE(test::listDir(refused.str()).empty());
 }
 

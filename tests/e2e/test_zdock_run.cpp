@@ -283,6 +283,10 @@ TEST(ZdockRun, ReadmeExampleIsWhatTheRunWrites) {
     EXPECT_EQ(test::listDir(out.str()),
               (std::vector<std::string>{"1CGI_r_u-1CGI_l_u_funnel.svg", "1CGI_r_u-1CGI_l_u_interface.tsv",
                                         "1CGI_r_u-1CGI_l_u_quality.tsv", "1CGI_r_u-1CGI_l_u_report.html"}));
+    // ZDOCK's poses are numbered from 1: the page counts poses, not docking-file slots.
+    const std::string page = readFile(out.file("1CGI_r_u-1CGI_l_u_report.html"));
+    EXPECT_NE(page.find("<td>poses in ZDOCK&#39;s output</td><td class=\"n\">54000</td>"), std::string::npos);
+    EXPECT_EQ(page.find("slots of the docking file"), std::string::npos);
     const std::string table = readFile(out.file("1CGI_r_u-1CGI_l_u_quality.tsv"));
     ASSERT_GE(table.size(), summary.size());
     EXPECT_EQ(table.substr(table.size() - summary.size()), summary);
@@ -309,6 +313,91 @@ TEST(ZdockRun, ReadmeExampleIsWhatTheRunWrites) {
     EXPECT_EQ(first["acceptable or better"], 19);
     EXPECT_EQ(first["medium"], 95);
     EXPECT_EQ(first["high"], 574);
+}
+
+// The README's clustering of the 1,000 best poses, run as its commands stand:
+// the top 1, 5 and 10 by score (the energy) and by cluster.
+TEST(ZdockRun, ReadmeClusterFigureIsWhatTheRunWrites) {
+    const std::string top = OSTREL_EXAMPLES "/..";
+    const std::string readme = readFile(top + "/README.md");
+    const std::size_t start = readme.find("**By cluster**: clustering the 1,000 best poses");
+    ASSERT_NE(start, std::string::npos);
+    auto blockAt = [&](std::size_t at) {
+        const std::size_t from = readme.find('\n', readme.find("```", at)) + 1;
+        return std::make_pair(readme.substr(from, readme.find("```\n", from) - from), readme.find("```\n", from) + 4);
+    };
+    const auto [commands, next] = blockAt(start);
+    std::string expected = "mkdir -p out/zdock-fcc out/zdock-rmsd\n";
+    for (const char* m : {"fcc", "rmsd"}) {
+        expected += std::string("Ostrel -zdock examples/zdock/1CGI.zd3.0.2.fg.fixed.out -pdbDir examples/zdock -rec "
+                                "1CGI_r_u -lig 1CGI_l_u \\\n    -o out/zdock-") +
+                    m + " -format table -native examples/zdock/1CGI_l_u.pdb -top 1000 -cluster " + m + "\n";
+    }
+    ASSERT_EQ(commands, expected);
+    std::string shown = blockAt(next).first;
+
+    std::string got;
+    for (const char* m : {"fcc", "rmsd"}) {
+        SCOPED_TRACE(m);
+        TempDir out;
+        const test::RunResult r = runOstrel(top, {"-zdock", "examples/zdock/1CGI.zd3.0.2.fg.fixed.out", "-pdbDir",
+                                                  "examples/zdock", "-rec", "1CGI_r_u", "-lig", "1CGI_l_u", "-o",
+                                                  out.str(), "-format", "table", "-native",
+                                                  "examples/zdock/1CGI_l_u.pdb", "-top", "1000", "-cluster", m});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const bool fcc = std::string(m) == "fcc";
+        got += fcc ? "$ grep -E '^# top (1|5|10) ' out/zdock-fcc/1CGI_r_u-1CGI_l_u_quality.tsv\n"
+                   : "$ grep -E '^# top (1|5|10) cluster' out/zdock-rmsd/1CGI_r_u-1CGI_l_u_quality.tsv\n";
+        for (const std::string& line : linesOf(readFile(out.file("1CGI_r_u-1CGI_l_u_quality.tsv")))) {
+            for (const char* rank : {"1", "5", "10"}) {
+                const std::string head = std::string("# top ") + rank + (fcc ? " " : " cluster");
+                if (line.rfind(head, 0) == 0) got += line + "\n";
+            }
+        }
+        const std::vector<std::string> clusters = linesOf(readFile(out.file("1CGI_r_u-1CGI_l_u_clusters.tsv")));
+        EXPECT_NE(std::find(clusters.begin(), clusters.end(),
+                            "# energy column: none (the energies are minus the ZDOCK scores)"),
+                  clusters.end());
+    }
+    EXPECT_EQ(got, shown);
+    // What the prose says of it.
+    EXPECT_NE(got.find("# top 5 by energy: 0 of 5 acceptable or better"), std::string::npos);
+    EXPECT_NE(got.find("# top 5 clusters (fcc, ranked by energy): 1 of 5 centres acceptable or better"),
+              std::string::npos);
+    EXPECT_NE(got.find("# top 5 clusters (rmsd, ranked by size): 1 of 5 centres acceptable or better"),
+              std::string::npos);
+}
+
+// Energies named for what they are: the tables, the models, and chunks merged
+// as one run.
+TEST(ZdockRun, EnergiesAreNamedMinusTheScores) {
+    TempDir a, b, merged, whole, models;
+    const std::string note = "# energy column: none (the energies are minus the ZDOCK scores)";
+    for (const auto& [dir, range] : {std::pair<const TempDir*, const char*>{&a, "1-100"}, {&b, "101-200"},
+                                     {&whole, "1-200"}}) {
+        ASSERT_EQ(runOstrel(dir->str(), zdockArgs(dir->str(), {"-format", "table", "-range", range, "-propensity"}))
+                      .status,
+                  0);
+    }
+    const std::vector<std::string> head = linesOf(readFile(whole.file("1CGI_r_u-1CGI_l_u_propensity.tsv")));
+    ASSERT_GT(head.size(), 4u);
+    EXPECT_EQ(head[3], note);
+    const test::RunResult m = test::runBinary(
+        merged.str(), OSTREL_MERGE_BINARY,
+        {"-pdbDir", test::zdockDir, "-rec", "1CGI_r_u", "-lig", "1CGI_l_u", "-o", merged.str(),
+         a.file("1CGI_r_u-1CGI_l_u_propensity.tsv"), b.file("1CGI_r_u-1CGI_l_u_propensity.tsv")});
+    ASSERT_EQ(m.status, 0) << m.err;
+    EXPECT_TRUE(readFile(merged.file("1CGI_r_u-1CGI_l_u_propensity.tsv")) ==
+                readFile(whole.file("1CGI_r_u-1CGI_l_u_propensity.tsv")));
+
+    ASSERT_EQ(runOstrel(models.str(), zdockArgs(models.str(), {"-format", "table", "-pose", "2", "-models",
+                                                               models.str()}))
+                  .status,
+              0);
+    const std::vector<std::string> model = linesOf(readFile(models.file("1CGI_r_u-1CGI_l_u_2.pdb")));
+    ASSERT_GT(model.size(), 2u);
+    EXPECT_EQ(model[1], "REMARK   energy -1438.0580 (minus the ZDOCK score)");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 
 namespace ostrel {
 namespace {

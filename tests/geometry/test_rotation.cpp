@@ -8,6 +8,7 @@
 #include "core/allocate.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "geometry/rotation.h"
 #include "test_pose.h"
 #include "test_util.h"

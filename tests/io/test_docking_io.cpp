@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gzip_util.h"
 #include "io/docking_io.h"
 #include "test_util.h"
 
@@ -186,6 +187,25 @@ TEST(DockingReader, FileErrors) {
     e = errorOf([&] { getDataForComplex(dir.str()); });
     EXPECT_EQ(e.message, "Cannot read " + dir.str() + ": Is a directory\n");
     EXPECT_EQ(e.status, exitFailure);
+}
+
+// gzip by its first bytes, whatever the name; messages give the lines of the text inside.
+TEST(DockingReader, ReadsGzipData) {
+    test::TempDir dir;
+    const std::string text = test::readFile(OSTREL_EXAMPLES "/docking.txt");
+    test::writeFile(dir.file("docking.txt.gz"), test::gzipped(text));
+    test::writeFile(dir.file("docking.txt"), test::gzipped(text, 1));
+    const docking_results plain = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    for (const char* name : {"docking.txt.gz", "docking.txt"}) {
+        const docking_results packed = getDataForComplex(dir.file(name));
+        EXPECT_EQ(packed.nbConf, plain.nbConf);
+        EXPECT_EQ(packed.distCenters, plain.distCenters);
+        EXPECT_EQ(packed.gamma, plain.gamma);
+        EXPECT_EQ(packed.listed, plain.listed);
+    }
+    test::writeFile(dir.file("bad.gz"), test::gzipped(header + "1 0 1 2 3 4 5 6\n\n2 0 1 2 x 4 5 6\n"));
+    const Error e = errorOf([&] { getDataForComplex(dir.file("bad.gz")); });
+    EXPECT_EQ(e.message, dir.file("bad.gz") + ":4: expected 8 numeric fields, found 4 before \"x\"\n");
 }
 
 TEST(DockingReader, ReadsTheExampleFile) {

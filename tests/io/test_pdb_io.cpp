@@ -5,6 +5,7 @@
 
 #include "core/allocate.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -223,13 +224,13 @@ TEST(PdbReader, CorruptAtomLinesAreErrorsNamingFileAndLine) {
         // mmCIF given as PDB fails on its first ATOM line, with a hint.
         {"ATOM   1    N N   . MET A 1 1 ? 27.340 24.430 2.614 1.00 9.67 ? 1 MET A N 1\n",
          "in.pdb:2: coordinate in columns 31-38 is not a number: \"? 27.340\" "
-         "(this looks like mmCIF; Ostrel reads PDB format)\n"},
+         "(this looks like an mmCIF row, but the file does not start with the data_ line of mmCIF)\n"},
         {"ATOM 1 N N . MET A 1 1 ? 27.3 24.4 2.6 1 9 ? 1 MET A N 1\n",
          "in.pdb:2: coordinate in columns 31-38 is not a number: \"24.4 2.6\" "
-         "(this looks like mmCIF; Ostrel reads PDB format)\n"},
+         "(this looks like an mmCIF row, but the file does not start with the data_ line of mmCIF)\n"},
         {"ATOM 1 N N . MET A 1 1 ? 27.3 24.4 2.6\n",
          "in.pdb:2: ATOM line ends at column 38, before its coordinates end at column 54 "
-         "(this looks like mmCIF; Ostrel reads PDB format)\n"},
+         "(this looks like an mmCIF row, but the file does not start with the data_ line of mmCIF)\n"},
     };
     expectErrors(cases, atomLine(1, " N  ", "ALA", 'A', "1", 0, 0, 0));
 }
@@ -265,7 +266,9 @@ TEST(PdbReader, AByteOrderMarkIsSkipped) {
 TEST(PdbReader, FileErrors) {
     test::TempDir dir;
     Error e = errorOf([&] { readPDB(dir.str(), "missing"); });
-    EXPECT_EQ(e.message, "No such file : " + dir.str() + "/missing.pdb\n");
+    EXPECT_EQ(e.message, "No such file : " + dir.str() +
+                             "/missing.pdb\n(nor missing.pdb.gz, missing.cif, missing.cif.gz, missing.mmcif or "
+                             "missing.mmcif.gz)\n");
     EXPECT_EQ(e.status, exitFailure);
     test::fs::create_directory(dir.file("adir.pdb"));
     e = errorOf([&] { readPDB(dir.str(), "adir"); });
@@ -274,11 +277,15 @@ TEST(PdbReader, FileErrors) {
     // "-rec NAME.pdb": the name with its extension, when NAME.pdb is there.
     test::writeFile(dir.file("R.pdb"), atomLine(1, " N  ", "ALA", 'A', "   1 ", 1, 2, 3));
     e = errorOf([&] { readPDB(dir.str(), "R.pdb"); });
-    EXPECT_EQ(e.message, "No such file : " + dir.str() + "/R.pdb.pdb\n(" + dir.str() +
-                             "/R.pdb exists: give the name without \".pdb\", as R)\n");
+    EXPECT_EQ(e.message, "No such file : " + dir.str() +
+                             "/R.pdb.pdb\n(nor R.pdb.pdb.gz, R.pdb.cif, R.pdb.cif.gz, R.pdb.mmcif or "
+                             "R.pdb.mmcif.gz)\n(" +
+                             dir.str() + "/R.pdb exists: give the name without \".pdb\", as R)\n");
     EXPECT_EQ(e.status, exitFailure);
     e = errorOf([&] { readPDB(dir.str(), "S.pdb"); });
-    EXPECT_EQ(e.message, "No such file : " + dir.str() + "/S.pdb.pdb\n");
+    EXPECT_EQ(e.message, "No such file : " + dir.str() +
+                             "/S.pdb.pdb\n(nor S.pdb.pdb.gz, S.pdb.cif, S.pdb.cif.gz, S.pdb.mmcif or "
+                             "S.pdb.mmcif.gz)\n");
 }
 
 TEST(PdbReader, FewerThanFiveCaAreNamed) {

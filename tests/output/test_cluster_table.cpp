@@ -63,5 +63,15 @@ TEST(ClusterTable, RmsdWithoutEnergies) {
               "2\t1\t1\t4\t\t\t4\n");
 }
 
+// A ZDOCK run's energies are minus its scores: the energy line says so.
+TEST(ClusterTable, ZdockEnergiesAreNamed) {
+    ClusterTableHead head;
+    head.settings.method = ClusterMethod::rmsd;
+    head.zdock = true;
+    const std::string table = formatClusterTable(head, twoClusters(ClusterMethod::rmsd, true));
+    EXPECT_NE(table.find("\n# energy column: none (the energies are minus the ZDOCK scores)\n"), std::string::npos);
+    EXPECT_NE(table.find("\n1\t2\t3\t7\t-12.5000\t-10.2500\t7,3,9\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -2,6 +2,7 @@
 // expected text: a blank chain, insertion codes, short names and wide numbers.
 #include <gtest/gtest.h>
 
+#include "io/mmcif_io.h"
 #include "io/pdb_io.h"
 #include "output/interface_output.h"
 #include "test_util.h"
@@ -54,6 +55,32 @@ TEST(InterfaceOutput, FileLinesKeepEveryBlank) {
               "SER    7   \n"
               "THR -999  B\n"
               " DA 1234B C\n");
+}
+
+// From mmCIF: chains of several characters and numbers beyond four digits are
+// written whole, and widen their fields in that file alone.
+TEST(InterfaceOutput, WideNamesAreWrittenWhole) {
+    pdb_values pdb = parseMmcif("data_w\nloop_\n_atom_site.auth_atom_id\n_atom_site.auth_comp_id\n"
+                                "_atom_site.auth_asym_id\n_atom_site.auth_seq_id\n_atom_site.pdbx_PDB_ins_code\n"
+                                "_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n"
+                                "CA ALA AA1 12 ? 0 0 0\nCA GLY A 10234 B 1 0 0\nCA SER '' -12345 ? 2 0 0\n"
+                                "CA THR A 12 ? 3 0 0\n",
+                                "w.cif");
+    for (residue& res : pdb.residues) res.isCandidate = 1;
+    const candidate_list list = listOf(pdb);
+    std::string lines, rows;
+    formatInterface(list, static_cast<std::int32_t>(list.size()), lines);
+    EXPECT_EQ(lines,
+              "ALA   12  AA1\n"
+              "GLY 10234B A\n"
+              "SER -12345   \n"
+              "THR   12  A\n");
+    formatTableRows(3, "lig", list, static_cast<std::int32_t>(list.size()), rows);
+    EXPECT_EQ(rows,
+              "3\tlig\tAA1\tALA\t12\t\n"
+              "3\tlig\tA\tGLY\t10234\tB\n"
+              "3\tlig\t\tSER\t-12345\t\n"
+              "3\tlig\tA\tTHR\t12\t\n");
 }
 
 }  // namespace

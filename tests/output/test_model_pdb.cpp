@@ -20,7 +20,7 @@ TEST(ModelPdb, KeepsEveryColumnButTheCoordinatesAndTheRenamedChain) {
     placed.y = {-3.25f, 1.5f, -999.999f};
     placed.z = {0.0f, 2.0f, 1000.0f};
     ChainRenaming chains;
-    chains.renamed = {{'A', 'B'}};
+    chains.renamed = {{"A", "B"}};
     ModelRemarks remarks;
     remarks.conf = 17;
     remarks.energy = -42.125f;
@@ -51,6 +51,10 @@ TEST(ModelPdb, OnlyTheConformationWhenNothingElseIsKnown) {
     remarks.conf = 3;
     EXPECT_EQ(formatModel({}, {"ATOM      1  CA  GLY B   1       0.000   0.000   0.000"}, placed, {}, remarks),
               "REMARK   conformation 3\nTER\nATOM      1  CA  GLY B   1       1.000   2.000   3.000\nTER\nEND\n");
+    remarks.energy = 1440.5f;
+    remarks.zdockEnergy = true;
+    EXPECT_EQ(formatModel({}, {}, placed, {}, remarks),
+              "REMARK   conformation 3\nREMARK   energy 1440.5000 (minus the ZDOCK score)\nTER\nTER\nEND\n");
 }
 
 }  // namespace

@@ -93,6 +93,47 @@ TEST(FunnelSvg, ClusterCentresCarryTheirRank) {
     EXPECT_EQ(occurrences(svg, "stroke=\"#000000\" stroke-width=\"1.2\""), 4u + 1u);
 }
 
+// Centres on top of each other (rmsd's singletons at DockQ 0) get labels that
+// cover neither each other nor a centre, inside the panel, those pushed out
+// joined to their dot by a line; the legend takes the caller's words.
+TEST(FunnelSvg, CrowdedCentreLabelsStayApart) {
+    FunnelPlot plot = funnel();
+    for (std::int32_t rank = 1; rank <= 12; ++rank) {
+        plot.points.push_back({100 + rank, -30.0f - 0.1f * static_cast<float>(rank), 20, 0.005f,
+                               CapriClass::incorrect, rank});
+    }
+    plot.centreNote = "centre of one of the 12 best of 400 clusters, with its rank";
+    const std::string svg = formatFunnelSvg(plot);
+    EXPECT_NE(svg.find(">centre of one of the 12 best of 400 clusters, with its rank<"), std::string::npos);
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> labels;
+    const std::string tail = "font-weight=\"bold\">";
+    for (std::size_t at = svg.find(tail); at != std::string::npos; at = svg.find(tail, at + 1)) {
+        const std::string label = svg.substr(at + tail.size(), svg.find('<', at) - at - tail.size());
+        if (label.find_first_not_of("0123456789") != std::string::npos) continue;  // the title
+        const std::size_t open = svg.rfind("<text ", at);
+        double x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(svg.c_str() + open, "<text x=\"%lf\" y=\"%lf\"", &x, &y), 2);
+        const double w = 7.5 * static_cast<double>(label.size());
+        labels.push_back({x - w / 2, y - 4.5 - 6, x + w / 2, y - 4.5 + 6});
+    }
+    ASSERT_EQ(labels.size(), 24u);  // both panels
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const Box& a = labels[i];
+        const bool left = i < 12;  // the iRMSD panel comes first
+        EXPECT_GE(a.x0, left ? 90 : 690) << i;
+        EXPECT_LE(a.x1, left ? 560 : 1160) << i;
+        for (std::size_t j = 0; j < i; ++j) {
+            const Box& b = labels[j];
+            EXPECT_FALSE(a.x0 < b.x1 - 1e-6 && b.x0 < a.x1 - 1e-6 && a.y0 < b.y1 - 1e-6 && b.y0 < a.y1 - 1e-6)
+                << i << " and " << j;
+        }
+    }
+    EXPECT_GT(occurrences(svg, "stroke=\"#555555\""), 0u);
+}
+
 // A million poses make a picture of bounded size: a pose on a pixel its class holds already adds nothing.
 TEST(FunnelSvg, PosesOnOnePixelAreDrawnOnce) {
     FunnelPlot plot;
@@ -158,7 +199,7 @@ TEST(ContactSvg, ResiduesInAnyContactNativeOutlined) {
     for (const char* label : {">A 1<", ">A 2<", ">C 6<", ">B 1<", ">B 3<", ">B 5<"})
         EXPECT_NE(svg.find(label), std::string::npos) << label;
     for (const char* absent : {">A 3<", ">B 2<"}) EXPECT_EQ(svg.find(absent), std::string::npos) << absent;
-    EXPECT_NE(svg.find("fill=\"none\" stroke=\"#000000\" stroke-width=\"1.5\"/>"), std::string::npos);
+    EXPECT_NE(svg.find("fill=\"none\" stroke=\"#2166ac\" stroke-width=\"1.5\"/>"), std::string::npos);
     EXPECT_EQ(occurrences(svg, "Z"), 2u + 2u);  // two cells, two outlines
     EXPECT_NE(svg.find(">native contact<"), std::string::npos);
     EXPECT_NE(svg.find("fraction of the 4 counted conformations"), std::string::npos);
@@ -184,9 +225,10 @@ TEST(ReportHtml, SectionsTablesLinksAndPictures) {
     ReportSection c;
     c.heading = "Clusters";
     ReportTable t;
-    t.columns = {"rank", "model"};
-    t.rows = {{"1", "models/R-L_cluster_1.pdb"}, {"2", ""}};
+    t.columns = {"rank", "model", "members"};
+    t.rows = {{"1", "models/R-L_cluster_1.pdb", "7, 9"}, {"2", "", "8"}};
     t.linkColumn = 1;
+    t.textColumn = 2;
     t.sortable = true;
     c.tables.push_back(t);
     r.clusters = c;
@@ -197,8 +239,11 @@ TEST(ReportHtml, SectionsTablesLinksAndPictures) {
     EXPECT_EQ(html.find("<?xml"), std::string::npos);
     EXPECT_NE(html.find("<svg xmlns"), std::string::npos);
     EXPECT_NE(html.find("<a href=\"R-L%20quality.tsv\">R-L quality.tsv</a>"), std::string::npos);
-    EXPECT_NE(html.find("<td><a href=\"models/R-L_cluster_1.pdb\">models/R-L_cluster_1.pdb</a></td>"),
+    // A model's link names the file, on one line; the members stay text, one or many.
+    EXPECT_NE(html.find("<td style=\"white-space:nowrap\"><a href=\"models/R-L_cluster_1.pdb\">R-L_cluster_1.pdb</a>"
+                        "</td><td>7, 9</td>"),
               std::string::npos);
+    EXPECT_NE(html.find("<tr><td class=\"n\">2</td><td></td><td>8</td></tr>"), std::string::npos);
     EXPECT_NE(html.find("<td class=\"n\">500</td>"), std::string::npos);
     EXPECT_NE(html.find("<table class=\"sortable\">"), std::string::npos);
     // In the page's order, only the sections given.

@@ -53,6 +53,9 @@ TEST(PropensityTable, RowsAndHead) {
          "# conformations counted: 0\n# slots: none\n# cutoff: 10\n# energy column: none\n# top: all\n"},
         {"merged from runs over ranges apart", {400, {{0, 100}, {300, 500}}, 10.0f, 0, 0, false, 0, 0},
          "# conformations counted: 400\n# slots: 0-100, 300-500\n# cutoff: 10\n# energy column: none\n# top: all\n"},
+        {"the best ZDOCK scores", {50, {{1, 900}}, 10.0f, 0, 50, false, 0, 0, true},
+         "# conformations counted: 50\n# slots: 1-900\n# cutoff: 10\n"
+         "# energy column: none (the energies are minus the ZDOCK scores)\n# top: 50\n"},
     };
     const std::string rows = std::string(propensityHeader) +
                              "rec\tA\tLEU\t44\t\t3\t0.7500\t1.0000\n"
@@ -104,7 +107,7 @@ TEST(ViewerScripts, LoadBothFilesFromTheScriptsFolderOnTheRunsScale) {
 // hidden and named in the comment.
 TEST(ViewerScripts, PatchViewAndBestPose) {
     ViewerScene s = scene();
-    s.patch = {{'A', "44"}, {'A', "52A"}, {'B', "-3"}, {' ', "7"}};
+    s.patch = {{"A", "44"}, {"A", "52A"}, {"B", "-3"}, {" ", "7"}, {"AA1", "10234"}};
     ViewerCamera c;
     c.axes = {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}};
     c.centre = {1, 2, 3};
@@ -114,7 +117,7 @@ TEST(ViewerScripts, PatchViewAndBestPose) {
     s.poseNote = "conformation 7, the best DockQ (0.912)";
     const std::string pml = formatPymolScript(s);
     EXPECT_NE(pml.find("select patch, receptor and ((chain A and resi 44+52A) or (chain B and resi \\-3) or "
-                       "(chain \"\" and resi 7))\n"),
+                       "(chain \"\" and resi 7) or (chain AA1 and resi 10234))\n"),
               std::string::npos);
     EXPECT_NE(pml.find("# Object best_pose: the ligand placed as conformation 7, the best DockQ (0.912) "
                        "(R-L_best_pose.pdb), hidden: "),
@@ -130,7 +133,7 @@ TEST(ViewerScripts, PatchViewAndBestPose) {
     EXPECT_EQ(pml.find("orient"), std::string::npos);
 
     const std::string cxc = formatChimeraxScript(s);
-    EXPECT_NE(cxc.find("name patch #1/A:44,52A/B:-3:7\n"), std::string::npos);
+    EXPECT_NE(cxc.find("name patch #1/A:44,52A/B:-3:7/AA1:10234\n"), std::string::npos);
     EXPECT_NE(cxc.find("open \"R-L_best_pose.pdb\"\n"), std::string::npos);
     EXPECT_NE(cxc.find("hide #3 models\n"), std::string::npos);
     // The camera sits beyond the centre along its own z (the model's y here), 1.1 x 10 / tan 15 degrees away,
@@ -144,7 +147,7 @@ PropensityPanel panelOf(std::size_t n, char secondChain) {
     PropensityPanel p;
     p.title = "receptor A&B <x>";
     for (std::size_t i = 0; i < n; ++i) {
-        p.chain.push_back(i < n / 2 ? 'A' : secondChain);
+        p.chain.emplace_back(1, i < n / 2 ? 'A' : secondChain);
         p.label.push_back(std::to_string(i + 1));
         p.fraction.push_back(static_cast<double>(i % 5) / 4);
         p.highlight.push_back(i % 5 == 4);
@@ -238,7 +241,7 @@ TEST(PropensitySvg, BreakMarksWhereNumbersJumpOrChainsChange) {
     PropensityPanel p;
     const std::vector<std::string> labels = {"160", "161", "162", "163", "184", "185", "185A", "185B", "186", "187"};
     for (std::size_t i = 0; i < labels.size() + 3; ++i) {
-        p.chain.push_back(i < labels.size() ? 'A' : 'B');
+        p.chain.push_back(i < labels.size() ? "A" : "B");
         p.label.push_back(i < labels.size() ? labels[i] : std::to_string(i - labels.size() + 1));
         p.fraction.push_back(0.1);
         p.highlight.push_back(0);
@@ -290,7 +293,7 @@ TEST(PropensitySvg, FractionAxisFitsTheBars) {
         PropensityPlot plot;
         PropensityPanel p;
         for (int i = 0; i < 4; ++i) {
-            p.chain.push_back('A');
+            p.chain.emplace_back("A");
             p.label.push_back("x");  // no residue numbers among the axis labels
             p.fraction.push_back(c.most * i / 3);
             p.highlight.push_back(0);

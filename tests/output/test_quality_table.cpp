@@ -48,7 +48,7 @@ TEST(QualityTable, RowsRoundEachColumnAndLeaveEnergyEmptyWithoutOne) {
 TEST(QualityTable, HeadAndSummary) {
     const std::string columns = "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\tclashes\tnat_correct\t"
                                 "model_contacts\n";
-    EXPECT_EQ(formatQualityHead({"n.pdb", {{'B', 'B', 376, 376, 376, 0}}, 2981, 2981, 86, 93, 110, true, 354, 376}),
+    EXPECT_EQ(formatQualityHead({"n.pdb", {{"B", "B", 376, 376, 376, 0}}, 2981, 2981, 86, 93, 110, true, 354, 376}),
               "# native ligand: n.pdb\n"
               "# aligned residues: 376 (ligand chain B, 376 residues; native chain B, 376 residues), 0 mismatched\n"
               "# matched atoms: 2981 of 2981 heavy atoms of the ligand\n# native contacts: 86\n"
@@ -56,7 +56,7 @@ TEST(QualityTable, HeadAndSummary) {
               "# lrmsd: receptor backbone after superposing the ligand (ligand 376 residues, receptor 354)\n" +
                   columns);
     // Two chains, one of them blank in the native; the receptor the larger.
-    EXPECT_EQ(formatQualityHead({"n.pdb", {{'B', 'B', 10, 9, 9, 0}, {'C', ' ', 5, 5, 5, 2}}, 70, 80, 4, 3, 2, false,
+    EXPECT_EQ(formatQualityHead({"n.pdb", {{"B", "B", 10, 9, 9, 0}, {"C", " ", 5, 5, 5, 2}}, 70, 80, 4, 3, 2, false,
                                  99, 15}),
               "# native ligand: n.pdb\n"
               "# aligned residues: 9 (ligand chain B, 10 residues; native chain B, 9 residues), 0 mismatched\n"
@@ -87,6 +87,50 @@ TEST(QualityTable, HeadAndSummary) {
     const double none = std::numeric_limits<double>::quiet_NaN();
     const std::string noAuc = formatQualitySummary(summary.counts(), topClasses(summary), true, ProteinAucs{none, 0.25});
     EXPECT_NE(noAuc.find("to the partner): receptor none, ligand 0.2500\n"),
+              std::string::npos);
+}
+
+// With a clustering: the rank of the pose's cluster last, empty when it is
+// unclustered, and the centres' classes after the ranks, singular and plural.
+TEST(QualityTable, ClusterColumnAndCentreLines) {
+    QualityHead head{"n.pdb", {}, 1, 1, 1, 1, 1, false, 5, 5};
+    head.clusterColumn = true;
+    const std::string text = formatQualityHead(head);
+    EXPECT_EQ(text.substr(text.rfind("conf\t")),
+              "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\tclashes\tnat_correct\tmodel_contacts\t"
+              "cluster\n");
+    const PoseQuality q{1, 0, 1, 0, 0, 1, CapriClass::high, 0, 4, 4};
+    std::string rows;
+    formatQualityRow(3, -2.5f, q, std::optional<std::int32_t>(12), rows);
+    formatQualityRow(4, std::nullopt, q, std::nullopt, rows);
+    EXPECT_EQ(rows, "3\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t12\n"
+                    "4\t\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t\n");
+
+    QualitySummary summary;
+    summary.add({-3, 2, CapriClass::high});
+    CentreClasses centres{"fcc, ranked by energy",
+                          topCentreClasses({CapriClass::incorrect, CapriClass::acceptable, CapriClass::incorrect})};
+    const std::string out =
+        formatQualitySummary(summary.counts(), topClasses(summary, {1, 5}), true, std::nullopt, &centres);
+    EXPECT_EQ(out.substr(out.find("# top 1 by")),
+              "# top 1 by energy: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, 0 incorrect), best high\n"
+              "# top 5 by energy (1 counted): 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, "
+              "0 incorrect), best high\n"
+              "# top 1 cluster (fcc, ranked by energy): 0 of 1 centre acceptable or better (0 high, 0 medium, "
+              "0 acceptable, 1 incorrect), best incorrect\n"
+              "# top 5 clusters (fcc, ranked by energy; 3 clusters): 1 of 3 centres acceptable or better (0 high, "
+              "0 medium, 1 acceptable, 2 incorrect), best acceptable\n"
+              "# top 10 clusters (fcc, ranked by energy; 3 clusters): 1 of 3 centres acceptable or better (0 high, "
+              "0 medium, 1 acceptable, 2 incorrect), best acceptable\n");
+    // One cluster, or none at all.
+    centres.tops = topCentreClasses({CapriClass::medium});
+    EXPECT_NE(formatQualitySummary(summary.counts(), topClasses(summary), true, std::nullopt, &centres)
+                  .find("# top 5 clusters (fcc, ranked by energy; 1 cluster): 1 of 1 centre acceptable or better"),
+              std::string::npos);
+    centres.tops = topCentreClasses({});
+    EXPECT_NE(formatQualitySummary(summary.counts(), topClasses(summary), true, std::nullopt, &centres)
+                  .find("# top 1 cluster (fcc, ranked by energy; 0 clusters): 0 of 0 centres acceptable or better "
+                        "(0 high, 0 medium, 0 acceptable, 0 incorrect), best none\n"),
               std::string::npos);
 }
 

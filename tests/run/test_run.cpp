@@ -6,6 +6,7 @@
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "io/zdock_io.h"
 #include "run/run.h"
 #include "test_molecule.h"
@@ -55,10 +56,11 @@ TEST(Run, PdbOutputOntoAnInputIsRefused) {
     s.dockingFile = dir.file("dock.txt");
     s.constructPDB = 1;
     s.outputPDB = dir.file("out");
-    checkOutputIsNoInput(s);  // a directory of its own is fine
+    const pdb_values fits;
+    checkOutputIsNoInput(s, fits);  // a directory of its own is fine
     for (const std::string& out : {dir.str(), dir.file("alias"), dir.str() + "/./"}) {
         s.outputPDB = out;
-        const Error e = errorOf([&] { checkOutputIsNoInput(s); });
+        const Error e = errorOf([&] { checkOutputIsNoInput(s, fits); });
         EXPECT_EQ(e.message, "Refusing to write the placed ligand to " + out + "/L.pdb: it is the input file " +
                                  dir.str() + "/L.pdb\n");
         EXPECT_EQ(e.status, exitFailure);
@@ -93,6 +95,34 @@ TEST(Run, ZdockPosesComeWithTheZdockSetting) {
     runConformations(s, dock, rec, lig, selectConformations(s, dock), {}, &z);
     EXPECT_EQ(test::readFile(dir.file("R-L_interface.tsv")), "conf\tside\tchain\tresName\tresSeq\tiCode\n"
                                                           "1\tlig\tA\tGLY\t0\t\n1\trec\tA\tGLY\t0\t\n");
+}
+
+// The mmCIF output a ligand with a wide name gets, and the native file, are inputs too.
+TEST(Run, MmcifOutputOrNativeOntoAnInputIsRefused) {
+    test::TempDir dir;
+    test::writeFile(dir.file("L.cif"), "input");
+    test::writeFile(dir.file("N.pdb"), "input");
+    RunSettings s;
+    s.pdbDir = dir.str();
+    s.receptor = "R";
+    s.ligand = "L";
+    s.dockingFile = dir.file("dock.txt");
+    s.constructPDB = 1;
+    s.outputPDB = dir.str();
+    pdb_values wide = allocate_pdb(1);
+    std::snprintf(wide.residues[0].longChain.data(), wide.residues[0].longChain.size(), "AA");
+    checkOutputIsNoInput(s, pdb_values{});  // L.pdb is written, next to L.cif
+    Error e = errorOf([&] { checkOutputIsNoInput(s, wide); });
+    EXPECT_EQ(e.message, "Refusing to write the placed ligand to " + dir.str() + "/L.cif: it is the input file " +
+                             dir.str() + "/L.cif\n");
+    s.ligand = "N";
+    s.nativeFile = dir.file("N.pdb");
+    s.pdbDir = dir.file("elsewhere");
+    e = errorOf([&] { checkOutputIsNoInput(s, pdb_values{}); });
+    EXPECT_EQ(e.message, "Refusing to write the placed ligand to " + dir.str() + "/N.pdb: it is the input file " +
+                             dir.str() + "/N.pdb\n");
+    EXPECT_EQ(test::readFile(dir.file("L.cif")), "input");
+    EXPECT_EQ(test::readFile(dir.file("N.pdb")), "input");
 }
 
 // An analysis whose every pose meets an exception of the standard library.

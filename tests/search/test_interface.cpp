@@ -11,6 +11,7 @@
 #include "geometry/zdock_motion.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "output/interface_output.h"
 #include "search/interface.h"
 #include "test_molecule.h"

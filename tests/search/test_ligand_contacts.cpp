@@ -10,6 +10,7 @@
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "search/interface.h"
 #include "search/ligand_contacts.h"
 #include "test_molecule.h"

@@ -8,6 +8,7 @@
 #include "geometry/rotation.h"
 #include "geometry/zdock_motion.h"
 #include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "search/spheres.h"
 #include "test_pose.h"
 #include "test_zdock.h"

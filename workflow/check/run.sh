@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the workflow on three small pairs with --cores 2, cut into chunks, and
 # checks that every merged table equals the table of one direct run of the pair;
-# then the same with the interface propensity: merged propensity table and B-factor
-# copies against a direct run, and each protein's cross-docking summary against a
+# then the same with the interface propensity: merged propensity table, B-factor
+# copies, viewer scripts, plot and contact map (its table and picture) against a
+# direct run, and each protein's cross-docking summary against a
 # separate computation from the direct tables; then the best 50 by energy in one
 # job per pair (chunk=0) against direct -top runs; then each pair's cluster table
 # (one job per pair) against a direct run, and the refusal of clustering in
@@ -65,13 +66,15 @@ tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
   mkdir -p "$out"
   "$ostrel" -dockingFile "$dock" -pdbDir "$pdb" -rec "$rec" -lig "$lig" -o "$out" -format table -propensity \
     -energy 11 >/dev/null
-  for suffix in _propensity.tsv _rec_propensity.pdb _lig_propensity.pdb _propensity.pml _propensity.cxc _propensity.svg; do
+  for suffix in _propensity.tsv _rec_propensity.pdb _lig_propensity.pdb _propensity.pml _propensity.cxc _propensity.svg \
+      _contacts.tsv _contacts.svg; do
     if ! cmp -s "$out/$rec-$lig$suffix" "$work/results-prop/$rec-$lig$suffix"; then
       echo "workflow: $rec-$lig$suffix merged from chunks differs from the direct run" >&2
       exit 1
     fi
   done
-  echo "workflow: $rec-$lig merged propensity files equal the direct run"
+  pairs=$(( $(grep -vc '^#' "$work/results-prop/$rec-${lig}_contacts.tsv") - 1 ))
+  echo "workflow: $rec-$lig merged propensity files and contact map ($pairs residue pairs) equal the direct run"
 done || failed=1
 [ "$failed" = 0 ] || exit 1
 
@@ -109,7 +112,7 @@ tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
   "$ostrel" -dockingFile "$dock" -pdbDir "$pdb" -rec "$rec" -lig "$lig" -o "$out" -format table -propensity \
     -energy 11 -top 50 >/dev/null
   for suffix in _interface.tsv _propensity.tsv _rec_propensity.pdb _lig_propensity.pdb _propensity.pml _propensity.cxc \
-      _propensity.svg; do
+      _propensity.svg _contacts.tsv _contacts.svg; do
     if ! cmp -s "$out/$rec-$lig$suffix" "$work/results-best/$rec-$lig$suffix"; then
       echo "workflow: $rec-$lig$suffix of top=50 chunk=0 differs from the direct run" >&2
       exit 1

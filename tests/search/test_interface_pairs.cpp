@@ -1,0 +1,163 @@
+// Residue pairs of listed receptor residues against every atom pair tried.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+
+#include "core/allocate.h"
+#include "geometry/rotation.h"
+#include "io/docking_io.h"
+#include "io/structure_io.h"
+#include "search/interface.h"
+#include "search/interface_pairs.h"
+#include "test_molecule.h"
+#include "test_pose.h"
+
+namespace ostrel {
+namespace {
+
+using test::molecule;
+
+// The pairs (r, l), r among listed, with a pair of kept atoms under the query, every pair tried.
+std::vector<ResiduePair> bruteForce(const pdb_values& rec, const AtomMask& recMask,
+                                    const std::vector<std::int32_t>& listed, const pdb_values& lig,
+                                    const AtomMask& ligMask, ContactQuery query) {
+    std::set<ResiduePair> found;
+    for (const std::int32_t r : listed) {
+        const residue& rr = rec.residues[static_cast<std::size_t>(r)];
+        for (std::size_t l = 0; l < lig.residues.size(); ++l) {
+            const residue& lr = lig.residues[l];
+            for (std::int32_t a = rr.firstAtom; a < rr.firstAtom + rr.nbAtom; ++a) {
+                for (std::int32_t b = lr.firstAtom; b < lr.firstAtom + lr.nbAtom; ++b) {
+                    const std::size_t ai = static_cast<std::size_t>(a), bi = static_cast<std::size_t>(b);
+                    if (recMask[ai] == 0 || ligMask[bi] == 0) continue;
+                    if (pairUnder(query, rec.x[ai], rec.y[ai], rec.z[ai], lig.x[bi], lig.y[bi], lig.z[bi])) {
+                        found.insert({r, static_cast<std::int32_t>(l)});
+                    }
+                }
+            }
+        }
+    }
+    return {found.begin(), found.end()};
+}
+
+std::vector<ResiduePair> query(const pdb_values& rec, const SphereSet& recSpheres, const AtomMask& recMask,
+                               const std::vector<std::int32_t>& listed, const pdb_values& lig,
+                               const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery q) {
+    std::vector<ResiduePair> pairs = {{-1, -1}};  // cleared first
+    ReceptorListScratch scratch;
+    residuePairsOfReceptorList(rec, recSpheres, recMask, listed, lig, ligSpheres, ligMask, q, pairs, scratch);
+    return pairs;
+}
+
+AtomMask keepAll(const pdb_values& pdb) { return AtomMask(pdb.x.size(), 1); }
+
+// Both rules at their edge: a pair at exactly the distance counts for the
+// single-precision rule (at most) and not for the double one (strictly below);
+// one float step nearer counts for both. Masked atoms and unlisted residues
+// count for neither, and spheres that cannot be trusted settle nothing.
+TEST(InterfacePairs, RulesMasksAndListsAtTheEdge) {
+    const float d = 5.0f, nearer = std::nextafter(d, 0.0f);
+    // Receptor: residue 0 at the origin, residue 1 a masked atom beside the ligand, residue 2 far.
+    const pdb_values rec = molecule({{{0, 0, 0}, {-1, 0, 0}}, {{20, 0.5f, 0}}, {{60, 0, 0}}});
+    // Ligand: residue 0 at exactly d, residue 1 one step nearer, residue 2 beside the masked atom, residue 3 empty.
+    const pdb_values lig = molecule({{{d, 0, 0}, {d + 2, 0, 0}}, {{0, nearer, 0}}, {{20, 0, 0}}, {}});
+    AtomMask recMask = keepAll(rec);
+    recMask[2] = 0;
+    const AtomMask ligMask = keepAll(lig);
+    SphereSet recSpheres, ligSpheres, none;
+    computeResidueSpheres(rec, recSpheres);
+    computeResidueSpheres(lig, ligSpheres);
+    const std::vector<std::int32_t> all = {0, 1, 2};
+    const struct {
+        ContactQuery query;
+        std::vector<ResiduePair> want;
+    } rules[] = {
+        {{d, ContactRule::withinSingle}, {{0, 0}, {0, 1}}},
+        {{d, ContactRule::closerSquaredDouble}, {{0, 1}}},
+    };
+    for (const auto& rule : rules) {
+        SCOPED_TRACE(rule.query.rule == ContactRule::withinSingle ? "single" : "double");
+        ASSERT_EQ(bruteForce(rec, recMask, all, lig, ligMask, rule.query), rule.want);
+        for (const SphereSet* rs : {&recSpheres, &none}) {
+            for (const SphereSet* ls : {&ligSpheres, &none}) {
+                EXPECT_EQ(query(rec, *rs, recMask, all, lig, *ls, ligMask, rule.query), rule.want);
+            }
+        }
+        EXPECT_EQ(query(rec, recSpheres, recMask, {1, 2}, lig, ligSpheres, ligMask, rule.query),
+                  std::vector<ResiduePair>{});
+        EXPECT_EQ(query(rec, recSpheres, recMask, {}, lig, ligSpheres, ligMask, rule.query),
+                  std::vector<ResiduePair>{});
+    }
+    // The masked atom kept: its residue meets ligand residue 2.
+    EXPECT_EQ(
+        query(rec, recSpheres, keepAll(rec), {1}, lig, ligSpheres, ligMask, {d, ContactRule::closerSquaredDouble}),
+        (std::vector<ResiduePair>{{1, 2}}));
+}
+
+TEST(InterfacePairs, NonFiniteAtomsAreInNoPair) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const pdb_values rec = molecule({{{0, 0, 0}}, {{inf, 0, 0}, {0, 0, 1}}});
+    const pdb_values lig = molecule({{{nan, 0, 0}, {3, 0, 0}}, {{inf, 0, 0}}, {{0, nan, 0}}});
+    SphereSet recSpheres, ligSpheres;
+    computeResidueSpheres(rec, recSpheres);
+    computeResidueSpheres(lig, ligSpheres);
+    const ContactQuery q{5.0f, ContactRule::closerSquaredDouble};
+    const std::vector<ResiduePair> want = {{0, 0}, {1, 0}};
+    ASSERT_EQ(bruteForce(rec, keepAll(rec), {0, 1}, lig, keepAll(lig), q), want);
+    EXPECT_EQ(query(rec, recSpheres, keepAll(rec), {0, 1}, lig, ligSpheres, keepAll(lig), q), want);
+}
+
+// Docking poses moved a little at random, the receptor interface and the ligand
+// spheres the interface search leaves (rigid or tight), every pose's 5 Å pairs
+// against every pair tried; a random mask on both sides.
+TEST(InterfacePairs, MatchBruteForceOnRandomPoses) {
+    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
+    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    float ra = 0, rb = 0, rg = 0;
+    getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+    const float cutoff = 10.0f;
+    const InterfaceIndex index = makeInterfaceIndex(rec, lig, cutoff);
+    InterfaceWork work = makeInterfaceWork(rec);
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> slot(0, dock.nbConf - 1);
+    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+    AtomMask recMask(rec.x.size()), ligMask(lig.x.size());
+    for (auto& m : recMask) m = random() % 5 != 0 ? 1 : 0;
+    for (auto& m : ligMask) m = random() % 5 != 0 ? 1 : 0;
+    pdb_values placed = allocate_placedCopy(lig);
+    SphereSet tight;
+    const ContactQuery q{5.0f, ContactRule::closerSquaredDouble};
+    int pairs = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        const int n = slot(random);
+        rotate_quill(lig, rec,
+                     test::poseFrom(dock.distCenters[n] - 2 + 2 * jitter(random), dock.theta[n] + jitter(random) / 4,
+                                    dock.phi[n], dock.alpha[n] - ra + jitter(random), dock.beta[n] - rb,
+                                    dock.gamma[n] - rg, dock, n),
+                     placed);
+        findInterface(rec, &index, placed, work, cutoff);
+        std::vector<std::int32_t> interface;
+        for (std::size_t r = 0; r < work.recResidues.size(); ++r) {
+            if (work.recResidues[r].isCandidate == 1) interface.push_back(static_cast<std::int32_t>(r));
+        }
+        std::vector<std::int32_t> every(rec.residues.size());
+        for (std::size_t r = 0; r < every.size(); ++r) every[r] = static_cast<std::int32_t>(r);
+        const std::vector<ResiduePair> want = bruteForce(rec, recMask, every, placed, ligMask, q);
+        // The 10 Å interface holds every receptor residue of a 5 Å pair.
+        ASSERT_EQ(bruteForce(rec, recMask, interface, placed, ligMask, q), want);
+        computePlacedSpheres(placed, index.ligCentral, tight);
+        for (const SphereSet* ls : {placedLigandSpheres(work), static_cast<const SphereSet*>(&tight)}) {
+            EXPECT_EQ(query(rec, index.contacts.spheres, recMask, interface, placed, *ls, ligMask, q), want);
+        }
+        pairs += static_cast<int>(want.size());
+    }
+    EXPECT_GT(pairs, 300);
+}
+
+}  // namespace
+}  // namespace ostrel
