@@ -64,7 +64,8 @@ void finishSet(const pdb_values& pdb, SphereSet& set, SegmentCentre centre = Seg
         ResidueSphere& seg = set.segments[g];
         const ResidueSphere* anchor = nullptr;
         bool usable = true;
-        double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        constexpr double unbounded = std::numeric_limits<double>::infinity();
+        double lo[3] = {unbounded, unbounded, unbounded}, hi[3] = {-unbounded, -unbounded, -unbounded};
         for (std::size_t r = begin; r < end; ++r) {
             const ResidueSphere& s = set.spheres[r];
             if (s.usable) {
