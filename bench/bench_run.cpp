@@ -142,9 +142,7 @@ BENCHMARK(BM_PruningPathShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->I
 
 // Arg 0: the whole ligand (rotate_quill); 1: what every pose places before the
 // search knows which residues come near (the turns, and the residues' centre
-// atoms as copies); 2: all the lazy placement of the table run, the search's
-// own asking included (findInterface with the placement, less its search: the
-// difference of BM_TableLoop/3 and a run of it that places everything first).
+// atoms as copies).
 void BM_Placement(benchmark::State& state) {
     const BenchData& d = data();
     pdb_values placed = allocate_pdb(d.lig.nbRes);
@@ -338,15 +336,16 @@ const std::string& millionLineDockingFile() {
     return path;
 }
 
+// Arg: threads.
 void BM_ReadDockingFile(benchmark::State& state) {
     const std::string& file = millionLineDockingFile();
     for (auto _ : state) {
-        const docking_results dock = getDataForComplex(file);
+        const docking_results dock = getDataForComplex(file, 0, nullptr, static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(dock.alpha.data());
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
-BENCHMARK(BM_ReadDockingFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDockingFile)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference for the reader: the same file read line by line, nothing parsed.
 void BM_PlainLineRead(benchmark::State& state) {
