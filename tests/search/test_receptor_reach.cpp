@@ -13,6 +13,19 @@
 namespace ostrel {
 namespace {
 
+// How far a point lies outside the nearest receptor residue sphere (each holds
+// every atom of its residue): what the map promises to judge by.
+double outsideSpheres(const SphereSet& spheres, double x, double y, double z) {
+    double best = std::numeric_limits<double>::infinity();
+    for (const ResidueSphere& s : spheres.spheres) {
+        if (!s.usable) continue;
+        const double dx = static_cast<double>(s.x) - x, dy = static_cast<double>(s.y) - y,
+                     dz = static_cast<double>(s.z) - z;
+        best = std::min(best, std::sqrt(dx * dx + dy * dy + dz * dz) - static_cast<double>(s.radius));
+    }
+    return best;
+}
+
 // The exact distance from a point to the nearest receptor atom.
 double nearestAtom(const pdb_values& rec, double x, double y, double z) {
     double best = std::numeric_limits<double>::infinity();
@@ -53,11 +66,14 @@ TEST(ReceptorReach, EverySphereThatMayReachTheReceptorPassesAndFarOnesDoNot) {
                     const double d = nearestAtom(rec, static_cast<double>(x[k]), static_cast<double>(y[k]),
                                                  static_cast<double>(z[k]));
                     const bool near = (bits >> k & 1u) != 0;
-                    // An atom within ligandRadius of the centre may lie within the cutoff of a receptor atom.
-                    if (d <= static_cast<double>(cutoff) + ligandRadius) {
+                    // An atom within ligandRadius of the centre may lie within
+                    // the cutoff of an atom in a receptor residue's sphere.
+                    const double outside = outsideSpheres(spheres, static_cast<double>(x[k]), static_cast<double>(y[k]),
+                                                          static_cast<double>(z[k]));
+                    if (outside <= static_cast<double>(cutoff) + ligandRadius) {
                         ++mayReach;
                         passed += near;
-                        ASSERT_TRUE(near) << "a sphere " << d << " A from the receptor";
+                        ASSERT_TRUE(near) << "a sphere " << outside << " A from the receptor's spheres";
                     }
                     // Beyond the reach (from a residue's centre up to twice its
                     // radius from its nearest atom) and a cube's diagonal: none passes.
