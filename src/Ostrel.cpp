@@ -80,7 +80,9 @@ int run(int argc, char** argv, Messages& messages) {
     // are read, and the search's index made of them, beside the poses; a
     // failure is reported where a run in one thread meets it.
     std::future<Structures> structures;
-    if (settings.nbThreads > 1) structures = std::async(std::launch::async, [&settings] { return readStructures(settings); });
+    if (settings.nbThreads > 1) {
+        structures = std::async(std::launch::async, [&settings] { return readStructures(settings); });
+    }
     const std::optional<zdock_results> zdock =
         settings.zdock ? std::optional<zdock_results>(getZdockPoses(settings.dockingFile, settings.receptor,
                                                                     settings.ligand, &messages.warnings))
