@@ -17,6 +17,7 @@
 #include "search/interface.h"
 #include "io/pdb_io.h"
 #include "io/structure_io.h"
+#include "geometry/pose_placement.h"
 #include "geometry/rotation.h"
 #include "run/run.h"
 
@@ -139,18 +140,29 @@ void BM_PruningPathShare(benchmark::State& state) {
 }
 BENCHMARK(BM_PruningPathShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Arg 0: the whole ligand (rotate_quill); 1: what every pose places before the
+// search knows which residues come near (the turns, and the residues' centre
+// atoms as copies).
 void BM_Placement(benchmark::State& state) {
     const BenchData& d = data();
     pdb_values placed = allocate_pdb(d.lig.nbRes);
+    PosePlacement lazy(d.lig);
+    PointColumns centres;
     for (auto _ : state) {
         for (std::int32_t n = 1; n <= sampleConformations; ++n) {
-            d.place(n, placed);
-            benchmark::DoNotOptimize(placed.x.data());
+            if (state.range(0) == 0) {
+                d.place(n, placed);
+                benchmark::DoNotOptimize(placed.x.data());
+            } else {
+                lazy.start(quillTurns(d.lig, d.rec, poseOf(d.dock, n, d.ra, d.rb, d.rg)));
+                lazy.placeCopies(d.index.ligRigid.centres, centres);
+                benchmark::DoNotOptimize(centres.x.data());
+            }
         }
     }
     state.SetItemsProcessed(state.iterations() * sampleConformations);
 }
-BENCHMARK(BM_Placement)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Placement)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The placed copies of the sample, made once.
 const std::vector<pdb_values>& placedSample() {
@@ -238,16 +250,31 @@ BENCHMARK(BM_Interface)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 // The table output's work for all 20,001 slots in one thread, as a worker does it
 // (placement, interface, rows), without reading the inputs or writing the file.
 // Args: 1 the pruning path with the sphere shortcuts (the code before the direct
-// search), 2 findInterface with the index; the pair.
+// search), 2 findInterface with the index on the whole placed ligand, 3 as the
+// run does it: the placement made as the search asks, 4 the same with every
+// atom placed first (3 less 4 less the whole placement: what the search's
+// asking costs); the pair.
 void BM_TableLoop(benchmark::State& state) {
     const BenchData& d = data(state.range(1));
     InterfaceWork work = makeInterfaceWork(d.rec);
     pdb_values placed = allocate_pdb(d.lig.nbRes);
+    PosePlacement lazy(d.lig);
     std::string rows;
+    const std::int64_t mode = state.range(0);
     for (auto _ : state) {
         for (std::int32_t n = 0; n < d.dock.nbConf; ++n) {
+            if (mode >= 3) {
+                lazy.start(quillTurns(d.lig, d.rec, poseOf(d.dock, n, d.ra, d.rb, d.rg)));
+                if (mode == 4) lazy.all();
+                findInterface(d.rec, d.index, lazy, work, 10.0f);
+                rows.clear();
+                formatTableRows(n, "lig", work.t_candidateL, work.nbCandL, rows);
+                formatTableRows(n, "rec", work.t_candidateR, work.nbCandR, rows);
+                benchmark::DoNotOptimize(rows.data());
+                continue;
+            }
             d.place(n, placed);
-            if (state.range(0) == 2) {
+            if (mode == 2) {
                 findInterface(d.rec, &d.index, placed, work, 10.0f);
             } else {
                 pruneCandidates(d.rec, &d.index, placed, work, 10.0f);
@@ -264,7 +291,7 @@ void BM_TableLoop(benchmark::State& state) {
     }
     state.counters["conf_per_s"] = benchmark::Counter(static_cast<double>(d.dock.nbConf) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TableLoop)->ArgsProduct({{1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TableLoop)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FileWriting(benchmark::State& state) {
     const BenchData& d = data();
@@ -309,15 +336,16 @@ const std::string& millionLineDockingFile() {
     return path;
 }
 
+// Arg: threads.
 void BM_ReadDockingFile(benchmark::State& state) {
     const std::string& file = millionLineDockingFile();
     for (auto _ : state) {
-        const docking_results dock = getDataForComplex(file);
+        const docking_results dock = getDataForComplex(file, 0, nullptr, static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(dock.alpha.data());
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
-BENCHMARK(BM_ReadDockingFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDockingFile)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference for the reader: the same file read line by line, nothing parsed.
 void BM_PlainLineRead(benchmark::State& state) {

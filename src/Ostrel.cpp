@@ -1,10 +1,12 @@
 // The run driver: the one place that prints an error and picks the exit status.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <new>
 #include <optional>
 #include <string>
@@ -42,6 +44,27 @@ int report(const ostrel::Error& error, const Messages& messages) {
     return error.status;
 }
 
+struct Structures {
+    ostrel::pdb_values receptor, ligand;
+    std::optional<ostrel::InterfaceIndex> index;  // made beside the poses
+    std::exception_ptr indexFailure;              // what making it met, for when the run needs it
+};
+
+// The receptor, the ligand and, when index is set, the search's index of them.
+Structures readStructures(const ostrel::RunSettings& settings, bool index = true) {
+    Structures s;
+    s.receptor = ostrel::readPDB(settings.pdbDir, settings.receptor);
+    s.ligand = ostrel::readPDB(settings.pdbDir, settings.ligand);
+    if (index) {
+        try {
+            s.index = ostrel::makeRunIndex(settings, s.receptor, s.ligand);
+        } catch (...) {
+            s.indexFailure = std::current_exception();
+        }
+    }
+    return s;
+}
+
 int run(int argc, char** argv, Messages& messages) {
     using namespace ostrel;
     const ParsedCommandLine parsed = parseLineOfArgument(argc, argv);
@@ -54,16 +77,25 @@ int run(int argc, char** argv, Messages& messages) {
     std::printf("Computing %s and %s ...", settings.receptor.c_str(), settings.ligand.c_str());
     messages.bannerWritten = true;
     checkOutputPlaces(settings);
+    // The structures do not depend on the poses: with more than one thread they
+    // are read, and the search's index made of them, beside the poses; a
+    // failure is reported where a run in one thread meets it.
+    std::future<Structures> structures;
+    if (settings.nbThreads > 1) {
+        structures = std::async(std::launch::async, [&settings] { return readStructures(settings); });
+    }
     const std::optional<zdock_results> zdock =
         settings.zdock ? std::optional<zdock_results>(getZdockPoses(settings.dockingFile, settings.receptor,
                                                                     settings.ligand, &messages.warnings))
                        : std::nullopt;
     const docking_results dock_res =
         zdock ? zdockDockingResults(*zdock)
-              : getDataForComplex(settings.dockingFile, settings.energyColumn, &messages.warnings);
+              : getDataForComplex(settings.dockingFile, settings.energyColumn, &messages.warnings,
+                                  std::max(1, settings.nbThreads));
     const ConformationRange range = selectConformations(settings, dock_res);
-    const pdb_values pdbR = readPDB(settings.pdbDir, settings.receptor);
-    const pdb_values pdbL = readPDB(settings.pdbDir, settings.ligand);
+    Structures read = structures.valid() ? structures.get() : readStructures(settings, false);
+    const pdb_values& pdbR = read.receptor;
+    const pdb_values& pdbL = read.ligand;
     // ZDOCK's poses need no reference orientation, so no CA atoms.
     if (!zdock) messages.warnings += fewCAWarning(pdbL, structurePath(settings.pdbDir, settings.ligand));
     if (!settings.modelsDir.empty()) messages.warnings += chainRenamingWarning(chainRenaming(pdbR, pdbL));
@@ -71,7 +103,9 @@ int run(int argc, char** argv, Messages& messages) {
     checkOutputsAreNoInputs(settings, pdbR, pdbL);
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     for (const auto& analysis : analyses) messages.warnings += analysis->warnings();
-    runConformations(settings, dock_res, pdbR, pdbL, range, analyses, zdock ? &*zdock : nullptr);
+    if (read.indexFailure) std::rethrow_exception(read.indexFailure);
+    runConformations(settings, dock_res, pdbR, pdbL, range, analyses, zdock ? &*zdock : nullptr,
+                     read.index ? &*read.index : nullptr);
     writeRunReport(settings, std::vector<std::string>(argv, argv + argc), dock_res, range, analyses);
     std::printf(" done\n");
     std::fflush(stdout);

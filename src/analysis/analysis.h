@@ -2,6 +2,22 @@
 // Analyses over the conformations of a run: consumers of each counted pose's
 // results that never reach back into the search. Each worker feeds its own
 // consumer; after the loop the run merges them, in worker order, and finishes.
+//
+// The placed ligand is placed lazily: the search places only the atoms it
+// reads (each residue's centre atom and the residues that come near the
+// receptor), and an atom nobody asked for still holds an earlier pose's
+// coordinates. So that a consumer can never read such an atom by mistake, the
+// contract is:
+//   - A consumer that does not override PoseConsumer::placedAtoms() (the
+//     default, PlacedAtoms::every) is handed a pose whose every atom is placed.
+//   - A consumer that returns PlacedAtoms::asked reads an atom of pose.placed
+//     only after asking pose.atoms for it (residue(r), atoms(list) or all());
+//     what the search asked for is not promised to stay the same.
+//   - Asking places with the very arithmetic of the whole placement, so every
+//     coordinate has the same bits either way: converting a consumer changes
+//     no output.
+// Sanitizer builds fill every atom nobody asked for with NaN at the start of
+// each pose, so a consumer that breaks the contract changes what the tests see.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +26,7 @@
 
 #include "core/struct.h"
 #include "values/report_values.h"
+#include "geometry/pose_placement.h"
 #include "geometry/rigid_motion.h"
 #include "search/contact_index.h"
 
@@ -22,7 +39,7 @@ struct SphereSet;
 struct PoseView {
     std::int32_t conf = 0;
     float energy = 0;  // the -energy field; 0 without it
-    const pdb_values& placed;                 // the placed ligand
+    const pdb_values& placed;                 // the placed ligand: the atoms asked for (see above)
     const std::vector<residue>& recResidues;  // the receptor residues; isCandidate marks this pose's interface
     // Spheres of the placed ligand's residues that the search made, each holding
     // every atom of its residue; null when there are none to reuse.
@@ -32,6 +49,17 @@ struct PoseView {
     // Its 5 Å residue contacts (analysis/pose_contacts.h), computed once for
     // every analysis that uses them; null when none does.
     const std::vector<ResiduePair>* contacts = nullptr;
+    // Where a consumer of PlacedAtoms::asked asks for the atoms it reads; placed is its copy.
+    PosePlacement* atoms = nullptr;
+    // The ligand residues that may have an atom within the run's cutoff of a
+    // receptor atom, in record order (no other has one); null: any may.
+    const std::vector<std::int32_t>* ligNear = nullptr;
+};
+
+// Which atoms of the placed ligand a consumer reads.
+enum class PlacedAtoms {
+    every,  // any of them: the run places the whole ligand before addPose
+    asked,  // only those it has asked pose.atoms for
 };
 
 // Places a counted conformation again, exactly as the loop placed it, into a
@@ -43,6 +71,8 @@ using PlacePose = std::function<void(std::int32_t conf, pdb_values& placed)>;
 class PoseConsumer {
 public:
     virtual ~PoseConsumer() = default;
+    // Every atom unless the consumer says less (see the contract above).
+    virtual PlacedAtoms placedAtoms() const { return PlacedAtoms::every; }
     // rows, when the analysis has a row file, reach it in slot order.
     virtual void addPose(const PoseView& pose, std::string& rows) = 0;
 };

@@ -30,6 +30,8 @@ public:
         if (!fcc_) ligNear.assign(ligRes, 0);
     }
 
+    PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
+
     void addPose(const PoseView& pose, std::string&) override {
         poses.push_back({pose.conf, pose.energy});
         if (fcc_) {
@@ -65,10 +67,12 @@ private:
         if (recList_.empty()) return;
         const SphereSet* spheres = pose.ligSpheres;
         if (spheres == nullptr) {
+            if (pose.atoms != nullptr) pose.atoms->all();
             computePlacedSpheres(placed, ligCentral_, ligSpheres_);
             spheres = &ligSpheres_;
         }
-        ligandResiduesInContact(pdbR_, recSpheres_, recList_, placed, *spheres, cutoff_, ligNear, scratch_);
+        ligandResiduesInContact(pdbR_, recSpheres_, recList_, placed, *spheres, cutoff_, ligNear, scratch_, pose.atoms,
+                                pose.ligNear);
     }
 
     const pdb_values& pdbR_;

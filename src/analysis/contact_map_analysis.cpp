@@ -12,6 +12,9 @@ namespace {
 
 class ContactMapConsumer : public PoseConsumer {
 public:
+    // It reads the pose's contacts, no atom.
+    PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
+
     void addPose(const PoseView& pose, std::string&) override {
         if (pose.contacts == nullptr) fail("internal error: a pose without its contacts for the contact map\n");
         pairs_.clear();

@@ -133,6 +133,7 @@ NearResidues makeNearResidues(const pdb_values& rec, const AtomMask& recMask, co
                 if (d < nearest) nearest = d, chosen = ai;
             }
             near.representative[r] = static_cast<std::int32_t>(chosen);
+            near.representatives.push_back(static_cast<std::int32_t>(chosen));
             const double at[3] = {static_cast<double>(lig.x[chosen]), static_cast<double>(lig.y[chosen]),
                                   static_cast<double>(lig.z[chosen])};
             for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
@@ -140,6 +141,7 @@ NearResidues makeNearResidues(const pdb_values& rec, const AtomMask& recMask, co
                 if (ligMask[ai] != 0) largest = std::max(largest, pointDistance(lig, ai, at));
             }
         }
+        gatherPoints(lig, near.representatives, near.representativesRead);
         near.residueGrid = makeNearGrid(rec, recMask, distance + largest + margin);
         near.atomGrid = makeNearGrid(rec, recMask, distance + margin);
         return near;
@@ -149,13 +151,21 @@ NearResidues makeNearResidues(const pdb_values& rec, const AtomMask& recMask, co
 }
 
 void nearLigandAtoms(const NearResidues& near, const pdb_values& placed, const AtomMask& ligMask,
-                     std::vector<LigandAtom>& atoms) {
+                     std::vector<LigandAtom>& atoms, PosePlacement* placement, PointColumns* representatives) {
     atoms.clear();
+    PointColumns own;
+    PointColumns& reps = representatives != nullptr ? *representatives : own;
+    if (placement != nullptr) {
+        placement->placeCopies(near.representativesRead, reps);
+    } else {
+        gatherPoints(placed, near.representatives, reps);
+    }
+    std::size_t k = 0;  // the representative's place in reps
     for (std::size_t r = 0; r < placed.residues.size(); ++r) {
-        const std::int32_t rep = near.representative[r];
-        if (rep < 0) continue;
-        const std::size_t p = static_cast<std::size_t>(rep);
-        if (!mayBeNear(near.residueGrid, placed.x[p], placed.y[p], placed.z[p])) continue;
+        if (near.representative[r] < 0) continue;
+        const std::size_t p = k++;
+        if (!mayBeNear(near.residueGrid, reps.x[p], reps.y[p], reps.z[p])) continue;
+        if (placement != nullptr) placement->residue(static_cast<std::int32_t>(r));
         const residue& res = placed.residues[r];
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t ai = static_cast<std::size_t>(a);

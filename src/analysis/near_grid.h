@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/struct.h"
+#include "geometry/pose_placement.h"
 #include "search/contact_index.h"
 
 namespace ostrel {
@@ -61,6 +62,8 @@ inline bool mayBeNear(const NearGrid& grid, float x, float y, float z) {
 // placement, which the margin covers many times over.
 struct NearResidues {
     std::vector<std::int32_t> representative;  // per ligand residue: its atom, -1 without atoms of the mask
+    std::vector<std::int32_t> representatives;  // the same without the -1s
+    PointColumns representativesRead;           // their atoms as read, side by side
     NearGrid residueGrid;                      // distance + the largest reach + margin
     NearGrid atomGrid;                         // distance + margin
 };
@@ -72,8 +75,12 @@ NearResidues makeNearResidues(const pdb_values& rec, const AtomMask& recMask, co
 
 // Fills atoms with the atoms of ligMask of placed (a placement of the ligand the
 // map was made from) that may lie closer than the distance to the receptor, in
-// residue and atom order: every such atom is among them.
+// residue and atom order: every such atom is among them. With a placement,
+// placed is its copy, the representatives are placed as copies (into
+// representatives) and the residues that may come near are asked for before
+// they are read.
 void nearLigandAtoms(const NearResidues& near, const pdb_values& placed, const AtomMask& ligMask,
-                     std::vector<LigandAtom>& atoms);
+                     std::vector<LigandAtom>& atoms, PosePlacement* placement = nullptr,
+                     PointColumns* representatives = nullptr);
 
 }  // namespace ostrel

@@ -66,25 +66,28 @@ PoseContactsReference makePoseContactsReference(const pdb_values& rec, const pdb
 }
 
 void poseContacts(const PoseContactsReference& ref, const pdb_values& placed, PoseContactsWork& work,
-                  std::vector<ResiduePair>& pairs) {
+                  std::vector<ResiduePair>& pairs, PosePlacement* placement) {
     const ContactQuery query{poseContactDistance, ContactRule::closerSquaredDouble};
     if (ref.near.representative.size() != placed.residues.size()) {  // no maps made: every atom asked
+        if (placement != nullptr) placement->all();
         residuePairsInContact(ref.index, placed, query, pairs, work.scratch, &ref.ligMask);
         return;
     }
-    nearLigandAtoms(ref.near, placed, ref.ligMask, work.asked);
+    nearLigandAtoms(ref.near, placed, ref.ligMask, work.asked, placement, &work.representatives);
     residuePairsOfAtoms(ref.index, placed, query, work.asked, pairs, work.scratch);
 }
 
 void poseContacts(const PoseContactsReference& ref, const pdb_values& rec, const pdb_values& placed,
                   std::span<const std::int32_t> recInterface, const SphereSet* ligSpheres, PoseContactsWork& work,
-                  std::vector<ResiduePair>& pairs) {
+                  std::vector<ResiduePair>& pairs, PosePlacement* placement,
+                  const std::vector<std::int32_t>* ligNear) {
     if (!ref.interfaceHolds || ligSpheres == nullptr) {
-        poseContacts(ref, placed, work, pairs);
+        poseContacts(ref, placed, work, pairs, placement);
         return;
     }
     residuePairsOfReceptorList(rec, ref.index.spheres, ref.recMask, recInterface, placed, *ligSpheres, ref.ligMask,
-                               {poseContactDistance, ContactRule::closerSquaredDouble}, pairs, work.near);
+                               {poseContactDistance, ContactRule::closerSquaredDouble}, pairs, work.near, placement,
+                               ligNear);
 }
 
 }  // namespace ostrel

@@ -41,22 +41,29 @@ bool interfaceHoldsContacts(const pdb_values& rec, const pdb_values& lig, float 
 // A worker's buffers.
 struct PoseContactsWork {
     std::vector<LigandAtom> asked;
+    PointColumns representatives;
     ContactScratch scratch;
     ReceptorListScratch near;
 };
 
 // The contacts of placed (a placement of the ligand the reference was made
-// from), sorted, without repeats.
+// from), sorted, without repeats. With a placement, placed is its copy, and the
+// atoms read are asked for first.
 void poseContacts(const PoseContactsReference& ref, const pdb_values& placed, PoseContactsWork& work,
-                  std::vector<ResiduePair>& pairs);
+                  std::vector<ResiduePair>& pairs, PosePlacement* placement = nullptr);
 
 // The same contacts, of a pose of the ligand about rec (the receptor the
 // reference was made from) whose interface search marked recInterface (its
 // receptor residues, ascending) and left ligSpheres (null: none; each sphere
 // holding every atom of its residue). With ref.interfaceHolds only the
-// ligand residues near those receptor residues are asked.
+// ligand residues near those receptor residues are asked. With a placement,
+// placed is its copy and the atoms read are asked for first; ligNear, when
+// given, are the only ligand residues that may have an atom within the
+// interface's cutoff of the receptor (which, with ref.interfaceHolds, is more
+// than 5 Å).
 void poseContacts(const PoseContactsReference& ref, const pdb_values& rec, const pdb_values& placed,
                   std::span<const std::int32_t> recInterface, const SphereSet* ligSpheres, PoseContactsWork& work,
-                  std::vector<ResiduePair>& pairs);
+                  std::vector<ResiduePair>& pairs, PosePlacement* placement = nullptr,
+                  const std::vector<std::int32_t>* ligNear = nullptr);
 
 }  // namespace ostrel

@@ -65,6 +65,8 @@ public:
         contacts_.reserve(pdbR.residues.size());
     }
 
+    PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
+
     void addPose(const PoseView& pose, std::string&) override {
         ++counts.nbConf;
         if (counts.firstConf < 0 || pose.conf < counts.firstConf) counts.firstConf = pose.conf;
@@ -83,10 +85,12 @@ public:
         for (std::size_t l = 0; l < ligMark_.size(); ++l) ligMark_[l] = placed.residues[l].isCandidate == 1 ? 1 : 0;
         const SphereSet* spheres = pose.ligSpheres;
         if (spheres == nullptr) {
+            if (pose.atoms != nullptr) pose.atoms->all();
             computePlacedSpheres(placed, ligCentral_, ligSpheres_);
             spheres = &ligSpheres_;
         }
-        ligandResiduesInContact(pdbR_, recSpheres_, contacts_, placed, *spheres, cutoff_, ligMark_, scratch_);
+        ligandResiduesInContact(pdbR_, recSpheres_, contacts_, placed, *spheres, cutoff_, ligMark_, scratch_,
+                                pose.atoms, pose.ligNear);
         for (std::size_t l = 0; l < ligMark_.size(); ++l) counts.ligand[l] += ligMark_[l];
     }
 

@@ -44,21 +44,21 @@ std::size_t commonPairs(const std::vector<ResiduePair>& a, const std::vector<Res
     return n;
 }
 
-void copyPoints(const pdb_values& pdb, const std::vector<std::int32_t>& atoms, double* to) {
-    for (const std::int32_t a : atoms) {
-        const std::size_t ai = static_cast<std::size_t>(a);
-        *to++ = static_cast<double>(pdb.x[ai]);
-        *to++ = static_cast<double>(pdb.y[ai]);
-        *to++ = static_cast<double>(pdb.z[ai]);
+void copyPoints(const PointColumns& points, double* to) {
+    for (std::size_t k = 0; k < points.x.size(); ++k) {
+        *to++ = static_cast<double>(points.x[k]);
+        *to++ = static_cast<double>(points.y[k]);
+        *to++ = static_cast<double>(points.z[k]);
     }
 }
 
 }  // namespace
 
-PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work) {
+PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work,
+                        PosePlacement* placement) {
     // The heavy atoms that may touch the receptor: contacts count the measured
     // ones, clashes every one.
-    nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy);
+    nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy, placement, &work.representatives);
     work.asked.clear();
     for (const LigandAtom& atom : work.askedHeavy) {
         if (ref.ligMask[static_cast<std::size_t>(atom.atom)] != 0) work.asked.push_back(atom);
@@ -79,11 +79,23 @@ PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, Q
     q.natCorrect = static_cast<std::int32_t>(kept);
     q.modelContacts = static_cast<std::int32_t>(work.pairs.size());
 
-    copyPoints(placed, ref.ligBackbone, work.ligBackbone.data());
-    copyPoints(placed, ref.interfaceLigAtoms, work.interface.data() + ref.interfaceRec3.size());
-    const RigidMotion onNative = superpose(work.interface, ref.interfaceNative);
+    // The backbone as placed: copies made for it, or read off a ligand whose every atom is placed.
+    if (placement != nullptr) {
+        placement->placeCopies(ref.backboneRead, work.backbone);
+    } else {
+        gatherPoints(placed, ref.ligBackbone, work.backbone);
+    }
+    copyPoints(work.backbone, work.ligBackbone.data());
+    double* to = work.interface.data() + ref.interfaceRec3.size();
+    for (const std::int32_t at : ref.interfaceInBackbone) {
+        const std::size_t i = static_cast<std::size_t>(at);
+        *to++ = static_cast<double>(work.backbone.x[i]);
+        *to++ = static_cast<double>(work.backbone.y[i]);
+        *to++ = static_cast<double>(work.backbone.z[i]);
+    }
+    const Superposition onNative = superpose(work.interface, ref.interfaceNative);
     if (ref.ligandSuperposed) {
-        const RigidMotion ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
+        const Superposition ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
         q.lrmsd = rmsdAfter(ligOnNative, ref.recBackbone, ref.recBackbone);
         q.irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
     } else {

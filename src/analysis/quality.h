@@ -5,6 +5,7 @@
 
 #include "analysis/quality_reference.h"
 #include "core/struct.h"
+#include "geometry/pose_placement.h"
 #include "search/contact_index.h"
 #include "values/quality_values.h"
 
@@ -23,11 +24,14 @@ struct QualityWork {
     ContactScratch scratch;
     std::vector<double> ligBackbone;  // the pose's matched ligand backbone, x y z
     std::vector<double> interface;    // the pose's interface backbone, receptor part first
+    PointColumns representatives, backbone;  // the pose's copies of the atoms read
 };
 
 QualityWork makeQualityWork(const QualityReference& ref);
 
-// placed: the ligand in the pose, atoms in the ligand's order.
-PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work);
+// placed: the ligand in the pose, atoms in the ligand's order. With a
+// placement, placed is its copy, and the atoms read are asked for first.
+PoseQuality measurePose(const QualityReference& ref, const pdb_values& placed, QualityWork& work,
+                        PosePlacement* placement = nullptr);
 
 }  // namespace ostrel

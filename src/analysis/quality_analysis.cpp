@@ -44,6 +44,7 @@ void keepForPictures(const PoseView& pose, const PoseQuality& q, bool withEnergy
     if (best.conf < 0 || q.dockq > best.quality.dockq || (q.dockq == best.quality.dockq && pose.conf < best.conf)) {
         best.conf = pose.conf;
         best.quality = q;
+        if (pose.atoms != nullptr) pose.atoms->all();  // the whole ligand is kept
         best.placed = pose.placed;  // the buffers of the pose before are reused
     }
 }
@@ -53,8 +54,10 @@ public:
     QualityConsumer(const QualityReference& ref, bool withEnergy, bool keepRows)
         : ref_(ref), withEnergy_(withEnergy), keepRows_(keepRows), work_(makeQualityWork(ref)) {}
 
+    PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
+
     void addPose(const PoseView& pose, std::string& rows) override {
-        const PoseQuality q = measurePose(ref_, pose.placed, work_);
+        const PoseQuality q = measurePose(ref_, pose.placed, work_, pose.atoms);
         if (keepRows_) {
             kept.push_back({pose.conf, pose.energy, q});
         } else {

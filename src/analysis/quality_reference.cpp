@@ -113,6 +113,17 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     if (ref.interfaceNative.size() < 9) {
         fail(nativeName + ": fewer than 3 backbone atoms (N, CA, C, O) in the native interface\n");
     }
+    gatherPoints(lig, ref.ligBackbone, ref.backboneRead);
+    // Matched backbone atoms of interface residues: each is one of ligBackbone.
+    std::vector<std::int32_t> place(static_cast<std::size_t>(lig.nbAtom), -1);
+    for (std::size_t k = 0; k < ref.ligBackbone.size(); ++k) {
+        place[static_cast<std::size_t>(ref.ligBackbone[k])] = static_cast<std::int32_t>(k);
+    }
+    for (const std::int32_t a : ref.interfaceLigAtoms) {
+        const std::int32_t k = place[static_cast<std::size_t>(a)];
+        if (k < 0) fail("internal error: an interface backbone atom that is no matched backbone atom\n");
+        ref.interfaceInBackbone.push_back(k);
+    }
     return ref;
 }
 

@@ -9,6 +9,7 @@
 #include "analysis/native_interface.h"
 #include "analysis/near_grid.h"
 #include "core/struct.h"
+#include "geometry/points.h"
 #include "search/contact_index.h"
 #include "values/quality_values.h"
 
@@ -44,6 +45,11 @@ struct QualityReference {
     std::vector<double> interfaceRec3;        // receptor part, x y z
     std::vector<std::int32_t> interfaceLigAtoms;
     std::vector<double> interfaceNative;      // receptor part, then the ligand's native places
+
+    // The backbone atoms as read, side by side: what a pose places as copies;
+    // the interface's ligand atoms are among them.
+    PointColumns backboneRead;
+    std::vector<std::int32_t> interfaceInBackbone;  // per interfaceLigAtoms entry: its place in ligBackbone
 };
 
 // A structure, the atoms that are measured of it (one location per atom,

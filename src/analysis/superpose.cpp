@@ -13,7 +13,7 @@ Points points(std::span<const double> xyz) { return Points(xyz.data(), 3, static
 
 }  // namespace
 
-RigidMotion superpose(std::span<const double> moving, std::span<const double> target) {
+Superposition superpose(std::span<const double> moving, std::span<const double> target) {
     const Points p = points(moving);
     const Points q = points(target);
     const double n = static_cast<double>(p.cols());
@@ -34,7 +34,7 @@ RigidMotion superpose(std::span<const double> moving, std::span<const double> ta
     if ((svd.matrixV() * svd.matrixU().transpose()).determinant() < 0) fix(2, 2) = -1;
     const Eigen::Matrix3d r = svd.matrixV() * fix * svd.matrixU().transpose();
     const Eigen::Vector3d t = qc - r * pc;
-    RigidMotion motion;
+    Superposition motion;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) motion.rotation[i][j] = r(i, j);
         motion.translation[i] = t(i);
@@ -51,7 +51,7 @@ double rmsd(std::span<const double> a, std::span<const double> b) {
     return std::sqrt(sum / static_cast<double>(a.size() / 3));
 }
 
-double rmsdAfter(const RigidMotion& motion, std::span<const double> moving, std::span<const double> target) {
+double rmsdAfter(const Superposition& motion, std::span<const double> moving, std::span<const double> target) {
     double sum = 0;
     for (std::size_t i = 0; i + 2 < moving.size(); i += 3) {
         for (int k = 0; k < 3; ++k) {
@@ -64,7 +64,7 @@ double rmsdAfter(const RigidMotion& motion, std::span<const double> moving, std:
     return std::sqrt(sum / static_cast<double>(moving.size() / 3));
 }
 
-RmsdPair rmsdAndRmsdAfter(std::span<const double> a, std::span<const double> b, const RigidMotion& motion,
+RmsdPair rmsdAndRmsdAfter(std::span<const double> a, std::span<const double> b, const Superposition& motion,
                           std::span<const double> moving, std::span<const double> target) {
     double plain = 0, moved = 0;
     std::size_t i = 0, j = 0;  // i along a, j along moving

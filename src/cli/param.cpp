@@ -11,6 +11,7 @@
 
 #include "cli/option_values.h"
 #include "core/error.h"
+#include "core/machine.h"
 
 namespace ostrel {
 
@@ -28,7 +29,7 @@ std::string_view usageText() {
            "                   If nothing is specified, the current directory is used\n"
            "<-pose>            Desired conformation. Default will compute all conformations\n"
            "<-range F-L>       Only the conformations F to L, both included (not with -pose)\n"
-           "<-p N>             N worker threads, 1 to 1024 (default 1)\n"
+           "<-p N>             N worker threads, 1 to 1024 (default: the CPUs the process may run on)\n"
            "<-format F>        files, table or both: interface files, one table, or both\n"
            "<-cutoff D>        Contact distance in Angstrom, above 0 and at most 100 (default 10)\n"
            "<-energy COL>      field COL of the conformation line scores it, lower is better\n"
@@ -243,6 +244,7 @@ void createLogFile() {
 ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
     Scan scan;
     RunSettings& s = scan.parsed.settings;
+    s.nbThreads = usableCpus(maxThreads);  // unless -p says otherwise
     try {
         bool valueNext = false;  // argument i is the value of the option before it
         for (int i = 1; i < argc; ++i) {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <new>
 
-#include "cluster/parallel.h"
+#include "core/parallel.h"
 #include "core/error.h"
 
 namespace ostrel {

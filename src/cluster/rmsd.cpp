@@ -8,7 +8,7 @@
 
 #include <Eigen/Eigenvalues>
 
-#include "cluster/parallel.h"
+#include "core/parallel.h"
 #include "core/error.h"
 
 namespace ostrel {

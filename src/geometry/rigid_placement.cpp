@@ -37,17 +37,51 @@ inline void placeOne(const RigidMotion& m, float x, float y, float z, float& px,
 
 }  // namespace
 
+void placePoints(const RigidMotion& motion, const float* x, const float* y, const float* z, std::size_t count,
+                 float* px, float* py, float* pz) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) placeFour(motion, x + i, y + i, z + i, px + i, py + i, pz + i);
+    for (; i < count; ++i) placeOne(motion, x[i], y[i], z[i], px[i], py[i], pz[i]);
+}
+
 void placeAtoms(const pdb_values& ligand, const RigidMotion& motion, std::size_t first, std::size_t end,
                 pdb_values& placed) {
+    if (end <= first) return;
+    placePoints(motion, ligand.x.data() + first, ligand.y.data() + first, ligand.z.data() + first, end - first,
+                placed.x.data() + first, placed.y.data() + first, placed.z.data() + first);
+}
+
+void placeAtomList(const pdb_values& ligand, const RigidMotion& motion, const std::int32_t* atoms, std::size_t count,
+                   pdb_values& placed) {
     const float* x = ligand.x.data();
     const float* y = ligand.y.data();
     const float* z = ligand.z.data();
     float* px = placed.x.data();
     float* py = placed.y.data();
     float* pz = placed.z.data();
-    std::size_t i = first;
-    for (; i + 4 <= end; i += 4) placeFour(motion, x + i, y + i, z + i, px + i, py + i, pz + i);
-    for (; i < end; ++i) placeOne(motion, x[i], y[i], z[i], px[i], py[i], pz[i]);
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const std::size_t a[4] = {static_cast<std::size_t>(atoms[k]), static_cast<std::size_t>(atoms[k + 1]),
+                                  static_cast<std::size_t>(atoms[k + 2]), static_cast<std::size_t>(atoms[k + 3])};
+        const float gx[4] = {x[a[0]], x[a[1]], x[a[2]], x[a[3]]};
+        const float gy[4] = {y[a[0]], y[a[1]], y[a[2]], y[a[3]]};
+        const float gz[4] = {z[a[0]], z[a[1]], z[a[2]], z[a[3]]};
+        float ox[4], oy[4], oz[4];
+        placeFour(motion, gx, gy, gz, ox, oy, oz);
+        for (int lane = 0; lane < 4; ++lane) px[a[lane]] = ox[lane], py[a[lane]] = oy[lane], pz[a[lane]] = oz[lane];
+    }
+    for (; k < count; ++k) {
+        const std::size_t a = static_cast<std::size_t>(atoms[k]);
+        placeOne(motion, x[a], y[a], z[a], px[a], py[a], pz[a]);
+    }
+}
+
+void placeRigidCentre(const pdb_values& ligand, const RigidMotion& motion, pdb_values& placed) {
+    // The pruning passes measure from this centre and the rigid spheres are
+    // bounded about it: the placed ligand centre, R c + t, rounded like the atoms.
+    if (!ligand.x.empty()) {
+        placeOne(motion, ligand.centerX, ligand.centerY, ligand.centerZ, placed.centerX, placed.centerY, placed.centerZ);
+    }
 }
 
 void placeRigid(const pdb_values& ligand, const RigidMotion& motion, pdb_values& placed) {
@@ -59,9 +93,7 @@ void placeRigid(const pdb_values& ligand, const RigidMotion& motion, pdb_values&
     placed.y.resize(atoms);
     placed.z.resize(atoms);
     placeAtoms(ligand, motion, 0, atoms, placed);
-    // The pruning passes measure from this centre and the rigid spheres are
-    // bounded about it: the placed ligand centre, R c + t, rounded like the atoms.
-    if (atoms > 0) placeOne(motion, ligand.centerX, ligand.centerY, ligand.centerZ, placed.centerX, placed.centerY, placed.centerZ);
+    placeRigidCentre(ligand, motion, placed);
 }
 
 }  // namespace ostrel

@@ -3,11 +3,16 @@
 // in double precision, in the order apply() gives, each coordinate then rounded
 // once to single precision.
 #include <cstddef>
+#include <cstdint>
 
 #include "core/struct.h"
 #include "geometry/rigid_motion.h"
 
 namespace ostrel {
+
+// count points (x, y, z) moved as an atom there is, into (px, py, pz).
+void placePoints(const RigidMotion& motion, const float* x, const float* y, const float* z, std::size_t count,
+                 float* px, float* py, float* pz);
 
 // Atoms [first, end) of ligand into the same atoms of placed; nothing else of
 // placed changes, so that the atoms a search asks for can be placed alone.
@@ -15,6 +20,14 @@ namespace ostrel {
 // end is at most the ligand's atom count.
 void placeAtoms(const pdb_values& ligand, const RigidMotion& motion, std::size_t first, std::size_t end,
                 pdb_values& placed);
+
+// The count listed atoms likewise, each with the bits of placeAtoms.
+void placeAtomList(const pdb_values& ligand, const RigidMotion& motion, const std::int32_t* atoms, std::size_t count,
+                   pdb_values& placed);
+
+// The ligand's centre moved by the motion, as placed's centre (left as it was
+// for a ligand without atoms).
+void placeRigidCentre(const pdb_values& ligand, const RigidMotion& motion, pdb_values& placed);
 
 // The whole ligand in one call: residues, atom names and serials as read, every
 // atom placed, and as the centre the ligand's centre moved by the motion (a

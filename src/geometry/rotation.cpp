@@ -89,23 +89,13 @@ inline void widen(float4 v, double4& to) { to = __builtin_convertvector(v, doubl
 inline float narrow(double v) { return static_cast<float>(v); }
 inline float4 narrow(const double4& v) { return __builtin_convertvector(v, float4); }
 
-// Everything the atom loop needs, formed once per conformation.
-struct Turns {
-    float c_a, s_a;                       // first turn, about z
-    double b00, b01, b11;                 // second turn, double-precision entries
-    float b02, b12, b20, b21, b22;        // and single-precision ones
-    double g00, g01, g02, g10, g11, g12, g20, g21, g22;  // third turn
-    float cx, cy, cz;                     // the ligand's centre
-    PlacementCentre centre;
-};
-
 template <typename F>
 struct Point {
     F x, y, z;
 };
 
 template <typename F>
-inline Point<F> placeAtom(const Turns& t, F x, F y, F z) {
+inline Point<F> placeAtom(const QuillTurns& t, F x, F y, F z) {
     const F xi = x - t.cx;
     const F yi = y - t.cy;
     const F zi = z - t.cz;
@@ -127,7 +117,7 @@ inline Point<F> placeAtom(const Turns& t, F x, F y, F z) {
     const F y3i = narrow((t.g10 * wx2 + t.g11 * wy2) + t.g12 * wz2);
     const F z3i = narrow((t.g20 * wx2 + t.g21 * wy2) + t.g22 * wz2);
 
-    return {x3i + t.centre.x, y3i + t.centre.y, z3i + t.centre.z};
+    return {x3i + t.px, y3i + t.py, z3i + t.pz};
 }
 
 }  // namespace
@@ -146,7 +136,7 @@ Pose poseOf(const docking_results& dock_res, std::int32_t nConf, float refAlpha,
     return pose;
 }
 
-void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose, pdb_values& newPDB) {
+QuillTurns quillTurns(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose) {
     const float c_g = std::cos(pose.gamma), s_g = std::sin(pose.gamma);
     const float c_b = std::cos(pose.beta), s_b = std::sin(pose.beta);
     const float c_a = std::cos(pose.alpha), s_a = std::sin(pose.alpha);
@@ -155,7 +145,7 @@ void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pos
     const float c_a0 = std::cos(a0), s_a0 = std::sin(a0);
     const float c_b0 = std::cos(b0), s_b0 = std::sin(b0);
 
-    Turns t{};
+    QuillTurns t{};
     t.c_a = c_a;
     t.s_a = s_a;
     // Turn about the beta axis (c_a0, s_a0, 0). The products of two singles are
@@ -186,34 +176,83 @@ void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pos
     t.g22 = widen(rz * rz) + (1.0 - widen(rz * rz)) * widen(c_g);
 
     t.cx = pdb.centerX, t.cy = pdb.centerY, t.cz = pdb.centerZ;
-    t.centre = placementCentre(pdbR.centerX, pdbR.centerY, pdbR.centerZ, pose.R, pose.theta, pose.phi);
+    const PlacementCentre centre =
+        placementCentre(pdbR.centerX, pdbR.centerY, pdbR.centerZ, pose.R, pose.theta, pose.phi);
+    t.px = centre.x, t.py = centre.y, t.pz = centre.z;
+    return t;
+}
 
+void placeQuillPoints(const QuillTurns& t, const float* x, const float* y, const float* z, std::size_t count, float* px,
+                      float* py, float* pz) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Point<float4> p = placeAtom(t, load4(x + i), load4(y + i), load4(z + i));
+        store4(px + i, p.x);
+        store4(py + i, p.y);
+        store4(pz + i, p.z);
+    }
+    for (; i < count; ++i) {
+        const Point<float> p = placeAtom(t, x[i], y[i], z[i]);
+        px[i] = p.x;
+        py[i] = p.y;
+        pz[i] = p.z;
+    }
+}
+
+void placeQuillAtoms(const QuillTurns& t, const pdb_values& pdb, std::size_t first, std::size_t end,
+                     pdb_values& newPDB) {
+    if (end <= first) return;
+    placeQuillPoints(t, pdb.x.data() + first, pdb.y.data() + first, pdb.z.data() + first, end - first,
+                     newPDB.x.data() + first, newPDB.y.data() + first, newPDB.z.data() + first);
+}
+
+void placeQuillList(const QuillTurns& t, const pdb_values& pdb, const std::int32_t* atoms, std::size_t count,
+                     pdb_values& newPDB) {
+    const float* x = pdb.x.data();
+    const float* y = pdb.y.data();
+    const float* z = pdb.z.data();
+    float* px = newPDB.x.data();
+    float* py = newPDB.y.data();
+    float* pz = newPDB.z.data();
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const std::size_t a[4] = {static_cast<std::size_t>(atoms[k]), static_cast<std::size_t>(atoms[k + 1]),
+                                  static_cast<std::size_t>(atoms[k + 2]), static_cast<std::size_t>(atoms[k + 3])};
+        const Point<float4> p = placeAtom(t, float4{x[a[0]], x[a[1]], x[a[2]], x[a[3]]},
+                                          float4{y[a[0]], y[a[1]], y[a[2]], y[a[3]]},
+                                          float4{z[a[0]], z[a[1]], z[a[2]], z[a[3]]});
+        for (int lane = 0; lane < 4; ++lane) {
+            px[a[lane]] = p.x[lane];
+            py[a[lane]] = p.y[lane];
+            pz[a[lane]] = p.z[lane];
+        }
+    }
+    for (; k < count; ++k) {
+        const std::size_t a = static_cast<std::size_t>(atoms[k]);
+        const Point<float> p = placeAtom(t, x[a], y[a], z[a]);
+        px[a] = p.x;
+        py[a] = p.y;
+        pz[a] = p.z;
+    }
+}
+
+void placeQuillCentre(const QuillTurns& t, const pdb_values& pdb, pdb_values& newPDB) {
+    if (pdb.x.empty()) return;
+    newPDB.centerX = t.px;
+    newPDB.centerY = t.py;
+    newPDB.centerZ = t.pz;
+}
+
+void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose, pdb_values& newPDB) {
+    const QuillTurns t = quillTurns(pdb, pdbR, pose);
     newPDB.residues = pdb.residues;
     newPDB.atomName = pdb.atomName;
     newPDB.idAtom = pdb.idAtom;
     newPDB.x.resize(pdb.x.size());
     newPDB.y.resize(pdb.y.size());
     newPDB.z.resize(pdb.z.size());
-
-    const std::size_t atoms = pdb.x.size();
-    std::size_t i = 0;
-    for (; i + 4 <= atoms; i += 4) {
-        const Point<float4> p = placeAtom(t, load4(&pdb.x[i]), load4(&pdb.y[i]), load4(&pdb.z[i]));
-        store4(&newPDB.x[i], p.x);
-        store4(&newPDB.y[i], p.y);
-        store4(&newPDB.z[i], p.z);
-    }
-    for (; i < atoms; ++i) {
-        const Point<float> p = placeAtom(t, pdb.x[i], pdb.y[i], pdb.z[i]);
-        newPDB.x[i] = p.x;
-        newPDB.y[i] = p.y;
-        newPDB.z[i] = p.z;
-    }
-    if (atoms > 0) {
-        newPDB.centerX = t.centre.x;
-        newPDB.centerY = t.centre.y;
-        newPDB.centerZ = t.centre.z;
-    }
+    placeQuillAtoms(t, pdb, 0, pdb.x.size(), newPDB);
+    placeQuillCentre(t, pdb, newPDB);
 }
 
 pdb_values rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose) {

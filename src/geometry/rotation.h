@@ -1,6 +1,7 @@
 #pragma once
 // The ligand's reference orientation and its placement for one conformation.
 // Angles in radians; turns are right-handed.
+#include <cstddef>
 #include <cstdint>
 
 #include "core/struct.h"
@@ -25,6 +26,32 @@ struct Pose {
 
 // Slot nConf of the docking results, less the reference angles.
 Pose poseOf(const docking_results& dock_res, std::int32_t nConf, float refAlpha, float refBeta, float refGamma);
+
+// Everything the atom loop of rotate_quill needs, formed once per conformation.
+struct QuillTurns {
+    float c_a, s_a;                                      // first turn, about z
+    double b00, b01, b11;                                // second turn, double-precision entries
+    float b02, b12, b20, b21, b22;                       // and single-precision ones
+    double g00, g01, g02, g10, g11, g12, g20, g21, g22;  // third turn
+    float cx, cy, cz;                                    // the ligand's centre
+    float px, py, pz;                                    // the placement centre
+};
+
+QuillTurns quillTurns(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose);
+
+// count points (x, y, z) placed as rotate_quill places an atom there, into (px, py, pz).
+void placeQuillPoints(const QuillTurns& turns, const float* x, const float* y, const float* z, std::size_t count,
+                      float* px, float* py, float* pz);
+
+// Atoms [first, end) of pdb, or the count listed atoms, placed into the same
+// atoms of newPDB, which holds room for all of pdb's; nothing else changes.
+// Each atom gets the bits rotate_quill gives it, whichever atoms are placed with it.
+void placeQuillAtoms(const QuillTurns& turns, const pdb_values& pdb, std::size_t first, std::size_t end,
+                     pdb_values& newPDB);
+void placeQuillList(const QuillTurns& turns, const pdb_values& pdb, const std::int32_t* atoms, std::size_t count,
+                    pdb_values& newPDB);
+// The placement centre as newPDB's centre (left as it was for a ligand without atoms).
+void placeQuillCentre(const QuillTurns& turns, const pdb_values& pdb, pdb_values& newPDB);
 
 // The ligand turned about its centre and moved onto its placement centre. This
 // form fills newPDB, which must have been made from pdb (same residues and

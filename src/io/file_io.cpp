@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,7 +13,9 @@
 namespace ostrel {
 
 namespace {
-constexpr std::size_t chunkSize = 1 << 20;
+// Read in pieces this large: the buffer stays small (what is left of a piece
+// moves to the front), and no more of it is ever touched.
+constexpr std::size_t chunkSize = 1 << 16;
 
 void closeQuietly(int fd) {
     if (fd >= 0) ::close(fd);
@@ -27,6 +30,7 @@ LineReader LineReader::openFile(const std::string& path) {
     reader.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (reader.fd_ < 0) failSystem("fopen", errno);
     if (S_ISDIR(info.st_mode)) fail("Cannot read " + path + ": " + std::strerror(EISDIR) + "\n");
+    if (S_ISREG(info.st_mode) && info.st_size > 0) reader.sizeHint_ = static_cast<std::size_t>(info.st_size);
     return reader;
 }
 
@@ -40,6 +44,18 @@ LineReader LineReader::fromOwnedText(std::string text, std::string name) {
     reader.buffer_ = std::move(text);
     reader.end_ = reader.buffer_.size();
     reader.eof_ = true;
+    reader.sizeHint_ = reader.end_;
+    return reader;
+}
+
+LineReader LineReader::overText(std::string_view text, std::string name, long linesBefore) {
+    LineReader reader;
+    reader.name_ = std::move(name);
+    reader.borrowed_ = text.data();
+    reader.end_ = text.size();
+    reader.eof_ = true;
+    reader.lineNumber_ = linesBefore;
+    reader.sizeHint_ = text.size();
     return reader;
 }
 
@@ -51,10 +67,12 @@ LineReader::LineReader(LineReader&& other) noexcept
       sniffed_(other.sniffed_),
       name_(std::move(other.name_)),
       buffer_(std::move(other.buffer_)),
+      borrowed_(other.borrowed_),
       begin_(other.begin_),
       end_(other.end_),
       eof_(other.eof_),
-      lineNumber_(other.lineNumber_) {
+      lineNumber_(other.lineNumber_),
+      sizeHint_(other.sizeHint_) {
     other.fd_ = -1;
 }
 
@@ -106,11 +124,12 @@ std::size_t LineReader::readSome(char* to, std::size_t size) {
 std::string_view LineReader::peek(std::size_t atLeast) {
     while (end_ - begin_ < atLeast && fill()) {
     }
-    return std::string_view(buffer_.data() + begin_, end_ - begin_);
+    return std::string_view(data() + begin_, end_ - begin_);
 }
 
 std::string LineReader::readAll() {
-    std::string text = buffer_.substr(begin_, end_ - begin_);
+    std::string text(data() + begin_, end_ - begin_);
+    borrowed_ = nullptr;
     begin_ = end_ = 0;
     buffer_.clear();
     buffer_.shrink_to_fit();
@@ -135,12 +154,13 @@ bool LineReader::next(std::string_view& line) {
 bool LineReader::readLine(std::string_view& line) {
     std::size_t searchFrom = begin_;
     for (;;) {
-        const void* found = std::memchr(buffer_.data() + searchFrom, '\n', end_ - searchFrom);
+        const char* const text = data();
+        const void* found = end_ > searchFrom ? std::memchr(text + searchFrom, '\n', end_ - searchFrom) : nullptr;
         if (found != nullptr) {
-            const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
+            const std::size_t newline = static_cast<std::size_t>(static_cast<const char*>(found) - text);
             std::size_t stop = newline;
-            if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
-            line = std::string_view(buffer_.data() + begin_, stop - begin_);
+            if (stop > begin_ && text[stop - 1] == '\r') --stop;
+            line = std::string_view(text + begin_, stop - begin_);
             begin_ = newline + 1;
             ++lineNumber_;
             return true;
@@ -153,10 +173,54 @@ bool LineReader::readLine(std::string_view& line) {
     if (begin_ == end_) return false;
     // A last line without a line end.
     std::size_t stop = end_;
-    if (buffer_[stop - 1] == '\r') --stop;
-    line = std::string_view(buffer_.data() + begin_, stop - begin_);
+    if (data()[stop - 1] == '\r') --stop;
+    line = std::string_view(data() + begin_, stop - begin_);
     begin_ = end_;
     ++lineNumber_;
+    return true;
+}
+
+bool LineReader::nextBlock(std::string_view& block, std::size_t atLeast) {
+    // Room for the block made at once: growing step by step would copy it
+    // into every size on the way.
+    if (borrowed_ == nullptr) {
+        buffer_.reserve(std::min(atLeast, sizeHint_ != 0 ? sizeHint_ : atLeast) + 2 * chunkSize);
+    }
+    while (end_ - begin_ < atLeast && fill()) {
+    }
+    if (begin_ == end_) return false;
+    // Up to the last line end; what follows it waits for the next block. At
+    // the end of the input, all of it, however the last line ends.
+    std::size_t stop = end_;
+    std::size_t searched = begin_;  // [begin_, searched) holds no line end
+    while (!eof_) {
+        const char* const text = data();
+        std::size_t k = end_;
+        while (k > searched && text[k - 1] != '\n') --k;
+        if (k > searched) {
+            stop = k;
+            break;
+        }
+        searched = end_;
+        if (end_ - begin_ > maxLine) {
+            fail("Cannot read " + name_ + ": line " + std::to_string(lineNumber_ + 1) + " is longer than 1 GiB\n");
+        }
+        const std::size_t before = begin_;
+        if (!fill()) {
+            stop = end_;
+            break;
+        }
+        searched -= before - begin_;  // fill moves what is unread to the front
+    }
+    const char* const start = data() + begin_;
+    block = std::string_view(start, stop - begin_);
+    for (const char* p = start; (p = static_cast<const char*>(std::memchr(
+                                     p, '\n', static_cast<std::size_t>(start + block.size() - p)))) != nullptr;
+         ++p) {
+        ++lineNumber_;
+    }
+    if (block.back() != '\n') ++lineNumber_;  // the last line, without its end
+    begin_ = stop;
     return true;
 }
 

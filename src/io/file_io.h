@@ -21,6 +21,9 @@ public:
     static LineReader openFile(const std::string& path);
     static LineReader fromText(std::string_view text, std::string name);
     static LineReader fromOwnedText(std::string text, std::string name);
+    // The lines of text, which is not copied and must outlive the reader,
+    // numbered from linesBefore + 1: a piece of a larger text.
+    static LineReader overText(std::string_view text, std::string name, long linesBefore);
 
     LineReader(LineReader&& other) noexcept;
     LineReader& operator=(LineReader&&) = delete;
@@ -30,7 +33,14 @@ public:
     // False at the end. The view stays valid until the next call. A line longer
     // than maxLine (an endless stream without line ends) is an error.
     bool next(std::string_view& line);
+    // Whole lines, at least atLeast bytes of them unless the input ends first,
+    // ends included; false at the end. The view stays valid until the next
+    // call, and lineNumber() counts its lines.
+    bool nextBlock(std::string_view& block, std::size_t atLeast);
     long lineNumber() const { return lineNumber_; }
+    // The size of the file in bytes when it is a plain file (as stored, when
+    // it is gzip), or of the text (0 for a pipe): what a reader may reserve room by.
+    std::size_t sizeHint() const { return sizeHint_; }
     const std::string& name() const { return name_; }
 
     // Everything not read yet, whole; more than maxText bytes (a gzip bomb,
@@ -49,16 +59,19 @@ private:
     bool fill();
     std::size_t readSome(char* to, std::size_t size);
     bool readLine(std::string_view& line);
+    const char* data() const { return borrowed_ != nullptr ? borrowed_ : buffer_.data(); }
 
     int fd_ = -1;
     std::unique_ptr<GzipInput> gzip_;
     bool sniffed_ = false;  // the first bytes have been tested for gzip's
     std::string name_;
     std::string buffer_;
+    const char* borrowed_ = nullptr;  // the text, when it is not copied into buffer_
     std::size_t begin_ = 0;  // unread part: [begin_, end_)
     std::size_t end_ = 0;
     bool eof_ = false;
     long lineNumber_ = 0;
+    std::size_t sizeHint_ = 0;
 };
 
 // The system call that writes: ::write, or a stand-in that tests use to make

@@ -12,6 +12,7 @@
 
 #include "core/allocate.h"
 #include "core/error.h"
+#include "io/decimal.h"
 
 namespace ostrel {
 
@@ -66,8 +67,21 @@ bool looksLikeMmcif(std::string_view line) {
     failInput(lines.name(), lines.lineNumber(), what + hint);
 }
 
+// The field without the blanks around it.
+std::string_view unblanked(std::string_view field) {
+    const std::size_t first = field.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return field.substr(first, field.find_last_not_of(' ') - first + 1);
+}
+
 // Blanks, a decimal number, blanks: nothing else in the field. A blank field reads as 0.
 float readCoordinate(std::string_view line, std::size_t column, const LineReader& lines) {
+    // The common case: a plain decimal, read exactly as strtod reads it.
+    double plain = 0;
+    if (plainDecimalToDouble(unblanked(line.substr(column - 1, 8)), plain)) {
+        const float value = static_cast<float>(plain);
+        if (std::isfinite(value)) return value;
+    }
     const Field field(line, column, 8);
     const char* start = field.text;
     while (*start == ' ') ++start;
@@ -104,6 +118,8 @@ struct AtomFields {
 // Not a coordinate: a blank or unreadable occupancy counts as full.
 float readOccupancy(std::string_view line) {
     if (line.size() < 55) return 1.0f;
+    double plain = 0;
+    if (plainDecimalToDouble(unblanked(line.substr(54, 6)), plain)) return static_cast<float>(plain);
     const Field field(line, 55, 6);
     char* end = nullptr;
     const double value = std::strtod(field.text, &end);
@@ -139,11 +155,23 @@ void groupIntoResidue(pdb_values& pdb, const AtomFields& atom) {
     opened.firstAtom = pdb.nbAtom;
 }
 
+// What strtol reads of the serial's five columns: white space, a sign, the
+// digits up to the first other character (a hybrid-36 serial such as "A0000"
+// reads as 0). Five columns hold no number that overflows.
+std::int32_t serialNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::int32_t value = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}
+
 void storeAtom(pdb_values& pdb, const AtomFields& atom) {
     copyText(pdb.atomName.emplace_back(), atom.name);
     copyText(pdb.serialText.emplace_back(), atom.serial);
-    const Field serial(atom.serial, 1, 5);
-    pdb.idAtom.push_back(static_cast<std::int32_t>(std::strtol(serial.text, nullptr, 10)));
+    pdb.idAtom.push_back(serialNumber(atom.serial));
     pdb.altLoc.push_back(atom.altLoc);
     pdb.occupancy.push_back(atom.occupancy);
     copyText(pdb.element.emplace_back(), atom.element);
@@ -197,6 +225,13 @@ pdb_values parsePDB(LineReader& lines) {
     pdb_values pdb = allocate_pdb(0);
     std::string_view line;
     try {
+        // Room for as many atoms as the file can hold (an ATOM line has 55
+        // bytes at least): only what the atoms fill is touched.
+        const std::size_t atoms = lines.sizeHint() / 55;
+        pdb.x.reserve(atoms), pdb.y.reserve(atoms), pdb.z.reserve(atoms);
+        pdb.atomName.reserve(atoms), pdb.serialText.reserve(atoms), pdb.idAtom.reserve(atoms);
+        pdb.altLoc.reserve(atoms), pdb.occupancy.reserve(atoms), pdb.element.reserve(atoms);
+        pdb.residues.reserve(atoms / 4);
         while (lines.next(line)) {
             if (!isAtomRecord(line)) continue;
             const AtomFields atom = cutAtomFields(line, lines);

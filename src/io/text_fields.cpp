@@ -1,13 +1,27 @@
 #include "io/text_fields.h"
 
+#include <array>
 #include <charconv>
 #include <system_error>
+
+#include "io/decimal.h"
 
 namespace ostrel {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// The separators: blank, tab, and the other white space a line can hold.
+constexpr std::array<bool, 256> blanks = [] {
+    std::array<bool, 256> b{};
+    for (const unsigned char c : {' ', '\t', '\r', '\v', '\f'}) b[c] = true;
+    return b;
+}();
+
+bool isBlank(char c) { return blanks[static_cast<unsigned char>(c)]; }
+
+// The plain decimals of a docking file the fast way, exactly; anything else as from_chars reads it.
+bool plainDecimal(std::string_view text, float& value) { return plainDecimalToFloat(text, value); }
+bool plainDecimal(std::string_view text, double& value) { return plainDecimalToDouble(text, value); }
 
 template <typename T>
 bool parseDecimal(std::string_view text, T& value) {
@@ -16,6 +30,7 @@ bool parseDecimal(std::string_view text, T& value) {
         text.remove_prefix(1);
         if (!text.empty() && text[0] == '-') return false;
     }
+    if (plainDecimal(text, value)) return true;
     const char* end = text.data() + text.size();
     const auto [stop, err] = std::from_chars(text.data(), end, value);
     return err == std::errc() && stop == end;

@@ -25,6 +25,7 @@
 #include "output/interface_output.h"
 #include "search/interface.h"
 #include "io/pdb_io.h"
+#include "geometry/pose_placement.h"
 #include "geometry/rigid_placement.h"
 #include "geometry/pose_motion.h"
 #include "io/structure_io.h"
@@ -33,93 +34,6 @@
 
 namespace ostrel {
 
-namespace {
-
-// The topN listed slots of the range with the lowest energy, ties to the lower
-// slot, in slot order.
-void chooseBest(const RunSettings& settings, const docking_results& dock_res, ConformationRange& range) {
-    range.chosenOnly = true;
-    for (std::int32_t n = range.first; n <= range.last; ++n) {
-        if (dock_res.listed[static_cast<std::size_t>(n)] != 0) range.chosen.push_back(n);
-    }
-    const std::size_t keep = std::min(range.chosen.size(), static_cast<std::size_t>(settings.topN));
-    auto better = [&](std::int32_t a, std::int32_t b) {
-        const float ea = dock_res.listEner[static_cast<std::size_t>(a)];
-        const float eb = dock_res.listEner[static_cast<std::size_t>(b)];
-        return ea < eb || (ea == eb && a < b);
-    };
-    std::nth_element(range.chosen.begin(), range.chosen.begin() + static_cast<std::ptrdiff_t>(keep),
-                     range.chosen.end(), better);
-    range.chosen.resize(keep);
-    std::sort(range.chosen.begin(), range.chosen.end());
-}
-
-// ZDOCK's poses 1 to poses: there is no slot 0.
-ConformationRange selectPoses(const RunSettings& settings, std::int32_t poses) {
-    auto refuse = [&](const std::string& what) {
-        fail(what + " is outside the " + std::to_string(poses) + " poses of the ZDOCK file (1 to " +
-                 std::to_string(poses) + ")\n",
-             exitUsage);
-    };
-    if (settings.target_conf >= 1) {
-        if (settings.target_conf > poses) refuse("Conformation " + std::to_string(settings.target_conf));
-        return {settings.target_conf, settings.target_conf, false, {}};
-    }
-    if (settings.firstConf >= 0) {
-        if (settings.firstConf < 1 || settings.lastConf > poses) {
-            refuse("Range " + std::to_string(settings.firstConf) + "-" + std::to_string(settings.lastConf));
-        }
-        return {settings.firstConf, settings.lastConf, false, {}};
-    }
-    return {1, poses, false, {}};
-}
-
-ConformationRange selectSlots(const RunSettings& settings, const docking_results& dock_res) {
-    if (settings.zdock) return selectPoses(settings, dock_res.nbConf - 1);
-    const std::int32_t slots = dock_res.nbConf;
-    auto refuse = [&](const std::string& what) {
-        fail(what + " is beyond the " + std::to_string(slots) + " slots of the docking file (0 to " +
-                 std::to_string(slots - 1) + ")\n",
-             exitUsage);
-    };
-    if (settings.target_conf >= 1) {
-        if (settings.target_conf >= slots) refuse("Conformation " + std::to_string(settings.target_conf));
-        return {settings.target_conf, settings.target_conf, false, {}};
-    }
-    if (settings.firstConf >= 0) {
-        if (settings.lastConf >= slots) {
-            refuse("Range " + std::to_string(settings.firstConf) + "-" + std::to_string(settings.lastConf));
-        }
-        return {settings.firstConf, settings.lastConf, false, {}};
-    }
-    return {0, slots - 1, false, {}};
-}
-
-}  // namespace
-
-ConformationRange selectConformations(const RunSettings& settings, const docking_results& dock_res) {
-    ConformationRange range = selectSlots(settings, dock_res);
-    if (settings.topN > 0) chooseBest(settings, dock_res, range);
-    return range;
-}
-
-void checkOutputPlaces(const RunSettings& settings) {
-    checkWritableDirectory(settings.outputDir);
-    if (settings.constructPDB != 0) checkWritableDirectory(settings.outputPDB);
-    if (!settings.modelsDir.empty()) checkWritableDirectory(settings.modelsDir);
-}
-
-void checkOutputIsNoInput(const RunSettings& settings, const pdb_values& pdbL) {
-    if (settings.constructPDB == 0) return;
-    const std::string output = structureOutputPath(pdbL, pdbPath(settings.outputPDB, settings.ligand));
-    for (const std::string& input : {structurePath(settings.pdbDir, settings.receptor),
-                                     structurePath(settings.pdbDir, settings.ligand), settings.dockingFile,
-                                     settings.nativeFile}) {
-        if (!input.empty() && sameFile(output, input)) {
-            fail("Refusing to write the placed ligand to " + output + ": it is the input file " + input + "\n");
-        }
-    }
-}
 
 namespace {
 
@@ -136,9 +50,17 @@ struct PoseSource {
     ZdockFrame frame;
 };
 
+#ifdef OSTREL_POISON_UNPLACED
+constexpr bool poisonUnplaced = true;
+#else
+constexpr bool poisonUnplaced = false;
+#endif
+
 // What one worker owns: its placed copy and its interface marks.
 struct Worker {
-    pdb_values placed;
+    Worker(const pdb_values& pdbR, const pdb_values& pdbL, std::size_t orderedFiles)
+        : placement(pdbL, poisonUnplaced), work(makeInterfaceWork(pdbR)), rows(orderedFiles) {}
+    PosePlacement placement;
     InterfaceWork work;
     std::vector<std::string> rows;  // this chunk's rows, one text per ordered file
 };
@@ -223,7 +145,7 @@ public:
 
     // Waits for the workers, redrawing a progress line when standard error is a terminal.
     void wait(int workers) {
-        const bool progress = ::isatty(STDERR_FILENO) == 1;
+        const bool progress = showsProgress();
         const auto start = std::chrono::steady_clock::now();
         std::unique_lock<std::mutex> lock(mutex_);
         while (finished_ < workers) {
@@ -261,6 +183,7 @@ public:
     }
 
     const RunSettings& settings() const { return settings_; }
+    static bool showsProgress() { return ::isatty(STDERR_FILENO) == 1; }
 
 private:
     const RunSettings& settings_;
@@ -278,6 +201,17 @@ private:
 };
 
 pdb_values newPlacedCopy(const pdb_values& pdbL) { return allocate_placedCopy(pdbL); }
+
+// Conformation n in placement, nothing placed yet but the centre.
+void startConformation(const PoseSource& poses, const pdb_values& pdbR, const pdb_values& pdbL, std::int32_t n,
+                       PosePlacement& placement) {
+    if (poses.zdock != nullptr) {
+        placement.start(zdockMotion(*poses.zdock, poses.frame, n));
+        return;
+    }
+    const ReferenceAngles& ref = poses.ref;
+    placement.start(quillTurns(pdbL, pdbR, poseOf(poses.dock, n, ref.alpha, ref.beta, ref.gamma)));
+}
 
 void placeConformation(const PoseSource& poses, const pdb_values& pdbR, const pdb_values& pdbL, std::int32_t n,
                        pdb_values& placed) {
@@ -314,22 +248,24 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
         const RunSettings& settings = state.settings();
         const bool files = settings.format != OutputFormat::table;
         const bool table = settings.format != OutputFormat::files;
-        Worker w{newPlacedCopy(pdbL), makeInterfaceWork(pdbR), std::vector<std::string>(state.orderedFiles())};
+        Worker w(pdbR, pdbL, state.orderedFiles());
         std::vector<std::size_t> rowsOf;  // per analysis: its ordered file, or a spare text
         std::string spare;
+        bool everyAtom = false;  // some consumer reads atoms it does not ask for
         PoseContactsWork contactsWork;
         std::vector<ResiduePair> contacts;
         std::vector<std::int32_t> recInterface;
         for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
             consumers.push_back(analysis->makeConsumer());
             rowsOf.push_back(state.fileOf(analysis.get()));
+            everyAtom = everyAtom || consumers.back()->placedAtoms() != PlacedAtoms::asked;
         }
         std::int64_t index = 0, first = 0, last = 0;
         while (state.take(index, first, last)) {
             for (std::int64_t i = first; i <= last; ++i) {
                 const std::int32_t n = range.slot(i);
-                placeConformation(poses, pdbR, pdbL, n, w.placed);
-                findInterface(pdbR, &interfaceIndex, w.placed, w.work, settings.cutoff);
+                startConformation(poses, pdbR, pdbL, n, w.placement);
+                findInterface(pdbR, interfaceIndex, w.placement, w.work, settings.cutoff);
                 if (files) writeInterfaceFiles(settings, n, interfaceLists(w.work), w.work.ligText);
                 if (table) {
                     formatTableRows(n, "lig", w.work.t_candidateL, w.work.nbCandL, w.rows[0]);
@@ -338,18 +274,22 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
                 // Slots the file does not list are no docking result: never counted.
                 if (dock_res.listed[static_cast<std::size_t>(n)] != 0) {
                     const RigidMotion motion = motionOfConformation(poses, pdbR, pdbL, n);
+                    if (everyAtom) w.placement.all();
                     if (contactsRef != nullptr) {
                         interfaceResidues(w.work, recInterface);
-                        poseContacts(*contactsRef, pdbR, w.placed, recInterface, placedLigandSpheres(w.work),
-                                     contactsWork, contacts);
+                        poseContacts(*contactsRef, pdbR, w.placement.placed(), recInterface,
+                                     placedLigandSpheres(w.work), contactsWork, contacts, &w.placement,
+                                     nearLigandResidues(w.work));
                     }
                     const PoseView pose{n,
                                         dock_res.listEner[static_cast<std::size_t>(n)],
-                                        w.placed,
+                                        w.placement.placed(),
                                         w.work.recResidues,
                                         placedLigandSpheres(w.work),
                                         &motion,
-                                        contactsRef != nullptr ? &contacts : nullptr};
+                                        contactsRef != nullptr ? &contacts : nullptr,
+                                        &w.placement,
+                                        nearLigandResidues(w.work)};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
                         consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
                     }
@@ -372,9 +312,14 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
 
 }  // namespace
 
+InterfaceIndex makeRunIndex(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL) {
+    return makeInterfaceIndex(pdbR, pdbL, settings.cutoff, std::max(1, settings.nbThreads));
+}
+
 void runConformations(const RunSettings& settings, const docking_results& dock_res, const pdb_values& pdbR,
                       const pdb_values& pdbL, const ConformationRange& range,
-                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses, const zdock_results* zdock) {
+                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses, const zdock_results* zdock,
+                      const InterfaceIndex* index) {
     // The selection numbers ZDOCK's poses from 1 and docking-file slots from 0.
     if (settings.zdock != (zdock != nullptr)) {
         fail("internal error: ZDOCK's poses without -zdock, or -zdock without them\n");
@@ -390,7 +335,10 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
     const int workers = static_cast<int>(std::clamp<std::int64_t>(settings.nbThreads, 1, std::max<std::int64_t>(total, 1)));
     // Small chunks keep the workers balanced; the table's reorder window stays small.
     const std::int32_t chunk = static_cast<std::int32_t>(std::clamp<std::int64_t>(total / (workers * 16), 1, 64));
-    const InterfaceIndex interfaceIndex = makeInterfaceIndex(pdbR, pdbL, settings.cutoff);  // the receptor never moves: once per run
+    // The receptor never moves: its index is made once per run.
+    std::optional<InterfaceIndex> made;
+    if (index == nullptr) made = makeRunIndex(settings, pdbR, pdbL);
+    const InterfaceIndex& interfaceIndex = index != nullptr ? *index : *made;
     // One computation of a pose's contacts serves every analysis that uses them.
     std::optional<PoseContactsReference> contactsRef;
     if (std::any_of(analyses.begin(), analyses.end(), [](const auto& a) { return a->usesPoseContacts(); })) {
@@ -398,7 +346,11 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
     }
     RunState state(settings, range, chunk, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
-    {
+    if (workers == 1 && !RunState::showsProgress()) {
+        // One worker and no progress line to draw: no thread to start and wait for.
+        runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, poses, range, analyses,
+                  contactsRef ? &*contactsRef : nullptr, consumers[0]);
+    } else {
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {

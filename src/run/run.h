@@ -7,6 +7,7 @@
 #include "analysis/analysis.h"
 
 #include "core/struct.h"
+#include "search/interface.h"
 
 namespace ostrel {
 
@@ -44,10 +45,16 @@ void checkOutputIsNoInput(const RunSettings& settings, const pdb_values& pdbL);
 // settings ask for. The reference angles are computed here, once. With zdock,
 // conformation n takes ZDOCK's pose n instead, and dock_res holds what
 // zdockDockingResults gives.
-// Each analysis is fed every counted conformation (selected and listed), then finished.
+// Each analysis is fed every counted conformation (selected and listed), then
+// finished. index, when given, is makeRunIndex's for these structures and
+// settings; otherwise the run makes it.
 void runConformations(const RunSettings& settings, const docking_results& dock_res, const pdb_values& pdbR,
                       const pdb_values& pdbL, const ConformationRange& range,
                       const std::vector<std::unique_ptr<RunAnalysis>>& analyses = {},
-                      const zdock_results* zdock = nullptr);
+                      const zdock_results* zdock = nullptr, const InterfaceIndex* index = nullptr);
+
+// What the interface search needs of the receptor and the ligand, made once
+// per run, with up to settings.nbThreads threads.
+InterfaceIndex makeRunIndex(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL);
 
 }  // namespace ostrel

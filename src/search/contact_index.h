@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/struct.h"
+#include "geometry/pose_placement.h"
 #include "search/distance.h"
 #include "search/spheres.h"
 
@@ -106,7 +107,7 @@ struct FirstContact {
 struct FirstContactScratch {
     struct Rows;
     std::unique_ptr<Rows> rows;
-    std::vector<std::int32_t> recSegments;
+    std::vector<std::int32_t> contacted;  // the receptor residues with a first contact, in order
     FirstContactScratch();
     ~FirstContactScratch();
     FirstContactScratch(FirstContactScratch&&) noexcept;
@@ -116,8 +117,13 @@ struct FirstContactScratch {
 // first[r] for every receptor residue r, over every residue of both molecules.
 // rec is the structure the index was made from; ligSpheres are the placed
 // ligand's spheres (computePlacedSpheres), which only let atoms be skipped.
+// With a placement, lig is its placed copy and the atoms of a ligand residue
+// are asked for before they are read; without one every atom is placed.
+// ligCandidates, when given, are the ligand residues (in record order) that
+// may have an atom within the cutoff of the receptor; the others are passed over.
 void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
                    const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
-                   FirstContactScratch& scratch);
+                   FirstContactScratch& scratch, PosePlacement* placement = nullptr,
+                   const std::vector<std::int32_t>* ligCandidates = nullptr);
 
 }  // namespace ostrel

@@ -79,26 +79,10 @@ struct FloatBox {
     static float4 positivePart(float4 v) { return std::bit_cast<float4>(std::bit_cast<int4>(v) & (v > 0.0f)); }
 };
 
-LigandBox ligandBox(const pdb_values& lig, const SphereSet& spheres) {
-    LigandBox box;
-    for (int k = 0; k < 3; ++k) {
-        box.lo[k] = std::numeric_limits<double>::infinity();
-        box.hi[k] = -std::numeric_limits<double>::infinity();
-    }
-    for (std::size_t r = 0; r < lig.residues.size(); ++r) {
-        if (lig.residues[r].nbAtom <= 0) continue;
-        const ResidueSphere& s = spheres.spheres[r];
-        if (!s.usable) return LigandBox{};
-        box.add(s);
-    }
-    box.usable = true;
-    return box;
-}
-
 }  // namespace
 
 struct FirstContactScratch::Rows {
-    SphereRow residues, segments, ligandSegments, nearSegment, nearResidue;
+    SphereRow nearLigand, nearSegment, nearResidue;
 };
 
 FirstContactScratch::FirstContactScratch() : rows(std::make_unique<Rows>()) {}
@@ -108,122 +92,103 @@ FirstContactScratch& FirstContactScratch::operator=(FirstContactScratch&&) noexc
 
 void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
                    const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
-                   FirstContactScratch& scratch) {
+                   FirstContactScratch& scratch, PosePlacement* placement,
+                   const std::vector<std::int32_t>* ligCandidates) {
     const std::size_t nbRec = rec.residues.size();
     const std::size_t nbLig = lig.residues.size();
     first.assign(nbRec, FirstContact{});
+    scratch.contacted.clear();
     if (nbLig == 0) return;
     const float limit = squaredLimit(cutoff);
     const float base = sphereReach(cutoff);
     FirstContactScratch::Rows& rows = *scratch.rows;
 
-    // The ligand's residues and segments side by side; residue r at entry r, so
-    // segment h holds entries h*segmentSize .. (the segment size is a multiple of
-    // four). Residues without atoms are out of reach. Spheres that cannot be
-    // trusted get an infinite reach.
+    // The ligand residues that may come near the receptor, in record order, side
+    // by side, and a box around them. Residues without atoms are never near;
+    // spheres that cannot be trusted get an infinite reach, and then the box
+    // settles nothing.
     const bool ligUsable = ligSpheres.usable && ligSpheres.spheres.size() == nbLig;
-    const std::size_t nbLigSeg = (nbLig + segmentSize - 1) / segmentSize;
-    rows.residues.clear(), rows.segments.clear();
-    for (std::size_t r = 0; r < nbLigSeg * segmentSize; ++r) {
-        const ResidueSphere* s = ligUsable && r < nbLig ? &ligSpheres.spheres[r] : nullptr;
-        if (r >= nbLig || lig.residues[r].nbAtom <= 0) {
-            rows.residues.add(infinity, 0.0f, 0.0f, 0.0f, -1);
-        } else if (s == nullptr || !s->usable) {
-            rows.residues.add(0.0f, 0.0f, 0.0f, infinity, static_cast<std::int32_t>(r));
-        } else {
-            rows.residues.add(s->x, s->y, s->z, reachOf(*s), static_cast<std::int32_t>(r));
-        }
+    rows.nearLigand.clear();
+    LigandBox box;
+    box.usable = ligUsable;
+    for (int k = 0; k < 3; ++k) {
+        box.lo[k] = std::numeric_limits<double>::infinity();
+        box.hi[k] = -std::numeric_limits<double>::infinity();
     }
-    for (std::size_t h = 0; h < nbLigSeg; ++h) {
-        const ResidueSphere* s = ligUsable && ligSpheres.segments[h].usable ? &ligSpheres.segments[h] : nullptr;
-        if (s == nullptr) {
-            rows.segments.add(0.0f, 0.0f, 0.0f, infinity, static_cast<std::int32_t>(h));
+    auto consider = [&](std::size_t l) {
+        if (lig.residues[l].nbAtom <= 0) return;
+        const ResidueSphere* s = ligUsable ? &ligSpheres.spheres[l] : nullptr;
+        if (s == nullptr || !s->usable) {
+            rows.nearLigand.add(0.0f, 0.0f, 0.0f, infinity, static_cast<std::int32_t>(l));
+            box.usable = false;
         } else {
-            rows.segments.add(s->x, s->y, s->z, reachOf(*s), static_cast<std::int32_t>(h));
+            rows.nearLigand.add(s->x, s->y, s->z, reachOf(*s), static_cast<std::int32_t>(l));
+            box.add(*s);
         }
+    };
+    if (ligCandidates != nullptr) {
+        for (const std::int32_t l : *ligCandidates) consider(static_cast<std::size_t>(l));
+    } else {
+        for (std::size_t l = 0; l < nbLig; ++l) consider(l);
     }
-    rows.segments.pad();
-    const LigandBox box = ligUsable ? ligandBox(lig, ligSpheres) : LigandBox{};
+    if (rows.nearLigand.size() == 0) return;
+    rows.nearLigand.pad();
+    const FloatBox fbox(box);
 
+    // The receptor segments near that box, their residues near it, in record
+    // order; for each, the near ligand residues in reach of its segment, then of it.
     const SphereSet& recSpheres = index.spheres;
     const bool recUsable = recSpheres.usable && recSpheres.spheres.size() == nbRec;
-    // The receptor segments near the ligand's box, and a box around them: only
-    // the ligand segments near that box can meet any of them.
-    std::vector<std::int32_t>& nearRec = scratch.recSegments;
-    nearRec.clear();
-    LigandBox recBox;
-    recBox.usable = recUsable;
-    for (int k = 0; k < 3; ++k) {
-        recBox.lo[k] = std::numeric_limits<double>::infinity();
-        recBox.hi[k] = -std::numeric_limits<double>::infinity();
-    }
-    const FloatBox fbox(box);
     const std::size_t nbRecSeg = (nbRec + segmentSize - 1) / segmentSize;
     for (std::size_t k = 0; k < nbRecSeg; k += 4) {
-        const unsigned near = recUsable ? fbox.near(index.segmentColumns, k, base) : 15u;
+        const unsigned nearSegments = recUsable ? fbox.near(index.segmentColumns, k, base) : 15u;
         for (std::size_t g = k; g < std::min(k + 4, nbRecSeg); ++g) {
-            if ((near >> (g - k) & 1u) == 0) continue;
+            if ((nearSegments >> (g - k) & 1u) == 0) continue;
             const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
-            if (seg == nullptr) recBox.usable = false;
-            nearRec.push_back(static_cast<std::int32_t>(g));
-            if (seg != nullptr) recBox.add(*seg);
-        }
-    }
-    if (!recUsable) recBox.usable = false;
-    rows.ligandSegments.clear();
-    for (std::size_t h = 0; h < nbLigSeg; ++h) {
-        const ResidueSphere* s = ligUsable && ligSpheres.segments[h].usable ? &ligSpheres.segments[h] : nullptr;
-        if (s != nullptr && recBox.farFrom(*s, cutoff)) continue;
-        rows.ligandSegments.add(rows.segments, h);
-    }
-    rows.ligandSegments.pad();
-    for (const std::int32_t gi : nearRec) {
-        const std::size_t g = static_cast<std::size_t>(gi);
-        const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
-        const QueryPoint sq = queryFrom(seg, base);
-        // The ligand segments in reach of this one, side by side.
-        rows.nearSegment.clear();
-        rows.ligandSegments.inReach(0, rows.ligandSegments.size(), sq.x, sq.y, sq.z, sq.reach, [&](std::size_t h) {
-            rows.nearSegment.add(rows.ligandSegments, h);
-            return false;
-        });
-        if (rows.nearSegment.size() == 0) continue;
-        rows.nearSegment.pad();
-
-        const std::size_t end = std::min(nbRec, (g + 1) * segmentSize);
-        const unsigned nearResidues = recUsable ? fbox.near(index.residueColumns, g * segmentSize, base) |
-                                                      fbox.near(index.residueColumns, g * segmentSize + 4, base) << 4
-                                                : 255u;
-        for (std::size_t r = g * segmentSize; r < end; ++r) {
-            const residue& res = rec.residues[r];
-            if (res.nbAtom <= 0 || (nearResidues >> (r - g * segmentSize) & 1u) == 0) continue;
-            const ResidueSphere* s = recUsable && recSpheres.spheres[r].usable ? &recSpheres.spheres[r] : nullptr;
-            const QueryPoint q = queryFrom(s, base);
-            const float cx = q.x, cy = q.y, cz = q.z, r0 = q.reach;
-            // The ligand residues in reach of this one, in order (segments are runs of residues).
-            rows.nearResidue.clear();
-            rows.nearSegment.inReach(0, rows.nearSegment.size(), cx, cy, cz, r0, [&](std::size_t k) {
-                const std::size_t begin = static_cast<std::size_t>(rows.nearSegment.index(k)) * segmentSize;
-                rows.residues.inReach(begin, begin + segmentSize, cx, cy, cz, r0, [&](std::size_t i) {
-                    rows.nearResidue.add(rows.residues, i);
-                    return false;
-                });
+            const QueryPoint sq = queryFrom(seg, base);
+            rows.nearSegment.clear();
+            rows.nearLigand.inReach(0, rows.nearLigand.size(), sq.x, sq.y, sq.z, sq.reach, [&](std::size_t i) {
+                rows.nearSegment.add(rows.nearLigand, i);
                 return false;
             });
-            if (rows.nearResidue.size() == 0) continue;
-            rows.nearResidue.pad();
-            // The literal order: r's atoms in turn, and for each the ligand
-            // residues in reach in record order, each tested first by its sphere.
-            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-                const std::size_t ai = static_cast<std::size_t>(a);
-                const float ax = rec.x[ai], ay = rec.y[ai], az = rec.z[ai];
-                const bool hit = rows.nearResidue.inReach(0, rows.nearResidue.size(), ax, ay, az, base, [&](std::size_t k) {
-                    const std::int32_t l = rows.nearResidue.index(k);
-                    if (!residueTouches(lig, lig.residues[static_cast<std::size_t>(l)], ax, ay, az, limit)) return false;
-                    first[r] = {a, l};
-                    return true;
+            if (rows.nearSegment.size() == 0) continue;
+            rows.nearSegment.pad();
+            const std::size_t end = std::min(nbRec, (g + 1) * segmentSize);
+            const unsigned nearResidues = recUsable ? fbox.near(index.residueColumns, g * segmentSize, base) |
+                                                          fbox.near(index.residueColumns, g * segmentSize + 4, base) << 4
+                                                    : 255u;
+            for (std::size_t r = g * segmentSize; r < end; ++r) {
+                const residue& res = rec.residues[r];
+                if (res.nbAtom <= 0 || (nearResidues >> (r - g * segmentSize) & 1u) == 0) continue;
+                const ResidueSphere* s = recUsable && recSpheres.spheres[r].usable ? &recSpheres.spheres[r] : nullptr;
+                const QueryPoint q = queryFrom(s, base);
+                rows.nearResidue.clear();
+                rows.nearSegment.inReach(0, rows.nearSegment.size(), q.x, q.y, q.z, q.reach, [&](std::size_t i) {
+                    rows.nearResidue.add(rows.nearSegment, i);
+                    if (placement != nullptr) placement->residue(rows.nearSegment.index(i));
+                    return false;
                 });
-                if (hit) break;
+                if (rows.nearResidue.size() == 0) continue;
+                rows.nearResidue.pad();
+                // The literal order: r's atoms in turn, and for each the ligand
+                // residues in reach in record order, each tested first by its sphere.
+                for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                    const std::size_t ai = static_cast<std::size_t>(a);
+                    const float ax = rec.x[ai], ay = rec.y[ai], az = rec.z[ai];
+                    const bool hit =
+                        rows.nearResidue.inReach(0, rows.nearResidue.size(), ax, ay, az, base, [&](std::size_t i) {
+                            const std::int32_t l = rows.nearResidue.index(i);
+                            if (!residueTouches(lig, lig.residues[static_cast<std::size_t>(l)], ax, ay, az, limit)) {
+                                return false;
+                            }
+                            first[r] = {a, l};
+                            return true;
+                        });
+                    if (hit) {
+                        scratch.contacted.push_back(static_cast<std::int32_t>(r));
+                        break;
+                    }
+                }
             }
         }
     }

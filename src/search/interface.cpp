@@ -1,6 +1,7 @@
 #include "search/interface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -14,6 +15,7 @@ InterfaceWork makeInterfaceWork(const pdb_values& pdbR) {
     try {
         InterfaceWork work;
         work.recResidues = pdbR.residues;
+        for (residue& res : work.recResidues) res.isCandidate = 0;  // the search clears only what it marked
         work.t_candidateR.reserve(pdbR.residues.size());
         return work;
     } catch (const std::bad_alloc&) {
@@ -30,6 +32,10 @@ const SphereSet* placedLigandSpheres(const InterfaceWork& work) {
     return nullptr;
 }
 
+const std::vector<std::int32_t>* nearLigandResidues(const InterfaceWork& work) {
+    return work.ligNearKnown ? &work.ligNear : nullptr;
+}
+
 namespace {
 
 // Coordinates beyond this are left to the pruning path: below it no square or sum
@@ -42,11 +48,13 @@ void fillCandidates(candidate_list& cand, std::vector<residue>& residues) {
 }
 }  // namespace
 
-InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff) {
+InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff, int threads) {
     InterfaceIndex index;
     index.contacts = makeContactIndex(pdbR, cutoff);
     index.ligCentral = centralAtoms(pdbL);
     index.ligRigid = rigidSpheres(pdbL);
+    index.reach =
+        makeReceptorReach(pdbR, index.contacts.spheres, cutoff, largestRigidRadius(index.ligRigid), threads);
     index.recBounded = true;
     for (int k = 0; k < 3; ++k) {
         index.recLo[k] = std::numeric_limits<double>::infinity();
@@ -150,13 +158,18 @@ float floatAtMost(double t) {
     return f;
 }
 
-// A box around the placed ligand's atoms, from its spheres; false when an atom is
-// not finite or lies beyond boundedCoordinate.
-bool ligandBounds(const pdb_values& lig, const SphereSet& spheres, double lo[3], double hi[3]) {
-    if (!spheres.usable || spheres.spheres.size() != lig.residues.size()) return false;
-    for (std::size_t r = 0; r < lig.residues.size(); ++r) {
-        if (lig.residues[r].nbAtom <= 0) continue;
-        const ResidueSphere& s = spheres.spheres[r];
+// A box around the placed ligand's atoms, from the spheres of its segments
+// (each holds every atom of its residues); false when an atom is not finite or
+// lies beyond boundedCoordinate.
+bool ligandBounds(const pdb_values& lig, const RigidSpheres& rigid, const SphereSet& spheres, double lo[3],
+                  double hi[3]) {
+    if (!spheres.usable || spheres.spheres.size() != lig.residues.size() ||
+        spheres.segments.size() != rigid.anchor.size()) {
+        return false;
+    }
+    for (std::size_t g = 0; g < spheres.segments.size(); ++g) {
+        if (rigid.anchor[g] < 0) continue;  // no atoms
+        const ResidueSphere& s = spheres.segments[g];
         if (!s.usable) return false;
         const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
         const double radius = static_cast<double>(s.radius);
@@ -190,36 +203,71 @@ bool witness(const pdb_values& rec, const residue& r, std::int32_t atom, const p
     return false;
 }
 
-// The direct search; false, with nothing marked, when the pose needs the pruning path.
+// The direct search; false, with nothing marked, when the pose needs the pruning
+// path. With a placement, pdbL is its copy, placed as far as the search asks.
 bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_values& pdbL, InterfaceWork& work,
-                  float cutoff) {
+                  float cutoff, PosePlacement* placement) {
     if (!index.recBounded) return false;
     double lo[3], hi[3];
     for (int k = 0; k < 3; ++k) lo[k] = index.recLo[k], hi[k] = index.recHi[k];
-    placeRigidSpheres(pdbL, index.ligRigid, work.ligRigidSpheres);
+    PointColumns& centres = work.ligCentres;
+    if (placement != nullptr) {
+        placement->placeCopies(index.ligRigid.centres, centres);
+    } else {
+        centres.x.clear(), centres.y.clear(), centres.z.clear();
+        for (const std::int32_t a : index.ligRigid.central) {
+            const std::size_t i = static_cast<std::size_t>(std::max(a, 0));
+            centres.x.push_back(a < 0 ? 0.0f : pdbL.x[i]);
+            centres.y.push_back(a < 0 ? 0.0f : pdbL.y[i]);
+            centres.z.push_back(a < 0 ? 0.0f : pdbL.z[i]);
+        }
+        while (centres.x.size() % 4 != 0) centres.x.push_back(0.0f), centres.y.push_back(0.0f), centres.z.push_back(0.0f);
+    }
+    placeRigidSpheres(centres, pdbL.centerX, pdbL.centerY, pdbL.centerZ, index.ligRigid, work.ligRigidSpheres);
     work.placed = InterfaceWork::Placed::rigid;
-    if (!ligandBounds(pdbL, work.ligRigidSpheres, lo, hi)) return false;
+    if (!ligandBounds(pdbL, index.ligRigid, work.ligRigidSpheres, lo, hi)) return false;
     double diameter2 = 0;
     for (int k = 0; k < 3; ++k) diameter2 += hi[k] > lo[k] ? (hi[k] - lo[k]) * (hi[k] - lo[k]) : 0.0;
     const double diameter = std::sqrt(diameter2) * (1 + 1e-12);
     const float safe = squaredLimit(floatAtMost(static_cast<double>(cutoff) - pruningBand(cutoff, diameter)));
 
-    firstContacts(index.contacts, pdbR, pdbL, work.ligRigidSpheres, cutoff, work.first, work.firstScratch);
-    for (std::size_t r = 0; r < work.first.size(); ++r) {
+    // The map judges spheres up to largestRigidRadius: those of a placement
+    // whose centre lies within 10^4 Å of the origin. The centres are padded to
+    // a multiple of four.
+    const std::vector<std::int32_t>* candidates = nullptr;
+    if (std::max({std::fabs(pdbL.centerX), std::fabs(pdbL.centerY), std::fabs(pdbL.centerZ)}) <= 1e4f) {
+        work.ligNear.clear();
+        const std::size_t nbLig = pdbL.residues.size();
+        for (std::size_t l = 0; l < nbLig; l += 4) {
+            for (unsigned bits = index.reach.mayBeNear4(&centres.x[l], &centres.y[l], &centres.z[l]); bits != 0;
+                 bits &= bits - 1) {
+                const std::size_t r = l + static_cast<std::size_t>(std::countr_zero(bits));
+                if (r < nbLig) work.ligNear.push_back(static_cast<std::int32_t>(r));
+            }
+        }
+        candidates = &work.ligNear;
+        work.ligNearKnown = true;
+    }
+    firstContacts(index.contacts, pdbR, pdbL, work.ligRigidSpheres, cutoff, work.first, work.firstScratch, placement,
+                  candidates);
+    for (const std::int32_t rc : work.firstScratch.contacted) {
+        const std::size_t r = static_cast<std::size_t>(rc);
         const FirstContact& f = work.first[r];
-        if (f.partner < 0) continue;
+        if (placement != nullptr) placement->residue(f.partner);  // placed when firstContacts met it; witness need not rely on that
         if (!witness(pdbR, pdbR.residues[r], f.atom, pdbL, pdbL.residues[static_cast<std::size_t>(f.partner)],
                      safe)) {
             return false;
         }
     }
 
-    for (residue& res : work.recResidues) res.isCandidate = 0;
+    // Every receptor residue the last search marked is in its list (either path
+    // leaves it so), and no other is marked.
+    for (std::int32_t i = 0; i < work.nbCandR; ++i) work.t_candidateR[static_cast<std::size_t>(i)]->isCandidate = 0;
     for (residue& res : pdbL.residues) res.isCandidate = 0;
     work.t_candidateR.clear();
-    for (std::size_t r = 0; r < work.first.size(); ++r) {
+    for (const std::int32_t rc : work.firstScratch.contacted) {
+        const std::size_t r = static_cast<std::size_t>(rc);
         const FirstContact& f = work.first[r];
-        if (f.partner < 0) continue;
         work.recResidues[r].isCandidate = 1;
         pdbL.residues[static_cast<std::size_t>(f.partner)].isCandidate = 1;
         work.t_candidateR.push_back(&work.recResidues[r]);
@@ -258,14 +306,30 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
     prunePasses(receptorView(pdbR, index, work), ligandView(pdbL, index, work), pdbL, work, cutoff);
 }
 
-void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
-                   float cutoff) {
+namespace {
+
+void searchPlaced(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
+                  float cutoff, PosePlacement* placement) {
     work.placed = InterfaceWork::Placed::none;
-    if (index != nullptr && directSearch(pdbR, *index, pdbL, work, cutoff)) return;
+    work.ligNearKnown = false;
+    if (index != nullptr && directSearch(pdbR, *index, pdbL, work, cutoff, placement)) return;
     ++work.prunedConformations;
+    if (placement != nullptr) placement->all();
     pruneCandidates(pdbR, index, pdbL, work, cutoff);
     searchContacts(receptorView(pdbR, index, work), ligandView(pdbL, index, work), work.t_candidateR, work.nbCandR,
                    work.t_candidateL, work.nbCandL, cutoff, work.search);
+}
+
+}  // namespace
+
+void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
+                   float cutoff) {
+    searchPlaced(pdbR, index, pdbL, work, cutoff, nullptr);
+}
+
+void findInterface(const pdb_values& pdbR, const InterfaceIndex& index, PosePlacement& placement,
+                   InterfaceWork& work, float cutoff) {
+    searchPlaced(pdbR, &index, placement.placed(), work, cutoff, &placement);
 }
 
 }  // namespace ostrel

@@ -10,6 +10,7 @@
 #include "search/contact_search.h"
 #include "search/distance.h"
 #include "search/pruning.h"
+#include "search/receptor_reach.h"
 #include "values/interface_values.h"
 
 namespace ostrel {
@@ -21,6 +22,9 @@ struct InterfaceWork {
     std::int32_t nbCandR = 0, nbCandL = 0;
     SphereSet ligSpheres;      // of the placed ligand, tight: for the pruning path
     SphereSet ligRigidSpheres;  // moved with the ligand: for the direct search
+    PointColumns ligCentres;    // the placed copies of the atoms they move with
+    std::vector<std::int32_t> ligNear;  // the ligand residues the receptor's map lets near ...
+    bool ligNearKnown = false;          // ... when the last search asked it
     // Which of the two holds this conformation's placed ligand.
     enum class Placed { none, tight, rigid } placed = Placed::none;
     std::vector<double> distances;
@@ -42,6 +46,11 @@ inline InterfaceLists interfaceLists(const InterfaceWork& work) {
 // atom of its residue, as that search left them; null when it made none.
 const SphereSet* placedLigandSpheres(const InterfaceWork& work);
 
+// The ligand residues that, in the last search's pose, may have an atom within
+// the cutoff of a receptor atom, in record order: no other has one. Null when
+// the search did not find out.
+const std::vector<std::int32_t>* nearLigandResidues(const InterfaceWork& work);
+
 // What the fast search needs, made once per run and shared read-only: the
 // receptor's contact index (with its spheres), a box around the receptor's
 // atoms, and the ligand's central atoms.
@@ -49,11 +58,14 @@ struct InterfaceIndex {
     ContactIndex contacts;
     std::vector<std::int32_t> ligCentral;
     RigidSpheres ligRigid;
+    ReceptorReach reach;  // for the rigid spheres of the ligand
     double recLo[3] = {0, 0, 0}, recHi[3] = {0, 0, 0};
     bool recBounded = false;  // every receptor atom finite and within boundedCoordinate of the origin
 };
 
-InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff = 10.0f);
+// threads: how many may build it; the index is the same for any count.
+InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff = 10.0f,
+                                  int threads = 1);
 
 // Half-width of the band (cutoff - band, cutoff] in which an atom pair that
 // pruning separates may lie, for two molecules inside a box of this diameter (Å).
@@ -74,5 +86,12 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
 // measuring them.
 void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
                    float cutoff);
+
+// The same for a conformation started in placement (of the ligand the index was
+// made from): the search asks for the atoms it reads, the centre atoms of the
+// residues and the residues that come near the receptor (every atom on the
+// pruning path), and marks placement.placed().
+void findInterface(const pdb_values& pdbR, const InterfaceIndex& index, PosePlacement& placement,
+                   InterfaceWork& work, float cutoff);
 
 }  // namespace ostrel

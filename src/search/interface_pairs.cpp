@@ -21,7 +21,8 @@ bool touches(const pdb_values& rec, const residue& r, const AtomMask& recMask, C
 void residuePairsOfReceptorList(const pdb_values& rec, const SphereSet& recSpheres, const AtomMask& recMask,
                                 std::span<const std::int32_t> recList, const pdb_values& lig,
                                 const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
-                                std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch) {
+                                std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch,
+                                PosePlacement* placement, const std::vector<std::int32_t>* candidates) {
     constexpr float infinity = std::numeric_limits<float>::infinity();
     pairs.clear();
     if (recList.empty()) return;
@@ -43,47 +44,54 @@ void residuePairsOfReceptorList(const pdb_values& rec, const SphereSet& recSpher
 
     const bool ligUsable = ligSpheres.usable && ligSpheres.spheres.size() == nbLig &&
                            ligSpheres.segments.size() == (nbLig + segmentSize - 1) / segmentSize;
-    for (std::size_t g = 0; g * segmentSize < nbLig; ++g) {
-        // The receptor residues in reach of this run of ligand residues ...
-        const QueryPoint sq = queryFrom(ligUsable ? &ligSpheres.segments[g] : nullptr, base);
-        scratch.nearSegment.clear();
-        scratch.receptor.inReach(0, scratch.receptor.size(), sq.x, sq.y, sq.z, sq.reach, [&](std::size_t k) {
-            scratch.nearSegment.add(scratch.receptor, k);
+    // Residue l, against the receptor residues of near, and then atom by
+    // atom; a receptor residue found once is not asked again.
+    auto measure = [&](std::size_t l, const SphereRow& near) {
+        const residue& res = lig.residues[l];
+        if (res.nbAtom <= 0) return;
+        const QueryPoint q = queryFrom(ligUsable ? &ligSpheres.spheres[l] : nullptr, base);
+        scratch.nearResidue.clear();
+        near.inReach(0, near.size(), q.x, q.y, q.z, q.reach, [&](std::size_t k) {
+            scratch.nearResidue.add(near, k);
             return false;
         });
-        if (scratch.nearSegment.size() == 0) continue;
-        scratch.nearSegment.pad();
-        const std::size_t end = std::min(nbLig, (g + 1) * segmentSize);
-        for (std::size_t l = g * segmentSize; l < end; ++l) {
-            const residue& res = lig.residues[l];
-            if (res.nbAtom <= 0) continue;
-            // ... of this residue ...
-            const QueryPoint q = queryFrom(ligUsable ? &ligSpheres.spheres[l] : nullptr, base);
-            scratch.nearResidue.clear();
-            scratch.nearSegment.inReach(0, scratch.nearSegment.size(), q.x, q.y, q.z, q.reach, [&](std::size_t k) {
-                scratch.nearResidue.add(scratch.nearSegment, k);
+        if (scratch.nearResidue.size() == 0) return;
+        scratch.nearResidue.pad();
+        const std::int32_t lr = static_cast<std::int32_t>(l);
+        if (placement != nullptr) placement->residue(lr);
+        const std::size_t first = pairs.size();
+        for (std::int32_t b = res.firstAtom; b < res.firstAtom + res.nbAtom; ++b) {
+            const std::size_t bi = static_cast<std::size_t>(b);
+            if (ligMask[bi] == 0) continue;
+            const float bx = lig.x[bi], by = lig.y[bi], bz = lig.z[bi];
+            scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
+                const std::int32_t r = scratch.nearResidue.index(k);
+                for (std::size_t p = first; p < pairs.size(); ++p) {
+                    if (pairs[p].rec == r) return false;
+                }
+                if (touches(rec, rec.residues[static_cast<std::size_t>(r)], recMask, query, bx, by, bz)) {
+                    pairs.push_back({r, lr});
+                }
                 return false;
             });
-            if (scratch.nearResidue.size() == 0) continue;
-            scratch.nearResidue.pad();
-            // ... and of each of its atoms; a receptor residue found once is not asked again.
-            const std::size_t first = pairs.size();
-            const std::int32_t lr = static_cast<std::int32_t>(l);
-            for (std::int32_t b = res.firstAtom; b < res.firstAtom + res.nbAtom; ++b) {
-                const std::size_t bi = static_cast<std::size_t>(b);
-                if (ligMask[bi] == 0) continue;
-                const float bx = lig.x[bi], by = lig.y[bi], bz = lig.z[bi];
-                scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
-                    const std::int32_t r = scratch.nearResidue.index(k);
-                    for (std::size_t p = first; p < pairs.size(); ++p) {
-                        if (pairs[p].rec == r) return false;
-                    }
-                    if (touches(rec, rec.residues[static_cast<std::size_t>(r)], recMask, query, bx, by, bz)) {
-                        pairs.push_back({r, lr});
-                    }
-                    return false;
-                });
-            }
+        }
+    };
+    if (candidates != nullptr) {
+        for (const std::int32_t l : *candidates) measure(static_cast<std::size_t>(l), scratch.receptor);
+    } else {
+        for (std::size_t g = 0; g * segmentSize < nbLig; ++g) {
+            // The receptor residues in reach of this run of ligand residues ...
+            const QueryPoint sq = queryFrom(ligUsable ? &ligSpheres.segments[g] : nullptr, base);
+            scratch.nearSegment.clear();
+            scratch.receptor.inReach(0, scratch.receptor.size(), sq.x, sq.y, sq.z, sq.reach, [&](std::size_t k) {
+                scratch.nearSegment.add(scratch.receptor, k);
+                return false;
+            });
+            if (scratch.nearSegment.size() == 0) continue;
+            scratch.nearSegment.pad();
+            // ... and of each of its residues.
+            const std::size_t end = std::min(nbLig, (g + 1) * segmentSize);
+            for (std::size_t l = g * segmentSize; l < end; ++l) measure(l, scratch.nearSegment);
         }
     }
     std::sort(pairs.begin(), pairs.end());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/struct.h"
+#include "geometry/pose_placement.h"
 #include "search/contact_index.h"
 #include "search/sphere_row.h"
 #include "search/spheres.h"
@@ -25,10 +26,15 @@ struct ReceptorListScratch {
 // must be in recList. recSpheres and ligSpheres hold every atom of their
 // residues (as computeResidueSpheres or the interface search's placed spheres
 // give); they only let atoms be skipped, and any that cannot be trusted
-// settle nothing.
+// settle nothing. With a placement, lig is its placed copy and the atoms of a
+// ligand residue are asked for before they are read; candidates, when given,
+// are the only ligand residues (in record order) that may have an atom under
+// the query of a receptor atom.
 void residuePairsOfReceptorList(const pdb_values& rec, const SphereSet& recSpheres, const AtomMask& recMask,
                                 std::span<const std::int32_t> recList, const pdb_values& lig,
                                 const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
-                                std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch);
+                                std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch,
+                                PosePlacement* placement = nullptr,
+                                const std::vector<std::int32_t>* candidates = nullptr);
 
 }  // namespace ostrel

@@ -10,7 +10,8 @@ namespace ostrel {
 void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
                              const std::vector<std::int32_t>& recList, const pdb_values& lig,
                              const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,
-                             LigandContactScratch& scratch) {
+                             LigandContactScratch& scratch, PosePlacement* placement,
+                             const std::vector<std::int32_t>* candidates) {
     constexpr float infinity = std::numeric_limits<float>::infinity();
     if (recList.empty()) return;
     const float limit = squaredLimit(cutoff);
@@ -32,6 +33,37 @@ void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
 
     const bool ligUsable = ligSpheres.usable && ligSpheres.spheres.size() == nbLig &&
                            ligSpheres.segments.size() == (nbLig + segmentSize - 1) / segmentSize;
+    // Residue l, against the receptor residues of near, and then atom by atom.
+    auto measure = [&](std::size_t l, const SphereRow& near) {
+        const residue& res = lig.residues[l];
+        if (mark[l] == 1 || res.nbAtom <= 0) return;
+        const QueryPoint q = queryFrom(ligUsable ? &ligSpheres.spheres[l] : nullptr, base);
+        scratch.nearResidue.clear();
+        near.inReach(0, near.size(), q.x, q.y, q.z, q.reach, [&](std::size_t k) {
+            scratch.nearResidue.add(near, k);
+            return false;
+        });
+        if (scratch.nearResidue.size() == 0) return;
+        scratch.nearResidue.pad();
+        if (placement != nullptr) placement->residue(static_cast<std::int32_t>(l));
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            const float ax = lig.x[ai], ay = lig.y[ai], az = lig.z[ai];
+            const bool hit =
+                scratch.nearResidue.inReach(0, scratch.nearResidue.size(), ax, ay, az, base, [&](std::size_t k) {
+                    const residue& r = rec.residues[static_cast<std::size_t>(scratch.nearResidue.index(k))];
+                    return residueTouches(rec, r, ax, ay, az, limit);
+                });
+            if (hit) {
+                mark[l] = 1;
+                return;
+            }
+        }
+    };
+    if (candidates != nullptr) {
+        for (const std::int32_t l : *candidates) measure(static_cast<std::size_t>(l), scratch.receptor);
+        return;
+    }
     for (std::size_t g = 0; g * segmentSize < nbLig; ++g) {
         const std::size_t begin = g * segmentSize, end = std::min(nbLig, begin + segmentSize);
         bool open = false;
@@ -46,33 +78,7 @@ void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
         });
         if (scratch.nearSegment.size() == 0) continue;
         scratch.nearSegment.pad();
-        for (std::size_t l = begin; l < end; ++l) {
-            const residue& res = lig.residues[l];
-            if (mark[l] == 1 || res.nbAtom <= 0) continue;
-            // ... of this residue ...
-            const QueryPoint q = queryFrom(ligUsable ? &ligSpheres.spheres[l] : nullptr, base);
-            scratch.nearResidue.clear();
-            scratch.nearSegment.inReach(0, scratch.nearSegment.size(), q.x, q.y, q.z, q.reach, [&](std::size_t k) {
-                scratch.nearResidue.add(scratch.nearSegment, k);
-                return false;
-            });
-            if (scratch.nearResidue.size() == 0) continue;
-            scratch.nearResidue.pad();
-            // ... and of each of its atoms, until one has a receptor atom within the cutoff.
-            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-                const std::size_t ai = static_cast<std::size_t>(a);
-                const float ax = lig.x[ai], ay = lig.y[ai], az = lig.z[ai];
-                const bool hit =
-                    scratch.nearResidue.inReach(0, scratch.nearResidue.size(), ax, ay, az, base, [&](std::size_t k) {
-                        const residue& r = rec.residues[static_cast<std::size_t>(scratch.nearResidue.index(k))];
-                        return residueTouches(rec, r, ax, ay, az, limit);
-                    });
-                if (hit) {
-                    mark[l] = 1;
-                    break;
-                }
-            }
-        }
+        for (std::size_t l = begin; l < end; ++l) measure(l, scratch.nearSegment);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/struct.h"
+#include "geometry/pose_placement.h"
 #include "search/sphere_row.h"
 #include "search/spheres.h"
 
@@ -22,9 +23,14 @@ struct LigandContactScratch {
 // in recList (the receptor interface). recSpheres and ligSpheres hold every atom
 // of their residues (as computeResidueSpheres or placeRigidSpheres give); they
 // only let atoms be skipped, and any that cannot be trusted settle nothing.
+// With a placement, lig is its placed copy and the atoms of a ligand residue
+// are asked for before they are read. candidates, when given, are the only
+// ligand residues (in record order) that may have such an atom: the others are
+// passed over.
 void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
                              const std::vector<std::int32_t>& recList, const pdb_values& lig,
                              const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,
-                             LigandContactScratch& scratch);
+                             LigandContactScratch& scratch, PosePlacement* placement = nullptr,
+                             const std::vector<std::int32_t>* candidates = nullptr);
 
 }  // namespace ostrel

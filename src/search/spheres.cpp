@@ -44,7 +44,12 @@ ResidueSphere sphereAbout(const pdb_values& pdb, const residue& res, float cx, f
     return s;
 }
 
-void finishSet(const pdb_values& pdb, SphereSet& set) {
+// Segment spheres about their first usable residue's centre (what a moved
+// structure needs: that centre moves with it), or, centred, about the middle of
+// their residues' spheres (tighter, for a structure that stays where it is).
+enum class SegmentCentre { first, middle };
+
+void finishSet(const pdb_values& pdb, SphereSet& set, SegmentCentre centre = SegmentCentre::first) {
     set.usable = true;
     for (const ResidueSphere& s : set.spheres) {
         if (s.usable && std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z), s.radius}) > largestCoordinate) {
@@ -59,23 +64,35 @@ void finishSet(const pdb_values& pdb, SphereSet& set) {
         ResidueSphere& seg = set.segments[g];
         const ResidueSphere* anchor = nullptr;
         bool usable = true;
+        constexpr double unbounded = std::numeric_limits<double>::infinity();
+        double lo[3] = {unbounded, unbounded, unbounded}, hi[3] = {-unbounded, -unbounded, -unbounded};
         for (std::size_t r = begin; r < end; ++r) {
             const ResidueSphere& s = set.spheres[r];
             if (s.usable) {
                 if (anchor == nullptr) anchor = &s;
+                const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], c[k] - static_cast<double>(s.radius));
+                    hi[k] = std::max(hi[k], c[k] + static_cast<double>(s.radius));
+                }
             } else if (pdb.residues[r].nbAtom > 0) {
                 usable = false;  // an atom that is not finite: only the exact scan decides
             }
         }
         if (!usable || anchor == nullptr) continue;
+        seg = *anchor;
+        if (centre == SegmentCentre::middle) {
+            seg.x = static_cast<float>((lo[0] + hi[0]) / 2);
+            seg.y = static_cast<float>((lo[1] + hi[1]) / 2);
+            seg.z = static_cast<float>((lo[2] + hi[2]) / 2);
+        }
         double radius = 0;
         for (std::size_t r = begin; r < end; ++r) {
             const ResidueSphere& s = set.spheres[r];
             if (!s.usable) continue;
-            radius = std::max(radius, std::sqrt(bounds::squaredDistance(s, anchor->x, anchor->y, anchor->z)) +
+            radius = std::max(radius, std::sqrt(bounds::squaredDistance(s, seg.x, seg.y, seg.z)) +
                                           static_cast<double>(s.radius));
         }
-        seg = *anchor;
         seg.radius = roundedUp(radius * (1 + bounds::relativeMargin));
     }
 }
@@ -103,7 +120,7 @@ void computeResidueSpheres(const pdb_values& pdb, SphereSet& set) {
         };
         s = sphereAbout(pdb, res, middle(0), middle(1), middle(2));
     }
-    finishSet(pdb, set);
+    finishSet(pdb, set, SegmentCentre::middle);
 }
 
 std::vector<std::int32_t> centralAtoms(const pdb_values& pdb) {
@@ -157,6 +174,15 @@ SphereColumns columnsOf(const std::vector<ResidueSphere>& spheres) {
 RigidSpheres rigidSpheres(const pdb_values& pdb) {
     RigidSpheres rigid;
     rigid.central = centralAtoms(pdb);
+    for (const std::int32_t a : rigid.central) {
+        const std::size_t i = static_cast<std::size_t>(std::max(a, 0));
+        rigid.centres.x.push_back(a < 0 ? 0.0f : pdb.x[i]);
+        rigid.centres.y.push_back(a < 0 ? 0.0f : pdb.y[i]);
+        rigid.centres.z.push_back(a < 0 ? 0.0f : pdb.z[i]);
+    }
+    while (rigid.centres.x.size() % 4 != 0) {
+        rigid.centres.x.push_back(0.0f), rigid.centres.y.push_back(0.0f), rigid.centres.z.push_back(0.0f);
+    }
     computePlacedSpheres(pdb, rigid.central, rigid.read);
     rigid.anchor.assign(rigid.read.segments.size(), -1);
     for (std::size_t g = 0; g < rigid.anchor.size(); ++g) {
@@ -199,31 +225,62 @@ RigidSpheres rigidSpheres(const pdb_values& pdb) {
 // u·P. Two placed atoms are therefore at most ρ(1 + 1e-14) + 2·sqrt(3)·u·P + 2e-8
 // apart, well inside the same widening, with P <= reach as before (the placed
 // centre is the moved centre of the structure as read, rounded likewise).
-void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, SphereSet& set) {
-    const std::size_t nbRes = placed.residues.size();
+namespace {
+
+// The widening for the placement's roundings; reach bounds the placed coordinates.
+double placementWidening(const RigidSpheres& rigid, double reach) { return 1e-4 * rigid.extent + 1e-5 * reach + 1e-6; }
+
+}  // namespace
+
+double largestRigidRadius(const RigidSpheres& rigid) {
+    if (!rigid.usable) return std::numeric_limits<double>::infinity();
+    double largest = 0;
+    for (const ResidueSphere& s : rigid.read.spheres) {
+        if (s.usable) largest = std::max(largest, static_cast<double>(s.radius));
+    }
+    // reach is at most 10^4 + 2 extent + 1 for such a placement; roundedUp adds under 2e-7.
+    const double widening = placementWidening(rigid, 1e4 + 2 * rigid.extent + 1);
+    return (largest * (1 + 1e-4) + widening) * (1 + 1e-6);
+}
+
+void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float centerY, float centerZ,
+                       const RigidSpheres& rigid, SphereSet& set) {
+    const std::size_t nbRes = rigid.central.size();
     set.spheres.resize(nbRes);
     set.segments.resize(rigid.read.segments.size());
-    const double reach = std::max({std::fabs(static_cast<double>(placed.centerX)),
-                                   std::fabs(static_cast<double>(placed.centerY)),
-                                   std::fabs(static_cast<double>(placed.centerZ))}) + 2 * rigid.extent + 1;
-    set.usable = rigid.usable && rigid.central.size() == nbRes &&
-                 finitePoint(placed.centerX, placed.centerY, placed.centerZ) && reach <= 1e6;
+    const double reach = std::max({std::fabs(static_cast<double>(centerX)), std::fabs(static_cast<double>(centerY)),
+                                   std::fabs(static_cast<double>(centerZ))}) + 2 * rigid.extent + 1;
+    set.usable = rigid.usable && placedCentres.x.size() >= nbRes && finitePoint(centerX, centerY, centerZ) &&
+                 reach <= 1e6;
     if (!set.usable) return;
-    const double absolute = 1e-4 * rigid.extent + 1e-5 * reach + 1e-6;
+    const double absolute = placementWidening(rigid, reach);
     auto about = [&](std::int32_t residue, const ResidueSphere& read) {
         ResidueSphere s;
         if (!read.usable || residue < 0) return s;
-        const std::size_t a = static_cast<std::size_t>(rigid.central[static_cast<std::size_t>(residue)]);
-        s.x = placed.x[a], s.y = placed.y[a], s.z = placed.z[a];
+        const std::size_t r = static_cast<std::size_t>(residue);
+        s.x = placedCentres.x[r], s.y = placedCentres.y[r], s.z = placedCentres.z[r];
         s.radius = roundedUp(static_cast<double>(read.radius) * (1 + 1e-4) + absolute);
         s.usable = finitePoint(s.x, s.y, s.z);
         return s;
     };
     for (std::size_t r = 0; r < nbRes; ++r) {
         set.spheres[r] = about(static_cast<std::int32_t>(r), rigid.read.spheres[r]);
-        if (placed.residues[r].nbAtom > 0 && !set.spheres[r].usable) set.usable = false;
+        if (rigid.central[r] >= 0 && !set.spheres[r].usable) set.usable = false;
     }
     for (std::size_t g = 0; g < set.segments.size(); ++g) set.segments[g] = about(rigid.anchor[g], rigid.read.segments[g]);
+}
+
+void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, SphereSet& set) {
+    PointColumns centres;
+    for (const std::int32_t a : rigid.central) {
+        const std::size_t i = static_cast<std::size_t>(std::max(a, 0));
+        const bool atom = a >= 0 && i < placed.x.size();
+        centres.x.push_back(atom ? placed.x[i] : 0.0f);
+        centres.y.push_back(atom ? placed.y[i] : 0.0f);
+        centres.z.push_back(atom ? placed.z[i] : 0.0f);
+    }
+    if (rigid.central.size() != placed.residues.size()) centres.x.clear();  // another structure: not usable
+    placeRigidSpheres(centres, placed.centerX, placed.centerY, placed.centerZ, rigid, set);
 }
 
 }  // namespace ostrel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/struct.h"
+#include "geometry/points.h"
 
 namespace ostrel {
 
@@ -31,7 +32,8 @@ struct SphereSet {
     bool usable = false;  // false: coordinates so large that squared distances could overflow
 };
 
-// Tight spheres, for a structure that stays where it is (the receptor).
+// Tight spheres, for a structure that stays where it is (the receptor); its
+// segments are centred on their residues, not on the first of them.
 void computeResidueSpheres(const pdb_values& pdb, SphereSet& set);
 
 // For a structure placed anew for every conformation: per residue, the atom
@@ -60,14 +62,24 @@ SphereColumns columnsOf(const std::vector<ResidueSphere>& spheres);
 // central atom, with the radius measured once on the structure as read ...
 struct RigidSpheres {
     std::vector<std::int32_t> central;  // per residue, -1 without atoms
+    PointColumns centres;               // per residue, its central atom as read (0 without atoms); then 0s to a multiple of 4
     SphereSet read;                     // about the central atoms of the structure as read
     std::vector<std::int32_t> anchor;   // per segment, the residue whose central atom is its centre; -1 none
     double extent = 0;                  // Å, no atom as read lies farther from the structure's centre
     bool usable = false;
 };
 RigidSpheres rigidSpheres(const pdb_values& pdb);
-// ... moved with the placed central atoms and widened for the placement's roundings.
+// ... moved with the placed central atoms and widened for the placement's roundings:
+// from the placed copies of rigid.centres (placedCentres, in the same order)
+// and the placed structure's centre ...
+void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float centerY, float centerZ,
+                       const RigidSpheres& rigid, SphereSet& set);
+// ... or from a placed copy whose every atom is placed.
 void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, SphereSet& set);
+// At least the radius of every residue sphere placeRigidSpheres gives for a
+// placement whose centre lies within 10^4 Å of the origin (infinity when the
+// spheres are not usable).
+double largestRigidRadius(const RigidSpheres& rigid);
 
 // Bounds on the single-precision distance between a point and any atom of a
 // residue, from the exact distance d to the sphere's centre (given squared).

@@ -65,7 +65,7 @@ TEST(Superpose, MatchesAnIndependentQuaternionSolution) {
         const double axis[3] = {0.48, -0.6, 0.64}, centre[3] = {1, 2, 3}, shift[3] = {-4, 9, 2};
         std::vector<double> q = moved(p, axis, 0.1 * trial, centre, shift);
         for (double& v : q) v += noise(rng);
-        const RigidMotion m = superpose(p, q);
+        const Superposition m = superpose(p, q);
         const double kabsch = rmsdAfter(m, p, q);
         EXPECT_NEAR(kabsch, test::hornRmsd(p, q), 1e-9);
         const double det = m.rotation[0][0] * (m.rotation[1][1] * m.rotation[2][2] - m.rotation[1][2] * m.rotation[2][1]) -
@@ -90,7 +90,7 @@ TEST(Superpose, RmsdAsTheSetsStand) {
     const std::vector<double> a = {0, 0, 0, 1, 1, 1};
     const std::vector<double> b = {3, 0, 0, 1, 1, 5};  // distances 3 and 4
     EXPECT_DOUBLE_EQ(rmsd(a, b), std::sqrt(12.5));
-    EXPECT_DOUBLE_EQ(rmsdAfter(RigidMotion{}, a, b), std::sqrt(12.5));
+    EXPECT_DOUBLE_EQ(rmsdAfter(Superposition{}, a, b), std::sqrt(12.5));
 }
 
 // The pair worked out side by side gives each RMSD to the bit, whichever set is longer.
@@ -103,7 +103,7 @@ TEST(Superpose, RmsdPairMatchesEachAlone) {
         const std::vector<double> moving = randomPoints(rng, n[1], 40);
         const double axis[3] = {0.48, 0.6, 0.64}, centre[3] = {1, -2, 3}, shift[3] = {5, 0.25, -7};
         const std::vector<double> target = moved(moving, axis, 0.7, centre, shift);
-        const RigidMotion motion = superpose(moving, randomPoints(rng, n[1], 40));
+        const Superposition motion = superpose(moving, randomPoints(rng, n[1], 40));
         const RmsdPair both = rmsdAndRmsdAfter(a, b, motion, moving, target);
         EXPECT_EQ(both.asPlaced, rmsd(a, b));
         EXPECT_EQ(both.after, rmsdAfter(motion, moving, target));

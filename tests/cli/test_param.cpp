@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/param.h"
+#include "core/machine.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -39,7 +40,8 @@ TEST(Param, MandatoryOnlyGivesTheDefaults) {
     EXPECT_EQ(p.settings.outputDir, "./");
     EXPECT_EQ(p.settings.constructPDB, 0);
     EXPECT_EQ(p.settings.target_conf, -1);
-    EXPECT_EQ(p.settings.nbThreads, 1);
+    EXPECT_EQ(p.settings.nbThreads, usableCpus(1024));  // the CPUs this process may run on
+    EXPECT_GE(p.settings.nbThreads, 1);
     EXPECT_FALSE(p.openLog);
     EXPECT_EQ(p.settings.firstConf, -1);
     EXPECT_EQ(p.settings.format, OutputFormat::files);

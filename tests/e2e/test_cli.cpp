@@ -103,9 +103,10 @@ TEST(Cli, OutputFailures) {
     EXPECT_EQ(r.out, banner + "\n");
     EXPECT_EQ(r.err, "Cannot write to " + out.file("missing") + ": No such file or directory\n");
 
-    // The file of slot 40 cannot be created: the run stops there and keeps slots 0 to 39.
+    // The file of slot 40 cannot be created: one worker stops there and keeps
+    // slots 0 to 39 (more workers keep what each had written).
     test::fs::create_directory(out.file("3hsy_A-3hsy_B_lig_40_dockinter.txt"));
-    r = runOstrel(out.str(), exampleArgs(out.str()));
+    r = runOstrel(out.str(), exampleArgs(out.str(), {"-p", "1"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "fopen: Is a directory\n");
     EXPECT_EQ(test::listDir(out.str()).size(), 81u);

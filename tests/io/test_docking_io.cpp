@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "gzip_util.h"
 #include "io/docking_io.h"
 #include "test_util.h"
@@ -210,6 +213,74 @@ TEST(DockingReader, ReadsTheExampleFile) {
     EXPECT_EQ(dock.nbConf, 301);
     EXPECT_EQ(dock.distCenters[1], 35.329764f);
     EXPECT_EQ(dock.alpha[1], radians(12.519467f));
+}
+
+// A file of 70,000 lines (over 4 MiB: threads share it, block by block), read
+// by 1, 3 and 8 threads (pieces cut at different lines): the same slots, or the
+// same first failure, wherever the failing lines sit.
+TEST(DockingReader, PiecesReadSideBySideGiveOneReadingsResult) {
+    constexpr int lines = 70000;
+    std::string clean = header;
+    for (int n = 1; n < lines; ++n) {
+        clean += std::to_string(n % 997 == 0 ? n - 3 : n) + " 7 " + std::to_string(20 + n % 50) + ".125 1.5 -0.25 " +
+                 std::to_string(n % 360) + ".5 -45 12.75 -1.5 and more after it\n";
+        if (n % 5003 == 0) clean += "\n";
+    }
+    ASSERT_GT(clean.size(), std::size_t{4} << 20);  // threads share files this large
+    std::vector<std::size_t> lineStart{0, 0};  // lineStart[n]: where line n begins (line 1 the header)
+    for (std::size_t i = 0; i + 1 < clean.size(); ++i) {
+        if (clean[i] == '\n') lineStart.push_back(i + 1);
+    }
+    auto replaceLine = [&](int n, const std::string& with) {
+        std::string text = clean;
+        const std::size_t end = text.find('\n', lineStart[static_cast<std::size_t>(n)]);
+        text.replace(lineStart[static_cast<std::size_t>(n)], end - lineStart[static_cast<std::size_t>(n)], with);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string error;  // empty: read
+    };
+    const std::vector<Case> cases = {
+        {"clean", clean, ""},
+        {"a footer at the end", clean + "end of data\nsee you\n", ""},
+        {"no last line end", clean.substr(0, clean.size() - 1), ""},
+        {"a bad number late", replaceLine(66000, "66000 7 1 2 3 4 5 x"),
+         "dock.txt:66000: expected 8 numeric fields, found 7 before \"x\""},
+        {"a footer early, conformations far after", replaceLine(1200, "# a remark"),
+         "dock.txt:1200: not a conformation line, yet conformation lines follow (line 1201)"},
+        {"a footer at the end of the first block, one conformation far after",
+         replaceLine(68000, "done") + "done\n\n\n70001 7 1 2 3 4 5 6\n",
+         "dock.txt:68000: not a conformation line, yet conformation lines follow (line 68001)"},
+        {"trailing footers, then a number that cannot be read", clean + "footer\n\n" + std::string(200000, ' ') + "\n12x 7 1 2 3 4 5 6\n",
+         "dock.txt:70017: conformation number \"12x\" is not a whole number"},
+        {"trailing footers, then a conformation", clean + "footer\n" + std::string(150000, '\n') + "12 7 1 2 3 4 5 6\n",
+         "dock.txt:70014: not a conformation line, yet conformation lines follow (line 220015)"},
+        {"a negative number", replaceLine(35001, "-4 7 1 2 3 4 5 6"), "dock.txt:35001: conformation number \"-4\" is negative"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> seen;
+        for (const int threads : {1, 3, 8}) {
+            LineReader reader = LineReader::fromText(c.text, "dock.txt");
+            try {
+                const docking_results dock = parseDocking(reader, 0, 9, nullptr, threads);
+                std::string digest = std::to_string(dock.nbConf);
+                for (std::size_t n = 0; n < dock.distCenters.size(); ++n) {
+                    digest += " " + std::to_string(dock.distCenters[n]) + "/" + std::to_string(dock.alpha[n]) + "/" +
+                              std::to_string(dock.listEner[n]) + "/" + std::to_string(dock.listed[n]);
+                }
+                seen.push_back(digest);
+                EXPECT_EQ(c.error, "") << threads;
+            } catch (const Error& e) {
+                seen.push_back(e.message);
+                EXPECT_EQ(e.message, c.error + "\n") << threads;
+            }
+        }
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(seen[0], seen[2]);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <stdexcept>
 
 #include "core/allocate.h"
+#include "geometry/rotation.h"
+#include "io/docking_io.h"
+#include "io/pdb_io.h"
+#include "io/structure_io.h"
 #include "io/zdock_io.h"
 #include "run/run.h"
 #include "test_molecule.h"
@@ -153,6 +157,89 @@ TEST(Run, AStandardExceptionInAWorkerEndsTheRunAsAnError) {
         EXPECT_EQ(e.message, "internal error: a row too long\n");
         EXPECT_EQ(e.status, exitFailure);
         EXPECT_TRUE(test::listDir(dir.str()).empty());  // the unfinished table goes
+    }
+}
+
+// A consumer that says nothing of the atoms it reads sees every one placed, as
+// rotate_quill places it; one that says it asks sees what the search placed.
+class AtomWatch : public RunAnalysis {
+public:
+    struct Seen {
+        std::int64_t poses = 0, wholeAndRight = 0, whole = 0;
+    };
+    AtomWatch(bool asks, const pdb_values& rec, const pdb_values& lig, const docking_results& dock)
+        : asks_(asks), rec_(rec), lig_(lig), dock_(dock) {
+        getAnglesFromCA1andCA5_quill(lig, ra_, rb_, rg_);
+    }
+
+    class Consumer : public PoseConsumer {
+    public:
+        explicit Consumer(const AtomWatch& watch) : watch_(watch), whole_(allocate_placedCopy(watch.lig_)) {}
+        PlacedAtoms placedAtoms() const override { return watch_.asks_ ? PlacedAtoms::asked : PlacedAtoms::every; }
+        void addPose(const PoseView& pose, std::string&) override {
+            ++seen.poses;
+            ASSERT_NE(pose.atoms, nullptr);
+            if (pose.atoms->allPlaced()) ++seen.whole;
+            rotate_quill(watch_.lig_, watch_.rec_, poseOf(watch_.dock_, pose.conf, watch_.ra_, watch_.rb_, watch_.rg_),
+                         whole_);
+            seen.wholeAndRight += pose.placed.x == whole_.x && pose.placed.y == whole_.y && pose.placed.z == whole_.z;
+        }
+        Seen seen;
+
+    private:
+        const AtomWatch& watch_;
+        pdb_values whole_;
+    };
+
+    std::unique_ptr<PoseConsumer> makeConsumer() const override { return std::make_unique<Consumer>(*this); }
+    void merge(PoseConsumer& c) override {
+        const Seen& s = static_cast<Consumer&>(c).seen;
+        seen.poses += s.poses, seen.wholeAndRight += s.wholeAndRight, seen.whole += s.whole;
+    }
+    void finish(OutputFile*) override {}
+    Seen seen;
+
+private:
+    bool asks_;
+    const pdb_values& rec_;
+    const pdb_values& lig_;
+    const docking_results& dock_;
+    float ra_ = 0, rb_ = 0, rg_ = 0;
+};
+
+TEST(Run, AConsumerThatDoesNotSayWhatItReadsSeesEveryAtomPlaced) {
+    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
+    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        test::TempDir dir;
+        RunSettings s;
+        s.outputDir = dir.str();
+        s.receptor = "3hsy_A";
+        s.ligand = "3hsy_B";
+        s.format = OutputFormat::table;
+        s.nbThreads = threads;
+        s.firstConf = 1;
+        s.lastConf = 120;
+        // Alone, the asking consumer leaves most poses placed only in part ...
+        std::vector<std::unique_ptr<RunAnalysis>> asking;
+        asking.push_back(std::make_unique<AtomWatch>(true, rec, lig, dock));
+        runConformations(s, dock, rec, lig, selectConformations(s, dock), asking);
+        const AtomWatch::Seen alone = static_cast<AtomWatch&>(*asking[0]).seen;
+        EXPECT_EQ(alone.poses, 120);
+        EXPECT_LT(alone.whole, 10);
+        // ... and with one that does not say, every pose is whole, for both.
+        std::vector<std::unique_ptr<RunAnalysis>> both;
+        both.push_back(std::make_unique<AtomWatch>(true, rec, lig, dock));
+        both.push_back(std::make_unique<AtomWatch>(false, rec, lig, dock));
+        runConformations(s, dock, rec, lig, selectConformations(s, dock), both);
+        for (const auto& analysis : both) {
+            const AtomWatch::Seen& seen = static_cast<AtomWatch&>(*analysis).seen;
+            EXPECT_EQ(seen.poses, 120);
+            EXPECT_EQ(seen.whole, 120);
+            EXPECT_EQ(seen.wholeAndRight, 120);
+        }
     }
 }
 

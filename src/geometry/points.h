@@ -1,0 +1,24 @@
+#pragma once
+// Points side by side (x, y and z each in one column): copies of chosen atoms,
+// placed apart from the structure they come from.
+#include <cstdint>
+#include <vector>
+
+#include "core/struct.h"
+
+namespace ostrel {
+
+struct PointColumns {
+    std::vector<float> x, y, z;  // Å
+};
+
+// The listed atoms of pdb, in list order, into points (resized to match).
+inline void gatherPoints(const pdb_values& pdb, const std::vector<std::int32_t>& atoms, PointColumns& points) {
+    points.x.resize(atoms.size()), points.y.resize(atoms.size()), points.z.resize(atoms.size());
+    for (std::size_t k = 0; k < atoms.size(); ++k) {
+        const std::size_t a = static_cast<std::size_t>(atoms[k]);
+        points.x[k] = pdb.x[a], points.y[k] = pdb.y[a], points.z[k] = pdb.z[a];
+    }
+}
+
+}  // namespace ostrel

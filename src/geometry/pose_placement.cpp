@@ -1,0 +1,145 @@
+#include "geometry/pose_placement.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <new>
+
+#include "core/allocate.h"
+#include "core/error.h"
+#include "geometry/rigid_placement.h"
+
+namespace ostrel {
+
+PosePlacement::PosePlacement(const pdb_values& ligand, bool poisonUnplaced)
+    : ligand_(ligand), placed_(allocate_placedCopy(ligand)), poison_(poisonUnplaced) {
+    try {
+        // What never changes from one conformation to the next is copied once.
+        placed_.residues = ligand.residues;
+        placed_.atomName = ligand.atomName;
+        placed_.idAtom = ligand.idAtom;
+        const std::size_t atoms = ligand.x.size();
+        placed_.x.assign(atoms, 0.0f);
+        placed_.y.assign(atoms, 0.0f);
+        placed_.z.assign(atoms, 0.0f);
+        residueStamp_.assign(ligand.residues.size(), 0);
+        atomStamp_.assign(atoms, 0);
+        residueOf_.assign(atoms, -1);
+        for (std::size_t r = 0; r < ligand.residues.size(); ++r) {
+            const auto& res = ligand.residues[r];
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                residueOf_[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(r);
+            }
+        }
+        pending_.reserve(atoms);
+    } catch (const std::bad_alloc&) {
+        failSystem("malloc", ENOMEM);
+    }
+}
+
+namespace {
+
+// The next stamp; after the last one every stamp is cleared so none is taken
+// for another's. 0 is no conformation's, 1 that of none started yet.
+std::uint32_t nextStamp(std::uint32_t pose, std::vector<std::uint32_t>& residues, std::vector<std::uint32_t>& atoms) {
+    if (pose == std::numeric_limits<std::uint32_t>::max()) {
+        std::fill(residues.begin(), residues.end(), 0);
+        std::fill(atoms.begin(), atoms.end(), 0);
+        return 2;
+    }
+    return pose + 1;
+}
+
+}  // namespace
+
+void PosePlacement::start(const QuillTurns& turns) {
+    pose_ = nextStamp(pose_, residueStamp_, atomStamp_);
+    all_ = false;
+    kind_ = Kind::quill;
+    turns_ = turns;
+    placeQuillCentre(turns_, ligand_, placed_);
+    if (poison_) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        std::fill(placed_.x.begin(), placed_.x.end(), nan);
+        std::fill(placed_.y.begin(), placed_.y.end(), nan);
+        std::fill(placed_.z.begin(), placed_.z.end(), nan);
+    }
+}
+
+void PosePlacement::start(const RigidMotion& motion) {
+    pose_ = nextStamp(pose_, residueStamp_, atomStamp_);
+    all_ = false;
+    kind_ = Kind::rigid;
+    motion_ = motion;
+    placeRigidCentre(ligand_, motion_, placed_);
+    if (poison_) {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        std::fill(placed_.x.begin(), placed_.x.end(), nan);
+        std::fill(placed_.y.begin(), placed_.y.end(), nan);
+        std::fill(placed_.z.begin(), placed_.z.end(), nan);
+    }
+}
+
+void PosePlacement::placeRange(std::size_t first, std::size_t end) {
+    if (kind_ == Kind::quill) {
+        placeQuillAtoms(turns_, ligand_, first, end, placed_);
+    } else if (kind_ == Kind::rigid) {
+        placeAtoms(ligand_, motion_, first, end, placed_);
+    } else {
+        fail("internal error: atoms asked for before a conformation was started\n");
+    }
+}
+
+void PosePlacement::placeList(const std::int32_t* list, std::size_t count) {
+    if (kind_ == Kind::quill) {
+        placeQuillList(turns_, ligand_, list, count, placed_);
+    } else if (kind_ == Kind::rigid) {
+        placeAtomList(ligand_, motion_, list, count, placed_);
+    } else {
+        fail("internal error: atoms asked for before a conformation was started\n");
+    }
+}
+
+void PosePlacement::placeResidue(std::int32_t r) {
+    const auto& res = ligand_.residues[static_cast<std::size_t>(r)];
+    residueStamp_[static_cast<std::size_t>(r)] = pose_;
+    if (all_) return;
+    placeRange(static_cast<std::size_t>(res.firstAtom), static_cast<std::size_t>(res.firstAtom + res.nbAtom));
+}
+
+void PosePlacement::atoms(std::span<const std::int32_t> list) {
+    if (all_) return;
+    pending_.clear();
+    for (const std::int32_t a : list) {
+        const std::size_t ai = static_cast<std::size_t>(a);
+        if (atomStamp_[ai] == pose_) continue;
+        atomStamp_[ai] = pose_;
+        const std::int32_t r = residueOf_[ai];
+        if (r >= 0 && residueStamp_[static_cast<std::size_t>(r)] == pose_) continue;
+        pending_.push_back(a);
+    }
+    placeList(pending_.data(), pending_.size());
+}
+
+void PosePlacement::placeCopies(const PointColumns& read, PointColumns& placed) const {
+    const std::size_t n = read.x.size();
+    placed.x.resize(n), placed.y.resize(n), placed.z.resize(n);
+    if (kind_ == Kind::quill) {
+        placeQuillPoints(turns_, read.x.data(), read.y.data(), read.z.data(), n, placed.x.data(), placed.y.data(),
+                         placed.z.data());
+    } else if (kind_ == Kind::rigid) {
+        placePoints(motion_, read.x.data(), read.y.data(), read.z.data(), n, placed.x.data(), placed.y.data(),
+                    placed.z.data());
+    } else {
+        fail("internal error: atoms asked for before a conformation was started\n");
+    }
+}
+
+void PosePlacement::all() {
+    if (all_) return;
+    placeRange(0, ligand_.x.size());
+    all_ = true;
+    std::fill(residueStamp_.begin(), residueStamp_.end(), pose_);
+}
+
+}  // namespace ostrel
