@@ -23,40 +23,21 @@ void residuePairsOfReceptorList(const pdb_values& rec, const SphereSet& recSpher
                                 const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
                                 std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch,
                                 PosePlacement* placement, const std::vector<std::int32_t>* candidates) {
-    constexpr float infinity = std::numeric_limits<float>::infinity();
     pairs.clear();
     if (recList.empty()) return;
     const float base = sphereReach(query.distance);
     const std::size_t nbLig = lig.residues.size();
 
-    // The listed receptor residues side by side; a sphere that cannot be trusted reaches everywhere.
-    const bool recUsable = recSpheres.usable && recSpheres.spheres.size() == rec.residues.size();
-    scratch.receptor.clear();
-    for (const std::int32_t r : recList) {
-        const ResidueSphere* s = recUsable ? &recSpheres.spheres[static_cast<std::size_t>(r)] : nullptr;
-        if (s != nullptr && s->usable) {
-            scratch.receptor.add(s->x, s->y, s->z, reachOf(*s), r);
-        } else {
-            scratch.receptor.add(0.0f, 0.0f, 0.0f, infinity, r);
-        }
-    }
-    scratch.receptor.pad();
+    rowOfListed(rec, recSpheres, recList, scratch.receptor);
 
-    const bool ligUsable = ligSpheres.usable && ligSpheres.spheres.size() == nbLig &&
-                           ligSpheres.segments.size() == (nbLig + segmentSize - 1) / segmentSize;
+    const bool ligUsable = spheresUsable(lig, ligSpheres);
     // Residue l, against the receptor residues of near, and then atom by
     // atom; a receptor residue found once is not asked again.
     auto measure = [&](std::size_t l, const SphereRow& near) {
         const residue& res = lig.residues[l];
         if (res.nbAtom <= 0) return;
         const QueryPoint q = queryFrom(ligUsable ? &ligSpheres.spheres[l] : nullptr, base);
-        scratch.nearResidue.clear();
-        near.inReach(0, near.size(), q.x, q.y, q.z, q.reach, [&](std::size_t k) {
-            scratch.nearResidue.add(near, k);
-            return false;
-        });
-        if (scratch.nearResidue.size() == 0) return;
-        scratch.nearResidue.pad();
+        if (!nearEntries(near, q, scratch.nearResidue)) return;
         const std::int32_t lr = static_cast<std::int32_t>(l);
         if (placement != nullptr) placement->residue(lr);
         const std::size_t first = pairs.size();
@@ -82,13 +63,7 @@ void residuePairsOfReceptorList(const pdb_values& rec, const SphereSet& recSpher
         for (std::size_t g = 0; g * segmentSize < nbLig; ++g) {
             // The receptor residues in reach of this run of ligand residues ...
             const QueryPoint sq = queryFrom(ligUsable ? &ligSpheres.segments[g] : nullptr, base);
-            scratch.nearSegment.clear();
-            scratch.receptor.inReach(0, scratch.receptor.size(), sq.x, sq.y, sq.z, sq.reach, [&](std::size_t k) {
-                scratch.nearSegment.add(scratch.receptor, k);
-                return false;
-            });
-            if (scratch.nearSegment.size() == 0) continue;
-            scratch.nearSegment.pad();
+            if (!nearEntries(scratch.receptor, sq, scratch.nearSegment)) continue;
             // ... and of each of its residues.
             const std::size_t end = std::min(nbLig, (g + 1) * segmentSize);
             for (std::size_t l = g * segmentSize; l < end; ++l) measure(l, scratch.nearSegment);

@@ -102,4 +102,41 @@ inline bool residueTouches(const pdb_values& mol, const residue& res, float ax, 
     return false;
 }
 
+// The spheres of the listed residues side by side, each row entry naming its
+// residue; a sphere that cannot be trusted reaches everywhere.
+template <typename List>
+inline void rowOfListed(const pdb_values& mol, const SphereSet& spheres, const List& list, SphereRow& row) {
+    const bool usable = spheres.usable && spheres.spheres.size() == mol.residues.size();
+    row.clear();
+    for (const std::int32_t r : list) {
+        const ResidueSphere* s = usable ? &spheres.spheres[static_cast<std::size_t>(r)] : nullptr;
+        if (s != nullptr && s->usable) {
+            row.add(s->x, s->y, s->z, reachOf(*s), r);
+        } else {
+            row.add(0.0f, 0.0f, 0.0f, std::numeric_limits<float>::infinity(), r);
+        }
+    }
+    row.pad();
+}
+
+// Whether a molecule's residue spheres (and their segments) may be used.
+inline bool spheresUsable(const pdb_values& mol, const SphereSet& spheres) {
+    const std::size_t nb = mol.residues.size();
+    return spheres.usable && spheres.spheres.size() == nb &&
+           spheres.segments.size() == (nb + segmentSize - 1) / segmentSize;
+}
+
+// The entries of near within reach of q, into out (padded): the only residues
+// an exact test then needs to look at. False when there are none.
+inline bool nearEntries(const SphereRow& near, const QueryPoint& q, SphereRow& out) {
+    out.clear();
+    near.inReach(0, near.size(), q.x, q.y, q.z, q.reach, [&](std::size_t k) {
+        out.add(near, k);
+        return false;
+    });
+    if (out.size() == 0) return false;
+    out.pad();
+    return true;
+}
+
 }  // namespace ostrel
