@@ -44,7 +44,8 @@ pdb_values complexOf(const pdb_values& rec, const pdb_values& placed, const Chai
         }
     };
     both(model.serialText, placed.serialText), both(model.altLoc, placed.altLoc);
-    both(model.occupancy, placed.occupancy), both(model.element, placed.element);
+    both(model.occupancy, placed.occupancy), both(model.bFactor, placed.bFactor);
+    both(model.element, placed.element);
     model.nbRes = static_cast<std::int32_t>(model.residues.size());
     model.nbAtom = rec.nbAtom + placed.nbAtom;
     return model;

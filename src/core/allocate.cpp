@@ -53,6 +53,7 @@ pdb_values allocate_placedCopy(const pdb_values& ligand) {
         placed.serialText = ligand.serialText;
         placed.altLoc = ligand.altLoc;
         placed.occupancy = ligand.occupancy;
+        placed.bFactor = ligand.bFactor;
         placed.element = ligand.element;
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
@@ -68,6 +69,7 @@ void checkCounts(const pdb_values& pdb) {
                  (pdb.serialText.empty() || pdb.serialText.size() == atoms) &&
                  (pdb.altLoc.empty() || pdb.altLoc.size() == atoms) &&
                  (pdb.occupancy.empty() || pdb.occupancy.size() == atoms) &&
+                 (pdb.bFactor.empty() || pdb.bFactor.size() == atoms) &&
                  (pdb.element.empty() || pdb.element.size() == atoms);
     std::int64_t next = 0;
     for (const residue& res : pdb.residues) {

@@ -72,9 +72,10 @@ struct pdb_values {
     std::vector<text_field<6>> serialText;
     std::vector<char> altLoc;
     // As read, for the quality measures and the writers that keep what the input
-    // had: columns 55-60 (1 when blank or not a number) and 77-78 verbatim.
-    // Empty for a structure made in code.
+    // had: columns 55-60 (1 when blank or not a number), 61-66 (0 when blank or
+    // not a number) and 77-78 verbatim. Empty for a structure made in code.
     std::vector<float> occupancy;
+    std::vector<float> bFactor;
     std::vector<text_field<3>> element;
     float centerX = 0, centerY = 0, centerZ = 0;  // Å, mean of all atoms, or the placement point
     float xCA1 = 0, yCA1 = 0, zCA1 = 0;           // first CA of the file

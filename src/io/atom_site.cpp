@@ -158,7 +158,7 @@ AtomSiteMapper::AtomSiteMapper(std::vector<std::string_view> tags, std::string_v
           column("auth_atom_id"),  column("label_alt_id"), column("label_comp_id"), column("auth_comp_id"),
           column("label_asym_id"), column("auth_asym_id"), column("label_seq_id"),  column("auth_seq_id"),
           column("pdbx_PDB_ins_code"), column("Cartn_x"), column("Cartn_y"),     column("Cartn_z"),
-          column("occupancy")};
+          column("occupancy"),     column("B_iso_or_equiv")};
     const std::pair<int, const char*> needed[] = {
         {c_.x, "Cartn_x"},
         {c_.y, "Cartn_y"},
@@ -173,7 +173,7 @@ AtomSiteMapper::AtomSiteMapper(std::vector<std::string_view> tags, std::string_v
     }
     // Rows of atoms take some 60 to 100 bytes each.
     const std::size_t rows = text.size() / 64;
-    for (std::vector<float>* v : {&pdb_.x, &pdb_.y, &pdb_.z, &pdb_.occupancy}) v->reserve(rows);
+    for (std::vector<float>* v : {&pdb_.x, &pdb_.y, &pdb_.z, &pdb_.occupancy, &pdb_.bFactor}) v->reserve(rows);
     pdb_.atomName.reserve(rows);
     pdb_.element.reserve(rows);
     pdb_.serialText.reserve(rows);
@@ -272,15 +272,18 @@ void AtomSiteMapper::storeRow(const Row& row) {
         pdb_.idAtom.push_back(0);
     }
 
-    // Not a coordinate: a missing or unreadable occupancy counts as full, as in PDB columns 55-60.
-    float occupancy = 1.0f;
-    if (row.has(c_.occupancy)) {
-        const std::string_view text = row.value(c_.occupancy);
+    // Not coordinates: a missing or unreadable occupancy counts as full and a
+    // temperature factor as 0, as in PDB columns 55-66.
+    const auto optionalNumber = [&row](int column, float fallback) {
+        if (!row.has(column)) return fallback;
+        const std::string_view text = row.value(column);
         double value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error == std::errc() && end != text.data() && std::isfinite(value)) occupancy = static_cast<float>(value);
-    }
-    pdb_.occupancy.push_back(occupancy);
+        return error == std::errc() && end != text.data() && std::isfinite(value) ? static_cast<float>(value)
+                                                                                  : fallback;
+    };
+    pdb_.occupancy.push_back(optionalNumber(c_.occupancy, 1.0f));
+    pdb_.bFactor.push_back(optionalNumber(c_.bFactor, 0.0f));
 
     pdb_.x.push_back(row.coordinate(c_.x, "Cartn_x"));
     pdb_.y.push_back(row.coordinate(c_.y, "Cartn_y"));

@@ -14,7 +14,7 @@ namespace ostrel {
 // Which column of the category holds what; -1 where it has none.
 struct AtomSiteColumns {
     int group, id, element, labelAtom, authAtom, altId, labelComp, authComp, labelAsym, authAsym, labelSeq, authSeq,
-        insCode, x, y, z, occupancy;
+        insCode, x, y, z, occupancy, bFactor;
 };
 
 class AtomSiteMapper {

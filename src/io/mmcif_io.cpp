@@ -257,7 +257,11 @@ std::string formatMmcif(const pdb_values& pdb, const std::string& blockName, con
                 v.emplace_back(number("%.3f", static_cast<double>(pdb.y[a])));
                 v.emplace_back(number("%.3f", static_cast<double>(pdb.z[a])));
                 v.emplace_back(number("%.6g", occupancy));
-                v.emplace_back(bFactor != nullptr ? number("%.2f", (*bFactor)[a]) : "?");
+                if (bFactor != nullptr) {
+                    v.emplace_back(number("%.2f", (*bFactor)[a]));
+                } else {
+                    v.emplace_back(a < pdb.bFactor.size() ? number("%.2f", static_cast<double>(pdb.bFactor[a])) : "?");
+                }
                 v.emplace_back(seq);
                 v.emplace_back(resName);
                 v.emplace_back(chain);

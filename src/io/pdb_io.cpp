@@ -112,6 +112,7 @@ struct AtomFields {
     std::string_view serial;   // columns 7-11
     float x, y, z;
     float occupancy;           // columns 55-60
+    float bFactor;             // columns 61-66
     std::string_view element;  // columns 77-78, blank when the line is shorter
 };
 
@@ -127,6 +128,18 @@ float readOccupancy(std::string_view line) {
     return static_cast<float>(value);
 }
 
+// Not a coordinate either: a blank or unreadable temperature factor counts as 0.
+float readBFactor(std::string_view line) {
+    if (line.size() < 61) return 0.0f;
+    double plain = 0;
+    if (plainDecimalToDouble(unblanked(line.substr(60, 6)), plain)) return static_cast<float>(plain);
+    const Field field(line, 61, 6);
+    char* end = nullptr;
+    const double value = std::strtod(field.text, &end);
+    if (end == field.text || !std::isfinite(value)) return 0.0f;
+    return static_cast<float>(value);
+}
+
 // What the line holds of columns 77-78: nothing when it ends before them.
 std::string_view elementColumns(std::string_view line) { return line.size() < 77 ? std::string_view() : line.substr(76, 2); }
 
@@ -139,7 +152,7 @@ AtomFields cutAtomFields(std::string_view line, const LineReader& lines) {
     }
     return {line.substr(22, 5), line[21],   line.substr(17, 3),          line.substr(12, 4),
             line[16],           line.substr(6, 5), readCoordinate(line, 31, lines), readCoordinate(line, 39, lines),
-            readCoordinate(line, 47, lines), readOccupancy(line), elementColumns(line)};
+            readCoordinate(line, 47, lines), readOccupancy(line), readBFactor(line), elementColumns(line)};
 }
 
 // A residue is a run of atoms with the same key in the same chain.
@@ -174,6 +187,7 @@ void storeAtom(pdb_values& pdb, const AtomFields& atom) {
     pdb.idAtom.push_back(serialNumber(atom.serial));
     pdb.altLoc.push_back(atom.altLoc);
     pdb.occupancy.push_back(atom.occupancy);
+    pdb.bFactor.push_back(atom.bFactor);
     copyText(pdb.element.emplace_back(), atom.element);
     pdb.x.push_back(atom.x);
     pdb.y.push_back(atom.y);
@@ -230,7 +244,7 @@ pdb_values parsePDB(LineReader& lines) {
         const std::size_t atoms = lines.sizeHint() / 55;
         pdb.x.reserve(atoms), pdb.y.reserve(atoms), pdb.z.reserve(atoms);
         pdb.atomName.reserve(atoms), pdb.serialText.reserve(atoms), pdb.idAtom.reserve(atoms);
-        pdb.altLoc.reserve(atoms), pdb.occupancy.reserve(atoms), pdb.element.reserve(atoms);
+        pdb.altLoc.reserve(atoms), pdb.occupancy.reserve(atoms), pdb.bFactor.reserve(atoms), pdb.element.reserve(atoms);
         pdb.residues.reserve(atoms / 4);
         while (lines.next(line)) {
             if (!isAtomRecord(line)) continue;
@@ -334,7 +348,8 @@ std::vector<std::string> formatAtomLines(const pdb_values& pdb) {
             std::string& line = lines.emplace_back();
             appendAtomColumns(pdb, res, a, line);
             const double occupancy = a < pdb.occupancy.size() ? static_cast<double>(pdb.occupancy[a]) : 1.0;
-            const int n = std::snprintf(tail, sizeof tail, "%6.2f  0.00", occupancy);
+            const double bFactor = a < pdb.bFactor.size() ? static_cast<double>(pdb.bFactor[a]) : 0.0;
+            const int n = std::snprintf(tail, sizeof tail, "%6.2f%6.2f", occupancy, bFactor);
             if (n > 0) line.append(tail, std::min(static_cast<std::size_t>(n), sizeof tail - 1));
             const std::string_view element = a < pdb.element.size() ? pdb.element[a].data() : "";
             if (element.empty()) continue;

@@ -35,7 +35,7 @@ std::string fewCAWarning(const pdb_values& ligand, const std::string& path);
 std::string formatPDB(const pdb_values& pdb);
 
 // The same lines, one per atom without its line end, carried on to column 80:
-// occupancy, a temperature factor of 0.00 and the element (columns 77-78) as
+// occupancy, temperature factor and the element (columns 77-78) as
 // read; they end at column 66 where the element is blank.
 std::vector<std::string> formatAtomLines(const pdb_values& pdb);
 

@@ -166,7 +166,7 @@ TEST(Cli, DockingFileFromAPipe) {
 
 TEST(Cli, ThreadsWriteTheSameFiles) {
     TempDir one, four, pdb1, pdb4;
-    ASSERT_EQ(runOstrel(one.str(), exampleArgs(one.str(), {"-outputPDB", pdb1.str()})).status, 0);
+    ASSERT_EQ(runOstrel(one.str(), exampleArgs(one.str(), {"-p", "1", "-outputPDB", pdb1.str()})).status, 0);
     const test::RunResult r = runOstrel(four.str(), exampleArgs(four.str(), {"-p", "4", "-outputPDB", pdb4.str()}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, banner + " done\n");

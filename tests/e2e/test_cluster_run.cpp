@@ -44,7 +44,9 @@ TEST(ClusterRun, SameTableForEveryThreadCount) {
     for (const char* method : {"fcc", "rmsd"}) {
         SCOPED_TRACE(method);
         TempDir one;
-        const test::RunResult r = runOstrel(one.str(), scoredArgs(one.str(), {"-energy", "11", "-cluster", method}));
+        // One worker, whatever the machine's default.
+        const test::RunResult r =
+            runOstrel(one.str(), scoredArgs(one.str(), {"-energy", "11", "-cluster", method, "-p", "1"}));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, banner + " done\n");
         EXPECT_EQ(r.err, "");

@@ -124,7 +124,7 @@ TEST(QualityRun, ReadmeExampleIsWhatTheRunWrites) {
 
 TEST(QualityRun, SameTableForEveryThreadCount) {
     TempDir one, many;
-    ASSERT_EQ(runOstrel(one.str(), scoredArgs(one.str(), {"-energy", "11", "-native", native})).status, 0);
+    ASSERT_EQ(runOstrel(one.str(), scoredArgs(one.str(), {"-energy", "11", "-native", native, "-p", "1"})).status, 0);
     const std::string expected = readFile(one.file("3hsy_A-3hsy_B_quality.tsv"));
     for (const char* threads : {"2", "7", "16"}) {
         SCOPED_TRACE(threads);

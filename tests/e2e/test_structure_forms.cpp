@@ -3,6 +3,8 @@
 // with chain names of several characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <sstream>
 
@@ -21,10 +23,12 @@ using test::runOstrel;
 using test::TempDir;
 using test::writeFile;
 
-// Every line with its columns 7-11, the serial number, cut out.
+// Every ATOM line with its columns 7-11, the serial number, cut out.
 std::string withoutSerials(const std::string& pdbText) {
     std::string out;
-    for (const std::string& line : linesOf(pdbText)) out += line.substr(0, 6) + line.substr(11) + "\n";
+    for (const std::string& line : linesOf(pdbText)) {
+        out += line.compare(0, 4, "ATOM") == 0 ? line.substr(0, 6) + line.substr(11) + "\n" : line + "\n";
+    }
     return out;
 }
 
@@ -54,6 +58,7 @@ TEST(StructureForms, FourFormsOfOneStructureGiveTheSameOutputs) {
         const std::string in = dir.file(f.name);
         test::fs::create_directories(in + "/out");
         test::fs::create_directories(in + "/placed");
+        test::fs::create_directories(in + "/models");
         writeFile(in + "/3hsy_A" + f.extension, f.rec);
         writeFile(in + "/3hsy_B" + f.extension, f.lig);
         writeFile(in + "/native", f.native);
@@ -61,17 +66,20 @@ TEST(StructureForms, FourFormsOfOneStructureGiveTheSameOutputs) {
         const test::RunResult r =
             runOstrel(in, {"-dockingFile", "docking", "-pdbDir", ".", "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", "out",
                            "-format", "both", "-energy", "11", "-top", "50", "-propensity", "-native", "native",
-                           "-outputPDB", "placed", "-p", "3"});
+                           "-outputPDB", "placed", "-models", "models", "-p", "3"});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "Computing 3hsy_A and 3hsy_B ... done\n");
         EXPECT_EQ(r.err, "");
         for (const std::string& name : test::listDir(in + "/out")) outputs[f.name][name] = readFile(in + "/out/" + name);
         EXPECT_EQ(test::listDir(in + "/placed"), std::vector<std::string>{"3hsy_B.pdb"});
         outputs[f.name]["placed"] = readFile(in + "/placed/3hsy_B.pdb");
+        const std::vector<std::string> models = test::listDir(in + "/models");
+        ASSERT_EQ(models.size(), 50u);
+        for (const std::string& name : models) outputs[f.name]["models/" + name] = readFile(in + "/models/" + name);
     }
     const auto& reference = outputs["pdb"];
     // files, table, propensity, quality, placed; funnel, best pose, report page; contact map
-    ASSERT_EQ(reference.size(), 2u * 50 + 1 + 6 + 1 + 1 + 3 + 2);
+    ASSERT_EQ(reference.size(), 2u * 50 + 1 + 6 + 1 + 1 + 3 + 2 + 50);
     for (const Form& f : forms) {
         SCOPED_TRACE(f.name);
         const auto& got = outputs[f.name];
@@ -80,11 +88,14 @@ TEST(StructureForms, FourFormsOfOneStructureGiveTheSameOutputs) {
             SCOPED_TRACE(name);
             ASSERT_EQ(got.count(name), 1u);
             // gemmi convert numbers the atoms from 1: 3hsy_B's serials (2853 on) are not in its mmCIF copy.
+            // Occupancy and temperature factor are, so the models of every form carry them.
             const bool ligandAtoms = name == "placed" || name == "3hsy_A-3hsy_B_lig_propensity.pdb" ||
-                                     name == "3hsy_A-3hsy_B_best_pose.pdb";
+                                     name == "3hsy_A-3hsy_B_best_pose.pdb" || name.substr(0, 7) == "models/";
             if (ligandAtoms && f.name.substr(0, 3) == "cif") {
                 EXPECT_EQ(withoutSerials(got.at(name)), withoutSerials(content));
-                EXPECT_EQ(got.at(name).substr(0, 11), "ATOM      1");
+                if (name.substr(0, 7) != "models/") {
+                    EXPECT_EQ(got.at(name).substr(0, 11), "ATOM      1");
+                }
             } else {
                 EXPECT_TRUE(got.at(name) == content);
             }
@@ -153,7 +164,13 @@ TEST(StructureForms, AnMmcifOnlyStructureThroughATableRun) {
     EXPECT_TRUE(test::fs::exists(bigOut + "/big-3hsy_B_lig_propensity.pdb"));
     EXPECT_NE(readFile(bigOut + "/big-3hsy_B_propensity.pml").find("load \"big-3hsy_B_rec_propensity.cif\", receptor"),
               std::string::npos);
-    test::expectSameRecords(readStructure(bigOut + "/big-3hsy_B_rec_propensity.cif"), bigRead);
+    // The copy's temperature factors are 100 x the fractions; every other field is as read.
+    pdb_values copy = readStructure(bigOut + "/big-3hsy_B_rec_propensity.cif");
+    ASSERT_EQ(copy.bFactor.size(), bigRead.bFactor.size());
+    EXPECT_NE(copy.bFactor, bigRead.bFactor);
+    EXPECT_TRUE(std::all_of(copy.bFactor.begin(), copy.bFactor.end(), [](float b) { return b >= 0 && b <= 100; }));
+    copy.bFactor = bigRead.bFactor;
+    test::expectSameRecords(copy, bigRead);
 
     // The big structure as the ligand: the placed copy is mmCIF.
     const std::string placed = dir.file("placed");

@@ -47,6 +47,7 @@ inline pdb_values replicated(const pdb_values& one, const std::vector<StructureC
                 pdb.idAtom.push_back(++pdb.nbAtom);
                 pdb.altLoc.push_back(one.altLoc[i]);
                 pdb.occupancy.push_back(one.occupancy[i]);
+                pdb.bFactor.push_back(one.bFactor[i]);
                 pdb.element.push_back(one.element[i]);
             }
         }

@@ -29,6 +29,7 @@ inline void expectSameRecords(const pdb_values& a, const pdb_values& b, bool ser
     }
     ASSERT_EQ(a.altLoc.size(), b.altLoc.size());
     ASSERT_EQ(a.occupancy.size(), b.occupancy.size());
+    ASSERT_EQ(a.bFactor.size(), b.bFactor.size());
     ASSERT_EQ(a.element.size(), b.element.size());
     for (std::size_t i = 0; i < a.x.size(); ++i) {
         ASSERT_EQ(a.x[i], b.x[i]) << "atom " << i;
@@ -46,6 +47,9 @@ inline void expectSameRecords(const pdb_values& a, const pdb_values& b, bool ser
         }
         if (i < a.occupancy.size()) {
             ASSERT_EQ(a.occupancy[i], b.occupancy[i]) << "atom " << i;
+        }
+        if (i < a.bFactor.size()) {
+            ASSERT_EQ(a.bFactor[i], b.bFactor[i]) << "atom " << i;
         }
         if (i < a.element.size()) {
             ASSERT_EQ(std::string(a.element[i].data()), std::string(b.element[i].data())) << "atom " << i;

@@ -81,7 +81,7 @@ TEST(MmcifReader, ArchiveStyleFileGivesItsAtomRowsAsPdbRecords) {
     // The very file as a PDB file would have it.
     std::string pdbText;
     for (const std::string& line : formatAtomLines(pdb)) pdbText += line + "\n";
-    EXPECT_EQ(formatAtomLines(pdb)[11], "ATOM     12 SE   MSE A   2      10.900   8.300   7.100  1.00  0.00          SE  ");
+    EXPECT_EQ(formatAtomLines(pdb)[11], "ATOM     12 SE   MSE A   2      10.900   8.300   7.100  1.00  8.00          SE  ");
     LineReader again = LineReader::fromText(pdbText, "again.pdb");
     test::expectSameRecords(parsePDB(again), pdb);
 }
@@ -257,7 +257,7 @@ TEST(MmcifWriter, ReadsBackToTheSameRecords) {
     EXPECT_STREQ(wide.serialText[1].data(), "a0000");
     const std::string written = formatMmcif(wide, "wide");
     test::expectSameRecords(parseMmcif(written, "w.cif"), wide);
-    EXPECT_NE(written.find("ATOM 100000 C CA A ALA AB ? . ? -0.000 2.000 3.000 0.5 ? 10234 ALA AB CA 1\n"),
+    EXPECT_NE(written.find("ATOM 100000 C CA A ALA AB ? . ? -0.000 2.000 3.000 0.5 0.00 10234 ALA AB CA 1\n"),
               std::string::npos)
         << written;
     EXPECT_EQ(written.substr(0, 31), "data_wide\nloop_\n_atom_site.grou");
