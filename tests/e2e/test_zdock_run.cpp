@@ -1,6 +1,7 @@
 // Runs on ZDOCK's output of 1CGI: the interface table of its first 200 poses
 // against a golden table and a brute-force computation of its own, slot 0 never
-// written, energies from the scores, the header names, refusals.
+// written, energies from the scores, the models' lines, the header names,
+// refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -379,6 +380,40 @@ TEST(ZdockRun, EnergiesAreNamedMinusTheScores) {
     const std::vector<std::string> model = linesOf(readFile(models.file("1CGI_r_u-1CGI_l_u_2.pdb")));
     ASSERT_GT(model.size(), 2u);
     EXPECT_EQ(model[1], "REMARK   energy -1438.0580 (minus the ZDOCK score)");
+}
+
+// A model is the receptor as read and the ligand where -outputPDB puts it: only
+// columns 31-54 of the ligand's lines change (its blank chain clashes with no
+// receptor chain B, so none is renamed).
+TEST(ZdockRun, ModelHoldsTheReceptorAsReadAndTheLigandAsPlaced) {
+    TempDir out, models, placed;
+    const test::RunResult r = runOstrel(out.str(), zdockArgs(out.str(), {"-format", "table", "-pose", "12", "-models",
+                                                                         models.str(), "-outputPDB", placed.str()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto atomLines = [](const std::string& path) {
+        std::vector<std::string> atoms;
+        for (const std::string& line : linesOf(readFile(path))) {
+            if (line.rfind("ATOM  ", 0) == 0) atoms.push_back(line);
+        }
+        return atoms;
+    };
+    const std::vector<std::string> lig = atomLines(std::string(test::zdockDir) + "/1CGI_l_u.pdb");
+    const std::vector<std::string> moved = atomLines(placed.file("1CGI_l_u.pdb"));
+    ASSERT_EQ(moved.size(), lig.size());
+    ASSERT_GT(lig.size(), 400u);
+    std::string want;
+    for (const std::string& line : atomLines(std::string(test::zdockDir) + "/1CGI_r_u.pdb")) want += line + "\n";
+    want += "TER\n";
+    for (std::size_t a = 0; a < lig.size(); ++a) {
+        want += lig[a].substr(0, 30) + moved[a].substr(30, 24) + lig[a].substr(54) + "\n";
+    }
+    want += "TER\nEND\n";
+
+    const std::string model = readFile(models.file("1CGI_r_u-1CGI_l_u_12.pdb"));
+    const std::size_t body = model.find("\nATOM  ") + 1;  // the remarks end where the receptor starts
+    EXPECT_EQ(model.substr(0, body), "REMARK   conformation 12\nREMARK   energy -1338.2430 (minus the ZDOCK score)\n");
+    EXPECT_TRUE(sameLines(model.substr(body), want));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "output/bfactor_pdb.h"
 #include "output/propensity_svg.h"
@@ -171,6 +173,16 @@ TEST(PropensitySvg, PanelsBarsChainsAndMarks) {
     EXPECT_EQ(occurrences(svg, ">NIP 0.2<"), 1u);  // only the panel with a level
     EXPECT_EQ(occurrences(svg, ">native<"), 1u);
     EXPECT_NE(svg.find(">native interface"), std::string::npos);
+    // The row's label sits under the axis's 0, both ending at one x: the tops of
+    // its 10 px letters (0.75 em) stay below the 0's baseline.
+    const std::size_t nativeAt = svg.find(">native<"), zeroAt = svg.rfind(">0.0<", nativeAt);
+    ASSERT_NE(zeroAt, std::string::npos);
+    auto attribute = [&](std::size_t at, const char* name) {
+        const std::size_t from = svg.rfind("<text ", at);
+        return std::strtod(svg.c_str() + svg.find(name, from) + std::strlen(name), nullptr);
+    };
+    EXPECT_EQ(attribute(nativeAt, " x=\""), attribute(zeroAt, " x=\""));
+    EXPECT_GE(attribute(nativeAt, " y=\"") - 0.75 * 10, attribute(zeroAt, " y=\""));
     // Ten residues are wide: every one gets its number.
     EXPECT_NE(svg.find(">10</text>"), std::string::npos);
 }
