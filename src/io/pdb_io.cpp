@@ -116,27 +116,16 @@ struct AtomFields {
     std::string_view element;  // columns 77-78, blank when the line is shorter
 };
 
-// Not a coordinate: a blank or unreadable occupancy counts as full.
-float readOccupancy(std::string_view line) {
-    if (line.size() < 55) return 1.0f;
+// Not a coordinate: a blank or unreadable number in the six columns from
+// column first counts as fallback (occupancy 1, temperature factor 0).
+float readOptionalNumber(std::string_view line, std::size_t first, float fallback) {
+    if (line.size() < first) return fallback;
     double plain = 0;
-    if (plainDecimalToDouble(unblanked(line.substr(54, 6)), plain)) return static_cast<float>(plain);
-    const Field field(line, 55, 6);
+    if (plainDecimalToDouble(unblanked(line.substr(first - 1, 6)), plain)) return static_cast<float>(plain);
+    const Field field(line, first, 6);
     char* end = nullptr;
     const double value = std::strtod(field.text, &end);
-    if (end == field.text || !std::isfinite(value)) return 1.0f;
-    return static_cast<float>(value);
-}
-
-// Not a coordinate either: a blank or unreadable temperature factor counts as 0.
-float readBFactor(std::string_view line) {
-    if (line.size() < 61) return 0.0f;
-    double plain = 0;
-    if (plainDecimalToDouble(unblanked(line.substr(60, 6)), plain)) return static_cast<float>(plain);
-    const Field field(line, 61, 6);
-    char* end = nullptr;
-    const double value = std::strtod(field.text, &end);
-    if (end == field.text || !std::isfinite(value)) return 0.0f;
+    if (end == field.text || !std::isfinite(value)) return fallback;
     return static_cast<float>(value);
 }
 
@@ -152,7 +141,8 @@ AtomFields cutAtomFields(std::string_view line, const LineReader& lines) {
     }
     return {line.substr(22, 5), line[21],   line.substr(17, 3),          line.substr(12, 4),
             line[16],           line.substr(6, 5), readCoordinate(line, 31, lines), readCoordinate(line, 39, lines),
-            readCoordinate(line, 47, lines), readOccupancy(line), readBFactor(line), elementColumns(line)};
+            readCoordinate(line, 47, lines), readOptionalNumber(line, 55, 1.0f), readOptionalNumber(line, 61, 0.0f),
+            elementColumns(line)};
 }
 
 // A residue is a run of atoms with the same key in the same chain.
