@@ -89,11 +89,12 @@ TEST(StructureForms, FourFormsOfOneStructureGiveTheSameOutputs) {
             ASSERT_EQ(got.count(name), 1u);
             // gemmi convert numbers the atoms from 1: 3hsy_B's serials (2853 on) are not in its mmCIF copy.
             // Occupancy and temperature factor are, so the models of every form carry them.
+            const bool model = name.substr(0, 7) == "models/";
             const bool ligandAtoms = name == "placed" || name == "3hsy_A-3hsy_B_lig_propensity.pdb" ||
-                                     name == "3hsy_A-3hsy_B_best_pose.pdb" || name.substr(0, 7) == "models/";
+                                     name == "3hsy_A-3hsy_B_best_pose.pdb" || model;
             if (ligandAtoms && f.name.substr(0, 3) == "cif") {
                 EXPECT_EQ(withoutSerials(got.at(name)), withoutSerials(content));
-                if (name.substr(0, 7) != "models/") {
+                if (!model) {
                     EXPECT_EQ(got.at(name).substr(0, 11), "ATOM      1");
                 }
             } else {

@@ -175,7 +175,9 @@ TEST(PropensitySvg, PanelsBarsChainsAndMarks) {
     EXPECT_NE(svg.find(">native interface"), std::string::npos);
     // The row's label sits under the axis's 0, both ending at one x: the tops of
     // its 10 px letters (0.75 em) stay below the 0's baseline.
-    const std::size_t nativeAt = svg.find(">native<"), zeroAt = svg.rfind(">0.0<", nativeAt);
+    const std::size_t nativeAt = svg.find(">native<");
+    ASSERT_NE(nativeAt, std::string::npos);
+    const std::size_t zeroAt = svg.rfind(">0.0<", nativeAt);
     ASSERT_NE(zeroAt, std::string::npos);
     auto attribute = [&](std::size_t at, const char* name) {
         const std::size_t from = svg.rfind("<text ", at);
