@@ -357,9 +357,13 @@ TEST(BadInput, Table) {
          {"rec-lig_best_pose.pdb"}},
         {"allowed mismatches below 0", [](Inputs&, auto& a) { a.insert(a.end(), {"-allowedMismatches", "-1"}); }, 2,
          "", "Allowed mismatches not valid: -1 (a whole number, 0 or more)\n", {}},
-        {"a misspelt option is named, the run goes on",
-         [](Inputs&, auto& a) { a.insert(a.end(), {"-cutof", "5"}); }, 0, banner + ok,
-         "Ignoring unknown argument -cutof (did you mean -cutoff?)\nIgnoring unknown argument 5\n", slots01},
+        {"a misspelt option: refused before anything is read or written",
+         [](Inputs&, auto& a) { a.insert(a.end(), {"-cutof", "5"}); }, 2, "",
+         "Unknown option -cutof (did you mean -cutoff?)\n", {}},
+        {"a misspelt flag, after the run's options", [](Inputs&, auto& a) { a.push_back("-propensty"); }, 2, "",
+         "Unknown option -propensty (did you mean -propensity?)\n", {}},
+        {"a word is passed over, named", [](Inputs&, auto& a) { a.push_back("extra"); }, 0, banner + ok,
+         "Ignoring unknown argument extra\n", slots01},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
