@@ -22,6 +22,8 @@ struct ClusterSettings {
 
 struct RunSettings {
     std::string dockingFile;         // the poses: a docking file, or ZDOCK's output when zdock is set
+    // With zdock these three may be left empty on the command line: the run
+    // takes them from ZDOCK's header before reading anything else.
     std::string pdbDir;
     std::string receptor;
     std::string ligand;

@@ -18,6 +18,7 @@ struct ZdockResults {
     std::array<double, 3> ligandRotation{};     // radians, Euler angles
     std::array<double, 3> receptorCentre{}, ligandCentre{};  // Å, each molecule's translation to the grid centre
     std::string receptorFile, ligandFile;       // as the header names them
+    long receptorLine = 0, ligandLine = 0;      // the header lines that name them
     std::vector<std::array<double, 3>> angles;  // radians
     std::vector<std::array<std::int32_t, 3>> grid;  // 0 .. N - 1
     std::vector<float> score;                   // higher is better
