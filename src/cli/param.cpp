@@ -212,11 +212,31 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-std::string unknownArgumentWarning(std::string_view arg) {
+std::string shownArgument(std::string_view arg) {
     bool plain = !arg.empty();
     for (const char c : arg) plain = plain && c > ' ' && c < 0x7f;
-    std::string warning = "Ignoring unknown argument " + (plain ? std::string(arg) : quoted(arg));
-    // The one nearest option within two edits; none on a tie.
+    return plain ? std::string(arg) : quoted(arg);
+}
+
+std::string lowered(std::string_view text) {
+    std::string low(text);
+    for (char& c : low) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return low;
+}
+
+// What arg may have meant: " (did you mean -cluster?)", or empty when no one
+// option is nearest. "-cluster=fcc" means "-cluster fcc"; a case-blind match
+// wins; else the one option within two edits, none on a tie.
+std::string suggestion(std::string_view arg) {
+    const std::size_t equals = arg.find('=');
+    const Option* before = equals != std::string_view::npos ? findOption(arg.substr(0, equals)) : nullptr;
+    if (before != nullptr) {
+        const std::string value = before->takesValue ? " " + shownArgument(arg.substr(equals + 1)) : "";
+        return " (did you mean " + std::string(before->name) + value + "?)";
+    }
+    for (const Option& option : options) {
+        if (lowered(option.name) == lowered(arg)) return " (did you mean " + std::string(option.name) + "?)";
+    }
     const Option* near = nullptr;
     std::size_t nearest = 3;
     int nearCount = 0;
@@ -229,8 +249,15 @@ std::string unknownArgumentWarning(std::string_view arg) {
             ++nearCount;
         }
     }
-    if (nearCount == 1) warning += " (did you mean " + std::string(near->name) + "?)";
-    return warning + "\n";
+    return nearCount == 1 ? " (did you mean " + std::string(near->name) + "?)" : std::string();
+}
+
+// A misspelt option would otherwise end in "done" without what it asked for,
+// its warning lost in a batch job's log; a lone "-" or an empty argument names no option.
+bool looksLikeOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+std::string unknownArgumentWarning(std::string_view arg) {
+    return "Ignoring unknown argument " + shownArgument(arg) + suggestion(arg) + "\n";
 }
 
 }  // namespace
@@ -253,6 +280,9 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
             // its own position; the scan moves on by one whether or not a value was taken.
             const Option* option = findOption(arg);
             if (option == nullptr) {
+                if (!valueNext && looksLikeOption(arg)) {
+                    fail("Unknown option " + shownArgument(arg) + suggestion(arg) + "\n", exitUsage);
+                }
                 if (!valueNext) scan.parsed.warnings += unknownArgumentWarning(arg);
                 valueNext = false;
                 continue;

@@ -14,7 +14,8 @@ struct ParsedCommandLine {
     // the usage text is then all there is to do.
     bool complete = true;
     bool openLog = false;  // "-v": create the log once the command line is accepted
-    // One line per argument passed over: "Ignoring unknown argument ...".
+    // One line per argument passed over (a word, a lone "-", an empty one):
+    // "Ignoring unknown argument ...". An unknown "-name" is an error instead.
     std::string warnings;
 };
 

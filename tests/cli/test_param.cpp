@@ -60,15 +60,10 @@ TEST(Param, FirstMissingMandatoryOptionIsReportedWithUsage) {
         {{"-dockingFile", "d", "-lig", "L"}, "The PDB directory has to be provided\n\n"},
         {{"-dockingFile", "d", "-pdbDir", "p", "-lig", "L"}, "The receptor has to be provided\n\n"},
         {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R"}, "The ligand has to be provided\n\n"},
-        // Near misses match no option and are passed over, each named before the error.
-        {{"-dockingFile", "d", "-pdbDir", "p", "-Rec", "R", "-recX", "R", "--rec", "R", "-", "", "-lig", "L"},
-         "Ignoring unknown argument -Rec (did you mean -rec?)\nIgnoring unknown argument R\n"
-         "Ignoring unknown argument -recX (did you mean -rec?)\nIgnoring unknown argument R\n"
-         "Ignoring unknown argument --rec (did you mean -rec?)\nIgnoring unknown argument R\n"
-         "Ignoring unknown argument -\nIgnoring unknown argument \"\"\n"
+        // Words, a lone "-" and an empty argument are passed over, each named before the error.
+        {{"-dockingFile", "d", "-pdbDir", "p", "R", "-", "", "-lig", "L"},
+         "Ignoring unknown argument R\nIgnoring unknown argument -\nIgnoring unknown argument \"\"\n"
          "The receptor has to be provided\n\n"},
-        {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-o=dir", "-lig"},
-         "Ignoring unknown argument -o=dir\nOption -lig needs a value\n"},
     };
     for (const MissingCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -287,28 +282,60 @@ TEST(Param, ZdockInPlaceOfTheDockingFile) {
     }
 }
 
-TEST(Param, UnknownArgumentsAreNamedWithASuggestionWhenOneOptionIsNear) {
+TEST(Param, AnUnknownOptionIsAnErrorNamingTheNearestOption) {
+    struct Case {
+        std::vector<std::string> extra;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-cutof", "5"}, "Unknown option -cutof (did you mean -cutoff?)\n"},
+        {{"-cluser", "fcc"}, "Unknown option -cluser (did you mean -cluster?)\n"},
+        {{"--cluster", "fcc"}, "Unknown option --cluster (did you mean -cluster?)\n"},
+        {{"-Cluster", "fcc"}, "Unknown option -Cluster (did you mean -cluster?)\n"},
+        {{"-cluster=fcc"}, "Unknown option -cluster=fcc (did you mean -cluster fcc?)\n"},
+        {{"-propensity=1"}, "Unknown option -propensity=1 (did you mean -propensity?)\n"},
+        {{"-o=dir"}, "Unknown option -o=dir (did you mean -o dir?)\n"},
+        {{"-natve", "X"}, "Unknown option -natve (did you mean -native?)\n"},
+        {{"-model", "DIR"}, "Unknown option -model (did you mean -models?)\n"},
+        {{"-propensty"}, "Unknown option -propensty (did you mean -propensity?)\n"},
+        {{"-dockingfile"}, "Unknown option -dockingfile (did you mean -dockingFile?)\n"},
+        {{"-DOCKINGFILE"}, "Unknown option -DOCKINGFILE (did you mean -dockingFile?)\n"},
+        {{"-topp"}, "Unknown option -topp (did you mean -top?)\n"},
+        {{"-enrgy"}, "Unknown option -enrgy (did you mean -energy?)\n"},
+        // Within 2 of -o, -p, -h and -v alike: no suggestion.
+        {{"-x"}, "Unknown option -x\n"},
+        {{"--output-directory"}, "Unknown option --output-directory\n"},
+        // Three edits from -cutoff, the nearest: too far for a suggestion.
+        {{"-cutoffXYZ"}, "Unknown option -cutoffXYZ\n"},
+        // Within 2 of -rec and of -fcc, one edit from -rec: the nearest one.
+        {{"-Rec", "R"}, "Unknown option -Rec (did you mean -rec?)\n"},
+        {{"-bad\tbyte"}, "Unknown option \"-bad\\x09byte\"\n"},
+        // The words passed over before it come first.
+        {{"word", "-cluser"}, "Ignoring unknown argument word\nUnknown option -cluser (did you mean -cluster?)\n"},
+        // Help asked for does not pass over a misspelt option.
+        {{"-h", "-propensty"}, "Unknown option -propensty (did you mean -propensity?)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.extra));
+        const Error e = parseError(withMandatory(c.extra));
+        EXPECT_EQ(e.message, c.message);
+        EXPECT_EQ(e.status, exitUsage);
+        EXPECT_FALSE(e.showUsage);
+    }
+}
+
+TEST(Param, ValuesAndWordsAreNeverUnknownOptions) {
     struct Case {
         std::vector<std::string> extra;
         std::string warnings;
     };
     const Case cases[] = {
-        {{"-cutof", "5"}, "Ignoring unknown argument -cutof (did you mean -cutoff?)\nIgnoring unknown argument 5\n"},
-        {{"-dockingfile"}, "Ignoring unknown argument -dockingfile (did you mean -dockingFile?)\n"},
-        {{"-topp"}, "Ignoring unknown argument -topp (did you mean -top?)\n"},
-        {{"-nativ"}, "Ignoring unknown argument -nativ (did you mean -native?)\n"},
-        {{"-propensty"}, "Ignoring unknown argument -propensty (did you mean -propensity?)\n"},
-        {{"-enrgy"}, "Ignoring unknown argument -enrgy (did you mean -energy?)\n"},
-        // Within 2 of -o, -p, -h and -v alike: no suggestion.
-        {{"-x"}, "Ignoring unknown argument -x\n"},
-        {{"--output-directory"}, "Ignoring unknown argument --output-directory\n"},
-        // Three edits from -cutoff, the nearest: too far for a suggestion.
-        {{"-cutoffXYZ"}, "Ignoring unknown argument -cutoffXYZ\n"},
-        // Within 2 of -rec and of -fcc, one edit from -rec: the nearest one.
-        {{"-Rec", "R"}, "Ignoring unknown argument -Rec (did you mean -rec?)\nIgnoring unknown argument R\n"},
         {{"bad\tbyte"}, "Ignoring unknown argument \"bad\\x09byte\"\n"},
+        {{"-"}, "Ignoring unknown argument -\n"},
+        {{""}, "Ignoring unknown argument \"\"\n"},
         // A value is never unknown, and a value that is an option name still acts as one.
         {{"-o", "-cutof"}, ""},
+        {{"-o", "-results"}, ""},
         {{"-native", "whatever", "-o", "-h"}, ""},
         {{"-propensity", "x"}, "Ignoring unknown argument x\n"},
     };
@@ -317,6 +344,9 @@ TEST(Param, UnknownArgumentsAreNamedWithASuggestionWhenOneOptionIsNear) {
         const ParsedCommandLine p = parse(withMandatory(c.extra));
         EXPECT_EQ(p.warnings, c.warnings);
     }
+    EXPECT_EQ(parse(withMandatory({"-o", "-results"})).settings.outputDir, "-results");
+    EXPECT_EQ(parseError(withMandatory({"-cutoff", "-5"})).message,
+              "Contact distance not valid: -5 (a number above 0 and at most 100)\n");
 }
 
 TEST(Param, TheLogIsAskedForOnlyByAnAcceptedCommandLine) {

@@ -45,7 +45,10 @@ TEST(Cli, CommandLineErrors) {
         {{"-v", "-h"}, 0, usage, ""},
         {{"-v", "-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-lig", "L", "-cutoff", "0x10"}, 2, "",
          "Contact distance not valid: 0x10 (a number above 0 and at most 100)\n"},
-        {{"-verbose", "-h"}, 0, usage, "Ignoring unknown argument -verbose (did you mean --verbose?)\n"},
+        // A misspelt option stops the run before anything is read or written.
+        {{"-verbose", "-h"}, 2, "", "Unknown option -verbose (did you mean --verbose?)\n"},
+        {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-lig", "L", "-cluser", "fcc"}, 2, "",
+         "Unknown option -cluser (did you mean -cluster?)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
