@@ -320,6 +320,8 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
         };
         for (const auto& [setting, message] : mandatory) {
             if (setting->has_value()) continue;
+            // ZDOCK's header names both structures, found beside its file.
+            if (scan.zdockFile && setting != &scan.zdockFile) continue;
             if (scan.parsed.print_help) {
                 scan.parsed.complete = false;
                 scan.parsed.openLog = false;  // nothing runs: no log
@@ -342,9 +344,9 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
     }
 
     s.dockingFile = std::move(s.zdock ? *scan.zdockFile : *scan.dockingFile);
-    s.pdbDir = std::move(*scan.pdbDir);
-    s.receptor = std::move(*scan.receptor);
-    s.ligand = std::move(*scan.ligand);
+    if (scan.pdbDir) s.pdbDir = std::move(*scan.pdbDir);
+    if (scan.receptor) s.receptor = std::move(*scan.receptor);
+    if (scan.ligand) s.ligand = std::move(*scan.ligand);
     if (scan.outputDir) s.outputDir = std::move(*scan.outputDir);
     if (s.constructPDB != 0) s.outputPDB = scan.outputPDB ? std::move(*scan.outputPDB) : std::string("./");
     return std::move(scan.parsed);

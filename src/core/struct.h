@@ -117,6 +117,7 @@ struct zdock_results {
     std::array<double, 3> ligandRotation{};     // radians, Euler angles
     std::array<double, 3> receptorCentre{}, ligandCentre{};  // Å, each molecule's translation to the grid centre
     std::string receptorFile, ligandFile;       // as the header names them
+    long receptorLine = 0, ligandLine = 0;      // the header lines that name them
     std::vector<std::array<double, 3>> angles;  // radians
     std::vector<std::array<std::int32_t, 3>> grid;  // 0 .. N - 1
     std::vector<float> score;                   // higher is better
@@ -145,6 +146,8 @@ struct ClusterSettings {
 
 struct RunSettings {
     std::string dockingFile;         // the poses: a docking file, or ZDOCK's output when zdock is set
+    // With zdock these three may be left empty on the command line: the run
+    // takes them from ZDOCK's header before reading anything else.
     std::string pdbDir;
     std::string receptor;
     std::string ligand;
