@@ -40,6 +40,7 @@ public:
     void finish(OutputFile* rowFile) override;
 
     void addToReport(ReportValues& report) const override;
+    std::string warnings() const override { return models_ ? models_->warnings() : std::string(); }
     // A model's measures against the native, asked for by the report page
     // (after every finish); none without a native.
     void setCentreQuality(std::function<std::optional<PoseQuality>(std::int32_t conf)> source) {

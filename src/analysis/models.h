@@ -39,6 +39,8 @@ public:
     void write(const std::string& path, const pdb_values& placed, ModelRemarks remarks, QualityWork* work) const;
 
     const QualityReference* quality() const { return quality_; }
+    // The line on standard error when columns 55-80 of a structure were replaced; else empty.
+    const std::string& warnings() const { return warnings_; }
     bool withEnergy() const { return hasEnergies(settings_); }
 
 private:
@@ -49,6 +51,7 @@ private:
     ChainRenaming chains_;
     const QualityReference* quality_;
     std::vector<std::string> inputs_;
+    std::string warnings_;
 };
 
 // Without -cluster: every counted conformation's model, "DIR/REC-LIG_N.pdb",
@@ -59,6 +62,7 @@ public:
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
     void merge(PoseConsumer&) override {}
     void finish(OutputFile*) override {}
+    std::string warnings() const override { return writer_->warnings(); }
 
 private:
     std::unique_ptr<ModelWriter> writer_;

@@ -201,13 +201,14 @@ TEST(ClusterRun, ModelIsTheComplexOfThePose) {
     EXPECT_EQ(model[1], "REMARK   energy " + row3[1]);
     EXPECT_EQ(model[2], "REMARK   DockQ " + row3[7] + ", CAPRI " + row3[8]);
     std::size_t at = 3;
-    for (const std::string& l : recAtoms) EXPECT_EQ(model[at++], l);
+    for (const std::string& l : recAtoms) EXPECT_EQ(model[at++], l);  // numbered from 1 as read
     EXPECT_EQ(model[at++], "TER");
     std::set<char> recChains, ligChains;
     for (const std::string& l : recAtoms) recChains.insert(l[21]);
     for (std::size_t a = 0; a < ligAtoms.size(); ++a, ++at) {
         const std::string& l = model[at];
-        EXPECT_EQ(l.substr(0, 30), ligAtoms[a].substr(0, 30));
+        EXPECT_EQ(std::stoul(l.substr(6, 5)), recAtoms.size() + a + 1);  // the serials run on over the ligand
+        EXPECT_EQ(l.substr(0, 6) + l.substr(11, 19), ligAtoms[a].substr(0, 6) + ligAtoms[a].substr(11, 19));
         EXPECT_EQ(l.substr(30, 24), outputPDB[a].substr(30, 24));  // the coordinates of -outputPDB
         EXPECT_EQ(l.substr(54), ligAtoms[a].substr(54));            // occupancy, B-factor, element, charge
         EXPECT_NE(l.substr(54, 6).find_first_of("0123456789"), std::string::npos);  // occupancy present
