@@ -57,7 +57,9 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
             propensity->setViewerPose([c = clusters.get()]() -> std::optional<ViewerPose> {
                 const ClusterAnalysis::PlacedCentre& top = c->topCentre();
                 if (top.conf < 0) return std::nullopt;
-                return ViewerPose{"conformation " + std::to_string(top.conf) + ", the centre of the top cluster (" +
+                return ViewerPose{"conformation " + std::to_string(top.conf) +
+                                      (top.isCentre ? ", the centre of the top cluster ("
+                                                    : ", the best member of the top cluster (") +
                                       std::to_string(top.size) + (top.size == 1 ? " conformation)" : " conformations)"),
                                   top.placed};
             });

@@ -8,7 +8,12 @@ namespace ostrel {
 enum class OutputFormat { files, table, both };
 
 enum class ClusterMethod { none, fcc, rmsd };
-enum class ClusterRanking { byDefault, size, energy };  // byDefault: energy for fcc (with -energy), else size
+// byDefault: best for fcc (with -energy), else size. energy: the mean of the 4
+// best members; best: the best member's energy.
+enum class ClusterRanking { byDefault, size, energy, best };
+// The pose that stands for a cluster (its model, its point in the summary and
+// the funnel). byDefault: best for fcc (with -energy), else centre.
+enum class ClusterModel { byDefault, centre, best };
 
 // "-cluster" and its parameters.
 struct ClusterSettings {
@@ -18,6 +23,7 @@ struct ClusterSettings {
     std::int32_t minSize = 4;  // fcc: smallest cluster
     double radius = 9.0;       // Å, rmsd: largest RMSD from the centre
     ClusterRanking rankBy = ClusterRanking::byDefault;
+    ClusterModel representative = ClusterModel::byDefault;
 };
 
 struct RunSettings {

@@ -1,7 +1,7 @@
 #pragma once
 // Models (-models DIR): complexes a user can open, refine or score, from the
 // input's own lines: every counted conformation, or with -cluster the
-// centre of every cluster.
+// representative of every cluster (its centre or its best member).
 #include <memory>
 #include <string>
 #include <vector>
