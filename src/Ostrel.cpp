@@ -59,7 +59,7 @@ Structures readStructures(const ostrel::RunSettings& settings, bool index = true
     s.ligand = ostrel::readStructure(settings.pdbDir, settings.ligand);
     if (index) {
         try {
-            s.index = ostrel::makeRunIndex(settings, s.receptor, s.ligand, 0);  // completed once the slots are known
+            s.index = ostrel::makeRunIndex(settings, s.receptor, s.ligand, ostrel::slotsAtMost(settings));
         } catch (...) {
             s.indexFailure = std::current_exception();
         }
@@ -116,7 +116,6 @@ int run(int argc, char** argv, Messages& messages) {
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     for (const auto& analysis : analyses) messages.warnings += analysis->warnings();
     if (read.indexFailure) std::rethrow_exception(read.indexFailure);
-    if (read.index) ostrel::completeRunIndex(settings, pdbR, *read.index, range.size());
     runConformations(settings, docking, pdbR, pdbL, range, analyses, zdock ? &*zdock : nullptr,
                      read.index ? &*read.index : nullptr);
     writeRunReport(settings, std::vector<std::string>(argv, argv + argc), docking, range, analyses);

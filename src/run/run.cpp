@@ -320,10 +320,6 @@ InterfaceIndex makeRunIndex(const RunSettings& settings, const Structure& pdbR, 
     return makeInterfaceIndex(pdbR, pdbL, settings.cutoff, std::max(1, settings.nbThreads), slots >= reachMapSlots);
 }
 
-void completeRunIndex(const RunSettings& settings, const Structure& pdbR, InterfaceIndex& index,
-                      std::int64_t slots) {
-    if (slots >= reachMapSlots) addReachMap(index, pdbR, settings.cutoff, std::max(1, settings.nbThreads));
-}
 
 void runConformations(const RunSettings& settings, const DockingResults& docking, const Structure& pdbR,
                       const Structure& pdbL, const ConformationRange& range,
