@@ -5,6 +5,7 @@
 #include "analysis/models.h"
 #include "analysis/propensity.h"
 #include "analysis/quality_analysis.h"
+#include "score/score_analysis.h"
 
 namespace ostrel {
 
@@ -61,6 +62,7 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
             settings, pdbR, pdbL, measured ? &measured->reference().nativeContacts : nullptr));
     }
     if (models) analyses.push_back(std::make_unique<ModelsAnalysis>(std::move(models)));
+    if (settings.score) analyses.push_back(std::make_unique<ScoreAnalysis>(settings, pdbR, pdbL));
     return analyses;
 }
 

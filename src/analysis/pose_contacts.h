@@ -35,8 +35,9 @@ PoseContactsReference makePoseContactsReference(const pdb_values& rec, const pdb
                                                 float interfaceCutoff = 0);
 
 // Whether the interface search at cutoff marks, in every pose of lig about
-// rec, each receptor residue that has a contact.
-bool interfaceHoldsContacts(const pdb_values& rec, const pdb_values& lig, float cutoff);
+// rec, each receptor residue that has a contact (an atom pair closer than distance).
+bool interfaceHoldsContacts(const pdb_values& rec, const pdb_values& lig, float cutoff,
+                            float distance = poseContactDistance);
 
 // A worker's buffers.
 struct PoseContactsWork {

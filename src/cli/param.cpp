@@ -45,6 +45,7 @@ std::string_view usageText() {
            "<-radius R>        rmsd: cluster radius in Angstrom, above 0 (default 9)\n"
            "<-rankBy R>        size or energy (needs -energy): how clusters are ranked\n"
            "<-models DIR>      write complexes: cluster centres with -cluster, else every pose\n"
+           "<-score>           interface descriptors, energy terms and a score for every pose\n"
            "<-v>               Create an empty Ostrel.log in the current directory\n"
            "<-h>               Print this text";
 }
@@ -159,6 +160,7 @@ const Option options[] = {
          s.parsed.settings.topN = parsePositive("-top", v, "Number of best conformations");
      }},
     {"-propensity", false, [](Scan& s, const char*) { s.parsed.settings.propensity = true; }},
+    {"-score", false, [](Scan& s, const char*) { s.parsed.settings.score = true; }},
     {"-allowedMismatches", true, [](Scan& s, const char* v) { s.parsed.settings.allowedMismatches = parseCount(v); }},
     {"-native", true,
      [](Scan& s, const char* v) {
