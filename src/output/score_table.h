@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "core/struct.h"
+#include "core/run_settings.h"
 #include "score/pose_score.h"
 #include "score/score_weights.h"
 

@@ -74,7 +74,7 @@ std::string_view standardName(std::string_view name) {
 }
 
 // 'C', 'N', 'O', 'S', or 0 for any other element.
-char elementOf(const pdb_values& pdb, std::size_t a) {
+char elementOf(const Structure& pdb, std::size_t a) {
     std::string_view element;
     if (a < pdb.element.size()) element = trimBlanks(pdb.element[a].data());
     bool letters = !element.empty();
@@ -116,7 +116,7 @@ std::string_view tableAtom(std::string_view residueName, std::string_view atom) 
 
 }  // namespace
 
-StructureTypes typeStructure(const pdb_values& pdb) {
+StructureTypes typeStructure(const Structure& pdb) {
     static_assert(sizeof(ResidueType) <= 16);
     const Tables tables = makeTables();
     StructureTypes out;
@@ -124,7 +124,7 @@ StructureTypes typeStructure(const pdb_values& pdb) {
     out.residues.resize(pdb.residues.size());
     const std::span<const float> asp = solvationParameters();
     for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
-        const residue& res = pdb.residues[r];
+        const Residue& res = pdb.residues[r];
         const std::string_view read = trimBlanks(res.resName.data());
         const std::string_view name = standardName(read);
         ResidueType& rt = out.residues[r];

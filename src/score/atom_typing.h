@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 
 namespace ostrel {
 
@@ -53,6 +53,6 @@ struct StructureTypes {
 // carbon's Lennard-Jones parameters and no solvation. A residue the residue
 // tables do not name takes no part in the residue-level terms (the statistical
 // potential, PRODIGY's contact classes and surface).
-StructureTypes typeStructure(const pdb_values& pdb);
+StructureTypes typeStructure(const Structure& pdb);
 
 }  // namespace ostrel

@@ -13,7 +13,7 @@ namespace {
 
 class ScoreConsumer : public PoseConsumer {
 public:
-    ScoreConsumer(const ScoreReference& ref, const pdb_values& rec, bool withEnergy)
+    ScoreConsumer(const ScoreReference& ref, const Structure& rec, bool withEnergy)
         : ref_(ref), rec_(rec), withEnergy_(withEnergy) {}
 
     PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
@@ -39,7 +39,7 @@ public:
 
 private:
     const ScoreReference& ref_;
-    const pdb_values& rec_;
+    const Structure& rec_;
     bool withEnergy_;
     ScoreWork work_;
     PoseScore score_;
@@ -58,7 +58,7 @@ std::string fallbackWarning(const RunSettings& settings, const ScoreReference& r
 
 }  // namespace
 
-ScoreAnalysis::ScoreAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL)
+ScoreAnalysis::ScoreAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL)
     : settings_(settings), pdbR_(pdbR), ref_(makeScoreReference(pdbR, pdbL, settings.cutoff)), warnings_(fallbackWarning(settings, ref_)) {}
 
 std::unique_ptr<PoseConsumer> ScoreAnalysis::makeConsumer() const {

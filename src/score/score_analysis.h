@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/run_settings.h"
 #include "score/pose_score.h"
 
 namespace ostrel {
@@ -22,7 +23,7 @@ struct ScoredConformation {
 
 class ScoreAnalysis : public RunAnalysis {
 public:
-    ScoreAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL);
+    ScoreAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
     bool usesPoseContacts() const override { return true; }
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
@@ -38,7 +39,7 @@ public:
 
 private:
     const RunSettings& settings_;
-    const pdb_values& pdbR_;
+    const Structure& pdbR_;
     ScoreReference ref_;
     std::string warnings_;
     std::vector<ScoredConformation> scores_;

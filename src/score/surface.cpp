@@ -47,7 +47,7 @@ struct Cubes {
     }
 };
 
-Cubes makeCubes(const pdb_values& pdb, const std::vector<float>& reach) {
+Cubes makeCubes(const Structure& pdb, const std::vector<float>& reach) {
     Cubes c;
     double lo[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                     std::numeric_limits<double>::max()};
@@ -89,7 +89,7 @@ Cubes makeCubes(const pdb_values& pdb, const std::vector<float>& reach) {
 
 }  // namespace
 
-FreeSurface makeFreeSurface(const pdb_values& pdb, const AtomMask& mask, const StructureTypes& types,
+FreeSurface makeFreeSurface(const Structure& pdb, const AtomMask& mask, const StructureTypes& types,
                             const UnitSphere& sphere) {
     FreeSurface s;
     const std::size_t n = pdb.x.size();
@@ -148,7 +148,7 @@ FreeSurface makeFreeSurface(const pdb_values& pdb, const AtomMask& mask, const S
     s.pointStart[n] = static_cast<std::int32_t>(s.ox.size());
     s.residueArea.assign(pdb.residues.size(), 0.0);
     for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
-        const residue& res = pdb.residues[r];
+        const Residue& res = pdb.residues[r];
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             s.residueArea[r] += s.area[static_cast<std::size_t>(a)];
         }

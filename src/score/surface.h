@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "score/atom_typing.h"
 #include "search/contact_index.h"
 
@@ -37,7 +37,7 @@ struct FreeSurface {
 };
 
 // Over the atoms of mask (heavy atoms, one location each), radii from types.
-FreeSurface makeFreeSurface(const pdb_values& pdb, const AtomMask& mask, const StructureTypes& types,
+FreeSurface makeFreeSurface(const Structure& pdb, const AtomMask& mask, const StructureTypes& types,
                             const UnitSphere& sphere);
 
 // Area of one point of an atom's sphere, Å².
