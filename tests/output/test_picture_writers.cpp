@@ -231,7 +231,10 @@ TEST(ReportHtml, SectionsTablesLinksAndPictures) {
     const std::string html = formatReportHtml(r);
     EXPECT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0u);
     EXPECT_NE(html.find("<title>Ostrel: R &lt;1&gt; &amp; L</title>"), std::string::npos);
-    EXPECT_NE(html.find("<code>Ostrel -rec &#39;R &lt;1&gt;&#39;</code>"), std::string::npos);
+    // Each word of the command line whole, a quoted blank inside its word.
+    EXPECT_NE(html.find("<code class=\"command\"><span>Ostrel</span> <span>-rec</span> <span>&#39;R &lt;1&gt;&#39;</span>"
+                        "</code>"),
+              std::string::npos);
     EXPECT_EQ(html.find("<?xml"), std::string::npos);
     EXPECT_NE(html.find("<svg xmlns"), std::string::npos);
     EXPECT_NE(html.find("<a href=\"R-L%20quality.tsv\">R-L quality.tsv</a>"), std::string::npos);
