@@ -1,16 +1,16 @@
 #include "analysis/analyses.h"
 
-#include "analysis/cluster_analysis.h"
-#include "analysis/contact_map_analysis.h"
-#include "analysis/models.h"
-#include "analysis/propensity.h"
-#include "analysis/quality_analysis.h"
+#include "clustering/cluster_analysis.h"
+#include "contacts/contact_map_analysis.h"
+#include "models/models.h"
+#include "propensity/propensity.h"
+#include "quality/quality_analysis.h"
 #include "analysis/view_analysis.h"
 
 namespace ostrel {
 
-std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settings, const pdb_values& pdbR,
-                                                       const pdb_values& pdbL) {
+std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settings, const Structure& pdbR,
+                                                       const Structure& pdbL) {
     std::vector<std::unique_ptr<RunAnalysis>> analyses;
     // Quality is made first: its native interface is what the propensity is judged against.
     std::unique_ptr<QualityAnalysis> quality;
@@ -57,7 +57,9 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
             propensity->setViewerPose([c = clusters.get()]() -> std::optional<ViewerPose> {
                 const ClusterAnalysis::PlacedCentre& top = c->topCentre();
                 if (top.conf < 0) return std::nullopt;
-                return ViewerPose{"conformation " + std::to_string(top.conf) + ", the centre of the top cluster (" +
+                return ViewerPose{"conformation " + std::to_string(top.conf) +
+                                      (top.isCentre ? ", the centre of the top cluster ("
+                                                    : ", the best member of the top cluster (") +
                                       std::to_string(top.size) + (top.size == 1 ? " conformation)" : " conformations)"),
                                   top.placed};
             });

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "io/mmcif_io.h"
+#include "output/pdb_columns.h"
 
 namespace ostrel {
 
@@ -48,24 +49,32 @@ std::string remarkLines(const ModelRemarks& remarks, const ChainRenaming& chains
 
 }  // namespace
 
-std::string formatModelMmcif(const pdb_values& model, const ChainRenaming& chains, const ModelRemarks& remarks,
+std::string formatModelMmcif(const Structure& model, const ChainRenaming& chains, const ModelRemarks& remarks,
                              const std::string& blockName) {
     return remarkLines(remarks, chains, "# ") + formatMmcif(model, blockName);
 }
 
 std::string formatModel(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
-                        const pdb_values& placed, const ChainRenaming& chains, const ModelRemarks& remarks) {
+                        const Structure& placed, const ChainRenaming& chains, const ModelRemarks& remarks) {
     std::string out;
     std::size_t size = 256;
     for (const std::string& line : recLines) size += line.size() + 1;
     for (const std::string& line : ligLines) size += line.size() + 8;
     out.reserve(size);
     out += remarkLines(remarks, chains, "REMARK   ");
-    for (const std::string& line : recLines) out.append(line).append("\n");
+    // One run of serials: the ligand's file numbers from 1 again, and readers
+    // that key atoms by serial would merge the two.
+    long serial = 0;
+    for (const std::string& line : recLines) {
+        std::string numbered = line;
+        setSerial(numbered, ++serial);
+        out.append(numbered).append("\n");
+    }
     out += "TER\n";
     for (std::size_t a = 0; a < ligLines.size(); ++a) {
         const std::string& line = ligLines[a];
         std::string head = line.substr(0, 30);
+        setSerial(head, ++serial);
         // Lines exist only when every name fits its column: a chain is one character.
         head[21] = chains.of(std::string_view(&head[21], 1))[0];
         out += head;
