@@ -27,7 +27,7 @@ class ModelWriter {
 public:
     // Reads both structures' ATOM lines. quality, when given, must outlive the writer.
     ModelWriter(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL,
-                const QualityReference* quality);
+                const std::vector<QualityReference>* quality);
 
     // "DIR/REC-LIG_" + name + ".pdb", or ".cif" when a name of either
     // structure does not fit the PDB columns: the model is then mmCIF.
@@ -36,9 +36,10 @@ public:
     // Writes the model of placed at path, with the DockQ and CAPRI class in its
     // remarks when there is a native (work is then this caller's). Refuses
     // (status 1) a path that is an input file.
-    void write(const std::string& path, const pdb_values& placed, ModelRemarks remarks, QualityWork* work) const;
+    void write(const std::string& path, const pdb_values& placed, ModelRemarks remarks,
+               std::vector<QualityWork>* work) const;
 
-    const QualityReference* quality() const { return quality_; }
+    const std::vector<QualityReference>* quality() const { return quality_; }
     bool withEnergy() const { return hasEnergies(settings_); }
 
 private:
@@ -47,7 +48,7 @@ private:
     std::vector<std::string> recLines_, ligLines_;  // none when a name does not fit the PDB columns
     const pdb_values& pdbR_;
     ChainRenaming chains_;
-    const QualityReference* quality_;
+    const std::vector<QualityReference>* quality_;
     std::vector<std::string> inputs_;
 };
 
