@@ -3,6 +3,7 @@
 #include "io/file_io.h"
 #include "output/interface_output.h"
 #include "output/report_html.h"
+#include "run/viewer_library.h"
 
 namespace ostrel {
 
@@ -43,9 +44,9 @@ void writeRunReport(const RunSettings& settings, const std::vector<std::string>&
     ReportValues report;
     report.title = "Ostrel: " + settings.receptor + " (receptor) and " + settings.ligand + " (ligand)";
     report.commandLine = commandLineText(args);
-    std::int64_t listed = 0, counted = 0;
+    std::int64_t listed = 0;
     for (const std::uint8_t l : docking.listed) listed += l;
-    for (std::int64_t i = 0; i < range.size(); ++i) counted += docking.listed[static_cast<std::size_t>(range.slot(i))];
+    const std::int64_t counted = countedConformations(range, docking);
     if (settings.zdock) {  // poses 1 to N, no slot 0
         report.counts = {{"poses in ZDOCK's output", std::to_string(listed)},
                          {"poses processed and counted", std::to_string(counted)}};
@@ -61,6 +62,7 @@ void writeRunReport(const RunSettings& settings, const std::vector<std::string>&
         report.files.push_back({table.substr(table.find_last_of('/') + 1), "the interface of every processed slot"});
     }
     for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->addToReport(report);
+    if (report.view) report.viewerLibrary = readViewerLibrary();
     writeWholeFile(reportFileName(settings.outputDir, settings.receptor, settings.ligand), formatReportHtml(report));
 }
 
