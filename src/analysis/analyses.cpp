@@ -6,6 +6,7 @@
 #include "propensity/propensity.h"
 #include "quality/quality_analysis.h"
 #include "analysis/view_analysis.h"
+#include "score/score_analysis.h"
 
 namespace ostrel {
 
@@ -76,6 +77,7 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     }
     if (models) analyses.push_back(std::make_unique<ModelsAnalysis>(std::move(models)));
     if (view) analyses.push_back(std::move(view));
+    if (settings.score) analyses.push_back(std::make_unique<ScoreAnalysis>(settings, pdbR, pdbL));
     return analyses;
 }
 
