@@ -65,7 +65,7 @@ ReportSection qualityReport(const QualityReportInput& in) {
     r.tables.push_back(std::move(classes));
 
     for (const PoseRanking& ranking : in.rankings) {
-        const std::string caption = ranking.by == "in slot order" ? "The first conformations in slot order"
+        const std::string caption = ranking.by == "in slot order" ? "The first conformations by number"
                                     : ranking.by == "by energy" && in.settings.zdock
                                         ? "The best conformations by energy (minus the ZDOCK score)"
                                         : "The best conformations " + ranking.by;
