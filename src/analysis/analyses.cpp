@@ -57,7 +57,7 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     }
     std::unique_ptr<ModelWriter> models;
     if (!settings.modelsDir.empty()) {
-        models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, quality ? &quality->reference() : nullptr);
+        models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, quality ? &quality->references() : nullptr);
     }
     if (settings.cluster.method != ClusterMethod::none) {
         auto clusters = std::make_unique<ClusterAnalysis>(settings, pdbR, pdbL, std::move(models));
