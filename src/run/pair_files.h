@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/run_settings.h"
 
 namespace ostrel {
 
