@@ -6,6 +6,7 @@
 #include "propensity/propensity.h"
 #include "quality/quality_analysis.h"
 #include "analysis/view_analysis.h"
+#include "score/score_analysis.h"
 
 namespace ostrel {
 
@@ -43,7 +44,7 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     }
     std::unique_ptr<ModelWriter> models;
     if (!settings.modelsDir.empty()) {
-        models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, quality ? &quality->reference() : nullptr);
+        models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, quality ? &quality->references() : nullptr);
     }
     if (settings.cluster.method != ClusterMethod::none) {
         auto clusters = std::make_unique<ClusterAnalysis>(settings, pdbR, pdbL, std::move(models));
@@ -57,7 +58,9 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
             propensity->setViewerPose([c = clusters.get()]() -> std::optional<ViewerPose> {
                 const ClusterAnalysis::PlacedCentre& top = c->topCentre();
                 if (top.conf < 0) return std::nullopt;
-                return ViewerPose{"conformation " + std::to_string(top.conf) + ", the centre of the top cluster (" +
+                return ViewerPose{"conformation " + std::to_string(top.conf) +
+                                      (top.isCentre ? ", the centre of the top cluster ("
+                                                    : ", the best member of the top cluster (") +
                                       std::to_string(top.size) + (top.size == 1 ? " conformation)" : " conformations)"),
                                   top.placed};
             });
@@ -74,6 +77,7 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     }
     if (models) analyses.push_back(std::make_unique<ModelsAnalysis>(std::move(models)));
     if (view) analyses.push_back(std::move(view));
+    if (settings.score) analyses.push_back(std::make_unique<ScoreAnalysis>(settings, pdbR, pdbL));
     return analyses;
 }
 

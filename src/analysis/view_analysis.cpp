@@ -83,8 +83,8 @@ std::vector<ReportViewModel> ViewAnalysis::topModels() const {
     if (clusters != nullptr) {
         for (std::size_t i = 0; i < clusters->clusters.size() && chosen.size() < viewModels; ++i) {
             const Cluster& c = clusters->clusters[i];
-            chosen.push_back({c.centre(), "cluster " + std::to_string(c.rank) + ": conformation " +
-                                              std::to_string(c.centre()) + ", " + sizeText(c.size())});
+            chosen.push_back({c.model, "cluster " + std::to_string(c.rank) + ": conformation " +
+                                           std::to_string(c.model) + ", " + sizeText(c.size())});
         }
     } else {
         std::vector<Pose> ranked = poses_;

@@ -43,8 +43,10 @@ std::string_view usageText() {
            "<-strictness X>    fcc: the reverse FCC needs cutoff times X, above 0 and at most 1 (default 0.75)\n"
            "<-minSize N>       fcc: smallest cluster (default 4)\n"
            "<-radius R>        rmsd: cluster radius in Angstrom, above 0 (default 9)\n"
-           "<-rankBy R>        size or energy (needs -energy): how clusters are ranked\n"
-           "<-models DIR>      write complexes: cluster centres with -cluster, else every pose\n"
+           "<-rankBy R>        size, energy (mean of the 4 best) or best (best member); energy, best need -energy\n"
+           "<-representative M> centre or best (best member by energy, needs -energy): the pose a cluster offers\n"
+           "<-models DIR>      write complexes: each cluster's representative with -cluster, else every pose\n"
+           "<-score>           interface descriptors, energy terms and a score for every pose\n"
            "<-v>               Create an empty Ostrel.log in the current directory\n"
            "<-h>               Print this text";
 }
@@ -69,6 +71,7 @@ struct Scan {
     // The clustering options given, checked against -cluster once all are read.
     std::string fccOption, rmsdOption;
     bool rankGiven = false;
+    bool representativeGiven = false;
 };
 
 using Handler = void (*)(Scan& scan, const char* value);
@@ -121,6 +124,11 @@ void setRanking(Scan& s, const char* v) {
     s.rankGiven = true;
 }
 
+void setRepresentative(Scan& s, const char* v) {
+    parseRepresentative(v, s.parsed.settings.cluster);
+    s.representativeGiven = true;
+}
+
 void setModels(Scan& s, const char* v) {
     if (*v == '\0') fail("Option -models needs a directory, not an empty value\n", exitUsage);
     s.parsed.settings.modelsDir = v;
@@ -159,6 +167,7 @@ const Option options[] = {
          s.parsed.settings.topN = parsePositive("-top", v, "Number of best conformations");
      }},
     {"-propensity", false, [](Scan& s, const char*) { s.parsed.settings.propensity = true; }},
+    {"-score", false, [](Scan& s, const char*) { s.parsed.settings.score = true; }},
     {"-allowedMismatches", true, [](Scan& s, const char* v) { s.parsed.settings.allowedMismatches = parseCount(v); }},
     {"-native", true,
      [](Scan& s, const char* v) {
@@ -173,6 +182,7 @@ const Option options[] = {
     {"-minSize", true, setMinSize},
     {"-radius", true, setRadius},
     {"-rankBy", true, setRanking},
+    {"-representative", true, setRepresentative},
     {"-models", true, setModels},
 };
 
@@ -185,6 +195,15 @@ void checkClusterOptions(const Scan& scan) {
         fail("Option " + scan.rmsdOption + " needs -cluster rmsd\n", exitUsage);
     }
     if (scan.rankGiven && c.method == ClusterMethod::none) fail("Option -rankBy needs -cluster\n", exitUsage);
+    if (scan.representativeGiven && c.method == ClusterMethod::none) {
+        fail("Option -representative needs -cluster\n", exitUsage);
+    }
+    if (c.rankBy == ClusterRanking::best && !hasEnergies(scan.parsed.settings)) {
+        fail("Ranking clusters by their best member needs -energy\n", exitUsage);
+    }
+    if (c.representative == ClusterModel::best && !hasEnergies(scan.parsed.settings)) {
+        fail("A cluster's best member as its model needs -energy\n", exitUsage);
+    }
     if (c.rankBy == ClusterRanking::energy && !hasEnergies(scan.parsed.settings)) {
         fail("Ranking clusters by energy needs -energy\n", exitUsage);
     }

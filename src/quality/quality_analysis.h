@@ -45,9 +45,11 @@ public:
     // heavy atoms, one location each. Fails, naming the file, before any output.
     QualityAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
-    const NativeInterface& nativeInterface() const { return ref_.nativeInterface; }
-    // What other analyses measure a pose against (the models' remarks), read-only.
-    const QualityReference& reference() const { return ref_; }
+    const NativeInterface& nativeInterface() const { return refs_.front().nativeInterface; }
+    // What other analyses measure a pose against, read-only: the first mapping's
+    // reference, and every mapping's (the models' remarks take the best).
+    const QualityReference& reference() const { return refs_.front(); }
+    const std::vector<QualityReference>& references() const { return refs_; }
 
     // The propensity analysis's AUCs, asked for when the summary is written
     // (its finish comes first). Without a source the summary has no AUC line.
@@ -85,7 +87,7 @@ private:
     void writeFunnel(const ClusterResult* clusters);
 
     const RunSettings& settings_;
-    QualityReference ref_;
+    std::vector<QualityReference> refs_;  // one per mapping of equivalent chains, at least one
     std::string warnings_;
     std::int32_t recResidues_;
     std::int32_t ligResidues_;

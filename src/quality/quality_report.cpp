@@ -65,7 +65,7 @@ ReportSection qualityReport(const QualityReportInput& in) {
     r.tables.push_back(std::move(classes));
 
     for (const PoseRanking& ranking : in.rankings) {
-        const std::string caption = ranking.by == "in slot order" ? "The first conformations in slot order"
+        const std::string caption = ranking.by == "in slot order" ? "The first conformations by number"
                                     : ranking.by == "by energy" && in.settings.zdock
                                         ? "The best conformations by energy (minus the ZDOCK score)"
                                         : "The best conformations " + ranking.by;
@@ -73,7 +73,9 @@ ReportSection qualityReport(const QualityReportInput& in) {
         r.lines.push_back("First rank " + ranking.by + ": " + firstRanksText(ranking.first) + ".");
     }
     if (in.centres) {
-        r.tables.push_back(topsTable("The centres of the best clusters (" + in.centres->clustering + ")", "clusters",
+        r.tables.push_back(topsTable(std::string(in.centres->byCentre ? "The centres" : "The models") +
+                                         " of the best clusters (" + in.centres->clustering + ")",
+                                     "clusters",
                                      in.centres->tops));
         r.lines.push_back("First rank by cluster (" + in.centres->clustering + "): " +
                           firstRanksText(in.centres->first) + ".");

@@ -62,8 +62,9 @@ TEST(ViewRun, ClusterCentresPlacedAsTheirModels) {
                   .status,
               0);
     const std::string html = readFile(out.file(page));
-    EXPECT_EQ(label(html, "show-0"), "cluster 1: conformation 188, 17 conformations");
-    EXPECT_EQ(label(html, "show-1"), "cluster 2: conformation 468, 5 conformations");
+    // fcc offers each cluster's best member: 28 of the centre 468's cluster, the native pose 1 of 188's.
+    EXPECT_EQ(label(html, "show-0"), "cluster 1: conformation 28, 5 conformations");
+    EXPECT_EQ(label(html, "show-1"), "cluster 2: conformation 1, 17 conformations");
     for (const int rank : {1, 2}) {
         SCOPED_TRACE(rank);
         const std::vector<std::string> shown = caPlaces(molecule(html, "show-" + std::to_string(rank - 1)));

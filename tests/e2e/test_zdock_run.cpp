@@ -347,7 +347,7 @@ TEST(ZdockRun, ReadmeClusterFigureIsWhatTheRunWrites) {
     EXPECT_EQ(got, shown);
     // What the prose says of it.
     EXPECT_NE(got.find("# top 5 by energy: 0 of 5 acceptable or better"), std::string::npos);
-    EXPECT_NE(got.find("# top 5 clusters (fcc, ranked by energy): 1 of 5 centres acceptable or better"),
+    EXPECT_NE(got.find("# top 5 clusters (fcc, ranked by the best member's energy): 1 of 5 models acceptable or better"),
               std::string::npos);
     EXPECT_NE(got.find("# top 5 clusters (rmsd, ranked by size): 1 of 5 centres acceptable or better"),
               std::string::npos);
