@@ -203,5 +203,27 @@ TEST(NativeComplexRun, ARealTrimerTriesEveryMapping) {
     EXPECT_EQ(hitsByMapping.count("2") + hitsByMapping.count("3") + hitsByMapping.count("6"), 0u);
 }
 
+// The README's example, run as it stands from the project's top directory.
+TEST(NativeComplexRun, ReadmeExampleIsWhatTheRunWrites) {
+    const std::string top = OSTREL_EXAMPLES "/..";
+    const std::string readme = readFile(top + "/README.md");
+    ASSERT_EQ(test::codeBlockAfter(readme, "On case 1AY7 (the receptor's chain B"),
+              "mkdir -p out/1AY7\n"
+              "Ostrel -zdock bench/bm4/1AY7/1AY7.zd3.0.2.fg.fixed.out.gz -pdbDir bench/bm4/1AY7 -rec 1AY7_r_u -lig "
+              "1AY7_l_u \\\n"
+              "    -o out/1AY7 -format table -native bench/bm4/1AY7/1AY7_target.pdb.gz\n");
+    const std::string shown = test::codeBlockAfter(readme, "-o out/1AY7 -format table -native");
+    TempDir out;
+    const test::RunResult r =
+        runOstrel(top, {"-zdock", "bench/bm4/1AY7/1AY7.zd3.0.2.fg.fixed.out.gz", "-pdbDir", "bench/bm4/1AY7", "-rec",
+                        "1AY7_r_u", "-lig", "1AY7_l_u", "-o", out.str(), "-format", "table", "-native",
+                        "bench/bm4/1AY7/1AY7_target.pdb.gz", "-p", "4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string table = readFile(out.file("1AY7_r_u-1AY7_l_u_quality.tsv"));
+    std::size_t tenth = 0;
+    for (int i = 0; i < 10; ++i) tenth = table.find('\n', tenth) + 1;
+    EXPECT_EQ("$ head -10 out/1AY7/1AY7_r_u-1AY7_l_u_quality.tsv\n" + table.substr(0, tenth), shown);
+}
+
 }  // namespace
 }  // namespace ostrel
