@@ -212,7 +212,9 @@ TEST(NativeComplexRun, ReadmeExampleIsWhatTheRunWrites) {
               "Ostrel -zdock bench/bm4/1AY7/1AY7.zd3.0.2.fg.fixed.out.gz -pdbDir bench/bm4/1AY7 -rec 1AY7_r_u -lig "
               "1AY7_l_u \\\n"
               "    -o out/1AY7 -format table -native bench/bm4/1AY7/1AY7_target.pdb.gz\n");
-    const std::string shown = test::codeBlockAfter(readme, "-o out/1AY7 -format table -native");
+    const std::size_t from = readme.find("$ head -10 out/1AY7/");
+    ASSERT_NE(from, std::string::npos);
+    const std::string shown = readme.substr(from, readme.find("```\n", from) - from);
     TempDir out;
     const test::RunResult r =
         runOstrel(top, {"-zdock", "bench/bm4/1AY7/1AY7.zd3.0.2.fg.fixed.out.gz", "-pdbDir", "bench/bm4/1AY7", "-rec",
