@@ -79,6 +79,7 @@ std::string turnedMmcif(const std::string& text, Turn turn) {
 
 struct Table {
     std::vector<std::string> head, rows, summary;
+    std::string report;  // the report page
 };
 
 Table tableOf(const std::string& text) {
@@ -103,7 +104,9 @@ Table runWith(const std::string& native) {
                               "-lig", "1AY7_l_u", "-o", out.str(), "-format", "table", "-native", native});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    return tableOf(readFile(out.file("1AY7_r_u-1AY7_l_u_quality.tsv")));
+    Table t = tableOf(readFile(out.file("1AY7_r_u-1AY7_l_u_quality.tsv")));
+    t.report = readFile(out.file("1AY7_r_u-1AY7_l_u_report.html"));
+    return t;
 }
 
 // The shipped complex (receptor A, ligand B, both unbound inputs chain B,
@@ -125,6 +128,10 @@ TEST(NativeComplexRun, TheBoundComplexInAnyFrameGivesTheSameTable) {
                   "# lrmsd: ligand backbone after superposing the receptor (receptor 96 residues, ligand 89)",
                   "# placed on the receptor by 96 CA atoms, RMSD 0.506 \u00c5"}));
     ASSERT_EQ(asShipped.rows.size(), 80u);
+    EXPECT_NE(asShipped.report.find("Native complex " + shipped +
+                                    ": receptor A, ligand B, placed on the receptor by 96 CA atoms, RMSD 0.506 \u00c5; "
+                                    "746 of 746 and 714 of 719 heavy atoms matched, 40 native contacts"),
+              std::string::npos);
     EXPECT_EQ(asShipped.summary.back(), "# first rank by energy: acceptable or better 41, medium or better 53, high none");
 
     TempDir dir;
