@@ -210,6 +210,7 @@ void QualityAnalysis::addToReport(ReportValues& report) const {
                                     best_,
                                     funnelSvg_,
                                     centres_});
+    report.quality->secondSvg = scoreFunnelSvg_;
 }
 
 void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
@@ -244,6 +245,15 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
     funnelSvg_ = formatFunnelSvg(plot);
     funnel_ = std::move(plot.points);
     writeWholeFile(funnelFileName(settings_.outputDir, settings_.receptor, settings_.ligand), funnelSvg_);
+    if (scores_) {
+        plot.title = "Score funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
+                     std::to_string(funnel_.size()) + (funnel_.size() == 1 ? " conformation" : " conformations");
+        plot.scoreName = "score (-score, lower is better)";
+        plot.points = funnel_;
+        for (FunnelPoint& p : plot.points) p.score = static_cast<float>(scores_(p.conf).value_or(0.0));
+        scoreFunnelSvg_ = formatFunnelSvg(plot);
+        writeWholeFile(scoreFunnelFileName(settings_.outputDir, settings_.receptor, settings_.ligand), scoreFunnelSvg_);
+    }
 }
 
 }  // namespace ostrel

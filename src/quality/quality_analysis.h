@@ -77,6 +77,9 @@ public:
     const BestPose& bestPose() const { return best_; }
     // After finish: the funnel picture as written.
     const std::string& funnelSvg() const { return funnelSvg_; }
+    // With -score: a conformation's score (lower is better), asked for at finish
+    // (after every merge); the funnel then has a twin, the score against the quality.
+    void setScores(std::function<std::optional<double>(std::int32_t conf)> source) { scores_ = std::move(source); }
 
 private:
     QualityHead head() const;
@@ -101,6 +104,8 @@ private:
     std::vector<FunnelPoint> funnel_;  // every counted pose, in slot order once finished
     BestPose best_;
     std::string funnelSvg_;
+    std::string scoreFunnelSvg_;
+    std::function<std::optional<double>(std::int32_t)> scores_;
 };
 
 }  // namespace ostrel

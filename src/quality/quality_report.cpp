@@ -92,7 +92,8 @@ ReportSection qualityReport(const QualityReportInput& in) {
                                         ? "The best conformations by energy (minus the ZDOCK score)"
                                         : "The best conformations " + ranking.by;
         r.tables.push_back(topsTable(caption, "counted", ranking.tops));
-        r.lines.push_back("First rank " + ranking.by + ": " + firstRanksText(ranking.first) + ".");
+        r.lines.push_back("First rank " + (ranking.by == "in slot order" ? std::string("by conformation number") : ranking.by) +
+                          ": " + firstRanksText(ranking.first) + ".");
     }
     if (in.centres) {
         r.tables.push_back(topsTable(std::string(in.centres->byCentre ? "The centres" : "The models") +
