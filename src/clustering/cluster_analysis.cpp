@@ -228,8 +228,8 @@ void ClusterAnalysis::addToReport(ReportValues& report) const {
 void ClusterAnalysis::writeModels() {
     if (!place_) fail("internal error: models of cluster centres without a way to place them\n");
     Structure placed = allocate_placedCopy(pdbL_);
-    std::optional<QualityWork> work;
-    if (models_->quality() != nullptr) work = makeQualityWork(*models_->quality());
+    std::optional<std::vector<QualityWork>> work;
+    if (models_->quality() != nullptr) work = makeQualityWorks(*models_->quality());
     for (const Cluster& c : result_.clusters) {
         place_(c.model, placed);
         ModelRemarks remarks;
