@@ -246,8 +246,7 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
         plot.points = funnel_;
         for (FunnelPoint& p : plot.points) p.score = static_cast<float>(scores_(p.conf).value_or(0.0));
         scoreFunnelSvg_ = formatFunnelSvg(plot);
-        const std::string name = settings_.outputDir + "/" + settings_.receptor + "-" + settings_.ligand + "_score_funnel.svg";
-        writeWholeFile(name, scoreFunnelSvg_);
+        writeWholeFile(scoreFunnelFileName(settings_.outputDir, settings_.receptor, settings_.ligand), scoreFunnelSvg_);
     }
 }
 
