@@ -123,7 +123,13 @@ void QualityAnalysis::merge(PoseConsumer& consumer) {
     summary_.merge(own.summary);
     funnel_.insert(funnel_.end(), own.funnel.begin(), own.funnel.end());
     if (betterPose(own.best, best_)) best_ = std::move(own.best);
+    // Kept in slot order as they come, so that the measures can be looked up
+    // once the merges are done (the cluster table's, before this finish).
+    const auto byConf = [](const MeasuredPose& a, const MeasuredPose& b) { return a.conf < b.conf; };
+    std::sort(own.kept.begin(), own.kept.end(), byConf);
+    const std::size_t before = rows_.size();
     rows_.insert(rows_.end(), own.kept.begin(), own.kept.end());
+    std::inplace_merge(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(before), rows_.end(), byConf);
     own.kept = {};
 }
 
