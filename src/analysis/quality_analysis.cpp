@@ -98,7 +98,7 @@ QualityAnalysis::QualityAnalysis(const RunSettings& settings, const pdb_values& 
       ligResidues_(pdbL.nbRes) {}
 
 std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
-    return std::make_unique<QualityConsumer>(ref_, hasEnergies(settings_), static_cast<bool>(clusters_));
+    return std::make_unique<QualityConsumer>(ref_, hasEnergies(settings_), clusters_ || scores_);
 }
 
 std::string QualityAnalysis::rowFilePath() const { return qualityTableName(settings_); }
@@ -107,7 +107,8 @@ QualityHead QualityAnalysis::head() const {
     return {settings_.nativeFile, ref_.chains,        ref_.matchedAtoms,
             ref_.ligandAtoms,     static_cast<std::int32_t>(ref_.nativeContacts.size()),
             ref_.interfaceRec,    ref_.interfaceLig,   ref_.ligandSuperposed,
-            recResidues_,         ligResidues_,        static_cast<bool>(clusters_)};
+            recResidues_,         ligResidues_,        static_cast<bool>(scores_),
+            static_cast<bool>(clusters_)};
 }
 
 std::string QualityAnalysis::rowFileHead() const { return formatQualityHead(head()); }
@@ -126,7 +127,29 @@ std::vector<PoseRanking> QualityAnalysis::rankings() const {
     std::vector<RankedPose> poses;
     poses.reserve(funnel_.size());
     for (const FunnelPoint& p : funnel_) poses.push_back({withEnergy ? p.score : 0.0f, p.conf, p.capri});
-    return {{withEnergy ? "by energy" : "in slot order", topClasses(summary_), firstRanks(std::move(poses))}};
+    std::vector<PoseRanking> all = {
+        {withEnergy ? "by energy" : "in slot order", topClasses(summary_), firstRanks(std::move(poses))}};
+    if (scores_) {
+        // Lower first, ties to the lower slot; a pose without a score last.
+        struct Scored {
+            std::optional<double> score;
+            std::int32_t conf;
+            CapriClass capri;
+        };
+        std::vector<Scored> scored;
+        scored.reserve(funnel_.size());
+        for (const FunnelPoint& p : funnel_) scored.push_back({scores_(p.conf), p.conf, p.capri});
+        std::sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+            if (a.score.has_value() != b.score.has_value()) return a.score.has_value();
+            if (a.score && *a.score != *b.score) return *a.score < *b.score;
+            return a.conf < b.conf;
+        });
+        std::vector<CapriClass> classes;
+        classes.reserve(scored.size());
+        for (const Scored& s : scored) classes.push_back(s.capri);
+        all.push_back({"by score", topClassesOf(classes), firstRanksOf(classes)});
+    }
+    return all;
 }
 
 std::optional<PoseQuality> QualityAnalysis::measured(std::int32_t conf) const {
@@ -144,6 +167,7 @@ std::optional<CentreClasses> QualityAnalysis::centreClasses(const ClusterResult*
         centres.clustering = std::string(clusters->method == ClusterMethod::fcc ? "fcc" : "rmsd") + ", ranked by " +
                              (clusters->rankedBy == ClusterRanking::energy ? "energy"
                               : clusters->rankedBy == ClusterRanking::best ? "the best member's energy"
+                              : clusters->rankedBy == ClusterRanking::score ? "the best member's score"
                                                                            : "size");
         centres.byCentre = clusters->model == ClusterModel::centre;
         for (const Cluster& c : clusters->clusters) {
@@ -161,8 +185,12 @@ void QualityAnalysis::writeRows(const ClusterResult* clusters, OutputFile& rowFi
     const bool withEnergy = hasEnergies(settings_);
     std::string text;
     for (const MeasuredPose& row : rows_) {
-        const std::optional<std::int32_t> rank = clusters != nullptr ? clusters->rankOf(row.conf) : std::nullopt;
-        formatQualityRow(row.conf, withEnergy ? std::optional<float>(row.energy) : std::nullopt, row.quality, rank,
+        QualityRowTail tail;
+        tail.scoreColumn = static_cast<bool>(scores_);
+        if (scores_) tail.score = scores_(row.conf);
+        tail.clusterColumn = static_cast<bool>(clusters_);
+        if (clusters != nullptr) tail.clusterRank = clusters->rankOf(row.conf);
+        formatQualityRow(row.conf, withEnergy ? std::optional<float>(row.energy) : std::nullopt, row.quality, tail,
                          text);
         if (text.size() >= std::size_t{1} << 16) {
             rowFile.write(text);
@@ -182,7 +210,7 @@ void QualityAnalysis::finish(OutputFile* rowFile) {
     rankings_ = rankings();
     summaryText_ = formatQualitySummary(summary_.counts(), rankings_, aucs, centres_ ? &*centres_ : nullptr);
     if (rowFile != nullptr) {
-        if (clusters_) writeRows(clusters, *rowFile);
+        if (clusters_ || scores_) writeRows(clusters, *rowFile);
         rowFile->write(summaryText_);
         rowFile->close();  // whole, whatever becomes of the picture
     }

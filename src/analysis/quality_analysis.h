@@ -56,6 +56,11 @@ public:
     // streamed and written at finish with a last column, the pose's cluster
     // rank; the summary adds the best clusters' centres, and the funnel draws them.
     void setClusters(std::function<const ClusterResult*()> source) { clusters_ = std::move(source); }
+    // -score: each counted conformation's score, asked for at finish (the
+    // scores are merged by then). With a source, set before the workers start,
+    // the rows are kept, the table gains a score column, and the summary ranks
+    // the poses by score too.
+    void setScores(std::function<std::optional<double>(std::int32_t conf)> source) { scores_ = std::move(source); }
 
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
     std::string rowFilePath() const override;
@@ -92,7 +97,8 @@ private:
     std::string summaryText_;
     std::function<ProteinAucs()> aucs_;
     std::function<const ClusterResult*()> clusters_;
-    std::vector<MeasuredPose> rows_;  // with a clustering: every counted pose, in slot order once finished
+    std::function<std::optional<double>(std::int32_t)> scores_;
+    std::vector<MeasuredPose> rows_;  // with a clustering or scores: every counted pose, in slot order once finished
     std::optional<CentreClasses> centres_;
     std::vector<PoseRanking> rankings_;  // after finish
     std::vector<FunnelPoint> funnel_;  // every counted pose, in slot order once finished

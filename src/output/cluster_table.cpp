@@ -35,13 +35,15 @@ std::string clusterTableName(const RunSettings& settings) {
 std::string clusterRankingText(const ClusterResult& result) {
     return result.rankedBy == ClusterRanking::energy ? "energy (mean of the 4 best members)"
            : result.rankedBy == ClusterRanking::best ? "the best member's energy"
+           : result.rankedBy == ClusterRanking::score ? "the best member's score"
            : result.withEnergy                       ? "size, then the centre's energy"
                                                      : "size";
 }
 
 std::string clusterModelText(const ClusterResult& result) {
-    return result.model == ClusterModel::best ? "the best member by energy (ties to the lower conformation)"
-                                              : "the centre";
+    if (result.model == ClusterModel::centre) return "the centre";
+    return result.rankedBy == ClusterRanking::score ? "the best member by score (ties to the lower conformation)"
+                                                    : "the best member by energy (ties to the lower conformation)";
 }
 
 std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result) {
@@ -68,7 +70,8 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
     out += "# conformations clustered: " + std::to_string(result.conformations.size()) + "\n";
     out += "# clusters: " + std::to_string(result.clusters.size()) + "\n";
     out += "# unclustered: " + std::to_string(result.unclustered.size()) + "\n";
-    out += showsModel ? clusterModelColumns : clusterColumns;
+    const bool byScore = result.rankedBy == ClusterRanking::score;
+    out += !showsModel ? clusterColumns : byScore ? clusterScoreColumns : clusterModelColumns;
     for (const Cluster& c : result.clusters) {
         out += std::to_string(c.rank) + "\t" + std::to_string(c.number) + "\t" + std::to_string(c.size()) + "\t" +
                std::to_string(c.centre()) + "\t";
@@ -79,7 +82,11 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
         }
         out += "\t";
         if (showsModel) {
-            if (result.withEnergy) out += number(static_cast<double>(c.bestEnergy), "%.4f");
+            if (byScore) {
+                out += number(c.bestScore, "%.4f");
+            } else if (result.withEnergy) {
+                out += number(static_cast<double>(c.bestEnergy), "%.4f");
+            }
             out += "\t" + std::to_string(c.model) + "\t";
         }
         appendMembers(c.members, out);

@@ -29,6 +29,7 @@ std::string formatQualityHead(const QualityHead& head) {
                                        rec + ")\n"
                                  : "# lrmsd: ligand backbone, the receptor fixed (" + rec + " residues, " + lig + ")\n";
     out += qualityColumns;
+    if (head.scoreColumn) out.insert(out.size() - 1, "\tscore");
     if (head.clusterColumn) out.insert(out.size() - 1, "\tcluster");
     return out;
 }
@@ -58,6 +59,22 @@ void formatQualityRow(std::int32_t conf, std::optional<float> energy, const Pose
                       std::optional<std::int32_t> clusterRank, std::string& out) {
     formatQualityRow(conf, energy, q, out);
     out.insert(out.size() - 1, "\t" + (clusterRank ? std::to_string(*clusterRank) : std::string()));
+}
+
+void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,
+                      const QualityRowTail& tail, std::string& out) {
+    formatQualityRow(conf, energy, q, out);
+    std::string more;
+    if (tail.scoreColumn) {
+        more += '\t';
+        if (tail.score) {
+            char text[64];
+            const int n = std::snprintf(text, sizeof text, "%.4f", *tail.score);
+            if (n > 0 && static_cast<std::size_t>(n) < sizeof text) more.append(text, static_cast<std::size_t>(n));
+        }
+    }
+    if (tail.clusterColumn) more += "\t" + (tail.clusterRank ? std::to_string(*tail.clusterRank) : std::string());
+    out.insert(out.size() - 1, more);
 }
 
 namespace {

@@ -25,6 +25,7 @@ struct QualityHead {
     bool ligandSuperposed = false;  // LRMSD: the receptor's backbone after superposing the ligand
     std::int32_t recResidues = 0;
     std::int32_t ligResidues = 0;
+    bool scoreColumn = false;    // with -score: a column after model_contacts, the pose's score
     bool clusterColumn = false;  // with -cluster: a last column, the rank of the pose's cluster
 };
 
@@ -39,6 +40,16 @@ void formatQualityRow(std::int32_t conf, std::optional<float> energy, const Pose
 // The same with the cluster column last: the rank of the pose's cluster, empty when unclustered.
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,
                       std::optional<std::int32_t> clusterRank, std::string& out);
+
+// The columns a row gains after model_contacts, as the head says.
+struct QualityRowTail {
+    bool scoreColumn = false;
+    std::optional<double> score;  // empty when the pose has none
+    bool clusterColumn = false;
+    std::optional<std::int32_t> clusterRank;  // empty when unclustered
+};
+void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,
+                      const QualityRowTail& tail, std::string& out);
 
 // rankings: each ranking's top lines, then its first ranks. centres, with
 // -cluster: the best clusters' centres, after the rankings.

@@ -350,7 +350,7 @@ TEST(ClusterRun, Refusals) {
         {{"-cluster", "rmsd", "-radius", "-1"}, 2, "Cluster radius not valid: -1 (a number above 0)\n"},
         {{"-cluster", "fcc", "-minSize", "0"}, 2,
          "Minimum cluster size not valid: 0 (-minSize takes a whole number, 1 or more)\n"},
-        {{"-cluster", "rmsd", "-rankBy", "votes"}, 2, "Cluster ranking not valid: votes (size, energy or best)\n"},
+        {{"-cluster", "rmsd", "-rankBy", "votes"}, 2, "Cluster ranking not valid: votes (size, energy, best or score)\n"},
         {{"-cluster", "fcc", "-rankBy", "best"}, 2, "Ranking clusters by their best member needs -energy\n"},
         {{"-cluster", "rmsd", "-representative", "best"}, 2, "A cluster's best member as its model needs -energy\n"},
         {{"-representative", "centre"}, 2, "Option -representative needs -cluster\n"},
