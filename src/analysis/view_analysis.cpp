@@ -20,7 +20,7 @@ public:
     std::vector<ViewAnalysis::Pose> poses;
 };
 
-bool backboneName(const text_field<5>& name) {
+bool backboneName(const TextField<5>& name) {
     const std::string_view n = trimBlanks(name.data());
     return n == "N" || n == "CA" || n == "C" || n == "O";
 }
@@ -37,11 +37,11 @@ std::string sizeText(std::int32_t size) {
 
 }  // namespace
 
-std::string backboneAtomLines(const pdb_values& pdb, const std::vector<double>* bfactor) {
+std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* bfactor) {
     std::string lines;
     int serial = 0;
     for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
-        const residue& res = pdb.residues[r];
+        const Residue& res = pdb.residues[r];
         const double b = bfactor != nullptr && r < bfactor->size() ? (*bfactor)[r] : 0.0;
         // Columns 23-27 as read, cut to their width when an mmCIF number is wider.
         char id[6] = "     ";
@@ -65,7 +65,7 @@ std::string backboneAtomLines(const pdb_values& pdb, const std::vector<double>* 
     return lines;
 }
 
-ViewAnalysis::ViewAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL)
+ViewAnalysis::ViewAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL)
     : settings_(settings), pdbR_(pdbR), pdbL_(pdbL) {
     if (!settings.nativeFile.empty()) native_ = readStructure(settings.nativeFile);
 }
@@ -102,7 +102,7 @@ std::vector<ReportViewModel> ViewAnalysis::topModels() const {
         }
     }
     std::vector<ReportViewModel> models;
-    pdb_values placed = allocate_placedCopy(pdbL_);
+    Structure placed = allocate_placedCopy(pdbL_);
     for (const auto& [conf, label] : chosen) {
         place_(conf, placed);
         models.push_back({label, backboneAtomLines(placed), models.size() < viewModelsShown, false});

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/run_settings.h"
 #include "values/cluster_values.h"
 #include "values/report_values.h"
 
@@ -23,12 +24,12 @@ inline constexpr std::size_t viewModelsShown = 3;
 
 // The N, CA, C and O atoms of pdb as ATOM lines (the first location of each),
 // serials from 1; bfactor, when given, holds a value per residue.
-std::string backboneAtomLines(const pdb_values& pdb, const std::vector<double>* bfactor = nullptr);
+std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* bfactor = nullptr);
 
 class ViewAnalysis : public RunAnalysis {
 public:
     // Reads the native ligand when the run has one (its file was checked before).
-    ViewAnalysis(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL);
+    ViewAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
     void merge(PoseConsumer& consumer) override;
@@ -51,9 +52,9 @@ private:
     std::vector<ReportViewModel> topModels() const;
 
     const RunSettings& settings_;
-    const pdb_values& pdbR_;
-    const pdb_values& pdbL_;
-    std::optional<pdb_values> native_;
+    const Structure& pdbR_;
+    const Structure& pdbL_;
+    std::optional<Structure> native_;
     std::vector<Pose> poses_;
     PlacePose place_;
     std::function<const ClusterResult*()> clusters_;

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/struct.h"
+#include "core/docking_results.h"
+#include "core/zdock_results.h"
 #include "io/file_io.h"
 
 namespace ostrel {
@@ -20,7 +21,7 @@ namespace ostrel {
 // header's receptor or ligand file is not receptor or ligand, both as
 // zdockStructureName gives them, a line saying so is added to warnings (an
 // empty receptor or ligand is taken from the header: nothing to say).
-zdock_results parseZdock(LineReader& lines, const std::string& receptor, const std::string& ligand,
+ZdockResults parseZdock(LineReader& lines, const std::string& receptor, const std::string& ligand,
                          std::string* warnings = nullptr);
 
 // A header's structure file as a -rec or -lig name: without its directory and
@@ -28,11 +29,11 @@ zdock_results parseZdock(LineReader& lines, const std::string& receptor, const s
 std::string zdockStructureName(std::string_view file);
 
 // Reads the file at its path as parseZdock does.
-zdock_results getZdockPoses(const std::string& zdockFile, const std::string& receptor, const std::string& ligand,
+ZdockResults getZdockPoses(const std::string& zdockFile, const std::string& receptor, const std::string& ligand,
                             std::string* warnings = nullptr);
 
 // The docking results a run selects and scores from: conformation n is pose n,
 // listed, its energy minus the score; slot 0 is not listed.
-docking_results zdockDockingResults(const zdock_results& zdock);
+DockingResults zdockDockingResults(const ZdockResults& zdock);
 
 }  // namespace ostrel

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "io/text_fields.h"
 
 namespace ostrel {

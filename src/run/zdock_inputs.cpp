@@ -21,7 +21,7 @@ std::string triple(const std::array<double, 3>& v, int decimals) {
 
 }  // namespace
 
-void takeNamesFromZdock(RunSettings& settings, const zdock_results& zdock) {
+void takeNamesFromZdock(RunSettings& settings, const ZdockResults& zdock) {
     if (settings.pdbDir.empty()) {
         const std::size_t slash = settings.dockingFile.rfind('/');
         settings.pdbDir = slash == std::string::npos ? "." : slash == 0 ? "/" : settings.dockingFile.substr(0, slash);
@@ -30,7 +30,7 @@ void takeNamesFromZdock(RunSettings& settings, const zdock_results& zdock) {
     if (settings.ligand.empty()) settings.ligand = zdockStructureName(zdock.ligandFile);
 }
 
-void checkZdockReceptor(const zdock_results& zdock, const pdb_values& receptor, const std::string& zdockFile,
+void checkZdockReceptor(const ZdockResults& zdock, const Structure& receptor, const std::string& zdockFile,
                         const std::string& receptorFile) {
     if (zdock.receptorTurned || receptor.nbAtom == 0) return;
     const std::vector<float>* axes[] = {&receptor.x, &receptor.y, &receptor.z};

@@ -3,13 +3,15 @@
 // that the receptor read is the one ZDOCK docked.
 #include <string>
 
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/run_settings.h"
+#include "core/zdock_results.h"
 
 namespace ostrel {
 
 // Fills what the command line left empty: -pdbDir with the ZDOCK file's
 // folder, -rec and -lig with the header's file names (zdockStructureName).
-void takeNamesFromZdock(RunSettings& settings, const zdock_results& zdock);
+void takeNamesFromZdock(RunSettings& settings, const ZdockResults& zdock);
 
 // ZDOCK's receptor line holds the middle of the box around the receptor's
 // atoms, to the header's three decimals. Refuses (status 1) a receptor whose
@@ -17,7 +19,7 @@ void takeNamesFromZdock(RunSettings& settings, const zdock_results& zdock);
 // case's ZDOCK file gives plausible but wrong poses. The five-line header
 // (the receptor turned first) is not checked: no run of that form is at hand
 // to learn what its line holds.
-void checkZdockReceptor(const zdock_results& zdock, const pdb_values& receptor, const std::string& zdockFile,
+void checkZdockReceptor(const ZdockResults& zdock, const Structure& receptor, const std::string& zdockFile,
                         const std::string& receptorFile);
 
 inline constexpr double receptorCentreTolerance = 0.01;  // Å; the header rounds to 0.0005

@@ -91,7 +91,7 @@ TEST(ReportView, BackboneAtomLines) {
                              test::atomLine(7, " CA ", "GLY", 'A', "  13 ", 4, 5, 6) +
                              test::atomLine(8, " HA2", "GLY", 'A', "  13 ", 4, 5, 6);
     LineReader lines = LineReader::fromText(text, "fixture.pdb");
-    const pdb_values pdb = parsePDB(lines);
+    const Structure pdb = parsePDB(lines);
     const std::vector<double> b = {12.5, 100};
     const std::string out = backboneAtomLines(pdb, &b);
     EXPECT_EQ(out,
@@ -102,7 +102,7 @@ TEST(ReportView, BackboneAtomLines) {
               "ATOM      5  CA  GLY A  13       4.000   5.000   6.000  1.00100.00           C\n");
     // Read back, the lines are the same atoms.
     LineReader again = LineReader::fromText(out, "again.pdb");
-    const pdb_values back = parsePDB(again);
+    const Structure back = parsePDB(again);
     ASSERT_EQ(back.nbAtom, 5);
     EXPECT_EQ(back.nbRes, 2);
     EXPECT_FLOAT_EQ(back.x[1], -1.5f);

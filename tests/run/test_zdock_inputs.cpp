@@ -28,7 +28,7 @@ TEST(ZdockReceptor, EveryShippedRunGivesItsHeadersCentre) {
     ASSERT_EQ(runs.size(), 41u);
     for (const auto& [zdockFile, receptorFile] : runs) {
         SCOPED_TRACE(zdockFile);
-        const zdock_results z = getZdockPoses(zdockFile, "", "");
+        const ZdockResults z = getZdockPoses(zdockFile, "", "");
         EXPECT_EQ(errorOf([&] { checkZdockReceptor(z, readStructure(receptorFile), zdockFile, receptorFile); }).status,
                   -1);
     }
@@ -37,8 +37,8 @@ TEST(ZdockReceptor, EveryShippedRunGivesItsHeadersCentre) {
 TEST(ZdockReceptor, AnotherReceptorIsRefusedWithBothCentres) {
     const std::string zdockFile = OSTREL_FIXTURES "/zdock/1CGI_first3.out";
     const std::string receptorFile = OSTREL_EXAMPLES "/zdock/1CGI_r_u.pdb";
-    zdock_results z = getZdockPoses(zdockFile, "", "");
-    pdb_values rec = readStructure(receptorFile);
+    ZdockResults z = getZdockPoses(zdockFile, "", "");
+    Structure rec = readStructure(receptorFile);
     // Within the tolerance: the header's three decimals.
     for (float& y : rec.y) y += 0.009f;
     EXPECT_EQ(errorOf([&] { checkZdockReceptor(z, rec, zdockFile, receptorFile); }).status, -1);
@@ -55,7 +55,7 @@ TEST(ZdockReceptor, AnotherReceptorIsRefusedWithBothCentres) {
 }
 
 TEST(ZdockNames, WhatTheCommandLineLeavesIsTakenFromTheHeader) {
-    zdock_results z;
+    ZdockResults z;
     z.receptorFile = "/runs/1AHW_r_u.pdb.ms";
     z.ligandFile = "1AHW_l_u.ms";
     RunSettings s;
