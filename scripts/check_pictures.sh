@@ -18,12 +18,17 @@ fail() { echo "pictures: $*" >&2; exit 1; }
 shopt -s nullglob
 svgs=("$dir"/*.svg)
 [ "${#svgs[@]}" -gt 0 ] || fail "no SVG in $dir"
+figures=()
 for svg in "${svgs[@]}"; do
   python3 -c 'import sys, xml.etree.ElementTree as x; x.parse(sys.argv[1])' "$svg" || fail "$svg is not well-formed XML"
   png="$out/$(basename "${svg%.svg}").png"
   rsvg-convert -o "$png" "$svg" || fail "rsvg-convert could not render $svg"
   [ -s "$png" ] || fail "rsvg-convert made an empty picture of $svg"
+  figures+=("$svg" "$png")
 done
+# Fit for a slide: nothing cut, no blank strips, funnels' marks inside their
+# frames and labels apart, contact maps' native marks small.
+/usr/bin/python3 scripts/check_figures.py "${figures[@]}" || fail "a picture of $dir is not fit to show"
 
 # PyMOL resolves the script's paths against its working directory, and Debian's
 # launcher wants the system python first; it exits 0 after a failed command, so
