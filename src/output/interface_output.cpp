@@ -49,9 +49,10 @@ void formatTableRows(std::int32_t numConf, const char* side, const CandidateList
 void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, const InterfaceLists& lists,
                          std::string& text) {
     formatInterface(lists.lig, lists.nbLig, text);
-    writeWholeFile(interfaceFileName(settings, "lig", numConf), text, nullptr, OpenReport::plain);
+    // In place: a stop or a failure still removes a file cut short.
+    writeWholeFile(interfaceFileName(settings, "lig", numConf), text, nullptr, OpenReport::plain, Placement::inPlace);
     formatInterface(lists.rec, lists.nbRec, text);
-    writeWholeFile(interfaceFileName(settings, "rec", numConf), text, nullptr, OpenReport::plain);
+    writeWholeFile(interfaceFileName(settings, "rec", numConf), text, nullptr, OpenReport::plain, Placement::inPlace);
 }
 
 }  // namespace ostrel

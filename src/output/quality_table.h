@@ -25,8 +25,19 @@ struct QualityHead {
     bool ligandSuperposed = false;  // LRMSD: the receptor's backbone after superposing the ligand
     std::int32_t recResidues = 0;
     std::int32_t ligResidues = 0;
-    bool scoreColumn = false;    // with -score: a column after model_contacts, the pose's score
     bool clusterColumn = false;  // with -cluster: a last column, the rank of the pose's cluster
+    std::optional<NativeComplexHead> complex{};  // a bound complex as the native
+    bool mappingColumn = false;  // with mappings of equivalent chains: the pose's, before the cluster column
+    bool scoreColumn = false;    // with -score: the pose's score, after model_contacts
+};
+
+// The columns after model_contacts.
+struct QualityRowTail {
+    bool mapping = false;  // the mapping of equivalent chains measured against, from 1
+    bool cluster = false;  // the rank of the pose's cluster, empty when unclustered
+    std::optional<std::int32_t> clusterRank;
+    bool scoreColumn = false;     // -score: the pose's score, before the mapping
+    std::optional<double> score;  // empty when the pose has none
 };
 
 inline constexpr const char* qualityColumns =
@@ -40,16 +51,9 @@ void formatQualityRow(std::int32_t conf, std::optional<float> energy, const Pose
 // The same with the cluster column last: the rank of the pose's cluster, empty when unclustered.
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,
                       std::optional<std::int32_t> clusterRank, std::string& out);
-
-// The columns a row gains after model_contacts, as the head says.
-struct QualityRowTail {
-    bool scoreColumn = false;
-    std::optional<double> score;  // empty when the pose has none
-    bool clusterColumn = false;
-    std::optional<std::int32_t> clusterRank;  // empty when unclustered
-};
-void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,
-                      const QualityRowTail& tail, std::string& out);
+// The same with the columns the tail asks for.
+void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q, const QualityRowTail& tail,
+                      std::string& out);
 
 // rankings: each ranking's top lines, then its first ranks. centres, with
 // -cluster: the best clusters' centres, after the rankings.

@@ -21,6 +21,7 @@
 #include "contacts/pose_contacts.h"
 #include "core/allocate.h"
 #include "core/error.h"
+#include "core/interrupt.h"
 #include "io/file_io.h"
 #include "output/interface_output.h"
 #include "search/interface.h"
@@ -105,7 +106,7 @@ public:
 
     // The next chunk of positions [first, last] of the range, or false when none is left.
     bool take(std::int64_t& index, std::int64_t& first, std::int64_t& last) {
-        if (stop_.load()) return false;
+        if (stop_.load() || stopSignal() != 0) return false;
         index = nextChunk_.fetch_add(1);
         if (index >= nbChunks_) return false;
         first = index * chunk_;
@@ -172,6 +173,7 @@ public:
     // After the workers: the first error, else every file closes as soon as it is
     // whole, so that an analysis failing to write its own files removes no other.
     void finish(const std::vector<std::unique_ptr<RunAnalysis>>& analyses) {
+        throwIfStopped();  // the workers stopped early: nothing after them is whole
         if (error_) throw *error_;
         const std::size_t table = fileOf(nullptr);
         if (table < files_.size()) files_[table].file.close();

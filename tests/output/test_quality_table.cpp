@@ -162,8 +162,8 @@ TEST(QualityTable, ScoreColumnAndLinesByScore) {
               "score\tcluster\n");
     const PoseQuality q{1, 0, 1, 0, 0, 1, CapriClass::high, 0, 4, 4};
     std::string rows;
-    formatQualityRow(3, -2.5f, q, QualityRowTail{true, -12.25, true, 2}, rows);
-    formatQualityRow(4, -2.5f, q, QualityRowTail{true, std::nullopt, false, std::nullopt}, rows);
+    formatQualityRow(3, -2.5f, q, QualityRowTail{false, true, 2, true, -12.25}, rows);
+    formatQualityRow(4, -2.5f, q, QualityRowTail{false, false, std::nullopt, true, std::nullopt}, rows);
     EXPECT_EQ(rows, "3\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t-12.2500\t2\n"
                     "4\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t\n");
 
