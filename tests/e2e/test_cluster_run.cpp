@@ -26,12 +26,16 @@ const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
 const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
 
 // The table's rows (no comments, no header), each as wide as the header: the
-// centre's columns, or those and the best member's when it ranks or stands.
+// centre's columns, or those and the best member's when it ranks or stands;
+// with -native the model's measures after the members are left out.
 std::vector<std::vector<std::string>> rowsOf(const std::string& table) {
     std::vector<std::vector<std::string>> rows;
     std::size_t columns = 0;
-    for (const std::string& line : linesOf(table)) {
+    const std::string measures = "\tirmsd\tlrmsd\tdockq\tcapri";
+    const bool measured = table.find(measures + "\n") != std::string::npos;
+    for (std::string line : linesOf(table)) {
         if (line.rfind("# ", 0) == 0) continue;
+        if (measured) line = line.substr(0, line.rfind('\t', line.rfind('\t', line.rfind('\t', line.rfind('\t') - 1) - 1) - 1));
         if (columns == 0) {
             const bool model = table.find("\n# model: ") != std::string::npos;
             const bool byScore = table.find("\n# ranked by: the best member's score\n") != std::string::npos;
@@ -189,7 +193,7 @@ TEST(ClusterRun, RankedByScoreTheBestScoredMemberStands) {
     EXPECT_NE(table.find("# ranked by: the best member's score\n"
                          "# model: the best member by score (ties to the lower conformation)\n"),
               std::string::npos);
-    EXPECT_NE(table.find("\tbest_score\tmodel\tmembers\n"), std::string::npos);
+    EXPECT_NE(table.find("\tbest_score\tmodel\tmembers\tirmsd\tlrmsd\tdockq\tcapri\n"), std::string::npos);
     const auto rows = rowsOf(table);
     double previous = -1e300;
     for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
