@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/analyses.h"
+#include "analysis/cluster_analysis.h"
 #include "analysis/models.h"
 #include "cli/param.h"
 #include "core/error.h"
@@ -93,6 +94,7 @@ int run(int argc, char** argv, Messages& messages) {
               : getDataForComplex(settings.dockingFile, settings.energyColumn, &messages.warnings,
                                   std::max(1, settings.nbThreads));
     const ConformationRange range = selectConformations(settings, dock_res);
+    messages.warnings += fewPosesWarning(settings.cluster, countedConformations(range, dock_res));
     Structures read = structures.valid() ? structures.get() : readStructures(settings, false);
     const pdb_values& pdbR = read.receptor;
     const pdb_values& pdbL = read.ligand;

@@ -133,6 +133,13 @@ void ClusterAnalysis::merge(PoseConsumer& consumer) {
     c.motions = {};
 }
 
+std::string fewPosesWarning(const ClusterSettings& cluster, std::int64_t counted) {
+    if (cluster.method != ClusterMethod::fcc || counted >= cluster.minSize) return {};
+    return "Clustering " + std::to_string(counted) + (counted == 1 ? " conformation" : " conformations") +
+           ", fewer than the smallest cluster (-minSize " + std::to_string(cluster.minSize) +
+           "): no cluster can form\n";
+}
+
 void ClusterAnalysis::finish(OutputFile*) {
     const ClusterSettings& cs = settings_.cluster;
     const bool fcc = cs.method == ClusterMethod::fcc;

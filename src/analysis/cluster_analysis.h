@@ -20,6 +20,10 @@
 
 namespace ostrel {
 
+// For fcc over fewer counted poses than -minSize, where no cluster can form,
+// the line that says so on standard error; else empty.
+std::string fewPosesWarning(const ClusterSettings& cluster, std::int64_t counted);
+
 class ClusterAnalysis : public RunAnalysis {
 public:
     // Fails before any output when the ligand has no CA atom for rmsd. models,

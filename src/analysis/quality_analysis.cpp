@@ -121,9 +121,12 @@ void QualityAnalysis::merge(PoseConsumer& consumer) {
     own.kept = {};
 }
 
-std::vector<TopClasses> QualityAnalysis::tops() const {
-    if (!clusters_) return topClasses(summary_);
-    return topClasses(summary_, std::vector<std::int32_t>(clusteredSummaryRanks.begin(), clusteredSummaryRanks.end()));
+std::vector<PoseRanking> QualityAnalysis::rankings() const {
+    const bool withEnergy = hasEnergies(settings_);
+    std::vector<RankedPose> poses;
+    poses.reserve(funnel_.size());
+    for (const FunnelPoint& p : funnel_) poses.push_back({withEnergy ? p.score : 0.0f, p.conf, p.capri});
+    return {{withEnergy ? "by energy" : "in slot order", topClasses(summary_), firstRanks(std::move(poses))}};
 }
 
 std::optional<PoseQuality> QualityAnalysis::measured(std::int32_t conf) const {
@@ -141,13 +144,13 @@ std::optional<CentreClasses> QualityAnalysis::centreClasses(const ClusterResult*
         centres.clustering = std::string(clusters->method == ClusterMethod::fcc ? "fcc" : "rmsd") + ", ranked by " +
                              (clusters->rankedBy == ClusterRanking::energy ? "energy" : "size");
         for (const Cluster& c : clusters->clusters) {
-            if (c.rank > clusterSummaryRanks.back()) break;
             const std::optional<PoseQuality> q = measured(c.centre());
             if (!q) fail("internal error: a cluster centre not measured\n");
             classes.push_back(q->capri);
         }
     }
     centres.tops = topCentreClasses(classes);
+    centres.first = firstRanksOf(classes);
     return centres;
 }
 
@@ -173,8 +176,8 @@ void QualityAnalysis::finish(OutputFile* rowFile) {
     std::optional<ProteinAucs> aucs;
     if (aucs_) aucs = aucs_();
     centres_ = centreClasses(clusters);
-    summaryText_ =
-        formatQualitySummary(summary_.counts(), tops(), hasEnergies(settings_), aucs, centres_ ? &*centres_ : nullptr);
+    rankings_ = rankings();
+    summaryText_ = formatQualitySummary(summary_.counts(), rankings_, aucs, centres_ ? &*centres_ : nullptr);
     if (rowFile != nullptr) {
         if (clusters_) writeRows(clusters, *rowFile);
         rowFile->write(summaryText_);
@@ -187,7 +190,7 @@ void QualityAnalysis::addToReport(ReportValues& report) const {
     report.quality = qualityReport({settings_,
                                     head(),
                                     summary_.counts(),
-                                    tops(),
+                                    rankings_,
                                     aucs_ ? std::optional<ProteinAucs>(aucs_()) : std::nullopt,
                                     best_,
                                     funnelSvg_,

@@ -77,7 +77,8 @@ public:
 
 private:
     QualityHead head() const;
-    std::vector<TopClasses> tops() const;
+    // Every counted pose's ranking: its top lines and first ranks.
+    std::vector<PoseRanking> rankings() const;
     void writeRows(const ClusterResult* clusters, OutputFile& rowFile);
     std::optional<CentreClasses> centreClasses(const ClusterResult* clusters) const;
     void writeFunnel(const ClusterResult* clusters);
@@ -93,6 +94,7 @@ private:
     std::function<const ClusterResult*()> clusters_;
     std::vector<MeasuredPose> rows_;  // with a clustering: every counted pose, in slot order once finished
     std::optional<CentreClasses> centres_;
+    std::vector<PoseRanking> rankings_;  // after finish
     std::vector<FunnelPoint> funnel_;  // every counted pose, in slot order once finished
     BestPose best_;
     std::string funnelSvg_;

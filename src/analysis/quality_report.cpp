@@ -64,14 +64,19 @@ ReportSection qualityReport(const QualityReportInput& in) {
     }
     r.tables.push_back(std::move(classes));
 
-    const bool byEnergy = hasEnergies(in.settings);
-    const std::string ranked = !byEnergy               ? "The first conformations in slot order"
-                               : in.settings.zdock ? "The best conformations by energy (minus the ZDOCK score)"
-                                                   : "The best conformations by energy";
-    r.tables.push_back(topsTable(ranked, "counted", in.tops));
+    for (const PoseRanking& ranking : in.rankings) {
+        const std::string caption = ranking.by == "in slot order" ? "The first conformations in slot order"
+                                    : ranking.by == "by energy" && in.settings.zdock
+                                        ? "The best conformations by energy (minus the ZDOCK score)"
+                                        : "The best conformations " + ranking.by;
+        r.tables.push_back(topsTable(caption, "counted", ranking.tops));
+        r.lines.push_back("First rank " + ranking.by + ": " + firstRanksText(ranking.first) + ".");
+    }
     if (in.centres) {
         r.tables.push_back(topsTable("The centres of the best clusters (" + in.centres->clustering + ")", "clusters",
                                      in.centres->tops));
+        r.lines.push_back("First rank by cluster (" + in.centres->clustering + "): " +
+                          firstRanksText(in.centres->first) + ".");
     }
 
     const RunSettings& s = in.settings;

@@ -14,7 +14,7 @@ struct QualityReportInput {
     const RunSettings& settings;
     QualityHead head;
     ClassCounts counts;
-    std::vector<TopClasses> tops;
+    const std::vector<PoseRanking>& rankings;
     std::optional<ProteinAucs> aucs;
     const BestPose& best;
     const std::string& funnelSvg;

@@ -78,6 +78,24 @@ std::vector<TopClasses> topClasses(const QualitySummary& summary, const std::vec
     return topsOf(ranked, ranks);
 }
 
+FirstRanks firstRanks(std::vector<RankedPose> poses) {
+    std::sort(poses.begin(), poses.end(), rankedBefore);
+    std::vector<CapriClass> ranked;
+    ranked.reserve(poses.size());
+    for (const RankedPose& pose : poses) ranked.push_back(pose.capri);
+    return firstRanksOf(ranked);
+}
+
+FirstRanks firstRanksOf(const std::vector<CapriClass>& ranked) {
+    FirstRanks first;
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        for (std::size_t c = 0; c < first.size(); ++c) {
+            if (!first[c] && static_cast<std::size_t>(ranked[i]) > c) first[c] = static_cast<std::int64_t>(i) + 1;
+        }
+    }
+    return first;
+}
+
 std::vector<TopClasses> topCentreClasses(const std::vector<CapriClass>& centres) {
     return topsOf(centres, std::vector<std::int32_t>(clusterSummaryRanks.begin(), clusterSummaryRanks.end()));
 }

@@ -11,10 +11,8 @@
 
 namespace ostrel {
 
-// The ranks the summary reports: the top 1, 10 and 100.
-inline constexpr std::array<std::int32_t, 3> summaryRanks = {1, 10, 100};
-// With a clustering the top 5 too, to be read beside the best clusters.
-inline constexpr std::array<std::int32_t, 4> clusteredSummaryRanks = {1, 5, 10, 100};
+// The ranks the summary reports, with a clustering or without.
+inline constexpr std::array<std::int32_t, 4> summaryRanks = {1, 5, 10, 100};
 // The best clusters whose centres the summary reports.
 inline constexpr std::array<std::int32_t, 3> clusterSummaryRanks = {1, 5, 10};
 
@@ -48,6 +46,11 @@ private:
 std::vector<TopClasses> topClasses(const QualitySummary& summary);
 // The same at the ranks given (none above the largest summary rank).
 std::vector<TopClasses> topClasses(const QualitySummary& summary, const std::vector<std::int32_t>& ranks);
+// The first ranks of each class among poses in any order: ranked by rankedBefore.
+FirstRanks firstRanks(std::vector<RankedPose> poses);
+// The same of classes listed best-ranked first.
+FirstRanks firstRanksOf(const std::vector<CapriClass>& ranked);
+
 // Classes among the best clusters' centres, at clusterSummaryRanks: centres
 // holds each cluster's centre class, best cluster first.
 std::vector<TopClasses> topCentreClasses(const std::vector<CapriClass>& centres);

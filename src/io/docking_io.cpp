@@ -306,6 +306,7 @@ docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit, std::
     // read, then stored at their numbers once the slot count is known.
     try {
         const Scanned scanned = scanLines(lines, energyColumn, warnings, threads);
+        if (warnings != nullptr) *warnings += cutLineWarning(lines);
         checkMemory(scanned, memoryLimit, lines);
         return storeBySlot(scanned);
     } catch (const std::bad_alloc&) {

@@ -72,7 +72,8 @@ LineReader::LineReader(LineReader&& other) noexcept
       end_(other.end_),
       eof_(other.eof_),
       lineNumber_(other.lineNumber_),
-      sizeHint_(other.sizeHint_) {
+      sizeHint_(other.sizeHint_),
+      unended_(other.unended_) {
     other.fd_ = -1;
 }
 
@@ -177,6 +178,7 @@ bool LineReader::readLine(std::string_view& line) {
     line = std::string_view(data() + begin_, stop - begin_);
     begin_ = end_;
     ++lineNumber_;
+    unended_ = true;
     return true;
 }
 
@@ -219,9 +221,15 @@ bool LineReader::nextBlock(std::string_view& block, std::size_t atLeast) {
          ++p) {
         ++lineNumber_;
     }
-    if (block.back() != '\n') ++lineNumber_;  // the last line, without its end
+    if (block.back() != '\n') ++lineNumber_, unended_ = true;  // the last line, without its end
     begin_ = stop;
     return true;
+}
+
+std::string cutLineWarning(const LineReader& lines) {
+    if (!lines.lastLineUnended()) return {};
+    return lines.name() + ":" + std::to_string(lines.lineNumber()) +
+           ": the last line has no line end; the file may be cut\n";
 }
 
 OutputFile::OutputFile(const std::string& path, WriteCall writeCall, OpenReport report)

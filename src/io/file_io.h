@@ -38,6 +38,8 @@ public:
     // call, and lineNumber() counts its lines.
     bool nextBlock(std::string_view& block, std::size_t atLeast);
     long lineNumber() const { return lineNumber_; }
+    // The last line read had no line end: at the end of the input, a sign that the file may be cut.
+    bool lastLineUnended() const { return unended_; }
     // The size of the file in bytes when it is a plain file (as stored, when
     // it is gzip), or of the text (0 for a pipe): what a reader may reserve room by.
     std::size_t sizeHint() const { return sizeHint_; }
@@ -72,7 +74,12 @@ private:
     bool eof_ = false;
     long lineNumber_ = 0;
     std::size_t sizeHint_ = 0;
+    bool unended_ = false;
 };
+
+// "NAME:LINE: the last line has no line end; the file may be cut" when the
+// input read to its end stopped inside a line (a copy cut short), else empty.
+std::string cutLineWarning(const LineReader& lines);
 
 // The system call that writes: ::write, or a stand-in that tests use to make
 // a write fail part-way.

@@ -44,10 +44,10 @@ struct AtomSiteReader {
     std::size_t rows = 0;  // rows handed over
     std::optional<AtomSiteMapper> mapper;
 
-    template <typename Input>
-    void claimBlock(const Input& in) {
+    // Whether _atom_site met here is read: only that of the first data block that has one.
+    bool claimBlock() {
         if (block == 0) block = blocks;
-        if (block != blocks) throw pegtl::parse_error("_atom_site in a second data block", in);
+        return block == blocks;
     }
     // The loop ends inside a row: named at its last value.
     [[noreturn]] void failShortRow() const {
@@ -93,7 +93,7 @@ struct Collect<rules::loop_tag> {
     static void apply(const Input& in, AtomSiteReader& r) {
         const std::string_view tag = viewOf(in);
         if (!r.inAtomSiteLoop && isAtomSiteTag(tag)) {
-            r.claimBlock(in);
+            if (!r.claimBlock()) return;
             if (!r.tags.empty()) throw pegtl::parse_error("_atom_site given twice", in);
             r.inAtomSiteLoop = true;
         }
@@ -121,7 +121,10 @@ struct Collect<rules::item_tag> {
     static void apply(const Input& in, AtomSiteReader& r) {
         r.pairTag = viewOf(in);
         if (!isAtomSiteTag(r.pairTag)) return;
-        r.claimBlock(in);
+        if (!r.claimBlock()) {
+            r.pairTag = {};
+            return;
+        }
         if (!r.tags.empty() && !r.pairs) throw pegtl::parse_error("_atom_site given twice", in);
         r.pairs = true;
     }

@@ -183,6 +183,7 @@ zdock_results parseZdock(LineReader& lines, const std::string& receptor, const s
         checkName(lines, at.receptor, "receptor", z.receptorFile, receptor, "-rec", warnings);
         checkName(lines, at.ligand, "ligand", z.ligandFile, ligand, "-lig", warnings);
         readPoses(in, z);
+        if (warnings != nullptr) *warnings += cutLineWarning(lines);
         return z;
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);

@@ -82,9 +82,20 @@ std::string classesOf(const TopClasses& top, const char* what) {
            classes + "), best " + (top.best ? capriName(*top.best) : "none");
 }
 
+
 }  // namespace
 
-std::string formatQualitySummary(const ClassCounts& counts, const std::vector<TopClasses>& tops, bool byEnergy,
+std::string firstRanksText(const FirstRanks& first) {
+    static constexpr const char* names[] = {"acceptable or better", "medium or better", "high"};
+    std::string out;
+    for (std::size_t c = 0; c < first.size(); ++c) {
+        out += (out.empty() ? "" : ", ") + std::string(names[c]) + " " +
+               (first[c] ? std::to_string(*first[c]) : std::string("none"));
+    }
+    return out;
+}
+
+std::string formatQualitySummary(const ClassCounts& counts, const std::vector<PoseRanking>& rankings,
                                  std::optional<ProteinAucs> aucs, const CentreClasses* centres) {
     std::int64_t total = 0;
     for (const std::int64_t n : counts) total += n;
@@ -92,12 +103,14 @@ std::string formatQualitySummary(const ClassCounts& counts, const std::vector<To
     for (const CapriClass c : bestFirst) {
         out += std::string("# ") + capriName(c) + ": " + std::to_string(counts[static_cast<std::size_t>(c)]) + "\n";
     }
-    for (const TopClasses& top : tops) {
-        // Fewer poses counted than the rank names: say so, not "of 50" under "top 100".
-        const std::string counted =
-            top.considered < top.rank ? " (" + std::to_string(top.considered) + " counted)" : "";
-        out += "# top " + std::to_string(top.rank) + (byEnergy ? " by energy" : " in slot order") + counted + ": " +
-               classesOf(top, "") + "\n";
+    for (const PoseRanking& ranking : rankings) {
+        for (const TopClasses& top : ranking.tops) {
+            // Fewer poses counted than the rank names: say so, not "of 50" under "top 100".
+            const std::string counted =
+                top.considered < top.rank ? " (" + std::to_string(top.considered) + " counted)" : "";
+            out += "# top " + std::to_string(top.rank) + " " + ranking.by + counted + ": " + classesOf(top, "") + "\n";
+        }
+        out += "# first rank " + ranking.by + ": " + firstRanksText(ranking.first) + "\n";
     }
     for (std::size_t i = 0; centres != nullptr && i < centres->tops.size(); ++i) {
         const TopClasses& top = centres->tops[i];
@@ -108,6 +121,9 @@ std::string formatQualitySummary(const ClassCounts& counts, const std::vector<To
         out += "# top " + std::to_string(top.rank) + (top.rank == 1 ? " cluster (" : " clusters (") +
                centres->clustering + clusters + "): " + classesOf(top, top.considered == 1 ? " centre" : " centres") +
                "\n";
+    }
+    if (centres != nullptr) {
+        out += "# first rank by cluster (" + centres->clustering + "): " + firstRanksText(centres->first) + "\n";
     }
     if (aucs) {
         out += "# ROC AUC of the propensity fraction against the native interface (residues with an atom closer "

@@ -40,9 +40,12 @@ void formatQualityRow(std::int32_t conf, std::optional<float> energy, const Pose
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,
                       std::optional<std::int32_t> clusterRank, std::string& out);
 
-// byEnergy: the ranks are by energy (with -energy), else in slot order.
-// centres, with -cluster: the best clusters' centres, after the ranks.
-std::string formatQualitySummary(const ClassCounts& counts, const std::vector<TopClasses>& tops, bool byEnergy,
+// rankings: each ranking's top lines, then its first ranks. centres, with
+// -cluster: the best clusters' centres, after the rankings.
+std::string formatQualitySummary(const ClassCounts& counts, const std::vector<PoseRanking>& rankings,
                                  std::optional<ProteinAucs> aucs, const CentreClasses* centres = nullptr);
+
+// "acceptable or better 19, medium or better 95, high none"
+std::string firstRanksText(const FirstRanks& first);
 
 }  // namespace ostrel

@@ -33,6 +33,9 @@ struct ConformationRange {
 // slots are the poses, 1 and up: a "-range" from 0 is refused too.
 ConformationRange selectConformations(const RunSettings& settings, const docking_results& dock_res);
 
+// The selected slots the docking file lists: the conformations every analysis counts.
+std::int64_t countedConformations(const ConformationRange& range, const docking_results& dock_res);
+
 // Refuses (status 1), before anything is written, an output directory (-o, and
 // -outputPDB when given) that is not an existing, writable directory.
 void checkOutputPlaces(const RunSettings& settings);

@@ -43,9 +43,9 @@ void writeRunReport(const RunSettings& settings, const std::vector<std::string>&
     ReportValues report;
     report.title = "Ostrel: " + settings.receptor + " (receptor) and " + settings.ligand + " (ligand)";
     report.commandLine = commandLineText(args);
-    std::int64_t listed = 0, counted = 0;
+    std::int64_t listed = 0;
     for (const std::uint8_t l : dock_res.listed) listed += l;
-    for (std::int64_t i = 0; i < range.size(); ++i) counted += dock_res.listed[static_cast<std::size_t>(range.slot(i))];
+    const std::int64_t counted = countedConformations(range, dock_res);
     if (settings.zdock) {  // poses 1 to N, no slot 0
         report.counts = {{"poses in ZDOCK's output", std::to_string(listed)},
                          {"poses processed and counted", std::to_string(counted)}};

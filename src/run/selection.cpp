@@ -82,6 +82,12 @@ ConformationRange selectConformations(const RunSettings& settings, const docking
     return range;
 }
 
+std::int64_t countedConformations(const ConformationRange& range, const docking_results& dock_res) {
+    std::int64_t counted = 0;
+    for (std::int64_t i = 0; i < range.size(); ++i) counted += dock_res.listed[static_cast<std::size_t>(range.slot(i))];
+    return counted;
+}
+
 void checkOutputPlaces(const RunSettings& settings) {
     checkWritableDirectory(settings.outputDir);
     if (settings.constructPDB != 0) checkWritableDirectory(settings.outputPDB);

@@ -73,10 +73,22 @@ struct TopClasses {
     std::optional<CapriClass> best;
 };
 
+// The first rank holding a pose (or a cluster's centre) of a class or better,
+// indexed by CapriClass minus one (acceptable, medium, high); none when no such rank.
+using FirstRanks = std::array<std::optional<std::int64_t>, 3>;
+
+// The classes of one ranking of the poses.
+struct PoseRanking {
+    std::string by;                // "by energy", "in slot order"
+    std::vector<TopClasses> tops;  // at summaryRanks
+    FirstRanks first;
+};
+
 // Classes among the centres of a clustering's best clusters.
 struct CentreClasses {
     std::string clustering;        // the method and its ranking: "fcc, ranked by energy"
     std::vector<TopClasses> tops;  // considered: the clusters there are, up to the rank
+    FirstRanks first;              // over every cluster
 };
 
 // Conformations per class, indexed by CapriClass.

@@ -45,13 +45,15 @@ TEST(QualitySummary, TopClassesCountTheBestRanks) {
     summary.add({0, 1, CapriClass::high});
     summary.add({0, 3, CapriClass::medium});
     const std::vector<TopClasses> tops = topClasses(summary);
-    ASSERT_EQ(tops.size(), 3u);
+    ASSERT_EQ(tops.size(), 4u);
     EXPECT_EQ(tops[0].rank, 1);
     EXPECT_EQ(tops[0].considered, 1);
     EXPECT_EQ(tops[0].best, CapriClass::high);
+    EXPECT_EQ(tops[1].rank, 5);
     EXPECT_EQ(tops[1].considered, 4);
-    EXPECT_EQ(tops[1].counts, (std::array<std::int32_t, 4>{1, 1, 1, 1}));
-    EXPECT_EQ(tops[2].rank, 100);
+    EXPECT_EQ(tops[2].considered, 4);
+    EXPECT_EQ(tops[2].counts, (std::array<std::int32_t, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(tops[3].rank, 100);
 
     QualitySummary worse;
     worse.add({-5, 9, CapriClass::incorrect});
@@ -88,6 +90,32 @@ TEST(QualitySummary, TopClassesAtOtherRanksAndOfCentres) {
     EXPECT_EQ(centres[1].best, CapriClass::acceptable);  // the medium centre is 6th
     EXPECT_EQ(centres[2].considered, 6);
     EXPECT_EQ(centres[2].best, CapriClass::medium);
+}
+
+// The first rank of each class or better, over every pose whatever its rank:
+// a high pose is also the first medium one; a class never met has none.
+TEST(QualitySummary, FirstRanksOfEachClassOrBetter) {
+    struct Case {
+        std::vector<CapriClass> ranked;
+        FirstRanks first;
+    } cases[] = {
+        {{}, {}},
+        {{CapriClass::incorrect, CapriClass::acceptable, CapriClass::incorrect, CapriClass::high},
+         {2, 4, 4}},
+        {{CapriClass::medium, CapriClass::high, CapriClass::acceptable}, {1, 1, 2}},
+        {{CapriClass::incorrect, CapriClass::incorrect}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(firstRanksOf(c.ranked), c.first);
+
+    // Poses in any order are ranked first: lower energy, then the lower slot,
+    // far past the 100 the summary keeps.
+    std::vector<RankedPose> poses;
+    for (std::int32_t conf = 1; conf <= 300; ++conf) {
+        const CapriClass c = conf == 7 ? CapriClass::medium : conf == 8 ? CapriClass::acceptable : CapriClass::incorrect;
+        poses.push_back({static_cast<float>(conf % 2 == 0 ? conf : 1000 + conf), conf, c});
+    }
+    // Even slots first (150 of them, 8 the 4th); 7 is the 154th.
+    EXPECT_EQ(firstRanks(poses), (FirstRanks{4, 154, std::nullopt}));
 }
 
 }  // namespace

@@ -362,6 +362,20 @@ TEST(BadInput, Table) {
          "Unknown option -cutof (did you mean -cutoff?)\n", {}},
         {"a misspelt flag, after the run's options", [](Inputs&, auto& a) { a.push_back("-propensty"); }, 2, "",
          "Unknown option -propensty (did you mean -propensity?)\n", {}},
+        {"a docking file whose last line has no line end: named, the run goes on",
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 35.329764 1.628332 0.612690 12.519467 9.304078 -26"); }, 0,
+         banner + ok, "{in}/dock.txt:2: the last line has no line end; the file may be cut\n", slots01},
+        {"fcc clustering of fewer poses than the smallest cluster: named",
+         [](Inputs&, auto& a) { a.insert(a.end(), {"-pose", "1", "-cluster", "fcc"}); }, 0, banner + ok,
+         "Clustering 1 conformation, fewer than the smallest cluster (-minSize 4): no cluster can form\n",
+         {"rec-lig_clusters.tsv", "rec-lig_lig_1_dockinter.txt", "rec-lig_rec_1_dockinter.txt", "rec-lig_report.html"}},
+        {"an mmCIF receptor with a second data block: the first block's atoms",
+         [](Inputs& s, auto&) {
+             test::fs::remove(s.in + "/rec.pdb");
+             writeFile(s.in + "/rec.cif", readFile(OSTREL_FIXTURES "/mmcif/3hsy_A.cif") +
+                                              readFile(OSTREL_FIXTURES "/mmcif/3hsy_B.cif"));
+         },
+         0, banner + ok, "", slots01},
         {"a word is passed over, named", [](Inputs&, auto& a) { a.push_back("extra"); }, 0, banner + ok,
          "Ignoring unknown argument extra\n", slots01},
     };

@@ -136,17 +136,13 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
         }
         EXPECT_EQ(unclustered > 0, std::string(m.name) == "fcc");  // rmsd leaves no pose out
 
-        // The summary: the top 5 by energy joins the ranks, then the best clusters' centres.
-        std::vector<std::vector<std::string>> byEnergy = plain.rows;
-        std::stable_sort(byEnergy.begin(), byEnergy.end(),
-                         [](const auto& a, const auto& b) { return std::stod(a[1]) < std::stod(b[1]); });
-        std::vector<std::string> energyClasses;
-        for (const auto& row : byEnergy) energyClasses.push_back(row[8]);
+        // The summary: the run's without clusters, the best clusters' centres
+        // after the ranks by energy, then the first rank of each class by cluster.
         std::vector<std::string> summary = plain.summary;
-        const auto top10 = std::find_if(summary.begin(), summary.end(),
-                                        [](const std::string& l) { return l.rfind("# top 10 by energy: ", 0) == 0; });
-        ASSERT_NE(top10, summary.end());
-        const auto after = summary.insert(top10, "# top 5 by energy: " + figures(energyClasses, 5, "")) + 3;
+        const auto firstByEnergy = std::find_if(
+            summary.begin(), summary.end(), [](const std::string& l) { return l.rfind("# first rank by energy: ", 0) == 0; });
+        ASSERT_NE(firstByEnergy, summary.end());
+        const auto after = firstByEnergy + 1;
         std::vector<std::string> centres;
         for (const std::size_t rank : {1u, 5u, 10u}) {
             const std::string fewer =
@@ -155,6 +151,20 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
             centres.push_back("# top " + std::to_string(rank) + (rank == 1 ? " cluster (" : " clusters (") +
                               m.ranking + fewer + "): " + figures(centreClasses, rank, what));
         }
+        std::string first;
+        for (const auto& [name, classes] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+                 {"acceptable or better", {"acceptable", "medium", "high"}},
+                 {"medium or better", {"medium", "high"}},
+                 {"high", {"high"}}}) {
+            std::string rank = "none";
+            for (std::size_t i = 0; i < centreClasses.size() && rank == "none"; ++i) {
+                if (std::find(classes.begin(), classes.end(), centreClasses[i]) != classes.end()) {
+                    rank = std::to_string(i + 1);
+                }
+            }
+            first += (first.empty() ? "" : ", ") + name + " " + rank;
+        }
+        centres.push_back("# first rank by cluster (" + std::string(m.ranking) + "): " + first);
         summary.insert(after, centres.begin(), centres.end());
         EXPECT_EQ(clustered.summary, summary);
     }
@@ -271,7 +281,8 @@ TEST(ClusterOutputsRun, ReadmeSummaryIsWhatTheRunWrites) {
     const std::string readme = readFile(top + "/README.md");
     for (const char* method : {"fcc", "rmsd"}) {
         SCOPED_TRACE(method);
-        const std::string grep = std::string(method) == "fcc" ? "'^# top (1|5|10) '" : "'^# top (1|5|10) cluster'";
+        const std::string grep = std::string(method) == "fcc" ? "'^# (top (1|5|10)|first rank) '"
+                                                              : "'^# (top (1|5|10) cluster|first rank by cluster)'";
         const std::string marker =
             "$ grep -E " + grep + " out/" + method + "/3hsy_A-3hsy_B_quality.tsv\n";
         const std::size_t from = readme.find(marker);
@@ -290,9 +301,10 @@ TEST(ClusterOutputsRun, ReadmeSummaryIsWhatTheRunWrites) {
         for (const std::string& line : linesOf(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")))) {
             const bool wanted = std::string(method) == "fcc"
                                     ? line.rfind("# top 1 ", 0) == 0 || line.rfind("# top 5 ", 0) == 0 ||
-                                          line.rfind("# top 10 ", 0) == 0
+                                          line.rfind("# top 10 ", 0) == 0 || line.rfind("# first rank ", 0) == 0
                                     : line.rfind("# top 1 cluster", 0) == 0 || line.rfind("# top 5 cluster", 0) == 0 ||
-                                          line.rfind("# top 10 cluster", 0) == 0;
+                                          line.rfind("# top 10 cluster", 0) == 0 ||
+                                          line.rfind("# first rank by cluster", 0) == 0;
             if (wanted) got += line + "\n";
         }
         EXPECT_EQ(got, shown);

@@ -88,7 +88,7 @@ TEST(QualityRun, ScoredExampleClassesAndNativePose) {
     EXPECT_EQ(t.summary.at(0), "# conformations: 500");
     EXPECT_EQ(t.summary.at(1), "# high: 9");
     EXPECT_EQ(t.summary.at(4), "# incorrect: 418");
-    EXPECT_EQ(t.summary.at(6),
+    EXPECT_EQ(t.summary.at(7),
               "# top 10 by energy: 10 of 10 acceptable or better (6 high, 2 medium, 2 acceptable, 0 incorrect), "
               "best high");
 }
@@ -188,7 +188,7 @@ TEST(QualityRun, SelectionsChooseTheRows) {
             EXPECT_EQ(t.summary.at(5), c.top1);
         }
         if (!c.top100.empty()) {
-            EXPECT_EQ(t.summary.at(7), c.top100);
+            EXPECT_EQ(t.summary.at(8), c.top100);
         }
         if (c.rows == 10) {
             EXPECT_EQ(classCounts(t), (std::map<std::string, int>{{"high", 6}, {"medium", 2}, {"acceptable", 2}}));

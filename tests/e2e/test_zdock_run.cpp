@@ -329,13 +329,15 @@ TEST(ZdockRun, ReadmeClusterFigureIsWhatTheRunWrites) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         const bool fcc = std::string(m) == "fcc";
-        got += fcc ? "$ grep -E '^# top (1|5|10) ' out/zdock-fcc/1CGI_r_u-1CGI_l_u_quality.tsv\n"
-                   : "$ grep -E '^# top (1|5|10) cluster' out/zdock-rmsd/1CGI_r_u-1CGI_l_u_quality.tsv\n";
+        got += fcc ? "$ grep -E '^# (top (1|5|10)|first rank) ' out/zdock-fcc/1CGI_r_u-1CGI_l_u_quality.tsv\n"
+                   : "$ grep -E '^# (top (1|5|10) cluster|first rank by cluster)' "
+                     "out/zdock-rmsd/1CGI_r_u-1CGI_l_u_quality.tsv\n";
         for (const std::string& line : linesOf(readFile(out.file("1CGI_r_u-1CGI_l_u_quality.tsv")))) {
+            bool wanted = line.rfind(fcc ? "# first rank " : "# first rank by cluster", 0) == 0;
             for (const char* rank : {"1", "5", "10"}) {
-                const std::string head = std::string("# top ") + rank + (fcc ? " " : " cluster");
-                if (line.rfind(head, 0) == 0) got += line + "\n";
+                wanted = wanted || line.rfind(std::string("# top ") + rank + (fcc ? " " : " cluster"), 0) == 0;
             }
+            if (wanted) got += line + "\n";
         }
         const std::vector<std::string> clusters = linesOf(readFile(out.file("1CGI_r_u-1CGI_l_u_clusters.tsv")));
         EXPECT_NE(std::find(clusters.begin(), clusters.end(),

@@ -231,14 +231,41 @@ TEST(MmcifReader, BadFilesAreErrorsNamingFileAndLine) {
         {"an unterminated quote", head + tags + "ATOM 1 C 'CA . ALA A 1 1 ? 1 2 3 1 0 1 ALA A CA 1\n",
          "t.cif:23: mmCIF syntax: unterminated 'string'\n"},
         {"a tag without a value", "data_T\n_cell.length_a\n_cell.length_b 2\n", "t.cif:3: mmCIF syntax: tag without value\n"},
-        {"atoms in two data blocks", head + tags + good + head + tags + good,
-         "t.cif:26: mmCIF syntax: _atom_site in a second data block\n"},
+        // A later block is parsed too: its syntax is checked, its atoms are not read.
+        {"a syntax error in a second data block", head + tags + good + "data_U\n_cell.length_a\n",
+         "t.cif:26: mmCIF syntax: tag without value\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Error e = errorOf([&] { parseMmcif(c.text, "t.cif"); });
         EXPECT_EQ(e.message, c.error);
         EXPECT_EQ(e.status, exitFailure);
+    }
+}
+
+TEST(MmcifReader, TheFirstDataBlockWithAtomSiteIsRead) {
+    const std::vector<std::string> tags = {"group_PDB", "id", "Cartn_x", "Cartn_y", "Cartn_z", "auth_asym_id",
+                                           "auth_seq_id", "auth_comp_id", "auth_atom_id"};
+    const std::string first = cif(tags, {"ATOM 1 1 2 3 A 1 ALA CA", "ATOM 2 1 2 4 A 1 ALA CB"});
+    const std::string second = cif(tags, {"ATOM 1 7 8 9 B 5 GLY CA"});
+    const std::string pairs = "data_P\n_atom_site.group_PDB ATOM\n_atom_site.Cartn_x 7\n_atom_site.Cartn_y 8\n"
+                              "_atom_site.Cartn_z 9\n_atom_site.auth_asym_id B\n_atom_site.auth_seq_id 5\n"
+                              "_atom_site.auth_comp_id GLY\n_atom_site.auth_atom_id CA\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<ResidueSeen> residues;
+    };
+    const Case cases[] = {
+        {"two blocks with atoms: the first", first + second, {{"A", "   1 ", "ALA", 2}}},
+        {"the later one as tag-value pairs", first + pairs, {{"A", "   1 ", "ALA", 2}}},
+        {"a first block without atoms: the second", "data_X\n_cell.length_a 1\n" + second, {{"B", "   5 ", "GLY", 1}}},
+        {"a later block of another shape, a row cut short", first + "data_U\nloop_\n_atom_site.id\n_atom_site.Cartn_x\n1\n",
+         {{"A", "   1 ", "ALA", 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(residuesOf(parseMmcif(c.text, "t.cif")), c.residues);
     }
 }
 

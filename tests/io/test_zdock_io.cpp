@@ -139,5 +139,19 @@ TEST(ZdockReader, HeaderNamesThatDifferAreSaidOnce) {
     EXPECT_EQ(warnings, "");
 }
 
+// A copy cut inside the score still reads as a pose ("1285.883" as "12"): said, not refused.
+TEST(ZdockReader, ALastLineWithoutItsEndIsSaid) {
+    const std::string head = "8 1\n0 0 0\nA 0 0 0\nB 0 0 0\n1 1 1 1 1 1 1285.883\n";
+    std::string warnings;
+    EXPECT_EQ(parseText(head + "2 2 2 2 2 2 12", &warnings, "A", "B").score.back(), 12.0f);
+    EXPECT_EQ(warnings, "z.out:6: the last line has no line end; the file may be cut\n");
+    warnings.clear();
+    parseText(head + "2 2 2 2 2 2 12\r", &warnings, "A", "B");
+    EXPECT_EQ(warnings, "z.out:6: the last line has no line end; the file may be cut\n");
+    warnings.clear();
+    parseText(head + "2 2 2 2 2 2 12\r\n", &warnings, "A", "B");
+    EXPECT_EQ(warnings, "");
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -68,24 +68,34 @@ TEST(QualityTable, HeadAndSummary) {
     QualitySummary summary;
     summary.add({-3, 2, CapriClass::high});
     summary.add({-1, 1, CapriClass::incorrect});
-    const std::string withAucs = formatQualitySummary(summary.counts(), topClasses(summary), true, ProteinAucs{0.8125, 0.5});
+    const auto byEnergy = [](const QualitySummary& s, FirstRanks first) {
+        return std::vector<PoseRanking>{{"by energy", topClasses(s), first}};
+    };
+    const std::string withAucs =
+        formatQualitySummary(summary.counts(), byEnergy(summary, {1, 1, 1}), ProteinAucs{0.8125, 0.5});
     EXPECT_EQ(withAucs,
               "# conformations: 2\n# high: 1\n# medium: 0\n# acceptable: 0\n# incorrect: 1\n"
               "# top 1 by energy: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, 0 incorrect), best high\n"
+              "# top 5 by energy (2 counted): 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, "
+              "1 incorrect), best high\n"
               "# top 10 by energy (2 counted): 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, "
               "1 incorrect), best high\n"
               "# top 100 by energy (2 counted): 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, "
               "1 incorrect), best high\n"
+              "# first rank by energy: acceptable or better 1, medium or better 1, high 1\n"
               "# ROC AUC of the propensity fraction against the native interface (residues with an atom closer than "
               "5 \u00c5 to the partner): receptor 0.8125, ligand 0.5000\n");
-    const std::string bySlot = formatQualitySummary(QualitySummary{}.counts(), topClasses(QualitySummary{}), false, std::nullopt);
+    const std::string bySlot = formatQualitySummary(
+        QualitySummary{}.counts(), {{"in slot order", topClasses(QualitySummary{}), {}}}, std::nullopt);
     EXPECT_NE(bySlot.find("# top 1 in slot order (0 counted): 0 of 0 acceptable or better (0 high, 0 medium, "
                           "0 acceptable, 0 incorrect), best none\n"),
+              std::string::npos);
+    EXPECT_NE(bySlot.find("# first rank in slot order: acceptable or better none, medium or better none, high none\n"),
               std::string::npos);
     EXPECT_EQ(bySlot.find("AUC"), std::string::npos);
     // Nothing counted (or a native interface without negatives): no AUC, said as the propensity table says it.
     const double none = std::numeric_limits<double>::quiet_NaN();
-    const std::string noAuc = formatQualitySummary(summary.counts(), topClasses(summary), true, ProteinAucs{none, 0.25});
+    const std::string noAuc = formatQualitySummary(summary.counts(), byEnergy(summary, {}), ProteinAucs{none, 0.25});
     EXPECT_NE(noAuc.find("to the partner): receptor none, ligand 0.2500\n"),
               std::string::npos);
 }
@@ -109,26 +119,31 @@ TEST(QualityTable, ClusterColumnAndCentreLines) {
     QualitySummary summary;
     summary.add({-3, 2, CapriClass::high});
     CentreClasses centres{"fcc, ranked by energy",
-                          topCentreClasses({CapriClass::incorrect, CapriClass::acceptable, CapriClass::incorrect})};
-    const std::string out =
-        formatQualitySummary(summary.counts(), topClasses(summary, {1, 5}), true, std::nullopt, &centres);
+                          topCentreClasses({CapriClass::incorrect, CapriClass::acceptable, CapriClass::incorrect}),
+                          {2, std::nullopt, std::nullopt}};
+    const std::vector<PoseRanking> twoRanks{{"by energy", topClasses(summary, {1, 5}), {1, 1, 1}}};
+    const std::vector<PoseRanking> ranking{{"by energy", topClasses(summary), {1, 1, 1}}};
+    const std::string out = formatQualitySummary(summary.counts(), twoRanks, std::nullopt, &centres);
     EXPECT_EQ(out.substr(out.find("# top 1 by")),
               "# top 1 by energy: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, 0 incorrect), best high\n"
               "# top 5 by energy (1 counted): 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, "
               "0 incorrect), best high\n"
+              "# first rank by energy: acceptable or better 1, medium or better 1, high 1\n"
               "# top 1 cluster (fcc, ranked by energy): 0 of 1 centre acceptable or better (0 high, 0 medium, "
               "0 acceptable, 1 incorrect), best incorrect\n"
               "# top 5 clusters (fcc, ranked by energy; 3 clusters): 1 of 3 centres acceptable or better (0 high, "
               "0 medium, 1 acceptable, 2 incorrect), best acceptable\n"
               "# top 10 clusters (fcc, ranked by energy; 3 clusters): 1 of 3 centres acceptable or better (0 high, "
-              "0 medium, 1 acceptable, 2 incorrect), best acceptable\n");
+              "0 medium, 1 acceptable, 2 incorrect), best acceptable\n"
+              "# first rank by cluster (fcc, ranked by energy): acceptable or better 2, medium or better none, "
+              "high none\n");
     // One cluster, or none at all.
     centres.tops = topCentreClasses({CapriClass::medium});
-    EXPECT_NE(formatQualitySummary(summary.counts(), topClasses(summary), true, std::nullopt, &centres)
+    EXPECT_NE(formatQualitySummary(summary.counts(), ranking, std::nullopt, &centres)
                   .find("# top 5 clusters (fcc, ranked by energy; 1 cluster): 1 of 1 centre acceptable or better"),
               std::string::npos);
     centres.tops = topCentreClasses({});
-    EXPECT_NE(formatQualitySummary(summary.counts(), topClasses(summary), true, std::nullopt, &centres)
+    EXPECT_NE(formatQualitySummary(summary.counts(), ranking, std::nullopt, &centres)
                   .find("# top 1 cluster (fcc, ranked by energy; 0 clusters): 0 of 0 centres acceptable or better "
                         "(0 high, 0 medium, 0 acceptable, 0 incorrect), best none\n"),
               std::string::npos);
