@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/analyses.h"
-#include "analysis/pose_contacts.h"
+#include "contacts/pose_contacts.h"
 #include "bench_util.h"
 #include "cluster/fcc.h"
 #include "cluster/greedy.h"
@@ -29,11 +29,11 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 struct ClusterData {
-    docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt", 11);
-    pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
-    pdb_values lig = readPDB(OSTREL_BENCH_DATA, "3o21_D");
+    DockingResults dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt", 11);
+    Structure rec = readStructure(OSTREL_BENCH_DATA, "3o21_ABC");
+    Structure lig = readStructure(OSTREL_BENCH_DATA, "3o21_D");
     float ra = 0, rb = 0, rg = 0;
-    ClusterData() { getAnglesFromCA1andCA5_quill(lig, ra, rb, rg); }
+    ClusterData() { referenceAngles(lig, ra, rb, rg); }
 };
 
 const ClusterData& clusterData() {
@@ -77,23 +77,23 @@ void BM_FccStages(benchmark::State& state) {
     const ClusterData& d = clusterData();
     const std::int32_t n = static_cast<std::int32_t>(state.range(0));
     const PoseContactsReference ref = makePoseContactsReference(d.rec, d.lig);
-    pdb_values placed = allocate_placedCopy(d.lig);
+    Structure placed = allocate_placedCopy(d.lig);
     PoseContactsWork work;
     std::vector<ResiduePair> pairs;
     double place = 0, contacts = 0, neighbours = 0, greedy = 0;
     std::size_t entries = 0, setBytes = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        for (std::int32_t c = 1; c <= n; ++c) rotate_quill(d.lig, d.rec, poseOf(d.dock, c, d.ra, d.rb, d.rg), placed);
+        for (std::int32_t c = 1; c <= n; ++c) placeLigand(d.lig, d.rec, poseOf(d.dock, c, d.ra, d.rb, d.rg), placed);
         place += secondsSince(start);
         ContactSets sets;
         std::vector<ClusteredPose> poses;
         start = Clock::now();
         for (std::int32_t c = 1; c <= n; ++c) {
-            rotate_quill(d.lig, d.rec, poseOf(d.dock, c, d.ra, d.rb, d.rg), placed);
+            placeLigand(d.lig, d.rec, poseOf(d.dock, c, d.ra, d.rb, d.rg), placed);
             poseContacts(ref, placed, work, pairs);
             sets.add(pairs);
-            poses.push_back({c, d.dock.listEner[static_cast<std::size_t>(c)]});
+            poses.push_back({c, d.dock.energy[static_cast<std::size_t>(c)]});
         }
         contacts += secondsSince(start);
         start = Clock::now();
@@ -133,7 +133,7 @@ void BM_RmsdStages(benchmark::State& state) {
         auto start = Clock::now();
         for (std::int32_t c = 1; c <= n; ++c) {
             motions.push_back(poseMotion(d.lig, d.rec, poseOf(d.dock, c, d.ra, d.rb, d.rg)));
-            poses.push_back({c, d.dock.listEner[static_cast<std::size_t>(c)]});
+            poses.push_back({c, d.dock.energy[static_cast<std::size_t>(c)]});
         }
         motion += secondsSince(start);
         start = Clock::now();

@@ -9,7 +9,7 @@
 
 #include "bench_util.h"
 #include "analysis/analyses.h"
-#include "analysis/pose_contacts.h"
+#include "contacts/pose_contacts.h"
 #include "core/allocate.h"
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
@@ -24,9 +24,9 @@ namespace {
 using namespace ostrel;
 
 struct BenchPair {
-    docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
-    pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
-    pdb_values lig = readPDB(OSTREL_BENCH_DATA, "3o21_D");
+    DockingResults dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
+    Structure rec = readStructure(OSTREL_BENCH_DATA, "3o21_ABC");
+    Structure lig = readStructure(OSTREL_BENCH_DATA, "3o21_D");
 };
 
 const BenchPair& pair() {
@@ -97,18 +97,18 @@ void BM_PoseContacts(benchmark::State& state) {
     const InterfaceIndex index = makeInterfaceIndex(p.rec, p.lig, cutoff);
     InterfaceWork work = makeInterfaceWork(p.rec);
     float ra = 0, rb = 0, rg = 0;
-    getAnglesFromCA1andCA5_quill(p.lig, ra, rb, rg);
+    referenceAngles(p.lig, ra, rb, rg);
     const std::int64_t method = state.range(0);
     const PoseContactsReference ref = makePoseContactsReference(p.rec, p.lig, method == 2 ? cutoff : 0.0f);
     PoseContactsWork contactsWork;
     std::vector<ResiduePair> pairs;
     std::vector<std::int32_t> recInterface;
-    pdb_values placed = allocate_placedCopy(p.lig);
+    Structure placed = allocate_placedCopy(p.lig);
     const std::int32_t last = std::min<std::int32_t>(2000, p.dock.nbConf - 1);
     std::int64_t found = 0;
     for (auto _ : state) {
         for (std::int32_t n = 1; n <= last; ++n) {
-            rotate_quill(p.lig, p.rec, poseOf(p.dock, n, ra, rb, rg), placed);
+            placeLigand(p.lig, p.rec, poseOf(p.dock, n, ra, rb, rg), placed);
             findInterface(p.rec, &index, placed, work, cutoff);
             if (method == 0) continue;
             recInterface.clear();
@@ -136,9 +136,9 @@ void BM_LigandSide(benchmark::State& state) {
     const InterfaceIndex index = makeInterfaceIndex(p.rec, p.lig, cutoff);
     InterfaceWork work = makeInterfaceWork(p.rec);
     float ra = 0, rb = 0, rg = 0;
-    getAnglesFromCA1andCA5_quill(p.lig, ra, rb, rg);
+    referenceAngles(p.lig, ra, rb, rg);
     struct Placed {
-        pdb_values lig;
+        Structure lig;
         SphereSet spheres;
         std::vector<std::int32_t> interface;
         std::vector<std::uint8_t> known;
@@ -146,13 +146,13 @@ void BM_LigandSide(benchmark::State& state) {
     std::vector<Placed> poses;
     for (std::int32_t n = 1; n <= 500 && n < p.dock.nbConf; ++n) {
         Placed one{allocate_placedCopy(p.lig), {}, {}, {}};
-        rotate_quill(p.lig, p.rec, poseOf(p.dock, n, ra, rb, rg), one.lig);
+        placeLigand(p.lig, p.rec, poseOf(p.dock, n, ra, rb, rg), one.lig);
         findInterface(p.rec, &index, one.lig, work, cutoff);
         one.spheres = *placedLigandSpheres(work);
         for (std::size_t r = 0; r < work.recResidues.size(); ++r) {
             if (work.recResidues[r].isCandidate == 1) one.interface.push_back(static_cast<std::int32_t>(r));
         }
-        for (const residue& res : one.lig.residues) one.known.push_back(res.isCandidate == 1 ? 1 : 0);
+        for (const Residue& res : one.lig.residues) one.known.push_back(res.isCandidate == 1 ? 1 : 0);
         poses.push_back(std::move(one));
     }
     LigandContactScratch scratch;

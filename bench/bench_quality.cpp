@@ -9,8 +9,8 @@
 #include "bench_util.h"
 #include "analysis/analyses.h"
 #include "analysis/atom_locations.h"
-#include "analysis/quality.h"
-#include "analysis/quality_reference.h"
+#include "quality/quality.h"
+#include "quality/quality_reference.h"
 #include "core/allocate.h"
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
@@ -25,25 +25,25 @@ using namespace ostrel;
 const std::string nativeFile = OSTREL_BENCH_DATA "/3o21_D_native.pdb";
 
 struct QualityData {
-    docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
-    pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
-    pdb_values lig = readPDB(OSTREL_BENCH_DATA, "3o21_D");
+    DockingResults dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
+    Structure rec = readStructure(OSTREL_BENCH_DATA, "3o21_ABC");
+    Structure lig = readStructure(OSTREL_BENCH_DATA, "3o21_D");
     QualityReference ref = [this] {
         LineReader lines = LineReader::openFile(nativeFile);
-        const pdb_values native = parsePDB(lines);
+        const Structure native = parsePDB(lines);
         const AtomMask recAtoms = heavyAtomsOneLocation(rec), ligAtoms = heavyAtomsOneLocation(lig),
                        nativeAtoms = heavyAtomsOneLocation(native);
         return makeQualityReference({rec, recAtoms, "3o21_ABC.pdb"}, {lig, ligAtoms, "3o21_D.pdb"},
                                     {native, nativeAtoms, nativeFile});
     }();
-    std::vector<pdb_values> sample;  // the placed ligands of slots 1..500
+    std::vector<Structure> sample;  // the placed ligands of slots 1..500
 
     QualityData() {
         float ra = 0, rb = 0, rg = 0;
-        getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+        referenceAngles(lig, ra, rb, rg);
         for (std::int32_t n = 1; n <= 500; ++n) {
-            pdb_values placed = allocate_pdb(lig.nbRes);
-            rotate_quill(lig, rec, poseOf(dock, n, ra, rb, rg), placed);
+            Structure placed = allocate_pdb(lig.nbRes);
+            placeLigand(lig, rec, poseOf(dock, n, ra, rb, rg), placed);
             sample.push_back(std::move(placed));
         }
     }
@@ -59,7 +59,7 @@ void BM_QualityPerPose(benchmark::State& state) {
     const QualityData& d = qualityData();
     QualityWork work = makeQualityWork(d.ref);
     for (auto _ : state) {
-        for (const pdb_values& placed : d.sample) benchmark::DoNotOptimize(measurePose(d.ref, placed, work).dockq);
+        for (const Structure& placed : d.sample) benchmark::DoNotOptimize(measurePose(d.ref, placed, work).dockq);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(d.sample.size()));
 }

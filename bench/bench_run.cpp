@@ -30,17 +30,17 @@ namespace fs = std::filesystem;
 // (bench/add_hydrogens.py), residues of 7 to 24 atoms, 16 on average.
 struct BenchData {
     std::string recName, ligName;
-    docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
-    pdb_values rec = readPDB(OSTREL_BENCH_DATA, recName);
-    pdb_values lig = readPDB(OSTREL_BENCH_DATA, ligName);
+    DockingResults dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
+    Structure rec = readStructure(OSTREL_BENCH_DATA, recName);
+    Structure lig = readStructure(OSTREL_BENCH_DATA, ligName);
     float ra = 0, rb = 0, rg = 0;
     InterfaceIndex index = makeInterfaceIndex(rec, lig);
     BenchData(std::string r, std::string l) : recName(std::move(r)), ligName(std::move(l)) {
-        getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+        referenceAngles(lig, ra, rb, rg);
     }
 
-    void place(std::int32_t n, pdb_values& placed) const {
-        rotate_quill(lig, rec, poseOf(dock, n, ra, rb, rg), placed);
+    void place(std::int32_t n, Structure& placed) const {
+        placeLigand(lig, rec, poseOf(dock, n, ra, rb, rg), placed);
     }
 };
 
@@ -71,12 +71,12 @@ RunOutput makeRunOutput(const BenchData& d) {
         const RunSettings s = settingsFor(out, 1, d);
         RunOutput o;
         InterfaceWork work = makeInterfaceWork(d.rec);
-        pdb_values placed = allocate_pdb(d.lig.nbRes);
+        Structure placed = allocate_pdb(d.lig.nbRes);
         for (std::int32_t n = 0; n < d.dock.nbConf; ++n) {
             d.place(n, placed);
             findInterface(d.rec, &d.index, placed, work, s.cutoff);
-            formatInterface(work.t_candidateL, work.nbCandL, work.ligText);
-            formatInterface(work.t_candidateR, work.nbCandR, work.recText);
+            formatInterface(work.ligCandidates, work.ligCandidateCount, work.ligText);
+            formatInterface(work.recCandidates, work.recCandidateCount, work.recText);
             o.names.push_back(interfaceFileName(s, "lig", n).substr(s.outputDir.size()));
             o.contents.push_back(work.ligText);
             o.names.push_back(interfaceFileName(s, "rec", n).substr(s.outputDir.size()));
@@ -127,7 +127,7 @@ BENCHMARK(BM_WholeRun)
 void BM_PruningPathShare(benchmark::State& state) {
     const BenchData& d = data(state.range(0));
     InterfaceWork work = makeInterfaceWork(d.rec);
-    pdb_values placed = allocate_pdb(d.lig.nbRes);
+    Structure placed = allocate_pdb(d.lig.nbRes);
     for (auto _ : state) {
         work.prunedConformations = 0;
         for (std::int32_t n = 0; n < d.dock.nbConf; ++n) {
@@ -140,12 +140,12 @@ void BM_PruningPathShare(benchmark::State& state) {
 }
 BENCHMARK(BM_PruningPathShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Arg 0: the whole ligand (rotate_quill); 1: what every pose places before the
+// Arg 0: the whole ligand (placeLigand); 1: what every pose places before the
 // search knows which residues come near (the turns, and the residues' centre
 // atoms as copies).
 void BM_Placement(benchmark::State& state) {
     const BenchData& d = data();
-    pdb_values placed = allocate_pdb(d.lig.nbRes);
+    Structure placed = allocate_pdb(d.lig.nbRes);
     PosePlacement lazy(d.lig);
     PointColumns centres;
     for (auto _ : state) {
@@ -154,7 +154,7 @@ void BM_Placement(benchmark::State& state) {
                 d.place(n, placed);
                 benchmark::DoNotOptimize(placed.x.data());
             } else {
-                lazy.start(quillTurns(d.lig, d.rec, poseOf(d.dock, n, d.ra, d.rb, d.rg)));
+                lazy.start(poseTurns(d.lig, d.rec, poseOf(d.dock, n, d.ra, d.rb, d.rg)));
                 lazy.placeCopies(d.index.ligRigid.centres, centres);
                 benchmark::DoNotOptimize(centres.x.data());
             }
@@ -165,11 +165,11 @@ void BM_Placement(benchmark::State& state) {
 BENCHMARK(BM_Placement)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The placed copies of the sample, made once.
-const std::vector<pdb_values>& placedSample() {
-    static const std::vector<pdb_values> sample = [] {
-        std::vector<pdb_values> s;
+const std::vector<Structure>& placedSample() {
+    static const std::vector<Structure> sample = [] {
+        std::vector<Structure> s;
         for (std::int32_t n = 1; n <= sampleConformations; ++n) {
-            pdb_values placed = allocate_pdb(data().lig.nbRes);
+            Structure placed = allocate_pdb(data().lig.nbRes);
             data().place(n, placed);
             s.push_back(std::move(placed));
         }
@@ -183,10 +183,10 @@ const InterfaceIndex* indexFor(const benchmark::State& state) { return state.ran
 
 void BM_Pruning(benchmark::State& state) {
     const BenchData& d = data();
-    std::vector<pdb_values> sample = placedSample();
+    std::vector<Structure> sample = placedSample();
     InterfaceWork work = makeInterfaceWork(d.rec);
     for (auto _ : state) {
-        for (pdb_values& placed : sample) pruneCandidates(d.rec, indexFor(state), placed, work, 10.0f);
+        for (Structure& placed : sample) pruneCandidates(d.rec, indexFor(state), placed, work, 10.0f);
     }
     state.SetItemsProcessed(state.iterations() * sampleConformations);
 }
@@ -194,18 +194,18 @@ BENCHMARK(BM_Pruning)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ContactSearch(benchmark::State& state) {
     const BenchData& d = data();
-    std::vector<pdb_values> sample = placedSample();
+    std::vector<Structure> sample = placedSample();
     // One work area, as a worker has; the final lists of every sample pose are kept.
     InterfaceWork work = makeInterfaceWork(d.rec);
     struct Lists {
-        candidate_list rec, lig;
+        CandidateList rec, lig;
         std::int32_t nbRec, nbLig;
         SphereSet ligSpheres;
     };
     std::vector<Lists> lists;
-    for (pdb_values& placed : sample) {
+    for (Structure& placed : sample) {
         pruneCandidates(d.rec, &d.index, placed, work, 10.0f);
-        lists.push_back({work.t_candidateR, work.t_candidateL, work.nbCandR, work.nbCandL, work.ligSpheres});
+        lists.push_back({work.recCandidates, work.ligCandidates, work.recCandidateCount, work.ligCandidateCount, work.ligSpheres});
     }
     const SphereSet* recSpheres = indexFor(state) != nullptr ? &d.index.contacts.spheres : nullptr;
     for (auto _ : state) {
@@ -226,11 +226,11 @@ BENCHMARK(BM_ContactSearch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // pruning path in the band).
 void BM_Interface(benchmark::State& state) {
     const BenchData& d = data();
-    std::vector<pdb_values> sample = placedSample();
+    std::vector<Structure> sample = placedSample();
     InterfaceWork work = makeInterfaceWork(d.rec);
     const std::int64_t mode = state.range(0);
     for (auto _ : state) {
-        for (pdb_values& placed : sample) {
+        for (Structure& placed : sample) {
             if (mode == 2) {
                 findInterface(d.rec, &d.index, placed, work, 10.0f);
                 continue;
@@ -239,7 +239,7 @@ void BM_Interface(benchmark::State& state) {
             pruneCandidates(d.rec, index, placed, work, 10.0f);
             const MoleculeView rec{d.rec, work.recResidues.data(), index ? &d.index.contacts.spheres : nullptr};
             const MoleculeView lig{placed, placed.residues.data(), index ? &work.ligSpheres : nullptr};
-            searchContacts(rec, lig, work.t_candidateR, work.nbCandR, work.t_candidateL, work.nbCandL, 10.0f,
+            searchContacts(rec, lig, work.recCandidates, work.recCandidateCount, work.ligCandidates, work.ligCandidateCount, 10.0f,
                            work.search);
         }
     }
@@ -257,19 +257,19 @@ BENCHMARK(BM_Interface)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 void BM_TableLoop(benchmark::State& state) {
     const BenchData& d = data(state.range(1));
     InterfaceWork work = makeInterfaceWork(d.rec);
-    pdb_values placed = allocate_pdb(d.lig.nbRes);
+    Structure placed = allocate_pdb(d.lig.nbRes);
     PosePlacement lazy(d.lig);
     std::string rows;
     const std::int64_t mode = state.range(0);
     for (auto _ : state) {
         for (std::int32_t n = 0; n < d.dock.nbConf; ++n) {
             if (mode >= 3) {
-                lazy.start(quillTurns(d.lig, d.rec, poseOf(d.dock, n, d.ra, d.rb, d.rg)));
+                lazy.start(poseTurns(d.lig, d.rec, poseOf(d.dock, n, d.ra, d.rb, d.rg)));
                 if (mode == 4) lazy.all();
                 findInterface(d.rec, d.index, lazy, work, 10.0f);
                 rows.clear();
-                formatTableRows(n, "lig", work.t_candidateL, work.nbCandL, rows);
-                formatTableRows(n, "rec", work.t_candidateR, work.nbCandR, rows);
+                formatTableRows(n, "lig", work.ligCandidates, work.ligCandidateCount, rows);
+                formatTableRows(n, "rec", work.recCandidates, work.recCandidateCount, rows);
                 benchmark::DoNotOptimize(rows.data());
                 continue;
             }
@@ -280,12 +280,12 @@ void BM_TableLoop(benchmark::State& state) {
                 pruneCandidates(d.rec, &d.index, placed, work, 10.0f);
                 const MoleculeView rec{d.rec, work.recResidues.data(), &d.index.contacts.spheres};
                 const MoleculeView lig{placed, placed.residues.data(), &work.ligSpheres};
-                searchContacts(rec, lig, work.t_candidateR, work.nbCandR, work.t_candidateL, work.nbCandL, 10.0f,
+                searchContacts(rec, lig, work.recCandidates, work.recCandidateCount, work.ligCandidates, work.ligCandidateCount, 10.0f,
                                work.search);
             }
             rows.clear();
-            formatTableRows(n, "lig", work.t_candidateL, work.nbCandL, rows);
-            formatTableRows(n, "rec", work.t_candidateR, work.nbCandR, rows);
+            formatTableRows(n, "lig", work.ligCandidates, work.ligCandidateCount, rows);
+            formatTableRows(n, "rec", work.recCandidates, work.recCandidateCount, rows);
             benchmark::DoNotOptimize(rows.data());
         }
     }
@@ -295,9 +295,9 @@ BENCHMARK(BM_TableLoop)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kM
 
 void BM_FileWriting(benchmark::State& state) {
     const BenchData& d = data();
-    std::vector<pdb_values> sample = placedSample();
+    std::vector<Structure> sample = placedSample();
     std::vector<InterfaceWork> works;
-    for (pdb_values& placed : sample) {
+    for (Structure& placed : sample) {
         works.push_back(makeInterfaceWork(d.rec));
         findInterface(d.rec, &d.index, placed, works.back(), 10.0f);
     }
@@ -340,7 +340,7 @@ const std::string& millionLineDockingFile() {
 void BM_ReadDockingFile(benchmark::State& state) {
     const std::string& file = millionLineDockingFile();
     for (auto _ : state) {
-        const docking_results dock = getDataForComplex(file, 0, nullptr, static_cast<int>(state.range(0)));
+        const DockingResults dock = getDataForComplex(file, 0, nullptr, static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(dock.alpha.data());
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
@@ -380,7 +380,7 @@ void BM_MemoryOfAMillionSlots(benchmark::State& state) {
     const std::string& file = millionLineDockingFile();
     for (auto _ : state) {
         const long before = statusKiB("VmRSS:");
-        const docking_results dock = getDataForComplex(file);
+        const DockingResults dock = getDataForComplex(file);
         const long afterRead = statusKiB("VmRSS:");
         OutputDir out;
         RunSettings s = settingsFor(out, 4);

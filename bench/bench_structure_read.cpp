@@ -22,10 +22,10 @@ struct Files {
     std::vector<std::string> paths;  // PDB, PDB.gz, mmCIF, mmCIF.gz, the large mmCIF
     Files() {
         const std::string pdbText = LineReader::openFile(OSTREL_BENCH_DATA "/3o21_ABC.pdb").readAll();
-        const pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
+        const Structure rec = readStructure(OSTREL_BENCH_DATA, "3o21_ABC");
         const std::string cifText = formatMmcif(rec, "3o21_ABC");
         const std::string letters = "ABCDEFGHIJKL";
-        const pdb_values large = test::replicated(
+        const Structure large = test::replicated(
             rec, test::gridOfCopies(12, 150.0f, [&](int k) { return std::string(1, letters[static_cast<std::size_t>(k)]) + "1"; },
                                     [](int) { return 0; }));
         const std::pair<const char*, std::string> files[] = {
@@ -48,7 +48,7 @@ void BM_ReadStructure(benchmark::State& state) {
     const std::string& path = files().paths[static_cast<std::size_t>(state.range(0))];
     std::int64_t atoms = 0;
     for (auto _ : state) {
-        const pdb_values pdb = readStructure(path);
+        const Structure pdb = readStructure(path);
         atoms = pdb.nbAtom;
         benchmark::DoNotOptimize(pdb.centerX);
     }

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "analysis/analyses.h"
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/docking_results.h"
+#include "core/run_settings.h"
 #include "run/run.h"
 
 namespace ostrel::bench {
@@ -34,8 +36,8 @@ inline RunSettings benchSettings(const OutputDir& out, int threads, const std::s
 }
 
 // One whole run of the settings, its analyses included: wall-clock seconds.
-inline double runSeconds(const RunSettings& s, const docking_results& dock, const pdb_values& rec,
-                         const pdb_values& lig) {
+inline double runSeconds(const RunSettings& s, const DockingResults& dock, const Structure& rec,
+                         const Structure& lig) {
     const auto start = std::chrono::steady_clock::now();
     const auto analyses = makeAnalyses(s, rec, lig);
     runConformations(s, dock, rec, lig, selectConformations(s, dock), analyses);

@@ -26,17 +26,17 @@ using Clock = std::chrono::steady_clock;
 const std::string zdockDir = OSTREL_EXAMPLES "/zdock";
 
 struct ZdockData {
-    pdb_values rec = readPDB(zdockDir, "1CGI_r_u");
-    pdb_values lig = readPDB(zdockDir, "1CGI_l_u");
-    zdock_results poses = getZdockPoses(zdockDir + "/1CGI.zd3.0.2.fg.fixed.out", "1CGI_r_u", "1CGI_l_u");
-    docking_results dock = zdockDockingResults(poses);
+    Structure rec = readStructure(zdockDir, "1CGI_r_u");
+    Structure lig = readStructure(zdockDir, "1CGI_l_u");
+    ZdockResults poses = getZdockPoses(zdockDir + "/1CGI.zd3.0.2.fg.fixed.out", "1CGI_r_u", "1CGI_l_u");
+    DockingResults dock = zdockDockingResults(poses);
     ZdockFrame frame = zdockFrame(poses);
 };
 
 struct DockingData {
-    pdb_values rec = readPDB(OSTREL_BENCH_DATA, "3o21_ABC");
-    pdb_values lig = readPDB(OSTREL_BENCH_DATA, "3o21_D");
-    docking_results dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
+    Structure rec = readStructure(OSTREL_BENCH_DATA, "3o21_ABC");
+    Structure lig = readStructure(OSTREL_BENCH_DATA, "3o21_D");
+    DockingResults dock = getDataForComplex(OSTREL_BENCH_DATA "/docking.txt");
 };
 
 const ZdockData& zdockData() {
@@ -89,7 +89,7 @@ void BM_ZdockRunAgainstDockingRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ZdockRunAgainstDockingRun)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// One pose's placement, 500 poses each: the docking file's (rotate_quill on the
+// One pose's placement, 500 poses each: the docking file's (placeLigand on the
 // bench ligand, 3,035 atoms), ZDOCK's (motion and atoms) on 1CGI's ligand (440
 // atoms), and ZDOCK's motions applied to the bench ligand, for the same atoms.
 void BM_PlacementPerPose(benchmark::State& state) {
@@ -97,14 +97,14 @@ void BM_PlacementPerPose(benchmark::State& state) {
     const DockingData& d = dockingData();
     constexpr std::int32_t poses = 500;
     float ra = 0, rb = 0, rg = 0;
-    getAnglesFromCA1andCA5_quill(d.lig, ra, rb, rg);
-    pdb_values dockPlaced = allocate_placedCopy(d.lig), zdockPlaced = allocate_placedCopy(z.lig),
+    referenceAngles(d.lig, ra, rb, rg);
+    Structure dockPlaced = allocate_placedCopy(d.lig), zdockPlaced = allocate_placedCopy(z.lig),
                sameAtoms = allocate_placedCopy(d.lig);
     double docking = 0, zdock = 0, zdockSameAtoms = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         for (std::int32_t n = 1; n <= poses; ++n) {
-            rotate_quill(d.lig, d.rec, poseOf(d.dock, n, ra, rb, rg), dockPlaced);
+            placeLigand(d.lig, d.rec, poseOf(d.dock, n, ra, rb, rg), dockPlaced);
             benchmark::DoNotOptimize(dockPlaced.x.data());
         }
         docking += seconds(start);

@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        const ostrel::pdb_values pdb = ostrel::parseMmcif(text, "fuzz.cif");
-        const ostrel::pdb_values again = ostrel::parseMmcif(ostrel::formatMmcif(pdb, "again"), "again.cif");
+        const ostrel::Structure pdb = ostrel::parseMmcif(text, "fuzz.cif");
+        const ostrel::Structure again = ostrel::parseMmcif(ostrel::formatMmcif(pdb, "again"), "again.cif");
         if (again.nbAtom != pdb.nbAtom || again.nbRes != pdb.nbRes) std::abort();
     } catch (const ostrel::Error&) {
         // a clean refusal is a correct outcome

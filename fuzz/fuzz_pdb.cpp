@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         ostrel::LineReader lines = ostrel::LineReader::fromText(text, "fuzz.pdb");
-        const ostrel::pdb_values pdb = ostrel::parsePDB(lines);
+        const ostrel::Structure pdb = ostrel::parsePDB(lines);
         const std::string written = ostrel::formatPDB(pdb);
         ostrel::LineReader again = ostrel::LineReader::fromText(written, "again.pdb");
         ostrel::parsePDB(again);

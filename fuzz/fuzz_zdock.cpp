@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         ostrel::LineReader lines = ostrel::LineReader::fromText(text, "fuzz.out");
         std::string warnings;
-        const ostrel::zdock_results z = ostrel::parseZdock(lines, "rec", "lig", &warnings);
+        const ostrel::ZdockResults z = ostrel::parseZdock(lines, "rec", "lig", &warnings);
         ostrel::zdockDockingResults(z);
     } catch (const ostrel::Error&) {
     }

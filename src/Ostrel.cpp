@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "analysis/analyses.h"
-#include "analysis/cluster_analysis.h"
-#include "analysis/models.h"
+#include "clustering/cluster_analysis.h"
+#include "models/models.h"
 #include "cli/param.h"
 #include "core/error.h"
 #include "io/docking_io.h"
@@ -46,7 +46,7 @@ int report(const ostrel::Error& error, const Messages& messages) {
 }
 
 struct Structures {
-    ostrel::pdb_values receptor, ligand;
+    ostrel::Structure receptor, ligand;
     std::optional<ostrel::InterfaceIndex> index;  // made beside the poses
     std::exception_ptr indexFailure;              // what making it met, for when the run needs it
 };
@@ -54,8 +54,8 @@ struct Structures {
 // The receptor, the ligand and, when index is set, the search's index of them.
 Structures readStructures(const ostrel::RunSettings& settings, bool index = true) {
     Structures s;
-    s.receptor = ostrel::readPDB(settings.pdbDir, settings.receptor);
-    s.ligand = ostrel::readPDB(settings.pdbDir, settings.ligand);
+    s.receptor = ostrel::readStructure(settings.pdbDir, settings.receptor);
+    s.ligand = ostrel::readStructure(settings.pdbDir, settings.ligand);
     if (index) {
         try {
             s.index = ostrel::makeRunIndex(settings, s.receptor, s.ligand);
@@ -85,19 +85,19 @@ int run(int argc, char** argv, Messages& messages) {
     if (settings.nbThreads > 1) {
         structures = std::async(std::launch::async, [&settings] { return readStructures(settings); });
     }
-    const std::optional<zdock_results> zdock =
-        settings.zdock ? std::optional<zdock_results>(getZdockPoses(settings.dockingFile, settings.receptor,
+    const std::optional<ZdockResults> zdock =
+        settings.zdock ? std::optional<ZdockResults>(getZdockPoses(settings.dockingFile, settings.receptor,
                                                                     settings.ligand, &messages.warnings))
                        : std::nullopt;
-    const docking_results dock_res =
+    const DockingResults docking =
         zdock ? zdockDockingResults(*zdock)
               : getDataForComplex(settings.dockingFile, settings.energyColumn, &messages.warnings,
                                   std::max(1, settings.nbThreads));
-    const ConformationRange range = selectConformations(settings, dock_res);
-    messages.warnings += fewPosesWarning(settings.cluster, countedConformations(range, dock_res));
+    const ConformationRange range = selectConformations(settings, docking);
+    messages.warnings += fewPosesWarning(settings.cluster, countedConformations(range, docking));
     Structures read = structures.valid() ? structures.get() : readStructures(settings, false);
-    const pdb_values& pdbR = read.receptor;
-    const pdb_values& pdbL = read.ligand;
+    const Structure& pdbR = read.receptor;
+    const Structure& pdbL = read.ligand;
     // ZDOCK's poses need no reference orientation, so no CA atoms.
     if (!zdock) messages.warnings += fewCAWarning(pdbL, structurePath(settings.pdbDir, settings.ligand));
     if (!settings.modelsDir.empty()) messages.warnings += chainRenamingWarning(chainRenaming(pdbR, pdbL));
@@ -106,9 +106,9 @@ int run(int argc, char** argv, Messages& messages) {
     const auto analyses = makeAnalyses(settings, pdbR, pdbL);
     for (const auto& analysis : analyses) messages.warnings += analysis->warnings();
     if (read.indexFailure) std::rethrow_exception(read.indexFailure);
-    runConformations(settings, dock_res, pdbR, pdbL, range, analyses, zdock ? &*zdock : nullptr,
+    runConformations(settings, docking, pdbR, pdbL, range, analyses, zdock ? &*zdock : nullptr,
                      read.index ? &*read.index : nullptr);
-    writeRunReport(settings, std::vector<std::string>(argv, argv + argc), dock_res, range, analyses);
+    writeRunReport(settings, std::vector<std::string>(argv, argv + argc), docking, range, analyses);
     std::printf(" done\n");
     std::fflush(stdout);
     writeError(messages.warnings);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/propensity_merge.h"
+#include "propensity/propensity_merge.h"
 #include "cli/option_values.h"
 #include "core/error.h"
 

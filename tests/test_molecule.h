@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "core/allocate.h"
-#include "core/struct.h"
+#include "core/structure.h"
 
 namespace ostrel::test {
 
 using Atoms = std::vector<std::array<float, 3>>;
 
 // One residue per entry of residues; the centre is given, not computed.
-inline pdb_values molecule(const std::vector<Atoms>& residues, std::array<float, 3> centre = {0, 0, 0}) {
-    pdb_values pdb = allocate_pdb(static_cast<std::int32_t>(residues.size()));
+inline Structure molecule(const std::vector<Atoms>& residues, std::array<float, 3> centre = {0, 0, 0}) {
+    Structure pdb = allocate_pdb(static_cast<std::int32_t>(residues.size()));
     for (std::size_t r = 0; r < residues.size(); ++r) {
-        residue& res = pdb.residues[r];
+        Residue& res = pdb.residues[r];
         std::snprintf(res.idRes.data(), res.idRes.size(), "%4d ", static_cast<int>(r % 1000));
         std::snprintf(res.resName.data(), res.resName.size(), "GLY");
         res.chain = 'A';

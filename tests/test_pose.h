@@ -2,13 +2,13 @@
 // A pose from its values, with the axes of slot n of a docking record.
 #include <cstdint>
 
-#include "core/struct.h"
+#include "core/docking_results.h"
 #include "geometry/rotation.h"
 
 namespace ostrel::test {
 
 inline Pose poseFrom(float R, float theta, float phi, float alpha, float beta, float gamma,
-                     const docking_results& dock, std::int32_t n) {
+                     const DockingResults& dock, std::int32_t n) {
     Pose pose;
     pose.R = R, pose.theta = theta, pose.phi = phi;
     pose.alpha = alpha, pose.beta = beta, pose.gamma = gamma;

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/zdock_results.h"
 #include "io/pdb_io.h"
 #include "io/structure_io.h"
 #include "io/zdock_io.h"
@@ -18,9 +19,9 @@ inline const char* const zdockDir = OSTREL_EXAMPLES "/zdock";
 inline const char* const zdockFile = OSTREL_EXAMPLES "/zdock/1CGI.zd3.0.2.fg.fixed.out";
 
 struct Zdock1CGI {
-    pdb_values rec = readPDB(zdockDir, "1CGI_r_u");
-    pdb_values lig = readPDB(zdockDir, "1CGI_l_u");
-    zdock_results poses = getZdockPoses(zdockFile, "1CGI_r_u", "1CGI_l_u");
+    Structure rec = readStructure(zdockDir, "1CGI_r_u");
+    Structure lig = readStructure(zdockDir, "1CGI_l_u");
+    ZdockResults poses = getZdockPoses(zdockFile, "1CGI_r_u", "1CGI_l_u");
 };
 
 using Vec = std::array<double, 3>;
@@ -35,7 +36,7 @@ inline Vec eulerTurn(const std::array<double, 3>& a, const Vec& v) {
 }
 
 // Point (x, y, z) of the ligand as read in ZDOCK's pose conf (four-line header), in single precision.
-inline std::array<float, 3> placedByHand(const zdock_results& z, std::int32_t conf, float x, float y, float z_) {
+inline std::array<float, 3> placedByHand(const ZdockResults& z, std::int32_t conf, float x, float y, float z_) {
     const std::size_t i = static_cast<std::size_t>(conf - 1);
     const Vec p = {static_cast<double>(x) - z.ligandCentre[0], static_cast<double>(y) - z.ligandCentre[1],
                    static_cast<double>(z_) - z.ligandCentre[2]};
@@ -50,7 +51,7 @@ inline std::array<float, 3> placedByHand(const zdock_results& z, std::int32_t co
 }
 
 // Every atom of the ligand in that pose.
-inline std::vector<std::array<float, 3>> placedByHand(const zdock_results& z, const pdb_values& lig,
+inline std::vector<std::array<float, 3>> placedByHand(const ZdockResults& z, const Structure& lig,
                                                       std::int32_t conf) {
     std::vector<std::array<float, 3>> out;
     for (std::size_t a = 0; a < lig.x.size(); ++a) out.push_back(placedByHand(z, conf, lig.x[a], lig.y[a], lig.z[a]));

@@ -1,15 +1,15 @@
 #include "analysis/analyses.h"
 
-#include "analysis/cluster_analysis.h"
-#include "analysis/contact_map_analysis.h"
-#include "analysis/models.h"
-#include "analysis/propensity.h"
-#include "analysis/quality_analysis.h"
+#include "clustering/cluster_analysis.h"
+#include "contacts/contact_map_analysis.h"
+#include "models/models.h"
+#include "propensity/propensity.h"
+#include "quality/quality_analysis.h"
 
 namespace ostrel {
 
-std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settings, const pdb_values& pdbR,
-                                                       const pdb_values& pdbL) {
+std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settings, const Structure& pdbR,
+                                                       const Structure& pdbL) {
     std::vector<std::unique_ptr<RunAnalysis>> analyses;
     // Quality is made first: its native interface is what the propensity is judged against.
     std::unique_ptr<QualityAnalysis> quality;

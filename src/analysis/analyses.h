@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/run_settings.h"
 
 namespace ostrel {
 
 // Reads what they need (a native structure, say) and fails before any output.
-std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settings, const pdb_values& pdbR,
-                                                       const pdb_values& pdbL);
+std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settings, const Structure& pdbR,
+                                                       const Structure& pdbL);
 
 }  // namespace ostrel

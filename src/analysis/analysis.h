@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "values/report_values.h"
 #include "geometry/pose_placement.h"
 #include "geometry/rigid_motion.h"
@@ -39,14 +39,14 @@ struct SphereSet;
 struct PoseView {
     std::int32_t conf = 0;
     float energy = 0;  // the -energy field; 0 without it
-    const pdb_values& placed;                 // the placed ligand: the atoms asked for (see above)
-    const std::vector<residue>& recResidues;  // the receptor residues; isCandidate marks this pose's interface
+    const Structure& placed;                 // the placed ligand: the atoms asked for (see above)
+    const std::vector<Residue>& recResidues;  // the receptor residues; isCandidate marks this pose's interface
     // Spheres of the placed ligand's residues that the search made, each holding
     // every atom of its residue; null when there are none to reuse.
     const SphereSet* ligSpheres = nullptr;
     // The pose as one rigid motion of the ligand as read (double precision).
     const RigidMotion* motion = nullptr;
-    // Its 5 Å residue contacts (analysis/pose_contacts.h), computed once for
+    // Its 5 Å residue contacts (contacts/pose_contacts.h), computed once for
     // every analysis that uses them; null when none does.
     const std::vector<ResiduePair>* contacts = nullptr;
     // Where a consumer of PlacedAtoms::asked asks for the atoms it reads; placed is its copy.
@@ -65,7 +65,7 @@ enum class PlacedAtoms {
 // Places a counted conformation again, exactly as the loop placed it, into a
 // copy of the ligand made for it: for what an analysis writes of a few poses
 // once all are known.
-using PlacePose = std::function<void(std::int32_t conf, pdb_values& placed)>;
+using PlacePose = std::function<void(std::int32_t conf, Structure& placed)>;
 
 // One worker's share of an analysis.
 class PoseConsumer {

@@ -6,11 +6,11 @@
 
 namespace ostrel {
 
-AtomMask oneLocationPerAtom(const pdb_values& pdb) {
+AtomMask oneLocationPerAtom(const Structure& pdb) {
     const bool located = pdb.altLoc.size() == pdb.x.size() && pdb.occupancy.size() == pdb.x.size();
     AtomMask keep(static_cast<std::size_t>(pdb.nbAtom), 0);
     std::vector<std::int32_t> order;
-    for (const residue& res : pdb.residues) {
+    for (const Residue& res : pdb.residues) {
         order.resize(static_cast<std::size_t>(res.nbAtom));
         for (std::int32_t i = 0; i < res.nbAtom; ++i) order[static_cast<std::size_t>(i)] = res.firstAtom + i;
         // Atoms of one name together, each name's atoms still in file order.
@@ -34,7 +34,7 @@ AtomMask oneLocationPerAtom(const pdb_values& pdb) {
     return keep;
 }
 
-AtomMask heavyAtomsOneLocation(const pdb_values& pdb) {
+AtomMask heavyAtomsOneLocation(const Structure& pdb) {
     AtomMask keep = oneLocationPerAtom(pdb);
     for (std::size_t a = 0; a < keep.size(); ++a) {
         if (isHydrogen(pdb, a)) keep[a] = 0;

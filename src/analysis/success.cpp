@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "analysis/quality_summary.h"
+#include "quality/quality_summary.h"
 #include "core/error.h"
 #include "io/file_io.h"
 #include "io/text_fields.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/struct.h"
+#include "core/run_settings.h"
 
 namespace ostrel {
 

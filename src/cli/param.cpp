@@ -90,7 +90,7 @@ void setThreads(Scan& scan, const char* text) {
 void setPose(Scan& scan, const char* text) {
     const ConvertedInt n = convertInt(text);
     if (!n.inRange || n.value <= 0) fail("Specific conformation not valid\n", exitUsage);
-    scan.parsed.settings.target_conf = static_cast<std::int32_t>(n.value);
+    scan.parsed.settings.targetConf = static_cast<std::int32_t>(n.value);
     scan.poseGiven = true;
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/struct.h"
+#include "core/run_settings.h"
 
 namespace ostrel {
 

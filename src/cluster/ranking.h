@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cluster/greedy.h"
-#include "core/struct.h"
+#include "core/run_settings.h"
 #include "values/cluster_values.h"
 
 namespace ostrel {

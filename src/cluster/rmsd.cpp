@@ -13,7 +13,7 @@
 
 namespace ostrel {
 
-AtomMoments atomMoments(const pdb_values& pdb, const std::vector<std::int32_t>& atoms) {
+AtomMoments atomMoments(const Structure& pdb, const std::vector<std::int32_t>& atoms) {
     AtomMoments m;
     m.count = static_cast<std::int32_t>(atoms.size());
     if (atoms.empty()) return m;

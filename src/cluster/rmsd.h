@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cluster/neighbours.h"
-#include "core/struct.h"
+#include "core/structure.h"
 #include "geometry/rigid_motion.h"
 
 namespace ostrel {
@@ -21,7 +21,7 @@ struct AtomMoments {
 };
 
 // Over the given atoms of pdb; all zero for none.
-AtomMoments atomMoments(const pdb_values& pdb, const std::vector<std::int32_t>& atoms);
+AtomMoments atomMoments(const Structure& pdb, const std::vector<std::int32_t>& atoms);
 
 // The RMSD between the atoms moved by a and by b: with D = ra - rb,
 // sqrt(|a(mean) - b(mean)|^2 + trace(D spread D^T)); never below the distance

@@ -9,9 +9,9 @@
 
 namespace ostrel {
 
-pdb_values allocate_pdb(std::int32_t nbRes) {
+Structure allocate_pdb(std::int32_t nbRes) {
     try {
-        pdb_values pdb;
+        Structure pdb;
         pdb.nbRes = nbRes;
         pdb.residues.resize(static_cast<std::size_t>(nbRes < 0 ? 0 : nbRes));
         return pdb;
@@ -28,12 +28,12 @@ std::uint64_t dockingBytes(std::int64_t nbConf) {
     return static_cast<std::uint64_t>(nbConf < 0 ? 0 : nbConf) * 2U * dockingArrays * sizeof(float);
 }
 
-docking_results allocate_dockingResults(std::int32_t nbConf) {
+DockingResults allocate_dockingResults(std::int32_t nbConf) {
     try {
-        docking_results dock;
+        DockingResults dock;
         dock.nbConf = nbConf;
         const std::size_t slots = static_cast<std::size_t>(nbConf < 0 ? 0 : nbConf);
-        for (std::vector<float>* array : {&dock.listEner, &dock.distCenters, &dock.theta, &dock.phi,
+        for (std::vector<float>* array : {&dock.energy, &dock.distCenters, &dock.theta, &dock.phi,
                                           &dock.alpha, &dock.beta, &dock.gamma}) {
             array->reserve(2 * slots);
             array->resize(slots, 0.0f);
@@ -45,9 +45,9 @@ docking_results allocate_dockingResults(std::int32_t nbConf) {
     }
 }
 
-pdb_values allocate_placedCopy(const pdb_values& ligand) {
+Structure allocate_placedCopy(const Structure& ligand) {
     checkCounts(ligand);
-    pdb_values placed = allocate_pdb(ligand.nbRes);
+    Structure placed = allocate_pdb(ligand.nbRes);
     placed.nbAtom = ligand.nbAtom;
     try {
         placed.serialText = ligand.serialText;
@@ -61,7 +61,7 @@ pdb_values allocate_placedCopy(const pdb_values& ligand) {
     return placed;
 }
 
-void checkCounts(const pdb_values& pdb) {
+void checkCounts(const Structure& pdb) {
     const std::size_t atoms = static_cast<std::size_t>(pdb.nbAtom < 0 ? 0 : pdb.nbAtom);
     bool agree = pdb.nbAtom >= 0 && static_cast<std::size_t>(pdb.nbRes) == pdb.residues.size() &&
                  pdb.x.size() == atoms && pdb.y.size() == atoms && pdb.z.size() == atoms &&
@@ -72,7 +72,7 @@ void checkCounts(const pdb_values& pdb) {
                  (pdb.bFactor.empty() || pdb.bFactor.size() == atoms) &&
                  (pdb.element.empty() || pdb.element.size() == atoms);
     std::int64_t next = 0;
-    for (const residue& res : pdb.residues) {
+    for (const Residue& res : pdb.residues) {
         agree = agree && res.firstAtom == next && res.nbAtom >= 0;
         next += res.nbAtom;
     }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 
 namespace ostrel {
 
@@ -13,7 +13,7 @@ struct PointColumns {
 };
 
 // The listed atoms of pdb, in list order, into points (resized to match).
-inline void gatherPoints(const pdb_values& pdb, const std::vector<std::int32_t>& atoms, PointColumns& points) {
+inline void gatherPoints(const Structure& pdb, const std::vector<std::int32_t>& atoms, PointColumns& points) {
     points.x.resize(atoms.size()), points.y.resize(atoms.size()), points.z.resize(atoms.size());
     for (std::size_t k = 0; k < atoms.size(); ++k) {
         const std::size_t a = static_cast<std::size_t>(atoms[k]);

@@ -34,7 +34,7 @@ double widen(float v) { return static_cast<double>(v); }
 
 }  // namespace
 
-RigidMotion poseMotion(const pdb_values& pdbL, const pdb_values& pdbR, const Pose& pose) {
+RigidMotion poseMotion(const Structure& pdbL, const Structure& pdbR, const Pose& pose) {
     const double c_a = widen(std::cos(pose.alpha)), s_a = widen(std::sin(pose.alpha));
     const double c_b = widen(std::cos(pose.beta)), s_b = widen(std::sin(pose.beta));
     const double c_g = widen(std::cos(pose.gamma)), s_g = widen(std::sin(pose.gamma));
@@ -48,7 +48,7 @@ RigidMotion poseMotion(const pdb_values& pdbL, const pdb_values& pdbR, const Pos
     RigidMotion m;
     m.r = product(third, product(second, first));
     float tx = 0, ty = 0, tz = 0;
-    sphericToxyz(tx, ty, tz, pdbR.centerX, pdbR.centerY, pdbR.centerZ, pose.R, pose.theta, pose.phi);
+    sphericalToCartesian(tx, ty, tz, pdbR.centerX, pdbR.centerY, pdbR.centerZ, pose.R, pose.theta, pose.phi);
     const std::array<double, 3> turnedCentre = apply({m.r, {}}, widen(pdbL.centerX), widen(pdbL.centerY),
                                                      widen(pdbL.centerZ));
     m.t = {widen(tx) - turnedCentre[0], widen(ty) - turnedCentre[1], widen(tz) - turnedCentre[2]};

@@ -11,7 +11,7 @@
 
 namespace ostrel {
 
-PosePlacement::PosePlacement(const pdb_values& ligand, bool poisonUnplaced)
+PosePlacement::PosePlacement(const Structure& ligand, bool poisonUnplaced)
     : ligand_(ligand), placed_(allocate_placedCopy(ligand)), poison_(poisonUnplaced) {
     try {
         // What never changes from one conformation to the next is copied once.
@@ -52,12 +52,12 @@ std::uint32_t nextStamp(std::uint32_t pose, std::vector<std::uint32_t>& residues
 
 }  // namespace
 
-void PosePlacement::start(const QuillTurns& turns) {
+void PosePlacement::start(const PoseTurns& turns) {
     pose_ = nextStamp(pose_, residueStamp_, atomStamp_);
     all_ = false;
-    kind_ = Kind::quill;
+    kind_ = Kind::turns;
     turns_ = turns;
-    placeQuillCentre(turns_, ligand_, placed_);
+    placeTurnedCentre(turns_, ligand_, placed_);
     if (poison_) {
         const float nan = std::numeric_limits<float>::quiet_NaN();
         std::fill(placed_.x.begin(), placed_.x.end(), nan);
@@ -81,8 +81,8 @@ void PosePlacement::start(const RigidMotion& motion) {
 }
 
 void PosePlacement::placeRange(std::size_t first, std::size_t end) {
-    if (kind_ == Kind::quill) {
-        placeQuillAtoms(turns_, ligand_, first, end, placed_);
+    if (kind_ == Kind::turns) {
+        placeTurnedAtoms(turns_, ligand_, first, end, placed_);
     } else if (kind_ == Kind::rigid) {
         placeAtoms(ligand_, motion_, first, end, placed_);
     } else {
@@ -91,8 +91,8 @@ void PosePlacement::placeRange(std::size_t first, std::size_t end) {
 }
 
 void PosePlacement::placeList(const std::int32_t* list, std::size_t count) {
-    if (kind_ == Kind::quill) {
-        placeQuillList(turns_, ligand_, list, count, placed_);
+    if (kind_ == Kind::turns) {
+        placeTurnedList(turns_, ligand_, list, count, placed_);
     } else if (kind_ == Kind::rigid) {
         placeAtomList(ligand_, motion_, list, count, placed_);
     } else {
@@ -124,8 +124,8 @@ void PosePlacement::atoms(std::span<const std::int32_t> list) {
 void PosePlacement::placeCopies(const PointColumns& read, PointColumns& placed) const {
     const std::size_t n = read.x.size();
     placed.x.resize(n), placed.y.resize(n), placed.z.resize(n);
-    if (kind_ == Kind::quill) {
-        placeQuillPoints(turns_, read.x.data(), read.y.data(), read.z.data(), n, placed.x.data(), placed.y.data(),
+    if (kind_ == Kind::turns) {
+        placeTurnedPoints(turns_, read.x.data(), read.y.data(), read.z.data(), n, placed.x.data(), placed.y.data(),
                          placed.z.data());
     } else if (kind_ == Kind::rigid) {
         placePoints(motion_, read.x.data(), read.y.data(), read.z.data(), n, placed.x.data(), placed.y.data(),

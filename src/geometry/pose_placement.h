@@ -1,7 +1,7 @@
 #pragma once
 // One conformation's placed ligand, made as it is asked for: the search, an
 // analysis or a writer asks for the atoms it is about to read, and only those
-// are placed, each with the very arithmetic of the whole placement (rotate_quill
+// are placed, each with the very arithmetic of the whole placement (placeLigand
 // for a docking-file pose, placeRigid for a rigid motion), so every placed
 // coordinate has the bits the whole placement gives it. An atom nobody asked for
 // in this conformation still holds what an earlier one left: never read it.
@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "geometry/points.h"
 #include "geometry/rigid_motion.h"
 #include "geometry/rotation.h"
@@ -22,13 +22,13 @@ public:
     // The ligand as read must outlive the placement. With poisonUnplaced every
     // atom reads NaN at the start of each conformation until it is placed: a
     // check, for tests and sanitizer builds, that nobody reads what nobody asked for.
-    explicit PosePlacement(const pdb_values& ligand, bool poisonUnplaced = false);
+    explicit PosePlacement(const Structure& ligand, bool poisonUnplaced = false);
     PosePlacement(const PosePlacement&) = delete;
     PosePlacement& operator=(const PosePlacement&) = delete;
 
-    // A new conformation: the centre is placed (rotate_quill's placement centre,
+    // A new conformation: the centre is placed (placeLigand's placement centre,
     // or the moved centre of the ligand), no atom yet.
-    void start(const QuillTurns& turns);
+    void start(const PoseTurns& turns);
     void start(const RigidMotion& motion);
 
     // The atoms of residue r, of the listed atoms, or of the whole ligand.
@@ -47,19 +47,19 @@ public:
 
     // The placed copy: residues, atom names and serials as read, the centre, and
     // the atoms asked for. The search writes its interface marks into the residues.
-    const pdb_values& placed() const { return placed_; }
-    pdb_values& placed() { return placed_; }
+    const Structure& placed() const { return placed_; }
+    Structure& placed() { return placed_; }
 
 private:
     void placeResidue(std::int32_t r);
     void placeRange(std::size_t first, std::size_t end);
     void placeList(const std::int32_t* list, std::size_t count);
 
-    const pdb_values& ligand_;
-    pdb_values placed_;
+    const Structure& ligand_;
+    Structure placed_;
     bool poison_;
-    enum class Kind { none, quill, rigid } kind_ = Kind::none;
-    QuillTurns turns_{};
+    enum class Kind { none, turns, rigid } kind_ = Kind::none;
+    PoseTurns turns_{};
     RigidMotion motion_;
     std::uint32_t pose_ = 1;                  // this conformation's stamp; 1 before the first
     std::vector<std::uint32_t> residueStamp_;  // per residue: the stamp of the conformation it was placed for

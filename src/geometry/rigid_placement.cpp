@@ -44,15 +44,15 @@ void placePoints(const RigidMotion& motion, const float* x, const float* y, cons
     for (; i < count; ++i) placeOne(motion, x[i], y[i], z[i], px[i], py[i], pz[i]);
 }
 
-void placeAtoms(const pdb_values& ligand, const RigidMotion& motion, std::size_t first, std::size_t end,
-                pdb_values& placed) {
+void placeAtoms(const Structure& ligand, const RigidMotion& motion, std::size_t first, std::size_t end,
+                Structure& placed) {
     if (end <= first) return;
     placePoints(motion, ligand.x.data() + first, ligand.y.data() + first, ligand.z.data() + first, end - first,
                 placed.x.data() + first, placed.y.data() + first, placed.z.data() + first);
 }
 
-void placeAtomList(const pdb_values& ligand, const RigidMotion& motion, const std::int32_t* atoms, std::size_t count,
-                   pdb_values& placed) {
+void placeAtomList(const Structure& ligand, const RigidMotion& motion, const std::int32_t* atoms, std::size_t count,
+                   Structure& placed) {
     const float* x = ligand.x.data();
     const float* y = ligand.y.data();
     const float* z = ligand.z.data();
@@ -76,7 +76,7 @@ void placeAtomList(const pdb_values& ligand, const RigidMotion& motion, const st
     }
 }
 
-void placeRigidCentre(const pdb_values& ligand, const RigidMotion& motion, pdb_values& placed) {
+void placeRigidCentre(const Structure& ligand, const RigidMotion& motion, Structure& placed) {
     // The pruning passes measure from this centre and the rigid spheres are
     // bounded about it: the placed ligand centre, R c + t, rounded like the atoms.
     if (!ligand.x.empty()) {
@@ -84,7 +84,7 @@ void placeRigidCentre(const pdb_values& ligand, const RigidMotion& motion, pdb_v
     }
 }
 
-void placeRigid(const pdb_values& ligand, const RigidMotion& motion, pdb_values& placed) {
+void placeRigid(const Structure& ligand, const RigidMotion& motion, Structure& placed) {
     placed.residues = ligand.residues;
     placed.atomName = ligand.atomName;
     placed.idAtom = ligand.idAtom;

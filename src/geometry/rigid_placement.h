@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "geometry/rigid_motion.h"
 
 namespace ostrel {
@@ -18,21 +18,21 @@ void placePoints(const RigidMotion& motion, const float* x, const float* y, cons
 // placed changes, so that the atoms a search asks for can be placed alone.
 // placed holds room for every atom of ligand (placeRigid gives it that) and
 // end is at most the ligand's atom count.
-void placeAtoms(const pdb_values& ligand, const RigidMotion& motion, std::size_t first, std::size_t end,
-                pdb_values& placed);
+void placeAtoms(const Structure& ligand, const RigidMotion& motion, std::size_t first, std::size_t end,
+                Structure& placed);
 
 // The count listed atoms likewise, each with the bits of placeAtoms.
-void placeAtomList(const pdb_values& ligand, const RigidMotion& motion, const std::int32_t* atoms, std::size_t count,
-                   pdb_values& placed);
+void placeAtomList(const Structure& ligand, const RigidMotion& motion, const std::int32_t* atoms, std::size_t count,
+                   Structure& placed);
 
 // The ligand's centre moved by the motion, as placed's centre (left as it was
 // for a ligand without atoms).
-void placeRigidCentre(const pdb_values& ligand, const RigidMotion& motion, pdb_values& placed);
+void placeRigidCentre(const Structure& ligand, const RigidMotion& motion, Structure& placed);
 
 // The whole ligand in one call: residues, atom names and serials as read, every
 // atom placed, and as the centre the ligand's centre moved by the motion (a
 // ligand without atoms keeps the centre placed had). placed must have been made
 // from ligand (allocate_placedCopy); no call after the first allocates.
-void placeRigid(const pdb_values& ligand, const RigidMotion& motion, pdb_values& placed);
+void placeRigid(const Structure& ligand, const RigidMotion& motion, Structure& placed);
 
 }  // namespace ostrel

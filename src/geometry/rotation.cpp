@@ -34,7 +34,7 @@ inline double widen(float v) { return static_cast<double>(v); }
 
 }  // namespace
 
-void getAnglesFromCA1andCA5_quill(const pdb_values& pdb, float& alpha, float& beta, float& gamma) {
+void referenceAngles(const Structure& pdb, float& alpha, float& beta, float& gamma) {
     const float x1 = pdb.xCA1 - pdb.centerX;
     const float y1 = pdb.yCA1 - pdb.centerY;
     const float z1 = pdb.zCA1 - pdb.centerZ;
@@ -66,7 +66,7 @@ void getAnglesFromCA1andCA5_quill(const pdb_values& pdb, float& alpha, float& be
     gamma = signedAngle(c_g, s_g);
 }
 
-void sphericToxyz(float& x, float& y, float& z, float x0, float y0, float z0, float R, float theta, float phi) {
+void sphericalToCartesian(float& x, float& y, float& z, float x0, float y0, float z0, float R, float theta, float phi) {
     const PlacementCentre c = placementCentre(x0, y0, z0, R, theta, phi);
     x = c.x;
     y = c.y;
@@ -95,7 +95,7 @@ struct Point {
 };
 
 template <typename F>
-inline Point<F> placeAtom(const QuillTurns& t, F x, F y, F z) {
+inline Point<F> placeAtom(const PoseTurns& t, F x, F y, F z) {
     const F xi = x - t.cx;
     const F yi = y - t.cy;
     const F zi = z - t.cz;
@@ -122,21 +122,21 @@ inline Point<F> placeAtom(const QuillTurns& t, F x, F y, F z) {
 
 }  // namespace
 
-Pose poseOf(const docking_results& dock_res, std::int32_t nConf, float refAlpha, float refBeta, float refGamma) {
+Pose poseOf(const DockingResults& docking, std::int32_t nConf, float refAlpha, float refBeta, float refGamma) {
     const std::size_t i = static_cast<std::size_t>(nConf);
     Pose pose;
-    pose.R = dock_res.distCenters[i];
-    pose.theta = dock_res.theta[i];
-    pose.phi = dock_res.phi[i];
-    pose.alpha = dock_res.alpha[i] - refAlpha;
-    pose.beta = dock_res.beta[i] - refBeta;
-    pose.gamma = dock_res.gamma[i] - refGamma;
-    pose.alpha0 = dock_res.alpha[i];
-    pose.beta0 = dock_res.beta[i];
+    pose.R = docking.distCenters[i];
+    pose.theta = docking.theta[i];
+    pose.phi = docking.phi[i];
+    pose.alpha = docking.alpha[i] - refAlpha;
+    pose.beta = docking.beta[i] - refBeta;
+    pose.gamma = docking.gamma[i] - refGamma;
+    pose.alpha0 = docking.alpha[i];
+    pose.beta0 = docking.beta[i];
     return pose;
 }
 
-QuillTurns quillTurns(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose) {
+PoseTurns poseTurns(const Structure& pdb, const Structure& pdbR, const Pose& pose) {
     const float c_g = std::cos(pose.gamma), s_g = std::sin(pose.gamma);
     const float c_b = std::cos(pose.beta), s_b = std::sin(pose.beta);
     const float c_a = std::cos(pose.alpha), s_a = std::sin(pose.alpha);
@@ -145,7 +145,7 @@ QuillTurns quillTurns(const pdb_values& pdb, const pdb_values& pdbR, const Pose&
     const float c_a0 = std::cos(a0), s_a0 = std::sin(a0);
     const float c_b0 = std::cos(b0), s_b0 = std::sin(b0);
 
-    QuillTurns t{};
+    PoseTurns t{};
     t.c_a = c_a;
     t.s_a = s_a;
     // Turn about the beta axis (c_a0, s_a0, 0). The products of two singles are
@@ -182,7 +182,7 @@ QuillTurns quillTurns(const pdb_values& pdb, const pdb_values& pdbR, const Pose&
     return t;
 }
 
-void placeQuillPoints(const QuillTurns& t, const float* x, const float* y, const float* z, std::size_t count, float* px,
+void placeTurnedPoints(const PoseTurns& t, const float* x, const float* y, const float* z, std::size_t count, float* px,
                       float* py, float* pz) {
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -199,15 +199,15 @@ void placeQuillPoints(const QuillTurns& t, const float* x, const float* y, const
     }
 }
 
-void placeQuillAtoms(const QuillTurns& t, const pdb_values& pdb, std::size_t first, std::size_t end,
-                     pdb_values& newPDB) {
+void placeTurnedAtoms(const PoseTurns& t, const Structure& pdb, std::size_t first, std::size_t end,
+                     Structure& newPDB) {
     if (end <= first) return;
-    placeQuillPoints(t, pdb.x.data() + first, pdb.y.data() + first, pdb.z.data() + first, end - first,
+    placeTurnedPoints(t, pdb.x.data() + first, pdb.y.data() + first, pdb.z.data() + first, end - first,
                      newPDB.x.data() + first, newPDB.y.data() + first, newPDB.z.data() + first);
 }
 
-void placeQuillList(const QuillTurns& t, const pdb_values& pdb, const std::int32_t* atoms, std::size_t count,
-                     pdb_values& newPDB) {
+void placeTurnedList(const PoseTurns& t, const Structure& pdb, const std::int32_t* atoms, std::size_t count,
+                     Structure& newPDB) {
     const float* x = pdb.x.data();
     const float* y = pdb.y.data();
     const float* z = pdb.z.data();
@@ -236,29 +236,29 @@ void placeQuillList(const QuillTurns& t, const pdb_values& pdb, const std::int32
     }
 }
 
-void placeQuillCentre(const QuillTurns& t, const pdb_values& pdb, pdb_values& newPDB) {
+void placeTurnedCentre(const PoseTurns& t, const Structure& pdb, Structure& newPDB) {
     if (pdb.x.empty()) return;
     newPDB.centerX = t.px;
     newPDB.centerY = t.py;
     newPDB.centerZ = t.pz;
 }
 
-void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose, pdb_values& newPDB) {
-    const QuillTurns t = quillTurns(pdb, pdbR, pose);
+void placeLigand(const Structure& pdb, const Structure& pdbR, const Pose& pose, Structure& newPDB) {
+    const PoseTurns t = poseTurns(pdb, pdbR, pose);
     newPDB.residues = pdb.residues;
     newPDB.atomName = pdb.atomName;
     newPDB.idAtom = pdb.idAtom;
     newPDB.x.resize(pdb.x.size());
     newPDB.y.resize(pdb.y.size());
     newPDB.z.resize(pdb.z.size());
-    placeQuillAtoms(t, pdb, 0, pdb.x.size(), newPDB);
-    placeQuillCentre(t, pdb, newPDB);
+    placeTurnedAtoms(t, pdb, 0, pdb.x.size(), newPDB);
+    placeTurnedCentre(t, pdb, newPDB);
 }
 
-pdb_values rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose) {
-    pdb_values newPDB = allocate_pdb(pdb.nbRes);
+Structure placeLigand(const Structure& pdb, const Structure& pdbR, const Pose& pose) {
+    Structure newPDB = allocate_pdb(pdb.nbRes);
     newPDB.nbAtom = pdb.nbAtom;
-    rotate_quill(pdb, pdbR, pose, newPDB);
+    placeLigand(pdb, pdbR, pose, newPDB);
     return newPDB;
 }
 

@@ -4,15 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/docking_results.h"
 
 namespace ostrel {
 
 // The angles (alpha, beta, gamma) of the ligand as read, from its centre, CA1 and CA5.
-void getAnglesFromCA1andCA5_quill(const pdb_values& pdb, float& alpha, float& beta, float& gamma);
+void referenceAngles(const Structure& pdb, float& alpha, float& beta, float& gamma);
 
 // The point at distance R from (x0, y0, z0) in the direction (theta, phi).
-void sphericToxyz(float& x, float& y, float& z, float x0, float y0, float z0, float R, float theta, float phi);
+void sphericalToCartesian(float& x, float& y, float& z, float x0, float y0, float z0, float R, float theta, float phi);
 
 // One conformation's placement. alpha, beta and gamma are the docking angles
 // less the ligand's reference angles; alpha0 and beta0 are the conformation's
@@ -25,10 +26,10 @@ struct Pose {
 };
 
 // Slot nConf of the docking results, less the reference angles.
-Pose poseOf(const docking_results& dock_res, std::int32_t nConf, float refAlpha, float refBeta, float refGamma);
+Pose poseOf(const DockingResults& docking, std::int32_t nConf, float refAlpha, float refBeta, float refGamma);
 
-// Everything the atom loop of rotate_quill needs, formed once per conformation.
-struct QuillTurns {
+// Everything the atom loop of placeLigand needs, formed once per conformation.
+struct PoseTurns {
     float c_a, s_a;                                      // first turn, about z
     double b00, b01, b11;                                // second turn, double-precision entries
     float b02, b12, b20, b21, b22;                       // and single-precision ones
@@ -37,28 +38,28 @@ struct QuillTurns {
     float px, py, pz;                                    // the placement centre
 };
 
-QuillTurns quillTurns(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose);
+PoseTurns poseTurns(const Structure& pdb, const Structure& pdbR, const Pose& pose);
 
-// count points (x, y, z) placed as rotate_quill places an atom there, into (px, py, pz).
-void placeQuillPoints(const QuillTurns& turns, const float* x, const float* y, const float* z, std::size_t count,
+// count points (x, y, z) placed as placeLigand places an atom there, into (px, py, pz).
+void placeTurnedPoints(const PoseTurns& turns, const float* x, const float* y, const float* z, std::size_t count,
                       float* px, float* py, float* pz);
 
 // Atoms [first, end) of pdb, or the count listed atoms, placed into the same
 // atoms of newPDB, which holds room for all of pdb's; nothing else changes.
-// Each atom gets the bits rotate_quill gives it, whichever atoms are placed with it.
-void placeQuillAtoms(const QuillTurns& turns, const pdb_values& pdb, std::size_t first, std::size_t end,
-                     pdb_values& newPDB);
-void placeQuillList(const QuillTurns& turns, const pdb_values& pdb, const std::int32_t* atoms, std::size_t count,
-                    pdb_values& newPDB);
+// Each atom gets the bits placeLigand gives it, whichever atoms are placed with it.
+void placeTurnedAtoms(const PoseTurns& turns, const Structure& pdb, std::size_t first, std::size_t end,
+                     Structure& newPDB);
+void placeTurnedList(const PoseTurns& turns, const Structure& pdb, const std::int32_t* atoms, std::size_t count,
+                    Structure& newPDB);
 // The placement centre as newPDB's centre (left as it was for a ligand without atoms).
-void placeQuillCentre(const QuillTurns& turns, const pdb_values& pdb, pdb_values& newPDB);
+void placeTurnedCentre(const PoseTurns& turns, const Structure& pdb, Structure& newPDB);
 
 // The ligand turned about its centre and moved onto its placement centre. This
 // form fills newPDB, which must have been made from pdb (same residues and
 // atoms), and allocates nothing.
-void rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose, pdb_values& newPDB);
+void placeLigand(const Structure& pdb, const Structure& pdbR, const Pose& pose, Structure& newPDB);
 
 // The same into a new copy.
-pdb_values rotate_quill(const pdb_values& pdb, const pdb_values& pdbR, const Pose& pose);
+Structure placeLigand(const Structure& pdb, const Structure& pdbR, const Pose& pose);
 
 }  // namespace ostrel

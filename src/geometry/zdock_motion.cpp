@@ -44,7 +44,7 @@ Matrix eulerRotation(const std::array<double, 3>& angles) {
     return product(product(rotationZ(angles[0]), rotationX(angles[1])), rotationZ(angles[2]));
 }
 
-ZdockFrame zdockFrame(const zdock_results& zdock) {
+ZdockFrame zdockFrame(const ZdockResults& zdock) {
     ZdockFrame frame;
     frame.ligandTurn = eulerRotation(zdock.ligandRotation);
     frame.turnBack = zdock.receptorTurned;
@@ -56,7 +56,7 @@ ZdockFrame zdockFrame(const zdock_results& zdock) {
     return frame;
 }
 
-RigidMotion zdockMotion(const zdock_results& zdock, const ZdockFrame& frame, std::int32_t conf) {
+RigidMotion zdockMotion(const ZdockResults& zdock, const ZdockFrame& frame, std::int32_t conf) {
     const std::size_t i = static_cast<std::size_t>(conf - 1);
     RigidMotion m;
     m.r = product(eulerRotation(zdock.angles[i]), frame.ligandTurn);

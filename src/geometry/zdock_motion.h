@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/struct.h"
+#include "core/zdock_results.h"
 #include "geometry/rigid_motion.h"
 
 namespace ostrel {
@@ -26,9 +26,9 @@ struct ZdockFrame {
     std::int32_t gridSize = 0;
 };
 
-ZdockFrame zdockFrame(const zdock_results& zdock);
+ZdockFrame zdockFrame(const ZdockResults& zdock);
 
 // Conformation conf, 1 to the number of poses: ZDOCK's pose conf.
-RigidMotion zdockMotion(const zdock_results& zdock, const ZdockFrame& frame, std::int32_t conf);
+RigidMotion zdockMotion(const ZdockResults& zdock, const ZdockFrame& frame, std::int32_t conf);
 
 }  // namespace ostrel

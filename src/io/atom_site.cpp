@@ -47,7 +47,7 @@ bool isNull(std::string_view v) { return v == "?" || v == "."; }
 
 // An empty view may hold no pointer at all, which memcpy must not be given.
 template <std::size_t N>
-void copyText(text_field<N>& to, std::string_view from) {
+void copyText(TextField<N>& to, std::string_view from) {
     if (!from.empty()) std::memcpy(to.data(), from.data(), from.size());
     to[from.size()] = '\0';
 }
@@ -192,9 +192,9 @@ void AtomSiteMapper::addRow(const std::vector<std::string_view>& values) {
 void AtomSiteMapper::storeRow(const Row& row) {
     std::string_view chain = row.needed(c_.authAsym, c_.labelAsym, "chain (auth_asym_id, label_asym_id)");
     if (chain.empty()) chain = " ";  // a blank chain, as column 22 holds it
-    if (chain.size() >= sizeof(residue::longChain)) {
+    if (chain.size() >= sizeof(Residue::longChain)) {
         row.fail(row.firstOf(c_.authAsym, c_.labelAsym), "chain name " + quoted(chain) + " is longer than " +
-                                                             std::to_string(sizeof(residue::longChain) - 1) +
+                                                             std::to_string(sizeof(Residue::longChain) - 1) +
                                                              " characters");
     }
     const int seq = row.firstOf(c_.authSeq, c_.labelSeq);
@@ -214,12 +214,12 @@ void AtomSiteMapper::storeRow(const Row& row) {
 
     bool opens = pdb_.residues.empty();
     if (!opens) {
-        const residue& last = pdb_.residues.back();
+        const Residue& last = pdb_.residues.back();
         opens = std::string_view(last.idRes.data()) != idRes || last.chain != chain[0] ||
                 std::string_view(last.longChain.data()) != longChain;
     }
     if (opens) {
-        residue& res = pdb_.residues.emplace_back();
+        Residue& res = pdb_.residues.emplace_back();
         const std::string_view resName =
             row.needed(c_.authComp, c_.labelComp, "residue name (auth_comp_id, label_comp_id)");
         if (resName.size() >= res.resName.size()) {
@@ -292,7 +292,7 @@ void AtomSiteMapper::storeRow(const Row& row) {
     ++pdb_.nbAtom;
 }
 
-pdb_values AtomSiteMapper::finish() {
+Structure AtomSiteMapper::finish() {
     if (pdb_.nbAtom == 0) fail(name_ + ": no ATOM rows in _atom_site\n");
     completeStructure(pdb_);
     return std::move(pdb_);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 
 namespace ostrel {
 
@@ -28,7 +28,7 @@ public:
     void addRow(const std::vector<std::string_view>& values);
 
     // The structure, its reference points computed; a file without ATOM rows is an error.
-    pdb_values finish();
+    Structure finish();
 
 private:
     struct Row;
@@ -39,7 +39,7 @@ private:
     const std::string& name_;
     AtomSiteColumns c_;
     std::size_t rows_ = 0;
-    pdb_values pdb_;
+    Structure pdb_;
 };
 
 // True for a tag of the category, in any case: "_atom_site.id", "_ATOM_SITE.ID".

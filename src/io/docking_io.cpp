@@ -279,8 +279,8 @@ void checkMemory(const Scanned& scanned, std::uint64_t memoryLimit, const LineRe
     }
 }
 
-docking_results storeBySlot(const Scanned& scanned) {
-    docking_results dock = allocate_dockingResults(scanned.maxConf + 1);
+DockingResults storeBySlot(const Scanned& scanned) {
+    DockingResults dock = allocate_dockingResults(scanned.maxConf + 1);
     // In file order, so a number given again replaces what was stored for it.
     for (const std::vector<Conformation>& piece : scanned.read) {
         for (const Conformation& c : piece) {
@@ -291,7 +291,7 @@ docking_results storeBySlot(const Scanned& scanned) {
             dock.alpha[n] = static_cast<float>(static_cast<double>(c.values[3]) * degreesToRadians);
             dock.beta[n] = static_cast<float>(static_cast<double>(c.values[4]) * degreesToRadians);
             dock.gamma[n] = static_cast<float>(static_cast<double>(c.values[5]) * degreesToRadians);
-            dock.listEner[n] = c.energy;
+            dock.energy[n] = c.energy;
             dock.listed[n] = 1;
         }
     }
@@ -300,7 +300,7 @@ docking_results storeBySlot(const Scanned& scanned) {
 
 }  // namespace
 
-docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit, std::int32_t energyColumn,
+DockingResults parseDocking(LineReader& lines, std::uint64_t memoryLimit, std::int32_t energyColumn,
                              std::string* warnings, int threads) {
     // One pass, so that a pipe serves as well as a file: the lines are kept as
     // read, then stored at their numbers once the slot count is known.
@@ -314,7 +314,7 @@ docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit, std::
     }
 }
 
-docking_results getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn, std::string* warnings,
+DockingResults getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn, std::string* warnings,
                                   int threads) {
     LineReader lines = LineReader::openFile(dockingFile);
     return parseDocking(lines, 0, energyColumn, warnings, threads);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "io/file_io.h"
-#include "core/struct.h"
+#include "core/docking_results.h"
 
 namespace ostrel {
 
@@ -17,14 +17,14 @@ namespace ostrel {
 // Slots needing more than memoryLimit bytes (0: the machine's physical memory)
 // are refused before anything is allocated. With energyColumn (1-based field of
 // a conformation line) every line must hold a finite number there: it goes to
-// listEner. A header that reads as a conformation line adds a line to warnings.
+// energy. A header that reads as a conformation line adds a line to warnings.
 // Up to threads threads read pieces of the lines side by side; the result and
 // the first failure are those of one reading in file order.
-docking_results parseDocking(LineReader& lines, std::uint64_t memoryLimit = 0, std::int32_t energyColumn = 0,
+DockingResults parseDocking(LineReader& lines, std::uint64_t memoryLimit = 0, std::int32_t energyColumn = 0,
                              std::string* warnings = nullptr, int threads = 1);
 
 // Reads the docking file at its path as parseDocking does.
-docking_results getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn = 0,
+DockingResults getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn = 0,
                                   std::string* warnings = nullptr, int threads = 1);
 
 }  // namespace ostrel

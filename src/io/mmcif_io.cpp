@@ -146,7 +146,7 @@ struct Collect<rules::missing_value> {
     }
 };
 
-pdb_values mapAtomSite(std::string_view text, const std::string& name) {
+Structure mapAtomSite(std::string_view text, const std::string& name) {
     AtomSiteReader reader(text, name);
     try {
         pegtl::memory_input<> in(text.data(), text.size(), name);
@@ -165,7 +165,7 @@ pdb_values mapAtomSite(std::string_view text, const std::string& name) {
 
 }  // namespace
 
-pdb_values parseMmcif(std::string_view text, const std::string& name) {
+Structure parseMmcif(std::string_view text, const std::string& name) {
     try {
         return mapAtomSite(text, name);
     } catch (const std::bad_alloc&) {
@@ -180,7 +180,7 @@ std::string trimmed(std::string_view text) { return std::string(trimBlanks(text)
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The serial the PDB columns 7-11 stand for, hybrid-36 ("A0000" is 100000) included.
-std::int64_t serialOf(const pdb_values& pdb, std::size_t a) {
+std::int64_t serialOf(const Structure& pdb, std::size_t a) {
     if (a >= pdb.serialText.size()) return pdb.idAtom[a];
     const std::string_view text(pdb.serialText[a].data());
     const bool upperCase = text.size() == 5 && text[0] >= 'A' && text[0] <= 'Z';
@@ -198,10 +198,10 @@ std::int64_t serialOf(const pdb_values& pdb, std::size_t a) {
 }
 
 // The element for type_symbol: as read, else from columns 13-14 of the name.
-std::string elementOf(const pdb_values& pdb, std::size_t a) {
+std::string elementOf(const Structure& pdb, std::size_t a) {
     std::string e = a < pdb.element.size() ? trimmed(pdb.element[a].data()) : "";
     if (!e.empty()) return e;
-    const text_field<5>& name = pdb.atomName[a];
+    const TextField<5>& name = pdb.atomName[a];
     if (name[0] == '\0' || name[1] == '\0') return {};
     if (name[0] == ' ' || isDigit(name[0])) return std::string(1, name[1]);
     if (std::strlen(name.data()) == 4 || name[1] == ' ') return std::string(1, name[0]);
@@ -218,7 +218,7 @@ std::string orNull(std::string text, const char* null) { return text.empty() ? n
 
 }  // namespace
 
-std::string formatMmcif(const pdb_values& pdb, const std::string& blockName, const std::vector<double>* bFactor) {
+std::string formatMmcif(const Structure& pdb, const std::string& blockName, const std::vector<double>* bFactor) {
     try {
         gemmi::cif::Document doc;
         std::string block = blockName;
@@ -234,7 +234,7 @@ std::string formatMmcif(const pdb_values& pdb, const std::string& blockName, con
                             "auth_comp_id",   "auth_asym_id", "auth_atom_id",   "pdbx_PDB_model_num"});
         std::vector<std::string>& v = loop.values;
         v.reserve(static_cast<std::size_t>(pdb.nbAtom) * loop.tags.size());
-        for (const residue& res : pdb.residues) {
+        for (const Residue& res : pdb.residues) {
             // A chain made in code may be the NUL character: blank, as '' says.
             const std::string chain = res.chain == '\0' ? "''" : orNull(trimmed(chainName(res)), "''");
             const std::string resName = orNull(trimmed(res.resName.data()), "?");

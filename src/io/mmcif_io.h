@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 
 namespace ostrel {
 
@@ -18,13 +18,13 @@ namespace ostrel {
 // (0 when missing). A syntax error,
 // a missing or unreadable coordinate, a name too wide for the records and a
 // file without ATOM rows are errors naming the file and line.
-pdb_values parseMmcif(std::string_view text, const std::string& name);
+Structure parseMmcif(std::string_view text, const std::string& name);
 
 // The structure as an mmCIF data block named blockName: one _atom_site row per
 // atom, in residue and atom order, chain names and residue numbers whole,
 // coordinates at three decimals. With bFactor (one value per atom) it fills
 // B_iso_or_equiv, else the temperature factors read, else that column holds "?".
-std::string formatMmcif(const pdb_values& pdb, const std::string& blockName,
+std::string formatMmcif(const Structure& pdb, const std::string& blockName,
                         const std::vector<double>* bFactor = nullptr);
 
 }  // namespace ostrel

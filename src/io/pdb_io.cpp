@@ -32,7 +32,7 @@ struct Field {
 
 // An empty view may hold no pointer at all, which memcpy must not be given.
 template <std::size_t N>
-void copyText(text_field<N>& to, std::string_view from) {
+void copyText(TextField<N>& to, std::string_view from) {
     if (!from.empty()) std::memcpy(to.data(), from.data(), from.size());
     to[from.size()] = '\0';
 }
@@ -146,12 +146,12 @@ AtomFields cutAtomFields(std::string_view line, const LineReader& lines) {
 }
 
 // A residue is a run of atoms with the same key in the same chain.
-void groupIntoResidue(pdb_values& pdb, const AtomFields& atom) {
+void groupIntoResidue(Structure& pdb, const AtomFields& atom) {
     if (!pdb.residues.empty()) {
-        const residue& last = pdb.residues.back();
+        const Residue& last = pdb.residues.back();
         if (std::memcmp(last.idRes.data(), atom.key.data(), 5) == 0 && last.chain == atom.chain) return;
     }
-    residue& opened = pdb.residues.emplace_back();
+    Residue& opened = pdb.residues.emplace_back();
     copyText(opened.resName, atom.resName);
     copyText(opened.idRes, atom.key);
     opened.chain = atom.chain;
@@ -171,7 +171,7 @@ std::int32_t serialNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-void storeAtom(pdb_values& pdb, const AtomFields& atom) {
+void storeAtom(Structure& pdb, const AtomFields& atom) {
     copyText(pdb.atomName.emplace_back(), atom.name);
     copyText(pdb.serialText.emplace_back(), atom.serial);
     pdb.idAtom.push_back(serialNumber(atom.serial));
@@ -187,7 +187,7 @@ void storeAtom(pdb_values& pdb, const AtomFields& atom) {
 }
 
 // The first and the fifth CA of the file, whatever residue, chain or model they are in.
-void captureCA(pdb_values& pdb) {
+void captureCA(Structure& pdb) {
     std::int32_t numCA = 0;
     for (std::size_t a = 0; a < pdb.x.size() && numCA < 5; ++a) {
         if (std::strcmp(atomType(pdb.atomName[a]), "CA ") != 0) continue;
@@ -201,7 +201,7 @@ void captureCA(pdb_values& pdb) {
 }
 
 // Single precision, in atom order.
-void computeCentre(pdb_values& pdb) {
+void computeCentre(Structure& pdb) {
     float sumX = 0, sumY = 0, sumZ = 0;
     for (std::size_t i = 0; i < pdb.x.size(); ++i) {
         sumX += pdb.x[i];
@@ -216,7 +216,7 @@ void computeCentre(pdb_values& pdb) {
 
 }  // namespace
 
-void completeStructure(pdb_values& pdb) {
+void completeStructure(Structure& pdb) {
     pdb.nbRes = static_cast<std::int32_t>(pdb.residues.size());
     checkCounts(pdb);
     captureCA(pdb);
@@ -225,8 +225,8 @@ void completeStructure(pdb_values& pdb) {
 
 std::string pdbPath(const std::string& dir, const std::string& name) { return dir + "/" + name + ".pdb"; }
 
-pdb_values parsePDB(LineReader& lines) {
-    pdb_values pdb = allocate_pdb(0);
+Structure parsePDB(LineReader& lines) {
+    Structure pdb = allocate_pdb(0);
     std::string_view line;
     try {
         // Room for as many atoms as the file can hold (an ATOM line has 55
@@ -255,13 +255,13 @@ pdb_values parsePDB(LineReader& lines) {
     return pdb;
 }
 
-std::int32_t countCA(const pdb_values& pdb) {
+std::int32_t countCA(const Structure& pdb) {
     std::int32_t count = 0;
-    for (const text_field<5>& name : pdb.atomName) count += std::strcmp(atomType(name), "CA ") == 0 ? 1 : 0;
+    for (const TextField<5>& name : pdb.atomName) count += std::strcmp(atomType(name), "CA ") == 0 ? 1 : 0;
     return count;
 }
 
-std::string fewCAWarning(const pdb_values& ligand, const std::string& path) {
+std::string fewCAWarning(const Structure& ligand, const std::string& path) {
     const std::int32_t count = countCA(ligand);
     if (count >= 5) return {};
     return path + ": only " + std::to_string(count) + " CA atoms, fewer than 5: the missing ones are taken at "
@@ -272,7 +272,7 @@ namespace {
 
 // Columns 7-11 as read when they hold anything but a plain number below 100000,
 // which is written as "%5d" like a structure made in code.
-std::string_view serialColumns(const pdb_values& pdb, std::size_t a, char (&number)[16]) {
+std::string_view serialColumns(const Structure& pdb, std::size_t a, char (&number)[16]) {
     if (a < pdb.serialText.size()) {
         const std::string_view text(pdb.serialText[a].data());
         const std::size_t first = text.find_first_not_of(' ');
@@ -290,7 +290,7 @@ std::string_view serialColumns(const pdb_values& pdb, std::size_t a, char (&numb
 namespace {
 
 // One atom's columns 1-54 appended to out, without the line end.
-void appendAtomColumns(const pdb_values& pdb, const residue& res, std::size_t a, std::string& out) {
+void appendAtomColumns(const Structure& pdb, const Residue& res, std::size_t a, std::string& out) {
     char line[160];
     char number[16];
     const std::string_view serial = serialColumns(pdb, a, number);
@@ -316,10 +316,10 @@ void appendAtomColumns(const pdb_values& pdb, const residue& res, std::size_t a,
 
 }  // namespace
 
-std::string formatPDB(const pdb_values& pdb) {
+std::string formatPDB(const Structure& pdb) {
     std::string out;
     out.reserve(static_cast<std::size_t>(pdb.nbAtom) * 55);
-    for (const residue& res : pdb.residues) {
+    for (const Residue& res : pdb.residues) {
         for (std::int32_t j = 0; j < res.nbAtom; ++j) {
             appendAtomColumns(pdb, res, static_cast<std::size_t>(res.firstAtom + j), out);
             out.push_back('\n');
@@ -328,11 +328,11 @@ std::string formatPDB(const pdb_values& pdb) {
     return out;
 }
 
-std::vector<std::string> formatAtomLines(const pdb_values& pdb) {
+std::vector<std::string> formatAtomLines(const Structure& pdb) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(pdb.nbAtom));
     char tail[32];
-    for (const residue& res : pdb.residues) {
+    for (const Residue& res : pdb.residues) {
         for (std::int32_t j = 0; j < res.nbAtom; ++j) {
             const std::size_t a = static_cast<std::size_t>(res.firstAtom + j);
             std::string& line = lines.emplace_back();
@@ -350,8 +350,8 @@ std::vector<std::string> formatAtomLines(const pdb_values& pdb) {
     return lines;
 }
 
-bool fitsPDBColumns(const pdb_values& pdb) {
-    for (const residue& res : pdb.residues) {
+bool fitsPDBColumns(const Structure& pdb) {
+    for (const Residue& res : pdb.residues) {
         if (res.longChain[0] != '\0' || std::strlen(res.idRes.data()) > 5 || std::strlen(res.resName.data()) > 3) {
             return false;
         }
@@ -363,7 +363,7 @@ bool fitsPDBColumns(const pdb_values& pdb) {
     return true;
 }
 
-void writePDB(const pdb_values& pdb, const std::string& outputPDB, const std::string& protName) {
+void writePDB(const Structure& pdb, const std::string& outputPDB, const std::string& protName) {
     writeWholeFile(pdbPath(outputPDB, protName), formatPDB(pdb), nullptr, OpenReport::plain);
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "io/file_io.h"
-#include "core/struct.h"
+#include "core/structure.h"
 
 namespace ostrel {
 
@@ -17,33 +17,33 @@ std::string pdbPath(const std::string& dir, const std::string& name);
 // fifth CA. A line that ends before column 54, a coordinate that is not a
 // finite number and a file without ATOM records are errors naming the file
 // (and the line).
-pdb_values parsePDB(LineReader& lines);
+Structure parsePDB(LineReader& lines);
 
 // Once every atom is stored: nbRes, the first and fifth CA of the file and the
 // centre of all atoms (single precision, in atom order), as both readers leave them.
-void completeStructure(pdb_values& pdb);
+void completeStructure(Structure& pdb);
 
 // Atoms named "CA " in columns 14-16.
-std::int32_t countCA(const pdb_values& pdb);
+std::int32_t countCA(const Structure& pdb);
 
 // The warning for a ligand with fewer than five CA atoms (empty when it has
 // five): its reference orientation then takes the missing ones at the origin.
-std::string fewCAWarning(const pdb_values& ligand, const std::string& path);
+std::string fewCAWarning(const Structure& ligand, const std::string& path);
 
 // The ATOM lines of every atom, in residue and atom order; the serial text and
 // alternate location as read.
-std::string formatPDB(const pdb_values& pdb);
+std::string formatPDB(const Structure& pdb);
 
 // The same lines, one per atom without its line end, carried on to column 80:
 // occupancy, temperature factor and the element (columns 77-78) as
 // read; they end at column 66 where the element is blank.
-std::vector<std::string> formatAtomLines(const pdb_values& pdb);
+std::vector<std::string> formatAtomLines(const Structure& pdb);
 
 // True when every name fits its PDB columns: a one-character chain, a residue
 // key of 5 characters, a residue name of 3 and a serial in columns 7-11.
-bool fitsPDBColumns(const pdb_values& pdb);
+bool fitsPDBColumns(const Structure& pdb);
 
 // Writes OUTPUTDIR/PROTNAME.pdb.
-void writePDB(const pdb_values& pdb, const std::string& outputPDB, const std::string& protName);
+void writePDB(const Structure& pdb, const std::string& outputPDB, const std::string& protName);
 
 }  // namespace ostrel

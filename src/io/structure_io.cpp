@@ -70,14 +70,14 @@ std::string structurePath(const std::string& dir, const std::string& name) {
     return path;
 }
 
-pdb_values readStructure(const std::string& path) {
+Structure readStructure(const std::string& path) {
     LineReader file = LineReader::openFile(path);
     // PDB streams through the reader as it always has; mmCIF is parsed whole.
     if (formOfFile(file) == Form::mmcif) return parseMmcif(mmcifText(file), path);
     return parsePDB(file);
 }
 
-pdb_values readPDB(const std::string& pdbDir, const std::string& protein) {
+Structure readStructure(const std::string& pdbDir, const std::string& protein) {
     const std::string path = structurePath(pdbDir, protein);
     try {
         return readStructure(path);
@@ -112,7 +112,7 @@ std::vector<std::string> runInputs(const RunSettings& settings) {
     return in;
 }
 
-std::vector<std::string> readAtomLines(const std::string& path, const pdb_values& pdb) {
+std::vector<std::string> readAtomLines(const std::string& path, const Structure& pdb) {
     LineReader lines = LineReader::openFile(path);
     std::vector<std::string> atoms;
     // mmCIF has no lines to keep: they are made from the atoms already stored.
@@ -129,12 +129,12 @@ std::vector<std::string> readAtomLines(const std::string& path, const pdb_values
     return atoms;
 }
 
-std::string structureOutputPath(const pdb_values& pdb, const std::string& pdbPath) {
+std::string structureOutputPath(const Structure& pdb, const std::string& pdbPath) {
     if (fitsPDBColumns(pdb)) return pdbPath;
     return (endsWith(pdbPath, ".pdb") ? pdbPath.substr(0, pdbPath.size() - 4) : pdbPath) + ".cif";
 }
 
-std::string writeStructure(const pdb_values& pdb, const std::string& pdbPath, OpenReport report) {
+std::string writeStructure(const Structure& pdb, const std::string& pdbPath, OpenReport report) {
     const std::string path = structureOutputPath(pdb, pdbPath);
     if (path == pdbPath) {
         writeWholeFile(path, formatPDB(pdb), nullptr, report);

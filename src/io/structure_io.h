@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/run_settings.h"
 #include "io/file_io.h"
 
 namespace ostrel {
@@ -25,26 +26,26 @@ std::vector<std::string> runInputs(const RunSettings& settings);
 
 // Reads the structure at the path by its content: gzip by its first bytes, then
 // mmCIF by its data_ line (parseMmcif), else PDB (parsePDB).
-pdb_values readStructure(const std::string& path);
+Structure readStructure(const std::string& path);
 
 // Reads the structure NAME of DIR (structurePath). When none of its names
 // exists: "No such file : DIR/NAME.pdb", a line naming the other names tried,
 // and a hint when NAME already ends in one of the extensions.
-pdb_values readPDB(const std::string& pdbDir, const std::string& protein);
+Structure readStructure(const std::string& pdbDir, const std::string& protein);
 
 // The lines the B-factor copies of a structure are made of: the ATOM lines of a
 // PDB file as read (line ends removed), in file order; for an mmCIF file, lines
 // made from pdb (formatAtomLines), or none when a name does not fit the PDB
 // columns. Fails when they are not the atoms of pdb.
-std::vector<std::string> readAtomLines(const std::string& path, const pdb_values& pdb);
+std::vector<std::string> readAtomLines(const std::string& path, const Structure& pdb);
 
 // Where writeStructure puts pdb for a PDB path: that path when every name fits
 // the PDB columns (fitsPDBColumns), else the same with ".cif" for ".pdb".
-std::string structureOutputPath(const pdb_values& pdb, const std::string& pdbPath);
+std::string structureOutputPath(const Structure& pdb, const std::string& pdbPath);
 
 // Writes pdb as PDB ATOM lines (formatPDB) or, when a name does not fit, as
 // mmCIF (formatMmcif); returns the path written.
-std::string writeStructure(const pdb_values& pdb, const std::string& pdbPath,
+std::string writeStructure(const Structure& pdb, const std::string& pdbPath,
                            OpenReport report = OpenReport::naming);
 
 }  // namespace ostrel

@@ -89,7 +89,7 @@ struct NameLines {
     long receptor = 0, ligand = 0;
 };
 
-NameLines readHeader(Reader& in, zdock_results& z) {
+NameLines readHeader(Reader& in, ZdockResults& z) {
     NameLines at;
     std::string_view f[3];
     const int first = in.headerLine("the grid size and spacing (and the switch of the five-line form)", f, 3, 2, 3);
@@ -128,7 +128,7 @@ NameLines readHeader(Reader& in, zdock_results& z) {
     return at;
 }
 
-void readPoses(Reader& in, zdock_results& z) {
+void readPoses(Reader& in, ZdockResults& z) {
     std::string_view f[poseFields];
     std::string_view line;
     const long headerEnd = in.lines().lineNumber();
@@ -174,10 +174,10 @@ void checkName(const LineReader& lines, long line, const char* role, const std::
 
 }  // namespace
 
-zdock_results parseZdock(LineReader& lines, const std::string& receptor, const std::string& ligand,
+ZdockResults parseZdock(LineReader& lines, const std::string& receptor, const std::string& ligand,
                          std::string* warnings) {
     try {
-        zdock_results z;
+        ZdockResults z;
         Reader in(lines);
         const NameLines at = readHeader(in, z);
         checkName(lines, at.receptor, "receptor", z.receptorFile, receptor, "-rec", warnings);
@@ -190,16 +190,16 @@ zdock_results parseZdock(LineReader& lines, const std::string& receptor, const s
     }
 }
 
-zdock_results getZdockPoses(const std::string& zdockFile, const std::string& receptor, const std::string& ligand,
+ZdockResults getZdockPoses(const std::string& zdockFile, const std::string& receptor, const std::string& ligand,
                             std::string* warnings) {
     LineReader lines = LineReader::openFile(zdockFile);
     return parseZdock(lines, receptor, ligand, warnings);
 }
 
-docking_results zdockDockingResults(const zdock_results& zdock) {
-    docking_results dock = allocate_dockingResults(static_cast<std::int32_t>(zdock.score.size()) + 1);
+DockingResults zdockDockingResults(const ZdockResults& zdock) {
+    DockingResults dock = allocate_dockingResults(static_cast<std::int32_t>(zdock.score.size()) + 1);
     for (std::size_t i = 0; i < zdock.score.size(); ++i) {
-        dock.listEner[i + 1] = -zdock.score[i];
+        dock.energy[i + 1] = -zdock.score[i];
         dock.listed[i + 1] = 1;
     }
     return dock;

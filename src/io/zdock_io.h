@@ -7,7 +7,8 @@
 // per pose, best score first: three Euler angles, three grid indices, the score.
 #include <string>
 
-#include "core/struct.h"
+#include "core/docking_results.h"
+#include "core/zdock_results.h"
 #include "io/file_io.h"
 
 namespace ostrel {
@@ -19,15 +20,15 @@ namespace ostrel {
 // header's receptor or ligand file, without its directory and its ".pdb",
 // ".ms" or ".pdb.ms" ending, is not receptor or ligand, a line saying so is
 // added to warnings.
-zdock_results parseZdock(LineReader& lines, const std::string& receptor, const std::string& ligand,
+ZdockResults parseZdock(LineReader& lines, const std::string& receptor, const std::string& ligand,
                          std::string* warnings = nullptr);
 
 // Reads the file at its path as parseZdock does.
-zdock_results getZdockPoses(const std::string& zdockFile, const std::string& receptor, const std::string& ligand,
+ZdockResults getZdockPoses(const std::string& zdockFile, const std::string& receptor, const std::string& ligand,
                             std::string* warnings = nullptr);
 
 // The docking results a run selects and scores from: conformation n is pose n,
 // listed, its energy minus the score; slot 0 is not listed.
-docking_results zdockDockingResults(const zdock_results& zdock);
+DockingResults zdockDockingResults(const ZdockResults& zdock);
 
 }  // namespace ostrel

@@ -21,7 +21,7 @@ std::string formatBfactorPDB(const std::vector<std::string>& atomLines, const st
     return out;
 }
 
-std::string formatBfactorMmcif(const pdb_values& pdb, const std::vector<double>& atomValue,
+std::string formatBfactorMmcif(const Structure& pdb, const std::vector<double>& atomValue,
                                const std::string& blockName) {
     return formatMmcif(pdb, blockName, &atomValue);
 }

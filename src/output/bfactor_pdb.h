@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 
 namespace ostrel {
 
@@ -14,7 +14,7 @@ std::string formatBfactorPDB(const std::vector<std::string>& atomLines, const st
 
 // The structure as mmCIF (data block blockName) with the value in B_iso_or_equiv:
 // the copy for names that do not fit PDB columns.
-std::string formatBfactorMmcif(const pdb_values& pdb, const std::vector<double>& atomValue,
+std::string formatBfactorMmcif(const Structure& pdb, const std::vector<double>& atomValue,
                                const std::string& blockName);
 
 }  // namespace ostrel

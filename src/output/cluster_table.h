@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/struct.h"
+#include "core/run_settings.h"
 #include "values/cluster_values.h"
 
 namespace ostrel {

@@ -34,7 +34,7 @@ void line(std::string& s, double x1, double y1, double x2, double y2, const char
 }
 
 // "A 45", "B 52A": chain and number, without the padding.
-std::string residueLabel(const residue& res) {
+std::string residueLabel(const Residue& res) {
     const std::string number(trimBlanks(res.idRes.data()));
     const std::string chain(chainName(res));
     return chain == " " || chain[0] == '\0' ? number : chain + " " + number;
@@ -55,7 +55,7 @@ std::size_t labelEvery(double cell) { return static_cast<std::size_t>(std::max(1
 
 }  // namespace
 
-std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& rec, const std::vector<residue>& lig) {
+std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& rec, const std::vector<Residue>& lig) {
     const std::vector<std::int32_t> rows = residuesShown(map, true);
     const std::vector<std::int32_t> cols = residuesShown(map, false);
     const double most = static_cast<double>(std::max(rows.size(), cols.size()));

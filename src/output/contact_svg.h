@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "values/contact_values.h"
 
 namespace ostrel {
 
-std::string formatContactSvg(const ContactMap& map, const std::vector<residue>& rec, const std::vector<residue>& lig);
+std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& rec, const std::vector<Residue>& lig);
 
 }  // namespace ostrel

@@ -11,8 +11,8 @@ std::string contactFileName(const RunSettings& settings, const char* extension) 
     return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_contacts." + extension;
 }
 
-std::string formatContactTable(const ContactMap& map, const std::vector<residue>& rec,
-                               const std::vector<residue>& lig) {
+std::string formatContactTable(const ContactMap& map, const std::vector<Residue>& rec,
+                               const std::vector<Residue>& lig) {
     std::string out = "# conformations counted: " + std::to_string(map.nbConf) + "\n";
     out += "# slots: " + (map.nbConf > 0 ? slotsText(map.slots) : std::string("none"));
     out += "\n# energy column: " + energyColumnText(map.energyColumn, map.zdock);

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/run_settings.h"
 #include "values/contact_values.h"
 
 namespace ostrel {
@@ -18,6 +19,6 @@ inline constexpr const char* contactRule = "a receptor and a ligand residue with
 // "OUT/REC-LIG_contacts.tsv" and ".svg"
 std::string contactFileName(const RunSettings& settings, const char* extension);
 
-std::string formatContactTable(const ContactMap& map, const std::vector<residue>& rec, const std::vector<residue>& lig);
+std::string formatContactTable(const ContactMap& map, const std::vector<Residue>& rec, const std::vector<Residue>& lig);
 
 }  // namespace ostrel

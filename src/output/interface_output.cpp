@@ -9,10 +9,10 @@ std::string interfaceFileName(const RunSettings& settings, const char* side, std
            std::to_string(numConf) + "_dockinter.txt";
 }
 
-void formatInterface(const candidate_list& cand, std::int32_t nbCand, std::string& out) {
+void formatInterface(const CandidateList& cand, std::int32_t nbCand, std::string& out) {
     out.clear();
     for (std::int32_t i = 0; i < nbCand; ++i) {
-        const residue& res = *cand[static_cast<std::size_t>(i)];
+        const Residue& res = *cand[static_cast<std::size_t>(i)];
         if (res.isCandidate != 1) continue;
         out.append(res.resName.data());
         out.push_back(' ');
@@ -27,18 +27,18 @@ std::string tableFileName(const RunSettings& settings) {
     return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_interface.tsv";
 }
 
-void appendResidueColumns(const residue& res, std::string& out) {
+void appendResidueColumns(const Residue& res, std::string& out) {
     if (res.chain != ' ' && res.chain != '\0') out.append(chainName(res));
     out.append("\t").append(trimBlanks(res.resName.data())).append("\t");
     out.append(residueNumber(res)).append("\t");
     if (insertionCode(res) != ' ') out.push_back(insertionCode(res));
 }
 
-void formatTableRows(std::int32_t numConf, const char* side, const candidate_list& cand, std::int32_t nbCand,
+void formatTableRows(std::int32_t numConf, const char* side, const CandidateList& cand, std::int32_t nbCand,
                      std::string& out) {
     const std::string conf = std::to_string(numConf);
     for (std::int32_t i = 0; i < nbCand; ++i) {
-        const residue& res = *cand[static_cast<std::size_t>(i)];
+        const Residue& res = *cand[static_cast<std::size_t>(i)];
         if (res.isCandidate != 1) continue;
         out.append(conf).append("\t").append(side).append("\t");
         appendResidueColumns(res, out);

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/run_settings.h"
 #include "values/interface_values.h"
 
 namespace ostrel {
@@ -13,7 +14,7 @@ std::string interfaceFileName(const RunSettings& settings, const char* side, std
 
 // The lines of the marked residues of a final list: "%s %s %s\n" of resName,
 // idRes and chainName, one character for a chain read from PDB.
-void formatInterface(const candidate_list& cand, std::int32_t nbCand, std::string& out);
+void formatInterface(const CandidateList& cand, std::int32_t nbCand, std::string& out);
 
 // Both files of conformation numConf, the ligand's first, each written in one
 // piece; text is reused between calls.
@@ -27,8 +28,8 @@ std::string tableFileName(const RunSettings& settings);
 // resName, resSeq and iCode (residueNumber and insertionCode, empty when
 // blank), without their padding, tab-separated. Every table that lists
 // residues writes them with this.
-void appendResidueColumns(const residue& res, std::string& out);
-void formatTableRows(std::int32_t numConf, const char* side, const candidate_list& cand, std::int32_t nbCand,
+void appendResidueColumns(const Residue& res, std::string& out);
+void formatTableRows(std::int32_t numConf, const char* side, const CandidateList& cand, std::int32_t nbCand,
                      std::string& out);
 
 }  // namespace ostrel

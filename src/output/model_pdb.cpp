@@ -48,13 +48,13 @@ std::string remarkLines(const ModelRemarks& remarks, const ChainRenaming& chains
 
 }  // namespace
 
-std::string formatModelMmcif(const pdb_values& model, const ChainRenaming& chains, const ModelRemarks& remarks,
+std::string formatModelMmcif(const Structure& model, const ChainRenaming& chains, const ModelRemarks& remarks,
                              const std::string& blockName) {
     return remarkLines(remarks, chains, "# ") + formatMmcif(model, blockName);
 }
 
 std::string formatModel(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
-                        const pdb_values& placed, const ChainRenaming& chains, const ModelRemarks& remarks) {
+                        const Structure& placed, const ChainRenaming& chains, const ModelRemarks& remarks) {
     std::string out;
     std::size_t size = 256;
     for (const std::string& line : recLines) size += line.size() + 1;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "values/model_values.h"
 
 namespace ostrel {
@@ -15,12 +15,12 @@ namespace ostrel {
 // room widens its field) and column 22 the chain as renamed, TER, END. Every
 // line of ligLines (at least 54 characters) is atom i of placed.
 std::string formatModel(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
-                        const pdb_values& placed, const ChainRenaming& chains, const ModelRemarks& remarks);
+                        const Structure& placed, const ChainRenaming& chains, const ModelRemarks& remarks);
 
 // The same complex as mmCIF, for names that do not fit the PDB columns: the
 // remarks as comment lines before the data block, then the atoms of model (the
 // receptor's, then the placed ligand's, its chains renamed).
-std::string formatModelMmcif(const pdb_values& model, const ChainRenaming& chains, const ModelRemarks& remarks,
+std::string formatModelMmcif(const Structure& model, const ChainRenaming& chains, const ModelRemarks& remarks,
                              const std::string& blockName);
 
 }  // namespace ostrel

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "values/slot_values.h"
 
 namespace ostrel {
@@ -25,7 +25,7 @@ struct PropensityTableHead {
 // One molecule's rows; fraction and nip may be empty (written as empty fields).
 struct PropensitySide {
     const char* side;  // "rec" or "lig"
-    const std::vector<residue>& residues;
+    const std::vector<Residue>& residues;
     const std::vector<std::int64_t>& counts;
     const std::vector<double>& fraction;
     const std::vector<double>& nip;

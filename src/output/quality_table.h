@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/run_settings.h"
 #include "values/quality_values.h"
 
 namespace ostrel {

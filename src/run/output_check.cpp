@@ -1,6 +1,6 @@
 #include "run/output_check.h"
 
-#include "analysis/propensity.h"
+#include "propensity/propensity.h"
 #include "core/error.h"
 #include "io/file_io.h"
 #include "io/structure_io.h"
@@ -14,7 +14,7 @@
 
 namespace ostrel {
 
-std::vector<NamedOutput> runOutputs(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL) {
+std::vector<NamedOutput> runOutputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL) {
     std::vector<NamedOutput> out;
     if (settings.format != OutputFormat::files) out.push_back({tableFileName(settings), "the interface table"});
     const bool native = !settings.nativeFile.empty();
@@ -45,7 +45,7 @@ std::vector<NamedOutput> runOutputs(const RunSettings& settings, const pdb_value
     return out;
 }
 
-void checkOutputsAreNoInputs(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL) {
+void checkOutputsAreNoInputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL) {
     const std::vector<std::string> inputs = runInputs(settings);
     for (const NamedOutput& output : runOutputs(settings, pdbR, pdbL)) {
         for (const std::string& input : inputs) {

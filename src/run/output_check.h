@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/run_settings.h"
 
 namespace ostrel {
 
@@ -17,10 +18,10 @@ struct NamedOutput {
 // interface files, at the name it will have (a structure copy as .cif where
 // its names do not fit PDB columns). The placed ligand of -outputPDB and the
 // models are checked where they are written.
-std::vector<NamedOutput> runOutputs(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL);
+std::vector<NamedOutput> runOutputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
 // Refuses (status 1) an output of runOutputs that is one of runInputs (io/structure_io.h):
 // "Refusing to write WHAT to PATH: it is the input file INPUT".
-void checkOutputsAreNoInputs(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL);
+void checkOutputsAreNoInputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
 }  // namespace ostrel

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/pose_contacts.h"
+#include "contacts/pose_contacts.h"
 #include "core/allocate.h"
 #include "core/error.h"
 #include "io/file_io.h"
@@ -44,9 +44,9 @@ struct ReferenceAngles {
 // Where a conformation's placement comes from: its docking-file pose (turns less
 // the reference angles), or its ZDOCK pose when zdock is set.
 struct PoseSource {
-    const docking_results& dock;
+    const DockingResults& dock;
     ReferenceAngles ref;
-    const zdock_results* zdock = nullptr;
+    const ZdockResults* zdock = nullptr;
     ZdockFrame frame;
 };
 
@@ -58,7 +58,7 @@ constexpr bool poisonUnplaced = false;
 
 // What one worker owns: its placed copy and its interface marks.
 struct Worker {
-    Worker(const pdb_values& pdbR, const pdb_values& pdbL, std::size_t orderedFiles)
+    Worker(const Structure& pdbR, const Structure& pdbL, std::size_t orderedFiles)
         : placement(pdbL, poisonUnplaced), work(makeInterfaceWork(pdbR)), rows(orderedFiles) {}
     PosePlacement placement;
     InterfaceWork work;
@@ -200,31 +200,31 @@ private:
     std::deque<OrderedFile> files_;  // built in place: an open file does not move
 };
 
-pdb_values newPlacedCopy(const pdb_values& pdbL) { return allocate_placedCopy(pdbL); }
+Structure newPlacedCopy(const Structure& pdbL) { return allocate_placedCopy(pdbL); }
 
 // Conformation n in placement, nothing placed yet but the centre.
-void startConformation(const PoseSource& poses, const pdb_values& pdbR, const pdb_values& pdbL, std::int32_t n,
+void startConformation(const PoseSource& poses, const Structure& pdbR, const Structure& pdbL, std::int32_t n,
                        PosePlacement& placement) {
     if (poses.zdock != nullptr) {
         placement.start(zdockMotion(*poses.zdock, poses.frame, n));
         return;
     }
     const ReferenceAngles& ref = poses.ref;
-    placement.start(quillTurns(pdbL, pdbR, poseOf(poses.dock, n, ref.alpha, ref.beta, ref.gamma)));
+    placement.start(poseTurns(pdbL, pdbR, poseOf(poses.dock, n, ref.alpha, ref.beta, ref.gamma)));
 }
 
-void placeConformation(const PoseSource& poses, const pdb_values& pdbR, const pdb_values& pdbL, std::int32_t n,
-                       pdb_values& placed) {
+void placeConformation(const PoseSource& poses, const Structure& pdbR, const Structure& pdbL, std::int32_t n,
+                       Structure& placed) {
     if (poses.zdock != nullptr) {
         placeRigid(pdbL, zdockMotion(*poses.zdock, poses.frame, n), placed);
         return;
     }
     const ReferenceAngles& ref = poses.ref;
-    rotate_quill(pdbL, pdbR, poseOf(poses.dock, n, ref.alpha, ref.beta, ref.gamma), placed);
+    placeLigand(pdbL, pdbR, poseOf(poses.dock, n, ref.alpha, ref.beta, ref.gamma), placed);
 }
 
 // The same pose as one double-precision rigid motion, for what needs the motion itself.
-RigidMotion motionOfConformation(const PoseSource& poses, const pdb_values& pdbR, const pdb_values& pdbL,
+RigidMotion motionOfConformation(const PoseSource& poses, const Structure& pdbR, const Structure& pdbL,
                                  std::int32_t n) {
     if (poses.zdock != nullptr) return zdockMotion(*poses.zdock, poses.frame, n);
     const ReferenceAngles& ref = poses.ref;
@@ -234,14 +234,14 @@ RigidMotion motionOfConformation(const PoseSource& poses, const pdb_values& pdbR
 // The receptor residues the search marked, ascending: its final list holds them all.
 void interfaceResidues(const InterfaceWork& work, std::vector<std::int32_t>& list) {
     list.clear();
-    for (std::int32_t i = 0; i < work.nbCandR; ++i) {
-        const residue* r = work.t_candidateR[static_cast<std::size_t>(i)];
+    for (std::int32_t i = 0; i < work.recCandidateCount; ++i) {
+        const Residue* r = work.recCandidates[static_cast<std::size_t>(i)];
         if (r->isCandidate == 1) list.push_back(static_cast<std::int32_t>(r - work.recResidues.data()));
     }
 }
 
-void runWorker(RunState& state, const docking_results& dock_res, const pdb_values& pdbR,
-               const InterfaceIndex& interfaceIndex, const pdb_values& pdbL, const PoseSource& poses,
+void runWorker(RunState& state, const DockingResults& docking, const Structure& pdbR,
+               const InterfaceIndex& interfaceIndex, const Structure& pdbL, const PoseSource& poses,
                const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses,
                const PoseContactsReference* contactsRef, std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
     try {
@@ -268,11 +268,11 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
                 findInterface(pdbR, interfaceIndex, w.placement, w.work, settings.cutoff);
                 if (files) writeInterfaceFiles(settings, n, interfaceLists(w.work), w.work.ligText);
                 if (table) {
-                    formatTableRows(n, "lig", w.work.t_candidateL, w.work.nbCandL, w.rows[0]);
-                    formatTableRows(n, "rec", w.work.t_candidateR, w.work.nbCandR, w.rows[0]);
+                    formatTableRows(n, "lig", w.work.ligCandidates, w.work.ligCandidateCount, w.rows[0]);
+                    formatTableRows(n, "rec", w.work.recCandidates, w.work.recCandidateCount, w.rows[0]);
                 }
                 // Slots the file does not list are no docking result: never counted.
-                if (dock_res.listed[static_cast<std::size_t>(n)] != 0) {
+                if (docking.listed[static_cast<std::size_t>(n)] != 0) {
                     const RigidMotion motion = motionOfConformation(poses, pdbR, pdbL, n);
                     if (everyAtom) w.placement.all();
                     if (contactsRef != nullptr) {
@@ -282,7 +282,7 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
                                      nearLigandResidues(w.work));
                     }
                     const PoseView pose{n,
-                                        dock_res.listEner[static_cast<std::size_t>(n)],
+                                        docking.energy[static_cast<std::size_t>(n)],
                                         w.placement.placed(),
                                         w.work.recResidues,
                                         placedLigandSpheres(w.work),
@@ -312,23 +312,23 @@ void runWorker(RunState& state, const docking_results& dock_res, const pdb_value
 
 }  // namespace
 
-InterfaceIndex makeRunIndex(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL) {
+InterfaceIndex makeRunIndex(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL) {
     return makeInterfaceIndex(pdbR, pdbL, settings.cutoff, std::max(1, settings.nbThreads));
 }
 
-void runConformations(const RunSettings& settings, const docking_results& dock_res, const pdb_values& pdbR,
-                      const pdb_values& pdbL, const ConformationRange& range,
-                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses, const zdock_results* zdock,
+void runConformations(const RunSettings& settings, const DockingResults& docking, const Structure& pdbR,
+                      const Structure& pdbL, const ConformationRange& range,
+                      const std::vector<std::unique_ptr<RunAnalysis>>& analyses, const ZdockResults* zdock,
                       const InterfaceIndex* index) {
     // The selection numbers ZDOCK's poses from 1 and docking-file slots from 0.
     if (settings.zdock != (zdock != nullptr)) {
         fail("internal error: ZDOCK's poses without -zdock, or -zdock without them\n");
     }
-    PoseSource poses{dock_res, {}, zdock, {}};
+    PoseSource poses{docking, {}, zdock, {}};
     if (zdock != nullptr) {
         poses.frame = zdockFrame(*zdock);
     } else {
-        getAnglesFromCA1andCA5_quill(pdbL, poses.ref.alpha, poses.ref.beta, poses.ref.gamma);
+        referenceAngles(pdbL, poses.ref.alpha, poses.ref.beta, poses.ref.gamma);
     }
 
     const std::int64_t total = range.size();
@@ -348,14 +348,14 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
     if (workers == 1 && !RunState::showsProgress()) {
         // One worker and no progress line to draw: no thread to start and wait for.
-        runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, poses, range, analyses,
+        runWorker(state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses,
                   contactsRef ? &*contactsRef : nullptr, consumers[0]);
     } else {
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {
             threads.emplace_back([&, i] {
-                runWorker(state, dock_res, pdbR, interfaceIndex, pdbL, poses, range, analyses,
+                runWorker(state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses,
                           contactsRef ? &*contactsRef : nullptr, consumers[i]);
             });
         }
@@ -367,7 +367,7 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
             if (a < own.size()) analyses[a]->merge(*own[a]);
         }
     }
-    const PlacePose place = [&](std::int32_t n, pdb_values& placed) {
+    const PlacePose place = [&](std::int32_t n, Structure& placed) {
         placeConformation(poses, pdbR, pdbL, n, placed);
     };
     for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->setPlacement(place);
@@ -375,7 +375,7 @@ void runConformations(const RunSettings& settings, const docking_results& dock_r
 
     if (settings.constructPDB != 0 && total > 0) {
         // Each conformation's file would replace the one before: only the last is left.
-        pdb_values placed = newPlacedCopy(pdbL);
+        Structure placed = newPlacedCopy(pdbL);
         placeConformation(poses, pdbR, pdbL, range.slot(total - 1), placed);
         writeStructure(placed, pdbPath(settings.outputPDB, settings.ligand), OpenReport::plain);
     }

@@ -6,7 +6,10 @@
 
 #include "analysis/analysis.h"
 
-#include "core/struct.h"
+#include "core/structure.h"
+#include "core/docking_results.h"
+#include "core/run_settings.h"
+#include "core/zdock_results.h"
 #include "search/interface.h"
 
 namespace ostrel {
@@ -31,10 +34,10 @@ struct ConformationRange {
 // by energy among the listed ones); raises a command-line error (status 2) for a
 // "-pose" or "-range" beyond the slots of the docking file. With -zdock the
 // slots are the poses, 1 and up: a "-range" from 0 is refused too.
-ConformationRange selectConformations(const RunSettings& settings, const docking_results& dock_res);
+ConformationRange selectConformations(const RunSettings& settings, const DockingResults& docking);
 
 // The selected slots the docking file lists: the conformations every analysis counts.
-std::int64_t countedConformations(const ConformationRange& range, const docking_results& dock_res);
+std::int64_t countedConformations(const ConformationRange& range, const DockingResults& docking);
 
 // Refuses (status 1), before anything is written, an output directory (-o, and
 // -outputPDB when given) that is not an existing, writable directory.
@@ -42,22 +45,22 @@ void checkOutputPlaces(const RunSettings& settings);
 
 // Refuses (status 1) a placed-ligand output (PDB, or mmCIF when the ligand's
 // names do not fit PDB columns) that is one of the input files.
-void checkOutputIsNoInput(const RunSettings& settings, const pdb_values& pdbL);
+void checkOutputIsNoInput(const RunSettings& settings, const Structure& pdbL);
 
 // Places the ligand for every selected conformation and writes what the
 // settings ask for. The reference angles are computed here, once. With zdock,
-// conformation n takes ZDOCK's pose n instead, and dock_res holds what
+// conformation n takes ZDOCK's pose n instead, and docking holds what
 // zdockDockingResults gives.
 // Each analysis is fed every counted conformation (selected and listed), then
 // finished. index, when given, is makeRunIndex's for these structures and
 // settings; otherwise the run makes it.
-void runConformations(const RunSettings& settings, const docking_results& dock_res, const pdb_values& pdbR,
-                      const pdb_values& pdbL, const ConformationRange& range,
+void runConformations(const RunSettings& settings, const DockingResults& docking, const Structure& pdbR,
+                      const Structure& pdbL, const ConformationRange& range,
                       const std::vector<std::unique_ptr<RunAnalysis>>& analyses = {},
-                      const zdock_results* zdock = nullptr, const InterfaceIndex* index = nullptr);
+                      const ZdockResults* zdock = nullptr, const InterfaceIndex* index = nullptr);
 
 // What the interface search needs of the receptor and the ligand, made once
 // per run, with up to settings.nbThreads threads.
-InterfaceIndex makeRunIndex(const RunSettings& settings, const pdb_values& pdbR, const pdb_values& pdbL);
+InterfaceIndex makeRunIndex(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
 }  // namespace ostrel

@@ -37,21 +37,21 @@ bool writesReport(const RunSettings& settings) {
     return settings.propensity || !settings.nativeFile.empty() || settings.cluster.method != ClusterMethod::none;
 }
 
-void writeRunReport(const RunSettings& settings, const std::vector<std::string>& args, const docking_results& dock_res,
+void writeRunReport(const RunSettings& settings, const std::vector<std::string>& args, const DockingResults& docking,
                     const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses) {
     if (!writesReport(settings)) return;
     ReportValues report;
     report.title = "Ostrel: " + settings.receptor + " (receptor) and " + settings.ligand + " (ligand)";
     report.commandLine = commandLineText(args);
     std::int64_t listed = 0;
-    for (const std::uint8_t l : dock_res.listed) listed += l;
-    const std::int64_t counted = countedConformations(range, dock_res);
+    for (const std::uint8_t l : docking.listed) listed += l;
+    const std::int64_t counted = countedConformations(range, docking);
     if (settings.zdock) {  // poses 1 to N, no slot 0
         report.counts = {{"poses in ZDOCK's output", std::to_string(listed)},
                          {"poses processed and counted", std::to_string(counted)}};
     } else {
         report.counts = {
-            {"slots of the docking file (0 to the largest conformation number)", std::to_string(dock_res.nbConf)},
+            {"slots of the docking file (0 to the largest conformation number)", std::to_string(docking.nbConf)},
             {"conformations the docking file lists", std::to_string(listed)},
             {"slots processed", std::to_string(range.size())},
             {"conformations counted (processed and listed)", std::to_string(counted)}};

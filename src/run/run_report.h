@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "core/struct.h"
+#include "core/docking_results.h"
+#include "core/run_settings.h"
 #include "run/run.h"
 
 namespace ostrel {
@@ -19,7 +20,7 @@ bool writesReport(const RunSettings& settings);
 
 // Writes OUT/REC-LIG_report.html when writesReport: the command line, what was
 // read and counted, and each analysis's section.
-void writeRunReport(const RunSettings& settings, const std::vector<std::string>& args, const docking_results& dock_res,
+void writeRunReport(const RunSettings& settings, const std::vector<std::string>& args, const DockingResults& docking,
                     const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses);
 
 }  // namespace ostrel

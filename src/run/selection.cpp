@@ -16,15 +16,15 @@ namespace {
 
 // The topN listed slots of the range with the lowest energy, ties to the lower
 // slot, in slot order.
-void chooseBest(const RunSettings& settings, const docking_results& dock_res, ConformationRange& range) {
+void chooseBest(const RunSettings& settings, const DockingResults& docking, ConformationRange& range) {
     range.chosenOnly = true;
     for (std::int32_t n = range.first; n <= range.last; ++n) {
-        if (dock_res.listed[static_cast<std::size_t>(n)] != 0) range.chosen.push_back(n);
+        if (docking.listed[static_cast<std::size_t>(n)] != 0) range.chosen.push_back(n);
     }
     const std::size_t keep = std::min(range.chosen.size(), static_cast<std::size_t>(settings.topN));
     auto better = [&](std::int32_t a, std::int32_t b) {
-        const float ea = dock_res.listEner[static_cast<std::size_t>(a)];
-        const float eb = dock_res.listEner[static_cast<std::size_t>(b)];
+        const float ea = docking.energy[static_cast<std::size_t>(a)];
+        const float eb = docking.energy[static_cast<std::size_t>(b)];
         return ea < eb || (ea == eb && a < b);
     };
     std::nth_element(range.chosen.begin(), range.chosen.begin() + static_cast<std::ptrdiff_t>(keep),
@@ -40,9 +40,9 @@ ConformationRange selectPoses(const RunSettings& settings, std::int32_t poses) {
                  std::to_string(poses) + ")\n",
              exitUsage);
     };
-    if (settings.target_conf >= 1) {
-        if (settings.target_conf > poses) refuse("Conformation " + std::to_string(settings.target_conf));
-        return {settings.target_conf, settings.target_conf, false, {}};
+    if (settings.targetConf >= 1) {
+        if (settings.targetConf > poses) refuse("Conformation " + std::to_string(settings.targetConf));
+        return {settings.targetConf, settings.targetConf, false, {}};
     }
     if (settings.firstConf >= 0) {
         if (settings.firstConf < 1 || settings.lastConf > poses) {
@@ -53,17 +53,17 @@ ConformationRange selectPoses(const RunSettings& settings, std::int32_t poses) {
     return {1, poses, false, {}};
 }
 
-ConformationRange selectSlots(const RunSettings& settings, const docking_results& dock_res) {
-    if (settings.zdock) return selectPoses(settings, dock_res.nbConf - 1);
-    const std::int32_t slots = dock_res.nbConf;
+ConformationRange selectSlots(const RunSettings& settings, const DockingResults& docking) {
+    if (settings.zdock) return selectPoses(settings, docking.nbConf - 1);
+    const std::int32_t slots = docking.nbConf;
     auto refuse = [&](const std::string& what) {
         fail(what + " is beyond the " + std::to_string(slots) + " slots of the docking file (0 to " +
                  std::to_string(slots - 1) + ")\n",
              exitUsage);
     };
-    if (settings.target_conf >= 1) {
-        if (settings.target_conf >= slots) refuse("Conformation " + std::to_string(settings.target_conf));
-        return {settings.target_conf, settings.target_conf, false, {}};
+    if (settings.targetConf >= 1) {
+        if (settings.targetConf >= slots) refuse("Conformation " + std::to_string(settings.targetConf));
+        return {settings.targetConf, settings.targetConf, false, {}};
     }
     if (settings.firstConf >= 0) {
         if (settings.lastConf >= slots) {
@@ -76,15 +76,15 @@ ConformationRange selectSlots(const RunSettings& settings, const docking_results
 
 }  // namespace
 
-ConformationRange selectConformations(const RunSettings& settings, const docking_results& dock_res) {
-    ConformationRange range = selectSlots(settings, dock_res);
-    if (settings.topN > 0) chooseBest(settings, dock_res, range);
+ConformationRange selectConformations(const RunSettings& settings, const DockingResults& docking) {
+    ConformationRange range = selectSlots(settings, docking);
+    if (settings.topN > 0) chooseBest(settings, docking, range);
     return range;
 }
 
-std::int64_t countedConformations(const ConformationRange& range, const docking_results& dock_res) {
+std::int64_t countedConformations(const ConformationRange& range, const DockingResults& docking) {
     std::int64_t counted = 0;
-    for (std::int64_t i = 0; i < range.size(); ++i) counted += dock_res.listed[static_cast<std::size_t>(range.slot(i))];
+    for (std::int64_t i = 0; i < range.size(); ++i) counted += docking.listed[static_cast<std::size_t>(range.slot(i))];
     return counted;
 }
 
@@ -94,7 +94,7 @@ void checkOutputPlaces(const RunSettings& settings) {
     if (!settings.modelsDir.empty()) checkWritableDirectory(settings.modelsDir);
 }
 
-void checkOutputIsNoInput(const RunSettings& settings, const pdb_values& pdbL) {
+void checkOutputIsNoInput(const RunSettings& settings, const Structure& pdbL) {
     if (settings.constructPDB == 0) return;
     const std::string output = structureOutputPath(pdbL, pdbPath(settings.outputPDB, settings.ligand));
     for (const std::string& input : {structurePath(settings.pdbDir, settings.receptor),

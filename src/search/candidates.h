@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "search/distance.h"
 #include "search/spheres.h"
 
@@ -14,11 +14,11 @@ namespace ostrel {
 // records its candidate list points into (where the marks go), and optionally
 // the bounding spheres of those residues, which only speed the scans up.
 struct MoleculeView {
-    const pdb_values& pdb;
-    const residue* residues;
+    const Structure& pdb;
+    const Residue* residues;
     const SphereSet* spheres = nullptr;
 
-    const ResidueSphere* sphereOf(const residue* res) const {
+    const ResidueSphere* sphereOf(const Residue* res) const {
         if (spheres == nullptr || !spheres->usable) return nullptr;
         const ResidueSphere& s = spheres->spheres[static_cast<std::size_t>(res - residues)];
         return s.usable ? &s : nullptr;

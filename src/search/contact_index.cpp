@@ -68,13 +68,13 @@ void forEachContactOfAtom(const ContactIndex& index, float d, double reach, floa
 // ligand atoms in file order; visit returns true to skip the rest of that
 // ligand atom's receptor atoms.
 template <typename Visit>
-void forEachContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query, const AtomMask* ligMask,
+void forEachContact(const ContactIndex& index, const Structure& lig, ContactQuery query, const AtomMask* ligMask,
                     Visit visit) {
     if (index.x.empty()) return;
     const float d = query.distance;  // any distance: the cells visited follow its reach
     const double reach = queryReach(d);
     for (std::int32_t l = 0; l < static_cast<std::int32_t>(lig.residues.size()); ++l) {
-        const residue& res = lig.residues[static_cast<std::size_t>(l)];
+        const Residue& res = lig.residues[static_cast<std::size_t>(l)];
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t ai = static_cast<std::size_t>(a);
             if (ligMask != nullptr && (*ligMask)[ai] == 0) continue;
@@ -118,7 +118,7 @@ private:
 
 }  // namespace
 
-ContactIndex makeContactIndex(const pdb_values& rec, float maxDistance, const AtomMask* mask) {
+ContactIndex makeContactIndex(const Structure& rec, float maxDistance, const AtomMask* mask) {
     try {
         ContactIndex index;
         index.maxDistance = std::clamp(maxDistance, 0.0f, 100.0f);
@@ -128,7 +128,7 @@ ContactIndex makeContactIndex(const pdb_values& rec, float maxDistance, const At
         double hi[3] = {-lo[0], -lo[1], -lo[2]};
         std::vector<std::int32_t> atoms, atomResidue;
         for (std::int32_t r = 0; r < index.nbRes; ++r) {
-            const residue& res = rec.residues[static_cast<std::size_t>(r)];
+            const Residue& res = rec.residues[static_cast<std::size_t>(r)];
             for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
                 const std::size_t ai = static_cast<std::size_t>(a);
                 if (mask != nullptr && (*mask)[ai] == 0) continue;
@@ -185,7 +185,7 @@ ContactIndex makeContactIndex(const pdb_values& rec, float maxDistance, const At
     }
 }
 
-void markResiduesInContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
+void markResiduesInContact(const ContactIndex& index, const Structure& lig, ContactQuery query,
                            std::vector<std::uint8_t>* recMark, std::vector<std::uint8_t>* ligMark,
                            const AtomMask* ligMask) {
     if (recMark != nullptr) recMark->assign(static_cast<std::size_t>(index.nbRes), 0);
@@ -199,14 +199,14 @@ void markResiduesInContact(const ContactIndex& index, const pdb_values& lig, Con
     });
 }
 
-void residuePairsInContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
+void residuePairsInContact(const ContactIndex& index, const Structure& lig, ContactQuery query,
                            std::vector<ResiduePair>& pairs, ContactScratch& scratch, const AtomMask* ligMask) {
     PairCollector collect(pairs, scratch, lig.residues.size(), index.nbRes);
     forEachContact(index, lig, query, ligMask, [&](std::int32_t r, std::int32_t l) { return collect(r, l); });
     collect.finish();
 }
 
-void residuePairsOfAtoms(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
+void residuePairsOfAtoms(const ContactIndex& index, const Structure& lig, ContactQuery query,
                          std::span<const LigandAtom> atoms, std::vector<ResiduePair>& pairs,
                          ContactScratch& scratch) {
     PairCollector collect(pairs, scratch, lig.residues.size(), index.nbRes);

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "geometry/pose_placement.h"
 #include "search/distance.h"
 #include "search/spheres.h"
@@ -56,7 +56,7 @@ struct ContactIndex {
 };
 
 // The receptor's atoms (those of mask, when given) in cells sized for maxDistance (at most 100 Å).
-ContactIndex makeContactIndex(const pdb_values& rec, float maxDistance, const AtomMask* mask = nullptr);
+ContactIndex makeContactIndex(const Structure& rec, float maxDistance, const AtomMask* mask = nullptr);
 
 struct ResiduePair {
     std::int32_t rec = 0;  // residue index in the receptor
@@ -73,13 +73,13 @@ struct ContactScratch {
 // recMark[r] (nbRes of the receptor) and ligMark[l] (nbRes of the ligand) set to 1
 // for the residues with an atom pair under the query, 0 for the others. Either
 // output may be null when the caller does not need that side.
-void markResiduesInContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
+void markResiduesInContact(const ContactIndex& index, const Structure& lig, ContactQuery query,
                            std::vector<std::uint8_t>* recMark, std::vector<std::uint8_t>* ligMark,
                            const AtomMask* ligMask = nullptr);
 
 // Every (receptor residue, ligand residue) pair with an atom pair under the query,
 // sorted and without repeats.
-void residuePairsInContact(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
+void residuePairsInContact(const ContactIndex& index, const Structure& lig, ContactQuery query,
                            std::vector<ResiduePair>& pairs, ContactScratch& scratch,
                            const AtomMask* ligMask = nullptr);
 
@@ -91,7 +91,7 @@ struct LigandAtom {
 
 // The same pairs for the listed ligand atoms only: a caller that has culled
 // most of the ligand already pays nothing for the rest.
-void residuePairsOfAtoms(const ContactIndex& index, const pdb_values& lig, ContactQuery query,
+void residuePairsOfAtoms(const ContactIndex& index, const Structure& lig, ContactQuery query,
                          std::span<const LigandAtom> atoms, std::vector<ResiduePair>& pairs,
                          ContactScratch& scratch);
 
@@ -121,7 +121,7 @@ struct FirstContactScratch {
 // are asked for before they are read; without one every atom is placed.
 // ligCandidates, when given, are the ligand residues (in record order) that
 // may have an atom within the cutoff of the receptor; the others are passed over.
-void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
+void firstContacts(const ContactIndex& index, const Structure& rec, const Structure& lig,
                    const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
                    FirstContactScratch& scratch, PosePlacement* placement = nullptr,
                    const std::vector<std::int32_t>* ligCandidates = nullptr);

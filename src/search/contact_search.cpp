@@ -19,7 +19,7 @@ using simd::splat;
 // The literal scan of one receptor residue over the ligand candidates listed in
 // order (positions into candL); true at its first contact, which it marks.
 template <typename Positions>
-bool scanReceptorResidue(const MoleculeView& rec, const MoleculeView& lig, residue& r, const candidate_list& candL,
+bool scanReceptorResidue(const MoleculeView& rec, const MoleculeView& lig, Residue& r, const CandidateList& candL,
                          const Positions& positions, float cutoff) {
     const float* lx = lig.pdb.x.data();
     const float* ly = lig.pdb.y.data();
@@ -29,7 +29,7 @@ bool scanReceptorResidue(const MoleculeView& rec, const MoleculeView& lig, resid
         const std::size_t ai = static_cast<std::size_t>(a);
         const float ax = rec.pdb.x[ai], ay = rec.pdb.y[ai], az = rec.pdb.z[ai];
         for (const std::int32_t p : positions) {
-            residue& l = *candL[static_cast<std::size_t>(p)];
+            Residue& l = *candL[static_cast<std::size_t>(p)];
             if (const ResidueSphere* s = lig.sphereOf(&l)) {
                 const float dx = s->x - ax, dy = s->y - ay, dz = s->z - az;
                 const float reach = base + s->radius * (1 + sphereMargin);
@@ -63,15 +63,15 @@ struct LigandBox {
     }
 };
 
-LigandBox ligandBox(const MoleculeView& lig, const candidate_list& candL, std::int32_t nbCandL) {
+LigandBox ligandBox(const MoleculeView& lig, const CandidateList& candL, std::int32_t ligCandidateCount) {
     LigandBox box;
     box.usable = true;
     for (int k = 0; k < 3; ++k) {
         box.lo[k] = std::numeric_limits<double>::infinity();
         box.hi[k] = -std::numeric_limits<double>::infinity();
     }
-    for (std::int32_t p = 0; p < nbCandL; ++p) {
-        const residue* l = candL[static_cast<std::size_t>(p)];
+    for (std::int32_t p = 0; p < ligCandidateCount; ++p) {
+        const Residue* l = candL[static_cast<std::size_t>(p)];
         if (l->nbAtom <= 0) continue;
         const ResidueSphere* s = lig.sphereOf(l);
         if (s == nullptr) return LigandBox{};
@@ -104,15 +104,15 @@ struct AllPositions {
 
 }  // namespace
 
-void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const candidate_list& candR,
-                    std::int32_t nbCandR, const candidate_list& candL, std::int32_t nbCandL, float cutoff,
+void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const CandidateList& candR,
+                    std::int32_t recCandidateCount, const CandidateList& candL, std::int32_t ligCandidateCount, float cutoff,
                     SearchScratch& scratch) {
-    const AllPositions all{nbCandL};
-    const LigandBox box = ligandBox(lig, candL, nbCandL);
+    const AllPositions all{ligCandidateCount};
+    const LigandBox box = ligandBox(lig, candL, ligCandidateCount);
     // The ligand candidates' spheres side by side, for a tight loop per receptor residue.
     scratch.x.clear(), scratch.y.clear(), scratch.z.clear(), scratch.reach.clear(), scratch.position.clear();
-    for (std::int32_t p = 0; p < nbCandL && box.usable; ++p) {
-        const residue* l = candL[static_cast<std::size_t>(p)];
+    for (std::int32_t p = 0; p < ligCandidateCount && box.usable; ++p) {
+        const Residue* l = candL[static_cast<std::size_t>(p)];
         if (l->nbAtom <= 0) continue;
         const ResidueSphere& s = *lig.sphereOf(l);  // the box is usable only when every sphere is
         scratch.x.push_back(s.x), scratch.y.push_back(s.y), scratch.z.push_back(s.z);
@@ -124,8 +124,8 @@ void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const cand
     scratch.x.resize(padded, std::numeric_limits<float>::infinity());
     scratch.y.resize(padded, 0.0f), scratch.z.resize(padded, 0.0f), scratch.reach.resize(padded, 0.0f);
     const float base = sphereReach(cutoff);
-    for (std::int32_t i = 0; i < nbCandR; ++i) {
-        residue& r = *candR[static_cast<std::size_t>(i)];
+    for (std::int32_t i = 0; i < recCandidateCount; ++i) {
+        Residue& r = *candR[static_cast<std::size_t>(i)];
         const ResidueSphere* rs = rec.sphereOf(&r);
         if (rs == nullptr || !box.usable) {
             scanReceptorResidue(rec, lig, r, candL, all, cutoff);

@@ -16,8 +16,8 @@ struct SearchScratch {
 // Marks each receptor residue with an atom within cutoff of a ligand candidate
 // atom, and its first partner: the earliest ligand candidate within cutoff of its
 // lowest-numbered such atom. Without spheres it is the literal nested scan.
-void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const candidate_list& candR,
-                    std::int32_t nbCandR, const candidate_list& candL, std::int32_t nbCandL, float cutoff,
+void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const CandidateList& candR,
+                    std::int32_t recCandidateCount, const CandidateList& candL, std::int32_t ligCandidateCount, float cutoff,
                     SearchScratch& scratch);
 
 }  // namespace ostrel

@@ -90,7 +90,7 @@ FirstContactScratch::~FirstContactScratch() = default;
 FirstContactScratch::FirstContactScratch(FirstContactScratch&&) noexcept = default;
 FirstContactScratch& FirstContactScratch::operator=(FirstContactScratch&&) noexcept = default;
 
-void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_values& lig,
+void firstContacts(const ContactIndex& index, const Structure& rec, const Structure& lig,
                    const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
                    FirstContactScratch& scratch, PosePlacement* placement,
                    const std::vector<std::int32_t>* ligCandidates) {
@@ -158,7 +158,7 @@ void firstContacts(const ContactIndex& index, const pdb_values& rec, const pdb_v
                                                           fbox.near(index.residueColumns, g * segmentSize + 4, base) << 4
                                                     : 255u;
             for (std::size_t r = g * segmentSize; r < end; ++r) {
-                const residue& res = rec.residues[r];
+                const Residue& res = rec.residues[r];
                 if (res.nbAtom <= 0 || (nearResidues >> (r - g * segmentSize) & 1u) == 0) continue;
                 const ResidueSphere* s = recUsable && recSpheres.spheres[r].usable ? &recSpheres.spheres[r] : nullptr;
                 const QueryPoint q = queryFrom(s, base);

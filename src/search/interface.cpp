@@ -11,12 +11,12 @@
 
 namespace ostrel {
 
-InterfaceWork makeInterfaceWork(const pdb_values& pdbR) {
+InterfaceWork makeInterfaceWork(const Structure& pdbR) {
     try {
         InterfaceWork work;
         work.recResidues = pdbR.residues;
-        for (residue& res : work.recResidues) res.isCandidate = 0;  // the search clears only what it marked
-        work.t_candidateR.reserve(pdbR.residues.size());
+        for (Residue& res : work.recResidues) res.isCandidate = 0;  // the search clears only what it marked
+        work.recCandidates.reserve(pdbR.residues.size());
         return work;
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
@@ -42,13 +42,13 @@ namespace {
 // of squares comes near overflow, and the band below stays narrow.
 constexpr double boundedCoordinate = 1e6;
 
-void fillCandidates(candidate_list& cand, std::vector<residue>& residues) {
+void fillCandidates(CandidateList& cand, std::vector<Residue>& residues) {
     cand.resize(residues.size());
     for (std::size_t i = 0; i < residues.size(); ++i) cand[i] = &residues[i];
 }
 }  // namespace
 
-InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff, int threads) {
+InterfaceIndex makeInterfaceIndex(const Structure& pdbR, const Structure& pdbL, float cutoff, int threads) {
     InterfaceIndex index;
     index.contacts = makeContactIndex(pdbR, cutoff);
     index.ligCentral = centralAtoms(pdbL);
@@ -75,25 +75,25 @@ InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL
 namespace {
 
 // The alternating passes over lists that start with every residue.
-void prunePasses(const MoleculeView& rec, const MoleculeView& lig, pdb_values& pdbL, InterfaceWork& work,
+void prunePasses(const MoleculeView& rec, const MoleculeView& lig, Structure& pdbL, InterfaceWork& work,
                  float cutoff) {
-    fillCandidates(work.t_candidateL, pdbL.residues);
-    fillCandidates(work.t_candidateR, work.recResidues);
-    std::int32_t& nbCandL = work.nbCandL;
-    std::int32_t& nbCandR = work.nbCandR;
-    nbCandL = static_cast<std::int32_t>(pdbL.residues.size());
-    nbCandR = static_cast<std::int32_t>(work.recResidues.size());
+    fillCandidates(work.ligCandidates, pdbL.residues);
+    fillCandidates(work.recCandidates, work.recResidues);
+    std::int32_t& ligCandidateCount = work.ligCandidateCount;
+    std::int32_t& recCandidateCount = work.recCandidateCount;
+    ligCandidateCount = static_cast<std::int32_t>(pdbL.residues.size());
+    recCandidateCount = static_cast<std::int32_t>(work.recResidues.size());
 
     // They stop as soon as one pass leaves either count unchanged.
-    std::int32_t oldCandR = -1, oldCandL = -1;
-    while (nbCandR != oldCandR && nbCandL != oldCandL) {
-        oldCandR = nbCandR;
-        oldCandL = nbCandL;
-        getCandidatesForP1(lig, rec, work.t_candidateL, work.t_candidateR, nbCandL, nbCandR, cutoff, &work.distances);
-        getCandidatesForP1(rec, lig, work.t_candidateR, work.t_candidateL, nbCandR, nbCandL, cutoff, &work.distances);
+    std::int32_t oldRecCount = -1, oldLigCount = -1;
+    while (recCandidateCount != oldRecCount && ligCandidateCount != oldLigCount) {
+        oldRecCount = recCandidateCount;
+        oldLigCount = ligCandidateCount;
+        getCandidatesForP1(lig, rec, work.ligCandidates, work.recCandidates, ligCandidateCount, recCandidateCount, cutoff, &work.distances);
+        getCandidatesForP1(rec, lig, work.recCandidates, work.ligCandidates, recCandidateCount, ligCandidateCount, cutoff, &work.distances);
     }
-    for (std::int32_t i = 0; i < nbCandR; ++i) work.t_candidateR[static_cast<std::size_t>(i)]->isCandidate = 0;
-    for (std::int32_t i = 0; i < nbCandL; ++i) work.t_candidateL[static_cast<std::size_t>(i)]->isCandidate = 0;
+    for (std::int32_t i = 0; i < recCandidateCount; ++i) work.recCandidates[static_cast<std::size_t>(i)]->isCandidate = 0;
+    for (std::int32_t i = 0; i < ligCandidateCount; ++i) work.ligCandidates[static_cast<std::size_t>(i)]->isCandidate = 0;
 }
 
 // When the direct search gives the pruning path's result.
@@ -161,7 +161,7 @@ float floatAtMost(double t) {
 // A box around the placed ligand's atoms, from the spheres of its segments
 // (each holds every atom of its residues); false when an atom is not finite or
 // lies beyond boundedCoordinate.
-bool ligandBounds(const pdb_values& lig, const RigidSpheres& rigid, const SphereSet& spheres, double lo[3],
+bool ligandBounds(const Structure& lig, const RigidSpheres& rigid, const SphereSet& spheres, double lo[3],
                   double hi[3]) {
     if (!spheres.usable || spheres.spheres.size() != lig.residues.size() ||
         spheres.segments.size() != rigid.anchor.size()) {
@@ -184,7 +184,7 @@ bool ligandBounds(const pdb_values& lig, const RigidSpheres& rigid, const Sphere
 
 // Whether some atom pair of receptor residue r and ligand residue l has a
 // squared distance at most limit, trying r's atom `atom` first.
-bool witness(const pdb_values& rec, const residue& r, std::int32_t atom, const pdb_values& lig, const residue& l,
+bool witness(const Structure& rec, const Residue& r, std::int32_t atom, const Structure& lig, const Residue& l,
              float limit) {
     auto touches = [&](std::int32_t a) {
         const std::size_t ai = static_cast<std::size_t>(a);
@@ -205,7 +205,7 @@ bool witness(const pdb_values& rec, const residue& r, std::int32_t atom, const p
 
 // The direct search; false, with nothing marked, when the pose needs the pruning
 // path. With a placement, pdbL is its copy, placed as far as the search asks.
-bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_values& pdbL, InterfaceWork& work,
+bool directSearch(const Structure& pdbR, const InterfaceIndex& index, Structure& pdbL, InterfaceWork& work,
                   float cutoff, PosePlacement* placement) {
     if (!index.recBounded) return false;
     double lo[3], hi[3];
@@ -262,23 +262,23 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
 
     // Every receptor residue the last search marked is in its list (either path
     // leaves it so), and no other is marked.
-    for (std::int32_t i = 0; i < work.nbCandR; ++i) work.t_candidateR[static_cast<std::size_t>(i)]->isCandidate = 0;
-    for (residue& res : pdbL.residues) res.isCandidate = 0;
-    work.t_candidateR.clear();
+    for (std::int32_t i = 0; i < work.recCandidateCount; ++i) work.recCandidates[static_cast<std::size_t>(i)]->isCandidate = 0;
+    for (Residue& res : pdbL.residues) res.isCandidate = 0;
+    work.recCandidates.clear();
     for (const std::int32_t rc : work.firstScratch.contacted) {
         const std::size_t r = static_cast<std::size_t>(rc);
         const FirstContact& f = work.first[r];
         work.recResidues[r].isCandidate = 1;
         pdbL.residues[static_cast<std::size_t>(f.partner)].isCandidate = 1;
-        work.t_candidateR.push_back(&work.recResidues[r]);
+        work.recCandidates.push_back(&work.recResidues[r]);
     }
-    work.t_candidateL.reserve(pdbL.residues.size());  // room for all once: nothing grows later
-    work.t_candidateL.clear();
-    for (residue& res : pdbL.residues) {
-        if (res.isCandidate == 1) work.t_candidateL.push_back(&res);
+    work.ligCandidates.reserve(pdbL.residues.size());  // room for all once: nothing grows later
+    work.ligCandidates.clear();
+    for (Residue& res : pdbL.residues) {
+        if (res.isCandidate == 1) work.ligCandidates.push_back(&res);
     }
-    work.nbCandR = static_cast<std::int32_t>(work.t_candidateR.size());
-    work.nbCandL = static_cast<std::int32_t>(work.t_candidateL.size());
+    work.recCandidateCount = static_cast<std::int32_t>(work.recCandidates.size());
+    work.ligCandidateCount = static_cast<std::int32_t>(work.ligCandidates.size());
     return true;
 }
 
@@ -286,17 +286,17 @@ bool directSearch(const pdb_values& pdbR, const InterfaceIndex& index, pdb_value
 
 namespace {
 
-MoleculeView receptorView(const pdb_values& pdbR, const InterfaceIndex* index, InterfaceWork& work) {
+MoleculeView receptorView(const Structure& pdbR, const InterfaceIndex* index, InterfaceWork& work) {
     return {pdbR, work.recResidues.data(), index != nullptr ? &index->contacts.spheres : nullptr};
 }
 
-MoleculeView ligandView(const pdb_values& pdbL, const InterfaceIndex* index, InterfaceWork& work) {
+MoleculeView ligandView(const Structure& pdbL, const InterfaceIndex* index, InterfaceWork& work) {
     return {pdbL, pdbL.residues.data(), index != nullptr ? &work.ligSpheres : nullptr};
 }
 
 }  // namespace
 
-void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
+void pruneCandidates(const Structure& pdbR, const InterfaceIndex* index, Structure& pdbL, InterfaceWork& work,
                      float cutoff) {
     work.placed = InterfaceWork::Placed::none;
     if (index != nullptr) {
@@ -308,7 +308,7 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
 
 namespace {
 
-void searchPlaced(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
+void searchPlaced(const Structure& pdbR, const InterfaceIndex* index, Structure& pdbL, InterfaceWork& work,
                   float cutoff, PosePlacement* placement) {
     work.placed = InterfaceWork::Placed::none;
     work.ligNearKnown = false;
@@ -316,18 +316,18 @@ void searchPlaced(const pdb_values& pdbR, const InterfaceIndex* index, pdb_value
     ++work.prunedConformations;
     if (placement != nullptr) placement->all();
     pruneCandidates(pdbR, index, pdbL, work, cutoff);
-    searchContacts(receptorView(pdbR, index, work), ligandView(pdbL, index, work), work.t_candidateR, work.nbCandR,
-                   work.t_candidateL, work.nbCandL, cutoff, work.search);
+    searchContacts(receptorView(pdbR, index, work), ligandView(pdbL, index, work), work.recCandidates, work.recCandidateCount,
+                   work.ligCandidates, work.ligCandidateCount, cutoff, work.search);
 }
 
 }  // namespace
 
-void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
+void findInterface(const Structure& pdbR, const InterfaceIndex* index, Structure& pdbL, InterfaceWork& work,
                    float cutoff) {
     searchPlaced(pdbR, index, pdbL, work, cutoff, nullptr);
 }
 
-void findInterface(const pdb_values& pdbR, const InterfaceIndex& index, PosePlacement& placement,
+void findInterface(const Structure& pdbR, const InterfaceIndex& index, PosePlacement& placement,
                    InterfaceWork& work, float cutoff) {
     searchPlaced(pdbR, &index, placement.placed(), work, cutoff, &placement);
 }

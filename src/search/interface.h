@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "search/contact_index.h"
 #include "search/contact_search.h"
 #include "search/distance.h"
@@ -17,9 +17,9 @@ namespace ostrel {
 
 // Per-worker storage reused from one conformation to the next.
 struct InterfaceWork {
-    std::vector<residue> recResidues;  // this worker's copy of the receptor residues: its marks
-    candidate_list t_candidateR, t_candidateL;
-    std::int32_t nbCandR = 0, nbCandL = 0;
+    std::vector<Residue> recResidues;  // this worker's copy of the receptor residues: its marks
+    CandidateList recCandidates, ligCandidates;
+    std::int32_t recCandidateCount = 0, ligCandidateCount = 0;
     SphereSet ligSpheres;      // of the placed ligand, tight: for the pruning path
     SphereSet ligRigidSpheres;  // moved with the ligand: for the direct search
     PointColumns ligCentres;    // the placed copies of the atoms they move with
@@ -35,11 +35,11 @@ struct InterfaceWork {
     std::string ligText, recText;
 };
 
-InterfaceWork makeInterfaceWork(const pdb_values& pdbR);
+InterfaceWork makeInterfaceWork(const Structure& pdbR);
 
 // The final lists of the last search, as the writers take them.
 inline InterfaceLists interfaceLists(const InterfaceWork& work) {
-    return {work.t_candidateL, work.nbCandL, work.t_candidateR, work.nbCandR};
+    return {work.ligCandidates, work.ligCandidateCount, work.recCandidates, work.recCandidateCount};
 }
 
 // Residue spheres of the ligand as placed for the last search, each holding every
@@ -64,7 +64,7 @@ struct InterfaceIndex {
 };
 
 // threads: how many may build it; the index is the same for any count.
-InterfaceIndex makeInterfaceIndex(const pdb_values& pdbR, const pdb_values& pdbL, float cutoff = 10.0f,
+InterfaceIndex makeInterfaceIndex(const Structure& pdbR, const Structure& pdbL, float cutoff = 10.0f,
                                   int threads = 1);
 
 // Half-width of the band (cutoff - band, cutoff] in which an atom pair that
@@ -73,7 +73,7 @@ double pruningBand(float cutoff, double diameter);
 
 // Fills both lists with every residue, prunes them in alternating passes and
 // clears the marks of what is left. Without an index every scan is literal.
-void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
+void pruneCandidates(const Structure& pdbR, const InterfaceIndex* index, Structure& pdbL, InterfaceWork& work,
                      float cutoff);
 
 // Marks the interface in work.recResidues and pdbL.residues and leaves in the
@@ -81,17 +81,17 @@ void pruneCandidates(const pdb_values& pdbR, const InterfaceIndex* index, pdb_va
 // index, the direct search over all residues decides wherever pruning cannot
 // change the result, and the pruning path runs elsewhere; without one, the
 // pruning path with every scan literal. With an index, pdbL must be a rigid
-// placement of the ligand the index was made from, as rotate_quill or placeRigid
+// placement of the ligand the index was made from, as placeLigand or placeRigid
 // gives: the direct search moves that ligand's residue spheres instead of
 // measuring them.
-void findInterface(const pdb_values& pdbR, const InterfaceIndex* index, pdb_values& pdbL, InterfaceWork& work,
+void findInterface(const Structure& pdbR, const InterfaceIndex* index, Structure& pdbL, InterfaceWork& work,
                    float cutoff);
 
 // The same for a conformation started in placement (of the ligand the index was
 // made from): the search asks for the atoms it reads, the centre atoms of the
 // residues and the residues that come near the receptor (every atom on the
 // pruning path), and marks placement.placed().
-void findInterface(const pdb_values& pdbR, const InterfaceIndex& index, PosePlacement& placement,
+void findInterface(const Structure& pdbR, const InterfaceIndex& index, PosePlacement& placement,
                    InterfaceWork& work, float cutoff);
 
 }  // namespace ostrel

@@ -7,7 +7,7 @@ namespace ostrel {
 
 namespace {
 
-bool touches(const pdb_values& rec, const residue& r, const AtomMask& recMask, ContactQuery query, float lx, float ly,
+bool touches(const Structure& rec, const Residue& r, const AtomMask& recMask, ContactQuery query, float lx, float ly,
              float lz) {
     for (std::int32_t a = r.firstAtom; a < r.firstAtom + r.nbAtom; ++a) {
         const std::size_t ai = static_cast<std::size_t>(a);
@@ -18,8 +18,8 @@ bool touches(const pdb_values& rec, const residue& r, const AtomMask& recMask, C
 
 }  // namespace
 
-void residuePairsOfReceptorList(const pdb_values& rec, const SphereSet& recSpheres, const AtomMask& recMask,
-                                std::span<const std::int32_t> recList, const pdb_values& lig,
+void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
+                                std::span<const std::int32_t> recList, const Structure& lig,
                                 const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
                                 std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch,
                                 PosePlacement* placement, const std::vector<std::int32_t>* candidates) {
@@ -34,7 +34,7 @@ void residuePairsOfReceptorList(const pdb_values& rec, const SphereSet& recSpher
     // Residue l, against the receptor residues of near, and then atom by
     // atom; a receptor residue found once is not asked again.
     auto measure = [&](std::size_t l, const SphereRow& near) {
-        const residue& res = lig.residues[l];
+        const Residue& res = lig.residues[l];
         if (res.nbAtom <= 0) return;
         const QueryPoint q = queryFrom(ligUsable ? &ligSpheres.spheres[l] : nullptr, base);
         if (!nearEntries(near, q, scratch.nearResidue)) return;

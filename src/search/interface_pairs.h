@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "geometry/pose_placement.h"
 #include "search/contact_index.h"
 #include "search/sphere_row.h"
@@ -30,8 +30,8 @@ struct ReceptorListScratch {
 // ligand residue are asked for before they are read; candidates, when given,
 // are the only ligand residues (in record order) that may have an atom under
 // the query of a receptor atom.
-void residuePairsOfReceptorList(const pdb_values& rec, const SphereSet& recSpheres, const AtomMask& recMask,
-                                std::span<const std::int32_t> recList, const pdb_values& lig,
+void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
+                                std::span<const std::int32_t> recList, const Structure& lig,
                                 const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
                                 std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch,
                                 PosePlacement* placement = nullptr,

@@ -7,8 +7,8 @@
 
 namespace ostrel {
 
-void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
-                             const std::vector<std::int32_t>& recList, const pdb_values& lig,
+void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
+                             const std::vector<std::int32_t>& recList, const Structure& lig,
                              const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,
                              LigandContactScratch& scratch, PosePlacement* placement,
                              const std::vector<std::int32_t>* candidates) {
@@ -22,7 +22,7 @@ void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
     const bool ligUsable = spheresUsable(lig, ligSpheres);
     // Residue l, against the receptor residues of near, and then atom by atom.
     auto measure = [&](std::size_t l, const SphereRow& near) {
-        const residue& res = lig.residues[l];
+        const Residue& res = lig.residues[l];
         if (mark[l] == 1 || res.nbAtom <= 0) return;
         const QueryPoint q = queryFrom(ligUsable ? &ligSpheres.spheres[l] : nullptr, base);
         if (!nearEntries(near, q, scratch.nearResidue)) return;
@@ -32,7 +32,7 @@ void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
             const float ax = lig.x[ai], ay = lig.y[ai], az = lig.z[ai];
             const bool hit =
                 scratch.nearResidue.inReach(0, scratch.nearResidue.size(), ax, ay, az, base, [&](std::size_t k) {
-                    const residue& r = rec.residues[static_cast<std::size_t>(scratch.nearResidue.index(k))];
+                    const Residue& r = rec.residues[static_cast<std::size_t>(scratch.nearResidue.index(k))];
                     return residueTouches(rec, r, ax, ay, az, limit);
                 });
             if (hit) {

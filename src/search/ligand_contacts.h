@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "geometry/pose_placement.h"
 #include "search/sphere_row.h"
 #include "search/spheres.h"
@@ -27,8 +27,8 @@ struct LigandContactScratch {
 // are asked for before they are read. candidates, when given, are the only
 // ligand residues (in record order) that may have such an atom: the others are
 // passed over.
-void ligandResiduesInContact(const pdb_values& rec, const SphereSet& recSpheres,
-                             const std::vector<std::int32_t>& recList, const pdb_values& lig,
+void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
+                             const std::vector<std::int32_t>& recList, const Structure& lig,
                              const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,
                              LigandContactScratch& scratch, PosePlacement* placement = nullptr,
                              const std::vector<std::int32_t>* candidates = nullptr);

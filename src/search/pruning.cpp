@@ -56,7 +56,7 @@ struct Nearest {
 // the entries begin .. count - 1 whose spheres do not show that they cannot beat
 // what some other residue's atom surely reaches.
 template <typename Side, typename Scan>
-void scanForBest(const MoleculeView& m, const candidate_list& list, std::int32_t begin, std::int32_t count, float px,
+void scanForBest(const MoleculeView& m, const CandidateList& list, std::int32_t begin, std::int32_t count, float px,
                  float py, float pz, std::vector<double>* scratch, Scan scan) {
     const bool shortcuts = m.canSkipFrom(px, py, pz);
     auto d2Of = [&](const ResidueSphere& s) { return bounds::squaredDistance(s, px, py, pz); };
@@ -94,7 +94,7 @@ void scanForBest(const MoleculeView& m, const candidate_list& list, std::int32_t
             if (s != nullptr && Side::improves(d2, reachOf(*s), bound)) bound = Side::reached(d2, reachOf(*s));
         }
         for (std::int32_t i = begin; i < count; ++i) {
-            const residue* res = list[static_cast<std::size_t>(i)];
+            const Residue* res = list[static_cast<std::size_t>(i)];
             const ResidueSphere* s = m.sphereOf(res);
             if (s == nullptr || !Side::settled(d2s[static_cast<std::size_t>(i)], reachOf(*s), bound)) scan(res);
         }
@@ -105,14 +105,14 @@ void scanForBest(const MoleculeView& m, const candidate_list& list, std::int32_t
 
 // The atom of list 1 farthest from (cx, cy, cz), the first of equals; -1 when no
 // distance is a number.
-std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std::int32_t count, float cx, float cy,
+std::int32_t farthestAtom(const MoleculeView& m, const CandidateList& list, std::int32_t count, float cx, float cy,
                           float cz, std::vector<double>* scratch) {
     const float* x = m.pdb.x.data();
     const float* y = m.pdb.y.data();
     const float* z = m.pdb.z.data();
     float maxDist = -1.0f;
     std::int32_t refAtom = -1;
-    scanForBest<Farthest>(m, list, 0, count, cx, cy, cz, scratch, [&](const residue* res) {
+    scanForBest<Farthest>(m, list, 0, count, cx, cy, cz, scratch, [&](const Residue* res) {
         for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
             const float d = atomDistance(x[a] - cx, y[a] - cy, z[a] - cz);
             if (d > maxDist) {
@@ -127,7 +127,7 @@ std::int32_t farthestAtom(const MoleculeView& m, const candidate_list& list, std
 // The smallest distance from (rx, ry, rz) to an atom of the list, -1 without
 // atoms. As the scan in list order gives it: a first distance that is NaN stays,
 // later NaNs never replace.
-float nearestDistance(const MoleculeView& m, const candidate_list& list, std::int32_t count, float rx, float ry,
+float nearestDistance(const MoleculeView& m, const CandidateList& list, std::int32_t count, float rx, float ry,
                       float rz, std::vector<double>* scratch) {
     const float* x = m.pdb.x.data();
     const float* y = m.pdb.y.data();
@@ -138,7 +138,7 @@ float nearestDistance(const MoleculeView& m, const candidate_list& list, std::in
     const std::int32_t a0 = list[static_cast<std::size_t>(first)]->firstAtom;
     float minDist = atomDistance(x[a0] - rx, y[a0] - ry, z[a0] - rz);
     if (std::isnan(minDist)) return minDist;
-    scanForBest<Nearest>(m, list, first, count, rx, ry, rz, scratch, [&](const residue* res) {
+    scanForBest<Nearest>(m, list, first, count, rx, ry, rz, scratch, [&](const Residue* res) {
         for (std::int32_t a = res->firstAtom; a < res->firstAtom + res->nbAtom; ++a) {
             const float d = atomDistance(x[a] - rx, y[a] - ry, z[a] - rz);
             if (d < minDist) minDist = d;
@@ -159,7 +159,7 @@ Reach reachOfSphere(const ResidueSphere& s, float rx, float ry, float rz, float 
 }
 
 // Whether an atom of the residue lies farther than threshold from (rx, ry, rz).
-bool reachesBeyond(const MoleculeView& m, const residue* res, float rx, float ry, float rz, float threshold,
+bool reachesBeyond(const MoleculeView& m, const Residue* res, float rx, float ry, float rz, float threshold,
                    bool shortcuts) {
     if (const ResidueSphere* s = shortcuts ? m.sphereOf(res) : nullptr) {
         const Reach r = reachOfSphere(*s, rx, ry, rz, threshold);
@@ -176,8 +176,8 @@ bool reachesBeyond(const MoleculeView& m, const residue* res, float rx, float ry
 
 }  // namespace
 
-void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidate_list& t_candid1,
-                        const candidate_list& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2, float cutoff,
+void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, CandidateList& t_candid1,
+                        const CandidateList& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2, float cutoff,
                         std::vector<double>* scratch) {
     const std::int32_t nbCandInit1 = nbCand1;
     const std::int32_t nbCandInit2 = nbCand2;
@@ -192,7 +192,7 @@ void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidat
         // No reference atom (no distance to the partner's centre is a number):
         // nothing can be shown to be out of reach, so every residue with atoms stays.
         for (std::int32_t i = 0; i < nbCandInit1; ++i) {
-            residue* res = t_candid1[static_cast<std::size_t>(i)];
+            Residue* res = t_candid1[static_cast<std::size_t>(i)];
             if (res->nbAtom > 0) t_candid1[static_cast<std::size_t>(kept++)] = res;
         }
         nbCand1 = kept;
@@ -215,7 +215,7 @@ void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidat
                 return r == Reach::within ? Whole::none : r == Reach::beyond ? Whole::all : Whole::each;
             },
             [&](std::size_t i, bool beyond) {
-                const residue* res = t_candid1[i];
+                const Residue* res = t_candid1[i];
                 if (res->nbAtom <= 0) return;
                 if (beyond || reachesBeyond(m1, res, rx, ry, rz, threshold_dist, true)) keep(static_cast<std::int32_t>(i));
             });

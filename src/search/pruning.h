@@ -12,8 +12,8 @@ namespace ostrel {
 // cutoff from every atom of list 2. Retained residues keep their order; the marks
 // of all entries of list 1 are cleared. scratch, when given, holds distances
 // between the scans.
-void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, candidate_list& t_candid1,
-                        const candidate_list& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2, float cutoff,
+void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, CandidateList& t_candid1,
+                        const CandidateList& t_candid2, std::int32_t& nbCand1, std::int32_t nbCand2, float cutoff,
                         std::vector<double>* scratch = nullptr);
 
 }  // namespace ostrel

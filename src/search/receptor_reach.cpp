@@ -82,7 +82,7 @@ void markAbout(ReceptorReach& map, const double (&origin)[3], double edge, const
 
 }  // namespace
 
-ReceptorReach makeReceptorReach(const pdb_values& rec, const SphereSet& recSpheres, float cutoff,
+ReceptorReach makeReceptorReach(const Structure& rec, const SphereSet& recSpheres, float cutoff,
                                 double ligandRadius, int threads) {
     try {
         ReceptorReach map;

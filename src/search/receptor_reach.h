@@ -58,7 +58,7 @@ struct ReceptorReach {
 // residue); ligandRadius the largest ligand sphere the map is to judge. The
 // cubes are marked by up to threads threads, each its own slabs: the same map
 // for any count.
-ReceptorReach makeReceptorReach(const pdb_values& rec, const SphereSet& recSpheres, float cutoff,
+ReceptorReach makeReceptorReach(const Structure& rec, const SphereSet& recSpheres, float cutoff,
                                 double ligandRadius, int threads = 1);
 
 }  // namespace ostrel

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/simd.h"
-#include "core/struct.h"
+#include "core/structure.h"
 #include "search/distance.h"
 #include "search/spheres.h"
 
@@ -82,7 +82,7 @@ private:
 
 // Whether an atom of residue res of mol lies within the cutoff of (ax, ay, az):
 // limit is squaredLimit(cutoff), so no root is taken and nothing changes.
-inline bool residueTouches(const pdb_values& mol, const residue& res, float ax, float ay, float az, float limit) {
+inline bool residueTouches(const Structure& mol, const Residue& res, float ax, float ay, float az, float limit) {
     using simd::float4;
     using simd::load4;
     using simd::splat;
@@ -105,7 +105,7 @@ inline bool residueTouches(const pdb_values& mol, const residue& res, float ax, 
 // The spheres of the listed residues side by side, each row entry naming its
 // residue; a sphere that cannot be trusted reaches everywhere.
 template <typename List>
-inline void rowOfListed(const pdb_values& mol, const SphereSet& spheres, const List& list, SphereRow& row) {
+inline void rowOfListed(const Structure& mol, const SphereSet& spheres, const List& list, SphereRow& row) {
     const bool usable = spheres.usable && spheres.spheres.size() == mol.residues.size();
     row.clear();
     for (const std::int32_t r : list) {
@@ -120,7 +120,7 @@ inline void rowOfListed(const pdb_values& mol, const SphereSet& spheres, const L
 }
 
 // Whether a molecule's residue spheres (and their segments) may be used.
-inline bool spheresUsable(const pdb_values& mol, const SphereSet& spheres) {
+inline bool spheresUsable(const Structure& mol, const SphereSet& spheres) {
     const std::size_t nb = mol.residues.size();
     return spheres.usable && spheres.spheres.size() == nb &&
            spheres.segments.size() == (nb + segmentSize - 1) / segmentSize;

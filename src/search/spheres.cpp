@@ -21,7 +21,7 @@ float roundedUp(double v) { return static_cast<float>(v * (1 + 1e-7)); }
 
 // The sphere about (cx, cy, cz) that holds the atoms of res; unusable when an
 // atom is not finite.
-ResidueSphere sphereAbout(const pdb_values& pdb, const residue& res, float cx, float cy, float cz) {
+ResidueSphere sphereAbout(const Structure& pdb, const Residue& res, float cx, float cy, float cz) {
     ResidueSphere s;
     if (res.nbAtom <= 0 || !finitePoint(cx, cy, cz)) return s;
     const float* x = pdb.x.data();
@@ -49,7 +49,7 @@ ResidueSphere sphereAbout(const pdb_values& pdb, const residue& res, float cx, f
 // their residues' spheres (tighter, for a structure that stays where it is).
 enum class SegmentCentre { first, middle };
 
-void finishSet(const pdb_values& pdb, SphereSet& set, SegmentCentre centre = SegmentCentre::first) {
+void finishSet(const Structure& pdb, SphereSet& set, SegmentCentre centre = SegmentCentre::first) {
     set.usable = true;
     for (const ResidueSphere& s : set.spheres) {
         if (s.usable && std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z), s.radius}) > largestCoordinate) {
@@ -99,10 +99,10 @@ void finishSet(const pdb_values& pdb, SphereSet& set, SegmentCentre centre = Seg
 
 }  // namespace
 
-void computeResidueSpheres(const pdb_values& pdb, SphereSet& set) {
+void computeResidueSpheres(const Structure& pdb, SphereSet& set) {
     set.spheres.resize(pdb.residues.size());
     for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
-        const residue& res = pdb.residues[r];
+        const Residue& res = pdb.residues[r];
         ResidueSphere& s = set.spheres[r];
         s = ResidueSphere{};
         if (res.nbAtom <= 0) continue;
@@ -123,12 +123,12 @@ void computeResidueSpheres(const pdb_values& pdb, SphereSet& set) {
     finishSet(pdb, set, SegmentCentre::middle);
 }
 
-std::vector<std::int32_t> centralAtoms(const pdb_values& pdb) {
+std::vector<std::int32_t> centralAtoms(const Structure& pdb) {
     SphereSet tight;
     computeResidueSpheres(pdb, tight);
     std::vector<std::int32_t> central(pdb.residues.size(), -1);
     for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
-        const residue& res = pdb.residues[r];
+        const Residue& res = pdb.residues[r];
         const ResidueSphere& s = tight.spheres[r];
         if (res.nbAtom <= 0) continue;
         central[r] = res.firstAtom;
@@ -146,7 +146,7 @@ std::vector<std::int32_t> centralAtoms(const pdb_values& pdb) {
     return central;
 }
 
-void computePlacedSpheres(const pdb_values& placed, const std::vector<std::int32_t>& central, SphereSet& set) {
+void computePlacedSpheres(const Structure& placed, const std::vector<std::int32_t>& central, SphereSet& set) {
     set.spheres.resize(placed.residues.size());
     for (std::size_t r = 0; r < placed.residues.size(); ++r) {
         const std::int32_t c = central[r];
@@ -171,7 +171,7 @@ SphereColumns columnsOf(const std::vector<ResidueSphere>& spheres) {
     return c;
 }
 
-RigidSpheres rigidSpheres(const pdb_values& pdb) {
+RigidSpheres rigidSpheres(const Structure& pdb) {
     RigidSpheres rigid;
     rigid.central = centralAtoms(pdb);
     for (const std::int32_t a : rigid.central) {
@@ -270,7 +270,7 @@ void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float c
     for (std::size_t g = 0; g < set.segments.size(); ++g) set.segments[g] = about(rigid.anchor[g], rigid.read.segments[g]);
 }
 
-void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, SphereSet& set) {
+void placeRigidSpheres(const Structure& placed, const RigidSpheres& rigid, SphereSet& set) {
     PointColumns centres;
     for (const std::int32_t a : rigid.central) {
         const std::size_t i = static_cast<std::size_t>(std::max(a, 0));

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/structure.h"
 #include "geometry/points.h"
 
 namespace ostrel {
@@ -34,13 +34,13 @@ struct SphereSet {
 
 // Tight spheres, for a structure that stays where it is (the receptor); its
 // segments are centred on their residues, not on the first of them.
-void computeResidueSpheres(const pdb_values& pdb, SphereSet& set);
+void computeResidueSpheres(const Structure& pdb, SphereSet& set);
 
 // For a structure placed anew for every conformation: per residue, the atom
 // nearest the middle of the residue as read, chosen once ...
-std::vector<std::int32_t> centralAtoms(const pdb_values& pdb);
+std::vector<std::int32_t> centralAtoms(const Structure& pdb);
 // ... and then spheres about those atoms of each placed copy, in one pass.
-void computePlacedSpheres(const pdb_values& placed, const std::vector<std::int32_t>& central, SphereSet& set);
+void computePlacedSpheres(const Structure& placed, const std::vector<std::int32_t>& central, SphereSet& set);
 
 // Single-precision sphere tests: their own rounding is a few units of 2^-24, far
 // inside these margins. Two spheres whose centres lie farther apart than
@@ -68,14 +68,14 @@ struct RigidSpheres {
     double extent = 0;                  // Å, no atom as read lies farther from the structure's centre
     bool usable = false;
 };
-RigidSpheres rigidSpheres(const pdb_values& pdb);
+RigidSpheres rigidSpheres(const Structure& pdb);
 // ... moved with the placed central atoms and widened for the placement's roundings:
 // from the placed copies of rigid.centres (placedCentres, in the same order)
 // and the placed structure's centre ...
 void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float centerY, float centerZ,
                        const RigidSpheres& rigid, SphereSet& set);
 // ... or from a placed copy whose every atom is placed.
-void placeRigidSpheres(const pdb_values& placed, const RigidSpheres& rigid, SphereSet& set);
+void placeRigidSpheres(const Structure& placed, const RigidSpheres& rigid, SphereSet& set);
 // At least the radius of every residue sphere placeRigidSpheres gives for a
 // placement whose centre lies within 10^4 Å of the origin (infinity when the
 // spheres are not usable).

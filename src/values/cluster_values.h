@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/struct.h"
+#include "core/run_settings.h"
 
 namespace ostrel {
 

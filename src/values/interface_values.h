@@ -3,14 +3,14 @@
 // lists, whose residues marked 1 are the interface.
 #include <cstdint>
 
-#include "core/struct.h"
+#include "core/structure.h"
 
 namespace ostrel {
 
 struct InterfaceLists {
-    const candidate_list& lig;
+    const CandidateList& lig;
     std::int32_t nbLig;
-    const candidate_list& rec;
+    const CandidateList& rec;
     std::int32_t nbRec;
 };
 

@@ -33,7 +33,7 @@ TEST(AtomLocations, TheReaderKeepsAltLocAndOccupancyOfAtomLinesOnly) {
                              test::atomLine(4, " OG ", "SER", 'A', "  10 ", 1, 2, 3).substr(0, 54) + "\n" +
                              line(5, " N  ", 'A', "  11 ", "   abc");
     LineReader lines = LineReader::fromText(text, "in.pdb");
-    const pdb_values got = parsePDB(lines);
+    const Structure got = parsePDB(lines);
     EXPECT_EQ(got.altLoc, (std::vector<char>{'B', ' ', ' ', 'A'}));
     EXPECT_EQ(got.occupancy, (std::vector<float>{0.25f, 1.0f, 1.0f, 1.0f}));
 }
@@ -81,7 +81,7 @@ TEST(AtomLocations, HeavyAtomsLeaveHydrogensOut) {
                              line(3, " CA ", 'A', "   1 ", "  0.40") + line(4, " CA ", 'B', "   1 ", "  0.60") +
                              line(5, "1HB ", ' ', "   1 ", "  1.00");
     LineReader lines = LineReader::fromText(text, "in.pdb");
-    const pdb_values pdb = parsePDB(lines);
+    const Structure pdb = parsePDB(lines);
     EXPECT_EQ(oneLocationPerAtom(pdb), (AtomMask{1, 1, 0, 1, 1}));
     EXPECT_EQ(heavyAtomsOneLocation(pdb), (AtomMask{1, 0, 0, 1, 0}));
 }
@@ -89,7 +89,7 @@ TEST(AtomLocations, HeavyAtomsLeaveHydrogensOut) {
 TEST(AtomLocations, AStructureMadeInCodeKeepsTheFirstOfEachName) {
     LineReader lines = LineReader::fromText(line(1, " CA ", 'A', "   1 ", "  0.30") + line(2, " CA ", 'B', "   1 ", "  0.90"),
                                             "in.pdb");
-    pdb_values pdb = parsePDB(lines);
+    Structure pdb = parsePDB(lines);
     pdb.occupancy.clear();
     pdb.altLoc.clear();
     EXPECT_EQ(oneLocationPerAtom(pdb), (AtomMask{1, 0}));

@@ -39,7 +39,7 @@ TEST(Param, MandatoryOnlyGivesTheDefaults) {
     EXPECT_EQ(p.settings.ligand, "L");
     EXPECT_EQ(p.settings.outputDir, "./");
     EXPECT_EQ(p.settings.constructPDB, 0);
-    EXPECT_EQ(p.settings.target_conf, -1);
+    EXPECT_EQ(p.settings.targetConf, -1);
     EXPECT_EQ(p.settings.nbThreads, usableCpus(1024));  // the CPUs this process may run on
     EXPECT_GE(p.settings.nbThreads, 1);
     EXPECT_FALSE(p.openLog);
@@ -107,9 +107,9 @@ TEST(Param, InvalidPoseWinsOverEverythingElse) {
 }
 
 TEST(Param, IntegerValuesReadLikeAtoi) {
-    EXPECT_EQ(parse(withMandatory({"-pose", "7x"})).settings.target_conf, 7);
-    EXPECT_EQ(parse(withMandatory({"-pose", " +12"})).settings.target_conf, 12);
-    EXPECT_EQ(parse(withMandatory({"-pose", "2147483647"})).settings.target_conf, 2147483647);
+    EXPECT_EQ(parse(withMandatory({"-pose", "7x"})).settings.targetConf, 7);
+    EXPECT_EQ(parse(withMandatory({"-pose", " +12"})).settings.targetConf, 12);
+    EXPECT_EQ(parse(withMandatory({"-pose", "2147483647"})).settings.targetConf, 2147483647);
     EXPECT_EQ(parse(withMandatory({"-p", "0"})).settings.nbThreads, 1);
     EXPECT_EQ(parse(withMandatory({"-p", "-2"})).settings.nbThreads, 1);
     EXPECT_EQ(parse(withMandatory({"-p", "8"})).settings.nbThreads, 8);

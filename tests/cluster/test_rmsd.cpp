@@ -19,7 +19,7 @@
 namespace ostrel {
 namespace {
 
-std::vector<std::int32_t> someCAs(const pdb_values& lig, int every) {
+std::vector<std::int32_t> someCAs(const Structure& lig, int every) {
     std::vector<std::int32_t> atoms;
     int k = 0;
     for (std::size_t a = 0; a < lig.atomName.size(); ++a) {
@@ -28,7 +28,7 @@ std::vector<std::int32_t> someCAs(const pdb_values& lig, int every) {
     return atoms;
 }
 
-double rmsdOfPlaced(const pdb_values& a, const pdb_values& b, const std::vector<std::int32_t>& atoms) {
+double rmsdOfPlaced(const Structure& a, const Structure& b, const std::vector<std::int32_t>& atoms) {
     double sum = 0;
     for (const std::int32_t i : atoms) {
         const std::size_t k = std::size_t(i);
@@ -40,22 +40,22 @@ double rmsdOfPlaced(const pdb_values& a, const pdb_values& b, const std::vector<
 }
 
 TEST(Rmsd, FromTheMotionsEqualsTheRmsdOfThePlacedAtoms) {
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
-    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/scored/docking.txt");
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    const Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
+    const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/scored/docking.txt");
     float ra = 0, rb = 0, rg = 0;
-    getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+    referenceAngles(lig, ra, rb, rg);
     std::mt19937 random(3);
     std::uniform_int_distribution<std::int32_t> slot(1, dock.nbConf - 1);
-    pdb_values a = lig, b = lig;
+    Structure a = lig, b = lig;
     for (const int every : {1, 7}) {
         const std::vector<std::int32_t> atoms = someCAs(lig, every);
         const AtomMoments m = atomMoments(lig, atoms);
         for (int pair = 0; pair < 300; ++pair) {
             const std::int32_t i = slot(random), j = pair % 10 == 0 ? i : slot(random);
             const Pose pi = poseOf(dock, i, ra, rb, rg), pj = poseOf(dock, j, ra, rb, rg);
-            rotate_quill(lig, rec, pi, a);
-            rotate_quill(lig, rec, pj, b);
+            placeLigand(lig, rec, pi, a);
+            placeLigand(lig, rec, pj, b);
             const double fast = poseRmsd(poseMotion(lig, rec, pi), poseMotion(lig, rec, pj), m);
             EXPECT_NEAR(fast, rmsdOfPlaced(a, b, atoms), 1e-4) << i << " " << j;
         }

@@ -7,15 +7,15 @@ namespace ostrel {
 namespace {
 
 TEST(Allocate, StructureStartsZeroed) {
-    const pdb_values empty = allocate_pdb(0);
+    const Structure empty = allocate_pdb(0);
     EXPECT_EQ(empty.nbRes, 0);
     EXPECT_TRUE(empty.residues.empty());
 
-    const pdb_values pdb = allocate_pdb(3);
+    const Structure pdb = allocate_pdb(3);
     EXPECT_EQ(pdb.nbRes, 3);
     EXPECT_EQ(pdb.nbAtom, 0);
     ASSERT_EQ(pdb.residues.size(), 3u);
-    for (const residue& res : pdb.residues) {
+    for (const Residue& res : pdb.residues) {
         EXPECT_EQ(res.nbAtom, 0);
         EXPECT_EQ(res.isCandidate, 0);
         EXPECT_EQ(res.idRes[0], '\0');
@@ -26,13 +26,13 @@ TEST(Allocate, StructureStartsZeroed) {
 }
 
 TEST(Allocate, DockingSlotsStartZeroed) {
-    const docking_results none = allocate_dockingResults(0);
+    const DockingResults none = allocate_dockingResults(0);
     EXPECT_EQ(none.nbConf, 0);
     EXPECT_TRUE(none.alpha.empty());
 
-    const docking_results dock = allocate_dockingResults(5);
+    const DockingResults dock = allocate_dockingResults(5);
     EXPECT_EQ(dock.nbConf, 5);
-    for (const std::vector<float>* array : {&dock.listEner, &dock.distCenters, &dock.theta, &dock.phi,
+    for (const std::vector<float>* array : {&dock.energy, &dock.distCenters, &dock.theta, &dock.phi,
                                             &dock.alpha, &dock.beta, &dock.gamma}) {
         ASSERT_EQ(array->size(), 5u);
         for (const float v : *array) EXPECT_EQ(v, 0.0f);
@@ -42,8 +42,8 @@ TEST(Allocate, DockingSlotsStartZeroed) {
 }
 
 // Two residues of 2 and 1 atoms, every count in agreement.
-pdb_values threeAtoms() {
-    pdb_values pdb = allocate_pdb(2);
+Structure threeAtoms() {
+    Structure pdb = allocate_pdb(2);
     pdb.residues[0].nbAtom = 2;
     pdb.residues[1].firstAtom = 2;
     pdb.residues[1].nbAtom = 1;
@@ -59,19 +59,19 @@ TEST(Allocate, CountsMustAgreeWithTheVectors) {
     EXPECT_EQ(test::errorOf([] { checkCounts(allocate_pdb(0)); }).status, -1);
     struct Case {
         const char* what;
-        void (*breakIt)(pdb_values&);
+        void (*breakIt)(Structure&);
     };
     const Case cases[] = {
-        {"nbRes", [](pdb_values& p) { p.nbRes = 3; }},
-        {"nbAtom", [](pdb_values& p) { p.nbAtom = 2; }},
-        {"a per-atom vector", [](pdb_values& p) { p.z.pop_back(); }},
-        {"serial texts of another length", [](pdb_values& p) { p.serialText.resize(2); }},
-        {"a residue's atom count", [](pdb_values& p) { p.residues[1].nbAtom = 2; }},
-        {"a gap between residues", [](pdb_values& p) { p.residues[1].firstAtom = 3, p.residues[1].nbAtom = 0; }},
+        {"nbRes", [](Structure& p) { p.nbRes = 3; }},
+        {"nbAtom", [](Structure& p) { p.nbAtom = 2; }},
+        {"a per-atom vector", [](Structure& p) { p.z.pop_back(); }},
+        {"serial texts of another length", [](Structure& p) { p.serialText.resize(2); }},
+        {"a residue's atom count", [](Structure& p) { p.residues[1].nbAtom = 2; }},
+        {"a gap between residues", [](Structure& p) { p.residues[1].firstAtom = 3, p.residues[1].nbAtom = 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        pdb_values pdb = threeAtoms();
+        Structure pdb = threeAtoms();
         c.breakIt(pdb);
         EXPECT_EQ(test::errorOf([&] { checkCounts(pdb); }).message,
                   "internal error: a structure's counts disagree with its atoms\n");
@@ -79,10 +79,10 @@ TEST(Allocate, CountsMustAgreeWithTheVectors) {
 }
 
 TEST(Allocate, PlacedCopyHasTheLigandsCountsAndTexts) {
-    pdb_values ligand = threeAtoms();
+    Structure ligand = threeAtoms();
     ligand.serialText.resize(3);
     ligand.altLoc = {' ', 'A', 'B'};
-    const pdb_values placed = allocate_placedCopy(ligand);
+    const Structure placed = allocate_placedCopy(ligand);
     EXPECT_EQ(placed.nbRes, 2);
     EXPECT_EQ(placed.nbAtom, 3);
     EXPECT_EQ(placed.altLoc, ligand.altLoc);

@@ -110,18 +110,18 @@ TEST(StructureForms, FourFormsOfOneStructureGiveTheSameOutputs) {
 // original numbers. Every interface row of one is the other's, renamed.
 TEST(StructureForms, AnMmcifOnlyStructureThroughATableRun) {
     TempDir dir;
-    const pdb_values one = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    const Structure one = readStructure(OSTREL_EXAMPLES, "3hsy_A");
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij";
     const auto wide = test::gridOfCopies(36, 70.0f, [](int k) { return "C" + std::to_string(k); },
                                          [](int k) { return 10000 * k; });
     const auto narrow = test::gridOfCopies(36, 70.0f, [&](int k) { return std::string(1, letters[static_cast<std::size_t>(k)]); },
                                            [](int) { return 0; });
-    const pdb_values big = test::replicated(one, wide);
+    const Structure big = test::replicated(one, wide);
     ASSERT_EQ(big.nbAtom, 102636);
     EXPECT_EQ(writeStructure(big, dir.file("big.pdb")), dir.file("big.cif"));
     EXPECT_EQ(writeStructure(test::replicated(one, narrow), dir.file("twin.pdb")), dir.file("twin.cif"));
     test::fs::copy_file(OSTREL_EXAMPLES "/3hsy_B.pdb", dir.file("3hsy_B.pdb"));
-    const pdb_values bigRead = readPDB(dir.str(), "big");
+    const Structure bigRead = readStructure(dir.str(), "big");
     test::expectSameRecords(bigRead, big, false);
     EXPECT_STREQ(bigRead.serialText.back().data(), "A0218");  // 102636 in hybrid-36
 
@@ -166,7 +166,7 @@ TEST(StructureForms, AnMmcifOnlyStructureThroughATableRun) {
     EXPECT_NE(readFile(bigOut + "/big-3hsy_B_propensity.pml").find("load \"big-3hsy_B_rec_propensity.cif\", receptor"),
               std::string::npos);
     // The copy's temperature factors are 100 x the fractions; every other field is as read.
-    pdb_values copy = readStructure(bigOut + "/big-3hsy_B_rec_propensity.cif");
+    Structure copy = readStructure(bigOut + "/big-3hsy_B_rec_propensity.cif");
     ASSERT_EQ(copy.bFactor.size(), bigRead.bFactor.size());
     EXPECT_NE(copy.bFactor, bigRead.bFactor);
     EXPECT_TRUE(std::all_of(copy.bFactor.begin(), copy.bFactor.end(), [](float b) { return b >= 0 && b <= 100; }));
@@ -182,7 +182,7 @@ TEST(StructureForms, AnMmcifOnlyStructureThroughATableRun) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_FALSE(test::fs::exists(placed + "/big.pdb"));
-    const pdb_values moved = readStructure(placed + "/big.cif");
+    const Structure moved = readStructure(placed + "/big.cif");
     ASSERT_EQ(moved.nbAtom, big.nbAtom);
     EXPECT_STREQ(moved.residues.back().longChain.data(), "C35");
     EXPECT_STREQ(moved.residues.back().idRes.data(), "350377 ");
@@ -192,7 +192,7 @@ TEST(StructureForms, AnMmcifOnlyStructureThroughATableRun) {
 // its mmCIF propensity copy included, of one run over all of them.
 TEST(StructureForms, MergedChunksOfAWideNamedReceptorGiveTheDirectRun) {
     TempDir dir;
-    const pdb_values one = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    const Structure one = readStructure(OSTREL_EXAMPLES, "3hsy_A");
     test::fs::create_directories(dir.file("in"));
     ASSERT_EQ(writeStructure(test::replicated(one, {{"AA1", 0, 0, 0, 10000}}), dir.file("in/wide.pdb")),
               dir.file("in/wide.cif"));

@@ -14,7 +14,7 @@
 namespace ostrel {
 namespace {
 
-std::string digestOfCoordinates(const pdb_values& placed) {
+std::string digestOfCoordinates(const Structure& placed) {
     test::Digest d;
     for (std::size_t a = 0; a < placed.x.size(); ++a) {
         for (const float v : {placed.x[a], placed.y[a], placed.z[a]}) {
@@ -42,15 +42,15 @@ TEST(Placement, EveryBitOfTheExamplesPosesAsBefore) {
         golden[n] = hex;
     }
     ASSERT_EQ(golden.size(), 300u);
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
-    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    const Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
+    const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
     float ra = 0, rb = 0, rg = 0;
-    getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
-    pdb_values placed = lig;
+    referenceAngles(lig, ra, rb, rg);
+    Structure placed = lig;
     int differing = 0;
     for (const auto& [n, hex] : golden) {
-        rotate_quill(lig, rec, poseOf(dock, n, ra, rb, rg), placed);
+        placeLigand(lig, rec, poseOf(dock, n, ra, rb, rg), placed);
         if (digestOfCoordinates(placed) != hex) {
             if (differing++ == 0) ADD_FAILURE() << "pose " << n << " is the first whose coordinates changed";
         }

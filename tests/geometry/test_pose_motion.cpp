@@ -1,4 +1,4 @@
-// The rigid motion of a docking-file pose against rotate_quill's placed atoms.
+// The rigid motion of a docking-file pose against placeLigand's placed atoms.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,7 @@
 namespace ostrel {
 namespace {
 
-double largestGap(const RigidMotion& m, const pdb_values& lig, const pdb_values& placed) {
+double largestGap(const RigidMotion& m, const Structure& lig, const Structure& placed) {
     double worst = 0;
     for (std::size_t a = 0; a < lig.x.size(); ++a) {
         const auto p = apply(m, double(lig.x[a]), double(lig.y[a]), double(lig.z[a]));
@@ -25,16 +25,16 @@ double largestGap(const RigidMotion& m, const pdb_values& lig, const pdb_values&
 
 // Every pose of the scored example, then random poses of every angle and distance.
 TEST(PoseMotion, AgreesWithThePlacedAtomsToATenThousandthOfAnAngstrom) {
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
-    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/scored/docking.txt");
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    const Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
+    const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/scored/docking.txt");
     float ra = 0, rb = 0, rg = 0;
-    getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
-    pdb_values placed = lig;
+    referenceAngles(lig, ra, rb, rg);
+    Structure placed = lig;
     double worst = 0;
     for (std::int32_t n = 1; n < dock.nbConf; ++n) {
         const Pose pose = poseOf(dock, n, ra, rb, rg);
-        rotate_quill(lig, rec, pose, placed);
+        placeLigand(lig, rec, pose, placed);
         worst = std::max(worst, largestGap(poseMotion(lig, rec, pose), lig, placed));
     }
     std::mt19937 random(19);
@@ -44,14 +44,14 @@ TEST(PoseMotion, AgreesWithThePlacedAtomsToATenThousandthOfAnAngstrom) {
         pose.R = distance(random), pose.theta = angle(random), pose.phi = angle(random);
         pose.alpha = angle(random), pose.beta = angle(random), pose.gamma = angle(random);
         pose.alpha0 = angle(random), pose.beta0 = angle(random);
-        rotate_quill(lig, rec, pose, placed);
+        placeLigand(lig, rec, pose, placed);
         worst = std::max(worst, largestGap(poseMotion(lig, rec, pose), lig, placed));
     }
     EXPECT_LT(worst, 1e-4);
 }
 
 TEST(PoseMotion, IsARotationAndKeepsTheCentreOnThePlacementCentre) {
-    pdb_values lig, rec;
+    Structure lig, rec;
     lig.centerX = 3.5f, lig.centerY = -2.25f, lig.centerZ = 10.0f;
     rec.centerX = -1.0f, rec.centerY = 4.0f, rec.centerZ = 0.5f;
     Pose pose;
@@ -66,7 +66,7 @@ TEST(PoseMotion, IsARotationAndKeepsTheCentreOnThePlacementCentre) {
         }
     }
     float tx = 0, ty = 0, tz = 0;
-    sphericToxyz(tx, ty, tz, rec.centerX, rec.centerY, rec.centerZ, pose.R, pose.theta, pose.phi);
+    sphericalToCartesian(tx, ty, tz, rec.centerX, rec.centerY, rec.centerZ, pose.R, pose.theta, pose.phi);
     const auto c = apply(m, double(lig.centerX), double(lig.centerY), double(lig.centerZ));
     EXPECT_NEAR(c[0], double(tx), 1e-12);
     EXPECT_NEAR(c[1], double(ty), 1e-12);

@@ -29,7 +29,7 @@ struct Asked {
     std::vector<std::int32_t> copies;
 };
 
-Asked someAsking(const pdb_values& lig, std::mt19937& random) {
+Asked someAsking(const Structure& lig, std::mt19937& random) {
     Asked asked;
     std::bernoulli_distribution residue(0.2), atom(0.05), copy(0.1);
     for (std::int32_t r = 0; r < lig.nbRes; ++r) {
@@ -46,7 +46,7 @@ Asked someAsking(const pdb_values& lig, std::mt19937& random) {
 // Asks as given, in a random order of the three kinds, and checks every atom
 // asked for (and every copy) against the whole placement, bit for bit, and,
 // with poisoning, that every other atom reads NaN.
-void checkAsking(PosePlacement& lazy, const pdb_values& whole, const pdb_values& lig, const Asked& asked,
+void checkAsking(PosePlacement& lazy, const Structure& whole, const Structure& lig, const Asked& asked,
                  bool poisoned, std::mt19937& random) {
     std::vector<std::uint8_t> placed(static_cast<std::size_t>(lig.nbAtom), 0);
     PointColumns read, copies;
@@ -57,7 +57,7 @@ void checkAsking(PosePlacement& lazy, const pdb_values& whole, const pdb_values&
         if (kind == 0) {
             for (const std::int32_t r : asked.residues) {
                 lazy.residue(r);
-                const residue& res = lig.residues[static_cast<std::size_t>(r)];
+                const Residue& res = lig.residues[static_cast<std::size_t>(r)];
                 for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
                     placed[static_cast<std::size_t>(a)] = 1;
                 }
@@ -69,7 +69,7 @@ void checkAsking(PosePlacement& lazy, const pdb_values& whole, const pdb_values&
             lazy.placeCopies(read, copies);
         }
     }
-    const pdb_values& p = lazy.placed();
+    const Structure& p = lazy.placed();
     ASSERT_TRUE(sameBits(p.centerX, whole.centerX) && sameBits(p.centerY, whole.centerY) &&
                 sameBits(p.centerZ, whole.centerZ));
     for (std::size_t a = 0; a < placed.size(); ++a) {
@@ -99,20 +99,20 @@ void checkAsking(PosePlacement& lazy, const pdb_values& whole, const pdb_values&
 // (residues of odd sizes), one conformation after another in one placement, so
 // that what a pose leaves never counts for the next.
 TEST(PosePlacement, WhatIsAskedForHasTheWholePlacementsBitsOnDockingPoses) {
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
-    for (const pdb_values& lig : {readPDB(OSTREL_EXAMPLES, "3hsy_B"), readPDB(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    for (const Structure& lig : {readStructure(OSTREL_EXAMPLES, "3hsy_B"), readStructure(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
         float ra = 0, rb = 0, rg = 0;
-        getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+        referenceAngles(lig, ra, rb, rg);
         for (const bool poisoned : {false, true}) {
             SCOPED_TRACE(poisoned ? "poisoned" : "plain");
             PosePlacement lazy(lig, poisoned);
-            pdb_values whole = allocate_placedCopy(lig);
+            Structure whole = allocate_placedCopy(lig);
             std::mt19937 random(3);
             for (std::int32_t n = 1; n < dock.nbConf; n += 7) {
                 const Pose pose = poseOf(dock, n, ra, rb, rg);
-                rotate_quill(lig, rec, pose, whole);
-                lazy.start(quillTurns(lig, rec, pose));
+                placeLigand(lig, rec, pose, whole);
+                lazy.start(poseTurns(lig, rec, pose));
                 checkAsking(lazy, whole, lig, someAsking(lig, random), poisoned, random);
             }
         }
@@ -125,7 +125,7 @@ TEST(PosePlacement, WhatIsAskedForHasTheWholePlacementsBitsOnZdockPoses) {
     for (const bool poisoned : {false, true}) {
         SCOPED_TRACE(poisoned ? "poisoned" : "plain");
         PosePlacement lazy(z.lig, poisoned);
-        pdb_values whole = allocate_placedCopy(z.lig);
+        Structure whole = allocate_placedCopy(z.lig);
         std::mt19937 random(5);
         for (std::int32_t pose = 1; pose <= 54000; pose += 997) {
             const RigidMotion m = zdockMotion(z.poses, frame, pose);
@@ -138,7 +138,7 @@ TEST(PosePlacement, WhatIsAskedForHasTheWholePlacementsBitsOnZdockPoses) {
 
 // Asking before a conformation is started is a fault of the code, not a stale read.
 TEST(PosePlacement, AskingBeforeAConformationIsAnInternalError) {
-    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
+    const Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
     PosePlacement lazy(lig);
     try {
         lazy.residue(0);

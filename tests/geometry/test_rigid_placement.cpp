@@ -28,7 +28,7 @@ RigidMotion someMotion(std::mt19937& random) {
 TEST(RigidPlacement, EveryAtomAsApplyRoundedOnceAndRangesAlone) {
     const test::Zdock1CGI z;
     std::mt19937 random(7);
-    pdb_values whole = allocate_placedCopy(z.lig);
+    Structure whole = allocate_placedCopy(z.lig);
     for (int trial = 0; trial < 20; ++trial) {
         const RigidMotion m = someMotion(random);
         placeRigid(z.lig, m, whole);
@@ -47,7 +47,7 @@ TEST(RigidPlacement, EveryAtomAsApplyRoundedOnceAndRangesAlone) {
                     sameBits(whole.centerZ, static_cast<float>(c[2])));
 
         // Odd starts and ends, empty pieces, a piece of fewer than four atoms.
-        pdb_values pieces = allocate_placedCopy(z.lig);
+        Structure pieces = allocate_placedCopy(z.lig);
         placeRigid(z.lig, RigidMotion{}, pieces);
         const std::size_t n = z.lig.x.size();
         const std::size_t cuts[] = {0, 0, 3, 10, 11, 200, 203, n - 1, n};
@@ -68,15 +68,15 @@ TEST(RigidPlacement, EveryAtomAsApplyRoundedOnceAndRangesAlone) {
 
 TEST(RigidPlacement, CopiesTheResiduesAndLeavesTheLigandAsRead) {
     const test::Zdock1CGI z;
-    const pdb_values before = z.lig;
-    pdb_values placed = allocate_placedCopy(z.lig);
+    const Structure before = z.lig;
+    Structure placed = allocate_placedCopy(z.lig);
     std::mt19937 random(3);
     placeRigid(z.lig, someMotion(random), placed);
     placed.residues[4].isCandidate = 1;  // a search's mark, cleared by the next placement
     placeRigid(z.lig, someMotion(random), placed);
     ASSERT_EQ(placed.residues.size(), z.lig.residues.size());
     EXPECT_EQ(placed.residues[4].isCandidate, 0);
-    EXPECT_EQ(std::memcmp(placed.residues.data(), z.lig.residues.data(), z.lig.residues.size() * sizeof(residue)), 0);
+    EXPECT_EQ(std::memcmp(placed.residues.data(), z.lig.residues.data(), z.lig.residues.size() * sizeof(Residue)), 0);
     EXPECT_EQ(placed.atomName, z.lig.atomName);
     EXPECT_EQ(placed.idAtom, z.lig.idAtom);
     EXPECT_EQ(z.lig.x, before.x);
@@ -87,8 +87,8 @@ TEST(RigidPlacement, CopiesTheResiduesAndLeavesTheLigandAsRead) {
     placeRigid(z.lig, RigidMotion{}, placed);
     EXPECT_EQ(placed.x, z.lig.x);
     EXPECT_EQ(placed.z, z.lig.z);
-    pdb_values empty = allocate_pdb(0);
-    pdb_values emptyPlaced = allocate_placedCopy(empty);
+    Structure empty = allocate_pdb(0);
+    Structure emptyPlaced = allocate_placedCopy(empty);
     emptyPlaced.centerX = 5;
     placeRigid(empty, someMotion(random), emptyPlaced);
     EXPECT_EQ(emptyPlaced.centerX, 5.0f);

@@ -23,12 +23,12 @@ struct Angles {
 };
 
 Angles referenceAngles(std::array<float, 3> centre, std::array<float, 3> ca1, std::array<float, 3> ca5) {
-    pdb_values pdb;
+    Structure pdb;
     pdb.centerX = centre[0], pdb.centerY = centre[1], pdb.centerZ = centre[2];
     pdb.xCA1 = ca1[0], pdb.yCA1 = ca1[1], pdb.zCA1 = ca1[2];
     pdb.xCA5 = ca5[0], pdb.yCA5 = ca5[1], pdb.zCA5 = ca5[2];
     Angles a{};
-    getAnglesFromCA1andCA5_quill(pdb, a.alpha, a.beta, a.gamma);
+    referenceAngles(pdb, a.alpha, a.beta, a.gamma);
     return a;
 }
 
@@ -75,8 +75,8 @@ TEST(ReferenceOrientation, Cases) {
 }
 
 // One residue per atom, centre at the mean.
-pdb_values ligandOf(const std::vector<std::array<float, 3>>& atoms, std::array<float, 3> centre) {
-    pdb_values pdb = allocate_pdb(static_cast<std::int32_t>(atoms.size()));
+Structure ligandOf(const std::vector<std::array<float, 3>>& atoms, std::array<float, 3> centre) {
+    Structure pdb = allocate_pdb(static_cast<std::int32_t>(atoms.size()));
     for (std::size_t i = 0; i < atoms.size(); ++i) {
         pdb.residues[i].firstAtom = static_cast<std::int32_t>(i);
         pdb.residues[i].nbAtom = 1;
@@ -92,26 +92,26 @@ pdb_values ligandOf(const std::vector<std::array<float, 3>>& atoms, std::array<f
     return pdb;
 }
 
-pdb_values receptorAt(float x, float y, float z) {
-    pdb_values r;
+Structure receptorAt(float x, float y, float z) {
+    Structure r;
     r.centerX = x, r.centerY = y, r.centerZ = z;
     return r;
 }
 
-docking_results oneSlot(float a0, float b0) {
-    docking_results dock = allocate_dockingResults(1);
+DockingResults oneSlot(float a0, float b0) {
+    DockingResults dock = allocate_dockingResults(1);
     dock.alpha[0] = a0;
     dock.beta[0] = b0;
     return dock;
 }
 
 TEST(PosePlacement, ZeroTurnsAreAPureTranslation) {
-    const pdb_values lig = ligandOf({{1.1f, 2.2f, 3.3f}, {-7.5f, 0.25f, 9.0f}}, {0.3f, -1.7f, 2.9f});
-    const pdb_values rec = receptorAt(5, 6, 7);
-    const docking_results dock = oneSlot(0.7f, -0.4f);  // the axes move, the turns are still zero
-    const pdb_values placed = rotate_quill(lig, rec, test::poseFrom(25.0f, 1.1f, 2.3f, 0, 0, 0, dock, 0));
+    const Structure lig = ligandOf({{1.1f, 2.2f, 3.3f}, {-7.5f, 0.25f, 9.0f}}, {0.3f, -1.7f, 2.9f});
+    const Structure rec = receptorAt(5, 6, 7);
+    const DockingResults dock = oneSlot(0.7f, -0.4f);  // the axes move, the turns are still zero
+    const Structure placed = placeLigand(lig, rec, test::poseFrom(25.0f, 1.1f, 2.3f, 0, 0, 0, dock, 0));
     float cx = 0, cy = 0, cz = 0;
-    sphericToxyz(cx, cy, cz, 5, 6, 7, 25.0f, 1.1f, 2.3f);
+    sphericalToCartesian(cx, cy, cz, 5, 6, 7, 25.0f, 1.1f, 2.3f);
     EXPECT_EQ(placed.centerX, cx);
     EXPECT_EQ(placed.centerZ, cz);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -123,18 +123,18 @@ TEST(PosePlacement, ZeroTurnsAreAPureTranslation) {
 
 TEST(PosePlacement, PlacementCentre) {
     float x = 0, y = 0, z = 0;
-    sphericToxyz(x, y, z, 1, 2, 3, 0.0f, 1.0f, 2.0f);
+    sphericalToCartesian(x, y, z, 1, 2, 3, 0.0f, 1.0f, 2.0f);
     EXPECT_EQ(x, 1.0f);
     EXPECT_EQ(y, 2.0f);
     EXPECT_EQ(z, 3.0f);
     for (const float phi : {0.0f, 1.0f, -2.5f}) {
-        sphericToxyz(x, y, z, 1, 2, 3, 10.0f, 0.0f, phi);
+        sphericalToCartesian(x, y, z, 1, 2, 3, 10.0f, 0.0f, phi);
         EXPECT_EQ(x, 1.0f);
         EXPECT_EQ(y, 2.0f);
         EXPECT_EQ(z, 13.0f);
     }
     // Double-precision products, one rounding per coordinate.
-    sphericToxyz(x, y, z, 100.1f, -3.3f, 0.7f, 33.3f, 1.9f, -0.8f);
+    sphericalToCartesian(x, y, z, 100.1f, -3.3f, 0.7f, 33.3f, 1.9f, -0.8f);
     EXPECT_EQ(x, static_cast<float>(static_cast<double>(100.1f) + (static_cast<double>(33.3f) * std::sin(static_cast<double>(1.9f))) * std::cos(static_cast<double>(-0.8f))));
     EXPECT_EQ(z, static_cast<float>(static_cast<double>(0.7f) + static_cast<double>(33.3f) * std::cos(static_cast<double>(1.9f))));
 }
@@ -151,11 +151,11 @@ TEST(PosePlacement, TurnCases) {
         {0, 0, 0, 0, pi / 2, {0, 0, -1}},       // gamma axis +y
         {0, 0, 0, pi / 2, 0, {1, 0, 0}},        // beta axis +x leaves x alone
     };
-    const pdb_values lig = ligandOf({{1, 0, 0}, {-1, 0, 0}}, {0, 0, 0});
-    const pdb_values rec = receptorAt(0, 0, 0);
+    const Structure lig = ligandOf({{1, 0, 0}, {-1, 0, 0}}, {0, 0, 0});
+    const Structure rec = receptorAt(0, 0, 0);
     for (const TurnCase& c : cases) {
-        const docking_results dock = oneSlot(c.a0, c.b0);
-        const pdb_values placed = rotate_quill(lig, rec, test::poseFrom(0, 0, 0, c.alpha, c.beta, c.gamma, dock, 0));
+        const DockingResults dock = oneSlot(c.a0, c.b0);
+        const Structure placed = placeLigand(lig, rec, test::poseFrom(0, 0, 0, c.alpha, c.beta, c.gamma, dock, 0));
         EXPECT_NEAR(placed.x[0], c.expected[0], 1e-6f);
         EXPECT_NEAR(placed.y[0], c.expected[1], 1e-6f);
         EXPECT_NEAR(placed.z[0], c.expected[2], 1e-6f);
@@ -188,12 +188,12 @@ std::array<double, 3> apply(const Matrix& m, std::array<double, 3> v) {
 TEST(PosePlacement, ClosedFormHoldsForAnyAxes) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> angle(-3.1f, 3.1f);
-    const pdb_values lig = ligandOf({{3.5f, -1.25f, 7.0f}, {-2, 4, 1}}, {0.5f, 0.5f, 0.5f});
-    const pdb_values rec = receptorAt(0, 0, 0);
+    const Structure lig = ligandOf({{3.5f, -1.25f, 7.0f}, {-2, 4, 1}}, {0.5f, 0.5f, 0.5f});
+    const Structure rec = receptorAt(0, 0, 0);
     for (int trial = 0; trial < 50; ++trial) {
         const float a0 = angle(random), b0 = angle(random), al = angle(random), be = angle(random), ga = angle(random);
-        const docking_results dock = oneSlot(a0, b0);
-        const pdb_values placed = rotate_quill(lig, rec, test::poseFrom(0, 0, 0, al, be, ga, dock, 0));
+        const DockingResults dock = oneSlot(a0, b0);
+        const Structure placed = placeLigand(lig, rec, test::poseFrom(0, 0, 0, al, be, ga, dock, 0));
         const Matrix m = multiply(multiply(multiply(multiply(rotZ(a0), rotX(b0)), rotY(ga)), rotX(be - b0)), rotZ(al - a0));
         for (std::size_t i = 0; i < 2; ++i) {
             const auto p = apply(m, {double(lig.x[i]) - 0.5, double(lig.y[i]) - 0.5, double(lig.z[i]) - 0.5});
@@ -256,8 +256,8 @@ TEST(PosePlacement, BitForBitWithTheRoundingScheme) {
                                                      {7.777f, -66.6f, 0.5f},       {-0.25f, 19.875f, -73.125f},
                                                      {42.0f, 42.0f, 42.0f}};
     const std::array<float, 3> centre = {2.25f, -7.5f, 13.0f};
-    const pdb_values lig = ligandOf(atoms, centre);
-    const pdb_values rec = receptorAt(-11.5f, 40.25f, 7.125f);
+    const Structure lig = ligandOf(atoms, centre);
+    const Structure rec = receptorAt(-11.5f, 40.25f, 7.125f);
     struct Pose {
         float R, theta, phi, alpha, beta, gamma, a0, b0;
     };
@@ -267,8 +267,8 @@ TEST(PosePlacement, BitForBitWithTheRoundingScheme) {
         {31.46f, 0.05f, 3.13f, -3.01f, 1.52f, 2.2f, 1.0e-3f, -2.9f},
     };
     for (const Pose& ps : poses) {
-        const docking_results dock = oneSlot(ps.a0, ps.b0);
-        const pdb_values placed = rotate_quill(lig, rec, test::poseFrom(ps.R, ps.theta, ps.phi, ps.alpha, ps.beta, ps.gamma, dock, 0));
+        const DockingResults dock = oneSlot(ps.a0, ps.b0);
+        const Structure placed = placeLigand(lig, rec, test::poseFrom(ps.R, ps.theta, ps.phi, ps.alpha, ps.beta, ps.gamma, dock, 0));
         for (std::size_t i = 0; i < atoms.size(); ++i) {
             const auto want = placeByHand(atoms[i], centre, {rec.centerX, rec.centerY, rec.centerZ}, ps.R, ps.theta,
                                           ps.phi, ps.alpha, ps.beta, ps.gamma, ps.a0, ps.b0);
@@ -280,14 +280,14 @@ TEST(PosePlacement, BitForBitWithTheRoundingScheme) {
 }
 
 TEST(PosePlacement, CopyLeavesTheLigandAloneAndRepeatsExactly) {
-    pdb_values lig = ligandOf({{1, 2, 3}, {4, 5, 6}}, {2.5f, 3.5f, 4.5f});
+    Structure lig = ligandOf({{1, 2, 3}, {4, 5, 6}}, {2.5f, 3.5f, 4.5f});
     lig.residues.push_back({});  // a residue without atoms is copied as it is
     std::snprintf(lig.residues.back().idRes.data(), 10, " 99 ");
     lig.nbRes = 3;
-    const pdb_values before = lig;
-    const docking_results dock = oneSlot(1.0f, -0.5f);
-    const pdb_values a = rotate_quill(lig, receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, 0.3f, 0.2f, 0.1f, dock, 0));
-    const pdb_values b = rotate_quill(lig, receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, 0.3f, 0.2f, 0.1f, dock, 0));
+    const Structure before = lig;
+    const DockingResults dock = oneSlot(1.0f, -0.5f);
+    const Structure a = placeLigand(lig, receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, 0.3f, 0.2f, 0.1f, dock, 0));
+    const Structure b = placeLigand(lig, receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, 0.3f, 0.2f, 0.1f, dock, 0));
     EXPECT_EQ(std::memcmp(a.x.data(), b.x.data(), 8), 0);
     EXPECT_EQ(std::memcmp(a.z.data(), b.z.data(), 8), 0);
     EXPECT_EQ(lig.x, before.x);
@@ -297,10 +297,10 @@ TEST(PosePlacement, CopyLeavesTheLigandAloneAndRepeatsExactly) {
     EXPECT_STREQ(a.residues[2].idRes.data(), " 99 ");
     EXPECT_EQ(a.residues[2].nbAtom, 0);
     // NaN turns reach every coordinate.
-    const pdb_values n = rotate_quill(lig, receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, std::nanf(""), 0, 0, dock, 0));
+    const Structure n = placeLigand(lig, receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, std::nanf(""), 0, 0, dock, 0));
     EXPECT_TRUE(std::isnan(n.x[0]) && std::isnan(n.y[1]));
     // A ligand without atoms keeps the zero centre of a new copy.
-    const pdb_values empty = rotate_quill(allocate_pdb(0), receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, 0, 0, 0, dock, 0));
+    const Structure empty = placeLigand(allocate_pdb(0), receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, 0, 0, 0, dock, 0));
     EXPECT_EQ(empty.centerX, 0.0f);
 }
 
@@ -308,13 +308,13 @@ TEST(PosePlacement, CopyLeavesTheLigandAloneAndRepeatsExactly) {
 // undo it, and checks that the placed copy lands back on the original atoms.
 TEST(PosePlacement, UndoesAKnownRigidMotionOfARealLigand) {
     test::TempDir dir;
-    const pdb_values original = readPDB(OSTREL_EXAMPLES, "3hsy_B");
-    const pdb_values receptor = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    const Structure original = readStructure(OSTREL_EXAMPLES, "3hsy_B");
+    const Structure receptor = readStructure(OSTREL_EXAMPLES, "3hsy_A");
     std::mt19937 random(2024);
     std::uniform_real_distribution<double> angle(-3.0, 3.0);
     for (int trial = 0; trial < 12; ++trial) {
         const Matrix K = multiply(multiply(rotZ(angle(random)), rotY(angle(random))), rotX(angle(random)));
-        pdb_values moved = original;
+        Structure moved = original;
         for (std::size_t i = 0; i < moved.x.size(); ++i) {
             const auto q = apply(K, {double(original.x[i]) - double(original.centerX), double(original.y[i]) - double(original.centerY),
                                      double(original.z[i]) - double(original.centerZ)});
@@ -323,10 +323,10 @@ TEST(PosePlacement, UndoesAKnownRigidMotionOfARealLigand) {
             moved.z[i] = static_cast<float>(q[2] + 77.0);
         }
         writePDB(moved, dir.str(), "moved");
-        const pdb_values ligand = readPDB(dir.str(), "moved");
+        const Structure ligand = readStructure(dir.str(), "moved");
 
         Angles ref{};
-        getAnglesFromCA1andCA5_quill(ligand, ref.alpha, ref.beta, ref.gamma);
+        referenceAngles(ligand, ref.alpha, ref.beta, ref.gamma);
         // D(a0, b0, g0) = K^-1 · D(ref): read the three angles off its columns.
         const Matrix W = multiply(transpose(K), multiply(multiply(rotZ(ref.alpha), rotX(ref.beta)), rotY(ref.gamma)));
         const double a0 = std::atan2(-W[0][1], W[1][1]);
@@ -339,9 +339,9 @@ TEST(PosePlacement, UndoesAKnownRigidMotionOfARealLigand) {
         std::snprintf(line, sizeof line, "1 0 %.9g %.9g %.9g %.9g %.9g %.9g\n", R, std::acos(dz / R),
                       std::atan2(dy, dx), a0 / 0.017453293, b0 / 0.017453293, g0 / 0.017453293);
         LineReader lines = LineReader::fromText(std::string("header\n") + line, "dock.txt");
-        const docking_results dock = parseDocking(lines);
+        const DockingResults dock = parseDocking(lines);
 
-        const pdb_values placed = rotate_quill(ligand, receptor, test::poseFrom(dock.distCenters[1], dock.theta[1], dock.phi[1], dock.alpha[1] - ref.alpha, dock.beta[1] - ref.beta, dock.gamma[1] - ref.gamma, dock, 1));
+        const Structure placed = placeLigand(ligand, receptor, test::poseFrom(dock.distCenters[1], dock.theta[1], dock.phi[1], dock.alpha[1] - ref.alpha, dock.beta[1] - ref.beta, dock.gamma[1] - ref.gamma, dock, 1));
         double worst = 0;
         for (std::size_t i = 0; i < placed.x.size(); ++i) {
             const double ex = placed.x[i] - original.x[i], ey = placed.y[i] - original.y[i], ez = placed.z[i] - original.z[i];

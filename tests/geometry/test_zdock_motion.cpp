@@ -54,12 +54,12 @@ TEST(ZdockMotion, EulerRotationIsRzRxRzAndARotation) {
 TEST(ZdockMotion, PosesOneToThreeMatchZdocksModels) {
     const test::Zdock1CGI z;
     const ZdockFrame frame = zdockFrame(z.poses);
-    pdb_values placed = allocate_placedCopy(z.lig);
+    Structure placed = allocate_placedCopy(z.lig);
     for (std::int32_t pose = 1; pose <= 3; ++pose) {
         SCOPED_TRACE(pose);
         LineReader model = LineReader::openFile(std::string(OSTREL_FIXTURES "/zdock/1CGI.complex.") +
                                                 std::to_string(pose) + ".ligand.pdb");
-        const pdb_values want = parsePDB(model);
+        const Structure want = parsePDB(model);
         placeRigid(z.lig, zdockMotion(z.poses, frame, pose), placed);
         ASSERT_EQ(want.x.size(), z.lig.x.size());
         double worst = 0;
@@ -80,7 +80,7 @@ TEST(ZdockMotion, PosesOneToThreeMatchZdocksModels) {
 TEST(ZdockMotion, AgreesWithThePlacementWorkedOutOnItsOwn) {
     const test::Zdock1CGI z;
     const ZdockFrame frame = zdockFrame(z.poses);
-    pdb_values placed = allocate_placedCopy(z.lig);
+    Structure placed = allocate_placedCopy(z.lig);
     const std::int32_t poses = static_cast<std::int32_t>(z.poses.score.size());
     double worst = 0;
     for (std::int32_t pose = 1; pose <= poses; pose += 97) {
@@ -97,7 +97,7 @@ TEST(ZdockMotion, AgreesWithThePlacementWorkedOutOnItsOwn) {
     std::snprintf(text, sizeof text, "%.3g", worst);
     RecordProperty("worst_difference", text);
 
-    zdock_results grid = z.poses;
+    ZdockResults grid = z.poses;
     grid.gridSize = 5;
     grid.spacing = 1;
     grid.angles.assign(1, {0, 0, 0});
@@ -117,7 +117,7 @@ TEST(ZdockMotion, FiveLineHeaderTurnsBackByTheReceptorRotation) {
     const test::Zdock1CGI z;
     const ZdockFrame plain = zdockFrame(z.poses);
     for (const std::array<double, 3>& q : {std::array<double, 3>{0, 0, 0}, std::array<double, 3>{0.3, -1.1, 2.5}}) {
-        zdock_results five = z.poses;
+        ZdockResults five = z.poses;
         five.receptorTurned = true;
         five.receptorRotation = q;
         const ZdockFrame frame = zdockFrame(five);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/allocate.h"
-#include "core/struct.h"
+#include "core/structure.h"
 #include "io/pdb_io.h"
 
 namespace ostrel::test {
@@ -25,11 +25,11 @@ inline float atThreeDecimals(float x, float shift) {
 }
 
 // One copy of one after another, in the order given; atoms numbered from 1.
-inline pdb_values replicated(const pdb_values& one, const std::vector<StructureCopy>& copies) {
-    pdb_values pdb = allocate_pdb(0);
+inline Structure replicated(const Structure& one, const std::vector<StructureCopy>& copies) {
+    Structure pdb = allocate_pdb(0);
     for (const StructureCopy& copy : copies) {
-        for (const residue& from : one.residues) {
-            residue res = from;
+        for (const Residue& from : one.residues) {
+            Residue res = from;
             res.chain = copy.chain[0];
             std::memset(res.longChain.data(), 0, res.longChain.size());
             if (copy.chain.size() > 1) std::memcpy(res.longChain.data(), copy.chain.data(), copy.chain.size());

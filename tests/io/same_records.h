@@ -5,18 +5,18 @@
 #include <cstring>
 #include <string>
 
-#include "core/struct.h"
+#include "core/structure.h"
 
 namespace ostrel::test {
 
 // The first residue or atom that differs, named in the failure. Serial numbers
 // (serialText, idAtom) are compared when serials is true.
-inline void expectSameRecords(const pdb_values& a, const pdb_values& b, bool serials = true) {
+inline void expectSameRecords(const Structure& a, const Structure& b, bool serials = true) {
     ASSERT_EQ(a.nbRes, b.nbRes);
     ASSERT_EQ(a.nbAtom, b.nbAtom);
     for (std::size_t r = 0; r < a.residues.size(); ++r) {
-        const residue& x = a.residues[r];
-        const residue& y = b.residues[r];
+        const Residue& x = a.residues[r];
+        const Residue& y = b.residues[r];
         ASSERT_EQ(std::string(x.idRes.data()), std::string(y.idRes.data())) << "residue " << r;
         ASSERT_EQ(x.chain, y.chain) << "residue " << r;
         ASSERT_EQ(std::string(x.longChain.data()), std::string(y.longChain.data())) << "residue " << r;

@@ -14,7 +14,7 @@ using test::errorOf;
 
 const std::string header = "conf  pos  dist  theta  phi  alpha  beta  gamma  e1 e2 e3\n";
 
-docking_results parseText(const std::string& text) {
+DockingResults parseText(const std::string& text) {
     LineReader lines = LineReader::fromText(text, "dock.txt");
     return parseDocking(lines);
 }
@@ -24,7 +24,7 @@ float radians(float degrees) { return static_cast<float>(static_cast<double>(deg
 TEST(DockingReader, HeaderOnlyOrEmptyGivesSlotZero) {
     for (const std::string& text : {header, std::string(), std::string("1 2 3 4 5 6 7 8\n")}) {
         SCOPED_TRACE(text);
-        const docking_results dock = parseText(text);
+        const DockingResults dock = parseText(text);
         EXPECT_EQ(dock.nbConf, 1);
         EXPECT_EQ(dock.distCenters[0], 0.0f);
         EXPECT_EQ(dock.alpha[0], 0.0f);
@@ -32,7 +32,7 @@ TEST(DockingReader, HeaderOnlyOrEmptyGivesSlotZero) {
 }
 
 TEST(DockingReader, StoresEachLineAtItsNumber) {
-    const docking_results dock = parseText(header +
+    const DockingResults dock = parseText(header +
                                            "3 7 30.5 1.25 -0.5 90 -45 180 -1 -2 -3 extra\n"
                                            "\n"
                                            "  1\t7919 35.3 90 0.6 12.5 9.3 -265.4\n"
@@ -52,11 +52,11 @@ TEST(DockingReader, StoresEachLineAtItsNumber) {
         EXPECT_EQ(dock.distCenters[gap], 0.0f);
         EXPECT_EQ(dock.beta[gap], 0.0f);
     }
-    for (const float e : dock.listEner) EXPECT_EQ(e, 0.0f);
+    for (const float e : dock.energy) EXPECT_EQ(e, 0.0f);
 }
 
 TEST(DockingReader, RepeatedNumberReplacesAndLaterLinesStillCount) {
-    const docking_results dock = parseText(header +
+    const DockingResults dock = parseText(header +
                                            "1 0 10 0 0 0 0 0\n"
                                            "1 0 11 0 0 0 0 0\n"
                                            "2 0 20 0 0 0 0 0\n"
@@ -67,14 +67,14 @@ TEST(DockingReader, RepeatedNumberReplacesAndLaterLinesStillCount) {
 }
 
 TEST(DockingReader, TrailingFooterEndsTheData) {
-    const docking_results dock = parseText(header + "1 0 10 0 0 0 0 0\r\n2 0 20 0 0 0 0 0\r\nEND of run\r\nbest: 1\r\n");
+    const DockingResults dock = parseText(header + "1 0 10 0 0 0 0 0\r\n2 0 20 0 0 0 0 0\r\nEND of run\r\nbest: 1\r\n");
     EXPECT_EQ(dock.nbConf, 3);
     EXPECT_EQ(dock.distCenters[2], 20.0f);
 }
 
 TEST(DockingReader, ReadsLargeNumbersAsIntegers) {
     // 16777217 has no single-precision value; the slot must still be exactly its own.
-    const docking_results dock = parseText(header + "16777217 0 5 0 0 0 0 0\n");
+    const DockingResults dock = parseText(header + "16777217 0 5 0 0 0 0 0\n");
     ASSERT_EQ(dock.nbConf, 16777218);
     EXPECT_EQ(dock.distCenters[16777217], 5.0f);
     EXPECT_EQ(dock.distCenters[16777216], 0.0f);
@@ -166,7 +166,7 @@ TEST(DockingReader, AHeaderThatReadsAsAConformationIsNamed) {
 }
 
 TEST(DockingReader, AByteOrderMarkIsNoPartOfTheHeader) {
-    const docking_results dock = parseText("\xEF\xBB\xBF" + header + "1 0 10 0 0 0 0 0\n");
+    const DockingResults dock = parseText("\xEF\xBB\xBF" + header + "1 0 10 0 0 0 0 0\n");
     EXPECT_EQ(dock.distCenters[1], 10.0f);
     EXPECT_EQ(dock.listed[1], 1);
     EXPECT_EQ(dock.listed[0], 0);
@@ -195,9 +195,9 @@ TEST(DockingReader, ReadsGzipData) {
     const std::string text = test::readFile(OSTREL_EXAMPLES "/docking.txt");
     test::writeFile(dir.file("docking.txt.gz"), test::gzipped(text));
     test::writeFile(dir.file("docking.txt"), test::gzipped(text, 1));
-    const docking_results plain = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    const DockingResults plain = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
     for (const char* name : {"docking.txt.gz", "docking.txt"}) {
-        const docking_results packed = getDataForComplex(dir.file(name));
+        const DockingResults packed = getDataForComplex(dir.file(name));
         EXPECT_EQ(packed.nbConf, plain.nbConf);
         EXPECT_EQ(packed.distCenters, plain.distCenters);
         EXPECT_EQ(packed.gamma, plain.gamma);
@@ -209,7 +209,7 @@ TEST(DockingReader, ReadsGzipData) {
 }
 
 TEST(DockingReader, ReadsTheExampleFile) {
-    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
     EXPECT_EQ(dock.nbConf, 301);
     EXPECT_EQ(dock.distCenters[1], 35.329764f);
     EXPECT_EQ(dock.alpha[1], radians(12.519467f));
@@ -265,11 +265,11 @@ TEST(DockingReader, PiecesReadSideBySideGiveOneReadingsResult) {
         for (const int threads : {1, 3, 8}) {
             LineReader reader = LineReader::fromText(c.text, "dock.txt");
             try {
-                const docking_results dock = parseDocking(reader, 0, 9, nullptr, threads);
+                const DockingResults dock = parseDocking(reader, 0, 9, nullptr, threads);
                 std::string digest = std::to_string(dock.nbConf);
                 for (std::size_t n = 0; n < dock.distCenters.size(); ++n) {
                     digest += " " + std::to_string(dock.distCenters[n]) + "/" + std::to_string(dock.alpha[n]) + "/" +
-                              std::to_string(dock.listEner[n]) + "/" + std::to_string(dock.listed[n]);
+                              std::to_string(dock.energy[n]) + "/" + std::to_string(dock.listed[n]);
                 }
                 seen.push_back(digest);
                 EXPECT_EQ(c.error, "") << threads;

@@ -34,9 +34,9 @@ struct ResidueSeen {
     bool operator==(const ResidueSeen&) const = default;
 };
 
-std::vector<ResidueSeen> residuesOf(const pdb_values& pdb) {
+std::vector<ResidueSeen> residuesOf(const Structure& pdb) {
     std::vector<ResidueSeen> seen;
-    for (const residue& r : pdb.residues) {
+    for (const Residue& r : pdb.residues) {
         seen.push_back({std::string(chainName(r)), r.idRes.data(), r.resName.data(), r.nbAtom});
     }
     return seen;
@@ -46,7 +46,7 @@ void PrintTo(const ResidueSeen& r, std::ostream* os) {
     *os << "{" << r.chain << "|" << r.idRes << "|" << r.resName << "|" << r.atoms << "}";
 }
 
-std::vector<std::string> atomNames(const pdb_values& pdb) {
+std::vector<std::string> atomNames(const Structure& pdb) {
     std::vector<std::string> names;
     for (const auto& n : pdb.atomName) names.emplace_back(n.data());
     return names;
@@ -55,7 +55,7 @@ std::vector<std::string> atomNames(const pdb_values& pdb) {
 // A structure as the PDB archive writes it: author and label names differ,
 // a ligand and waters share the author chain A under label chains of their own.
 TEST(MmcifReader, ArchiveStyleFileGivesItsAtomRowsAsPdbRecords) {
-    const pdb_values pdb = readStructure(OSTREL_FIXTURES "/mmcif/archive_style.cif");
+    const Structure pdb = readStructure(OSTREL_FIXTURES "/mmcif/archive_style.cif");
     EXPECT_EQ(residuesOf(pdb), (std::vector<ResidueSeen>{{"A", "   1 ", "THR", 7},
                                                           {"A", "   1A", "THR", 2},
                                                           {"A", "   2 ", "MSE", 3},
@@ -90,8 +90,8 @@ TEST(MmcifReader, ArchiveStyleFileGivesItsAtomRowsAsPdbRecords) {
 TEST(MmcifReader, GemmiConvertedExamplesGiveThePdbRecords) {
     for (const std::string name : {"3hsy_A", "3hsy_B"}) {
         SCOPED_TRACE(name);
-        const pdb_values fromPdb = readStructure(OSTREL_EXAMPLES "/" + name + ".pdb");
-        const pdb_values fromCif = readStructure(OSTREL_FIXTURES "/mmcif/" + name + ".cif");
+        const Structure fromPdb = readStructure(OSTREL_EXAMPLES "/" + name + ".pdb");
+        const Structure fromCif = readStructure(OSTREL_FIXTURES "/mmcif/" + name + ".cif");
         // 3hsy_A's serials run from 1 as gemmi numbers them; 3hsy_B's from 2853.
         test::expectSameRecords(fromCif, fromPdb, name == "3hsy_A");
     }
@@ -128,7 +128,7 @@ TEST(MmcifReader, LabelNamesStandInWhereAuthorNamesAreMissing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const pdb_values pdb = parseMmcif(c.text, "t.cif");
+        const Structure pdb = parseMmcif(c.text, "t.cif");
         EXPECT_EQ(residuesOf(pdb), std::vector<ResidueSeen>{c.residue});
         EXPECT_EQ(atomNames(pdb), std::vector<std::string>{c.atom});
     }
@@ -138,7 +138,7 @@ TEST(MmcifReader, LabelNamesStandInWhereAuthorNamesAreMissing) {
 TEST(MmcifReader, LayoutsOfTheSameAtoms) {
     const std::vector<std::string> tags = {"id", "type_symbol", "auth_atom_id", "auth_comp_id", "auth_asym_id",
                                            "auth_seq_id", "Cartn_x", "Cartn_y", "Cartn_z"};
-    const pdb_values expected = parseMmcif(cif(tags, {"1 C CA GLY A 5 1.5 -2 3", "2 O O GLY A 5 4 5 6"}), "t.cif");
+    const Structure expected = parseMmcif(cif(tags, {"1 C CA GLY A 5 1.5 -2 3", "2 O O GLY A 5 4 5 6"}), "t.cif");
     const std::string layouts[] = {
         // Columns in another order, values quoted, a comment, several rows on a line, CRLF.
         "# a comment\r\ndata_other\r\nloop_\r\n_atom_site.Cartn_z\r\n_atom_site.Cartn_y\r\n_atom_site.Cartn_x\r\n"
@@ -155,7 +155,7 @@ TEST(MmcifReader, LayoutsOfTheSameAtoms) {
         test::expectSameRecords(parseMmcif(text, "t.cif"), expected);
     }
     // One atom as tag-value pairs, as some writers give a one-row table.
-    const pdb_values one = parseMmcif(
+    const Structure one = parseMmcif(
         "data_T\n_atom_site.id 1\n_atom_site.type_symbol C\n_atom_site.auth_atom_id CA\n_atom_site.auth_comp_id GLY\n"
         "_atom_site.auth_asym_id A\n_atom_site.auth_seq_id 5\n_atom_site.Cartn_x 1.5\n_atom_site.Cartn_y -2\n"
         "_atom_site.Cartn_z 3\n",
@@ -165,7 +165,7 @@ TEST(MmcifReader, LayoutsOfTheSameAtoms) {
 }
 
 TEST(MmcifReader, NamesWiderThanPdbColumnsAreKeptWhole) {
-    const pdb_values pdb = parseMmcif(cif(archiveTags, {"ATOM 1 C CA . ALA AB 1 1 ? 1 2 3 1 0 10234 ? AB ? 1",
+    const Structure pdb = parseMmcif(cif(archiveTags, {"ATOM 1 C CA . ALA AB 1 1 ? 1 2 3 1 0 10234 ? AB ? 1",
                                                         "ATOM 2 C CA . ALA A 1 1 ? 1 2 3 1 0 10234 ? A ? 1",
                                                         "ATOM 3 C CA . ALA AB 1 1 ? 1 2 3 1 0 -1234 ? AB ? 1",
                                                         "ATOM 123456 C CA . ALA AB 1 1 ? 1 2 3 1 0 -1234 ? AB ? 1"}),
@@ -273,14 +273,14 @@ TEST(MmcifWriter, ReadsBackToTheSameRecords) {
     for (const std::string path : {OSTREL_EXAMPLES "/3hsy_B.pdb", OSTREL_FIXTURES "/1a1p_hydrogens.pdb",
                                    OSTREL_FIXTURES "/mmcif/archive_style.cif"}) {
         SCOPED_TRACE(path);
-        const pdb_values first = readStructure(path);
+        const Structure first = readStructure(path);
         test::expectSameRecords(parseMmcif(formatMmcif(first, "x"), "x.cif"), first);
     }
     // Wide names, blank and multi-letter chains, hybrid-36 serials of both letter cases.
     const std::string text = cif(archiveTags, {"ATOM 100000 C CA A ALA AB 1 1 ? -0.000 2 3 0.5 0 10234 ALA AB CA 1",
                                                "ATOM 43770016 C CB . ALA AB 1 1 ? 1 2 3 1 0 10234 ALA AB CB 1",
                                                "ATOM 7 N N . \"A'B\" '' 1 1 ? 1 2 3 1 0 5 \"A'B\" '' N 1"});
-    const pdb_values wide = parseMmcif(text, "t.cif");
+    const Structure wide = parseMmcif(text, "t.cif");
     EXPECT_STREQ(wide.serialText[1].data(), "a0000");
     const std::string written = formatMmcif(wide, "wide");
     test::expectSameRecords(parseMmcif(written, "w.cif"), wide);

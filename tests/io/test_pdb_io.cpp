@@ -14,7 +14,7 @@ namespace {
 using test::atomLine;
 using test::errorOf;
 
-pdb_values parseText(const std::string& text) {
+Structure parseText(const std::string& text) {
     LineReader lines = LineReader::fromText(text, "in.pdb");
     return parsePDB(lines);
 }
@@ -23,7 +23,7 @@ Error parseTextError(const std::string& text) {
     return errorOf([&] { parseText(text); });
 }
 
-std::string idRes(const residue& res) { return res.idRes.data(); }
+std::string idRes(const Residue& res) { return res.idRes.data(); }
 
 TEST(PdbReader, GroupsAtomsByTheRawResidueKeyAndChain) {
     const std::string text = "HEADER    TEST\n" + atomLine(1, " N  ", "ALA", 'A', "  12 ", 1, 2, 3) +
@@ -37,7 +37,7 @@ TEST(PdbReader, GroupsAtomsByTheRawResidueKeyAndChain) {
                              atomLine(5, " N  ", "ALA", 'A', "  12 ", 2, 2, 2) +
                              // Same key and chain, another name: the same residue.
                              atomLine(6, " CA ", "GLY", 'A', "  12 ", 3, 3, 3);
-    const pdb_values pdb = parseText(text);
+    const Structure pdb = parseText(text);
     ASSERT_EQ(pdb.nbRes, 4);
     EXPECT_EQ(pdb.nbAtom, 6);
     EXPECT_EQ(idRes(pdb.residues[0]), "  12 ");
@@ -64,7 +64,7 @@ TEST(PdbReader, CentreIsTheSinglePrecisionMeanInFileOrder) {
     const float xs[] = {0.1f, 1000.3f, -7.7f, 3.3f};
     std::string text;
     for (int i = 0; i < 4; ++i) text += atomLine(i + 1, " C  ", "ALA", 'A', std::to_string(i + 1), xs[i], 0, 0);
-    const pdb_values pdb = parseText(text);
+    const Structure pdb = parseText(text);
     float sum = 0;
     for (const float x : pdb.x) sum += x;
     EXPECT_EQ(pdb.centerX, sum / 4.0f);
@@ -92,19 +92,19 @@ TEST(PdbReader, FirstAndFifthCaAcrossResiduesChainsAndAlternates) {
     // Column 13-14 "CA" with a blank in 15 is calcium-like, not an alpha carbon.
     text += atomLine(1, "CA  ", "CA ", 'A', "   1 ", 9, 9, 9);
     for (int i = 0; i < 6; ++i) text += atomLine(i + 2, " CA ", "GLY", i < 3 ? 'A' : 'B', std::to_string(i + 2), i, 2 * i, 3 * i);
-    const pdb_values pdb = parseText(text);
+    const Structure pdb = parseText(text);
     EXPECT_EQ(pdb.xCA1, 0.0f);
     EXPECT_EQ(pdb.xCA5, 4.0f);
     EXPECT_EQ(pdb.yCA5, 8.0f);
     EXPECT_EQ(pdb.zCA5, 12.0f);
 
-    const pdb_values few = parseText(atomLine(1, " CA ", "GLY", 'A', "1", 1, 2, 3) + atomLine(2, "ACA ", "GLY", 'A', "1", 4, 5, 6));
+    const Structure few = parseText(atomLine(1, " CA ", "GLY", 'A', "1", 1, 2, 3) + atomLine(2, "ACA ", "GLY", 'A', "1", 4, 5, 6));
     EXPECT_EQ(few.xCA1, 1.0f);
     EXPECT_EQ(few.xCA5, 0.0f);
     // An alternate location is one more atom, and an alternate CA one more CA.
     const std::string alt = "ATOM      1  CA AGLY A   1       1.000   2.000   3.000\n"
                             "ATOM      2  CA BGLY A   1       1.500   2.000   3.000\n";
-    const pdb_values both = parseText(alt);
+    const Structure both = parseText(alt);
     EXPECT_EQ(both.nbRes, 1);
     EXPECT_EQ(both.residues[0].nbAtom, 2);
 }
@@ -117,22 +117,22 @@ TEST(PdbReader, LineEndsAndModels) {
     const std::string models = "MODEL        1\n" + a + "ENDMDL\nMODEL        2\n" + a + "ENDMDL\n";
     EXPECT_EQ(parseText(crlf + crlf).nbAtom, 2);
     EXPECT_EQ(parseText(a + noEnd).nbAtom, 2);
-    const pdb_values m = parseText(models);
+    const Structure m = parseText(models);
     EXPECT_EQ(m.nbAtom, 2);
     EXPECT_EQ(m.nbRes, 1);  // the key does not change at the model boundary
     // Columns 5-6 are not looked at; a line cut at column 54 is whole.
-    const pdb_values cut = parseText("ATOMXX    1  N   ALA A   1       1.000   2.000   3.000\n");
+    const Structure cut = parseText("ATOMXX    1  N   ALA A   1       1.000   2.000   3.000\n");
     EXPECT_EQ(cut.nbAtom, 1);
     EXPECT_EQ(cut.z[0], 3.0f);
 }
 
 TEST(PdbReader, ResiduesKeepEveryAtom) {
-    const pdb_values pdb = readPDB(OSTREL_FIXTURES, "1a1p_hydrogens");
+    const Structure pdb = readStructure(OSTREL_FIXTURES, "1a1p_hydrogens");
     int largest = 0;
-    for (const residue& res : pdb.residues) largest = std::max(largest, res.nbAtom);
+    for (const Residue& res : pdb.residues) largest = std::max(largest, res.nbAtom);
     EXPECT_EQ(largest, 24);
     int sum = 0;
-    for (const residue& res : pdb.residues) sum += res.nbAtom;
+    for (const Residue& res : pdb.residues) sum += res.nbAtom;
     EXPECT_EQ(sum, pdb.nbAtom);
     EXPECT_EQ(pdb.residues[0].chain, ' ');
 }
@@ -157,14 +157,14 @@ TEST(PdbReader, HydrogensByElementElseByName) {
         text += line + "\n";
     }
     LineReader lines = LineReader::fromText(text, "in.pdb");
-    const pdb_values pdb = parsePDB(lines);
+    const Structure pdb = parsePDB(lines);
     ASSERT_EQ(pdb.nbAtom, static_cast<std::int32_t>(std::size(cases)));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(std::string(cases[i].name4) + "/" + (cases[i].element ? cases[i].element : "none"));
         EXPECT_EQ(isHydrogen(pdb, i), cases[i].hydrogen);
     }
     // The fixture's element columns give 98 hydrogens of 205 atoms.
-    const pdb_values fixture = readPDB(OSTREL_FIXTURES, "1a1p_hydrogens");
+    const Structure fixture = readStructure(OSTREL_FIXTURES, "1a1p_hydrogens");
     std::int32_t hydrogens = 0;
     for (std::size_t a = 0; a < fixture.x.size(); ++a) hydrogens += isHydrogen(fixture, a) ? 1 : 0;
     EXPECT_EQ(hydrogens, 98);
@@ -172,7 +172,7 @@ TEST(PdbReader, HydrogensByElementElseByName) {
 }
 
 TEST(PdbReader, BlankCoordinateReadsAsZero) {
-    const pdb_values pdb = parseText("ATOM      1  N   ALA A   1               2.000   3.000\n");
+    const Structure pdb = parseText("ATOM      1  N   ALA A   1               2.000   3.000\n");
     EXPECT_EQ(pdb.x[0], 0.0f);
     EXPECT_EQ(pdb.y[0], 2.0f);
 }
@@ -256,7 +256,7 @@ TEST(PdbReader, CrlfLinesEndingBeforeColumn54AreCutShort) {
 
 TEST(PdbReader, AByteOrderMarkIsSkipped) {
     const std::string a = atomLine(1, " N  ", "ALA", 'A', "   1 ", 1, 2, 3);
-    const pdb_values pdb = parseText("\xEF\xBB\xBF" + a + atomLine(2, " CA ", "ALA", 'A', "   1 ", 4, 5, 6));
+    const Structure pdb = parseText("\xEF\xBB\xBF" + a + atomLine(2, " CA ", "ALA", 'A', "   1 ", 4, 5, 6));
     EXPECT_EQ(pdb.nbAtom, 2);
     EXPECT_EQ(pdb.x[0], 1.0f);
     // Only at the very start of the file.
@@ -265,24 +265,24 @@ TEST(PdbReader, AByteOrderMarkIsSkipped) {
 
 TEST(PdbReader, FileErrors) {
     test::TempDir dir;
-    Error e = errorOf([&] { readPDB(dir.str(), "missing"); });
+    Error e = errorOf([&] { readStructure(dir.str(), "missing"); });
     EXPECT_EQ(e.message, "No such file : " + dir.str() +
                              "/missing.pdb\n(nor missing.pdb.gz, missing.cif, missing.cif.gz, missing.mmcif or "
                              "missing.mmcif.gz)\n");
     EXPECT_EQ(e.status, exitFailure);
     test::fs::create_directory(dir.file("adir.pdb"));
-    e = errorOf([&] { readPDB(dir.str(), "adir"); });
+    e = errorOf([&] { readStructure(dir.str(), "adir"); });
     EXPECT_EQ(e.message, "Cannot read " + dir.str() + "/adir.pdb: Is a directory\n");
     EXPECT_EQ(e.status, exitFailure);
     // "-rec NAME.pdb": the name with its extension, when NAME.pdb is there.
     test::writeFile(dir.file("R.pdb"), atomLine(1, " N  ", "ALA", 'A', "   1 ", 1, 2, 3));
-    e = errorOf([&] { readPDB(dir.str(), "R.pdb"); });
+    e = errorOf([&] { readStructure(dir.str(), "R.pdb"); });
     EXPECT_EQ(e.message, "No such file : " + dir.str() +
                              "/R.pdb.pdb\n(nor R.pdb.pdb.gz, R.pdb.cif, R.pdb.cif.gz, R.pdb.mmcif or "
                              "R.pdb.mmcif.gz)\n(" +
                              dir.str() + "/R.pdb exists: give the name without \".pdb\", as R)\n");
     EXPECT_EQ(e.status, exitFailure);
-    e = errorOf([&] { readPDB(dir.str(), "S.pdb"); });
+    e = errorOf([&] { readStructure(dir.str(), "S.pdb"); });
     EXPECT_EQ(e.message, "No such file : " + dir.str() +
                              "/S.pdb.pdb\n(nor S.pdb.pdb.gz, S.pdb.cif, S.pdb.cif.gz, S.pdb.mmcif or "
                              "S.pdb.mmcif.gz)\n");
@@ -300,7 +300,7 @@ TEST(PdbReader, FewerThanFiveCaAreNamed) {
 }
 
 TEST(PdbWriter, LineFormat) {
-    pdb_values pdb = parseText(atomLine(7, " CA ", "ALA", 'A', "  12A", 0, 0, 3) +
+    Structure pdb = parseText(atomLine(7, " CA ", "ALA", 'A', "  12A", 0, 0, 3) +
                                atomLine(2, "HD11", "LEU", 'B', "-123 ", 0, 0, 0));
     pdb.x[0] = -0.0001f;  // keeps its sign at three decimals
     pdb.y[0] = 123456.7f;  // wider than eight columns: shifts the rest
@@ -317,9 +317,9 @@ TEST(PdbWriter, RoundTripKeepsEverythingButDigitsBeyondThree) {
     for (const auto& [folder, name] : {std::pair{std::string(OSTREL_EXAMPLES), std::string("3hsy_B")},
                                        std::pair{std::string(OSTREL_FIXTURES), std::string("1a1p_hydrogens")}}) {
         SCOPED_TRACE(name);
-        const pdb_values first = readPDB(folder, name);
+        const Structure first = readStructure(folder, name);
         writePDB(first, dir.str(), name);
-        const pdb_values again = readPDB(dir.str(), name);
+        const Structure again = readStructure(dir.str(), name);
         ASSERT_EQ(again.nbRes, first.nbRes);
         ASSERT_EQ(again.nbAtom, first.nbAtom);
         for (std::size_t r = 0; r < first.residues.size(); ++r) {
@@ -356,7 +356,7 @@ TEST(PdbWriter, KeepsSerialTextAndAlternateLocation) {
     };
     std::string text;
     for (const std::string& line : lines) text += line;
-    const pdb_values pdb = parseText(text);
+    const Structure pdb = parseText(text);
     EXPECT_EQ(pdb.idAtom[0], 0);
     EXPECT_EQ(formatPDB(pdb), "ATOM  A0000  CA AGLY A   1       1.000   2.000   3.000\n"
                               "ATOM  A0001  CA BGLY A   1       1.500   2.000   3.000\n"
@@ -366,7 +366,7 @@ TEST(PdbWriter, KeepsSerialTextAndAlternateLocation) {
                               "ATOM  *****  N   ALA A   5       1.000   2.000   3.000\n"
                               "ATOM   285X  N   ALA A   6       1.000   2.000   3.000\n");
     // The placed copy carries them too.
-    pdb_values placed = allocate_placedCopy(pdb);
+    Structure placed = allocate_placedCopy(pdb);
     placed.residues = pdb.residues;
     placed.atomName = pdb.atomName;
     placed.idAtom = pdb.idAtom;

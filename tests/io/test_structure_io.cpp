@@ -17,13 +17,13 @@ const std::string exampleCif = test::readFile(OSTREL_FIXTURES "/mmcif/3hsy_B.cif
 
 // Read by content: the name says nothing.
 TEST(StructureReader, TheContentDecidesTheForm) {
-    const pdb_values pdb = readStructure(OSTREL_EXAMPLES "/3hsy_B.pdb");
-    const pdb_values cif = readStructure(OSTREL_FIXTURES "/mmcif/3hsy_B.cif");
+    const Structure pdb = readStructure(OSTREL_EXAMPLES "/3hsy_B.pdb");
+    const Structure cif = readStructure(OSTREL_FIXTURES "/mmcif/3hsy_B.cif");
     test::TempDir dir;
     struct Case {
         const char* name;
         std::string content;
-        const pdb_values& expected;
+        const Structure& expected;
     };
     const Case cases[] = {
         {"x.pdb.gz", test::gzipped(example), pdb},
@@ -74,19 +74,19 @@ TEST(StructureReader, FindsTheFirstNameThatExists) {
     for (auto it = std::rbegin(names); it != std::rend(names); ++it) {
         test::writeFile(dir.file(*it), *it == std::string("R.pdb") ? example : test::gzipped(example));
         EXPECT_EQ(structurePath(dir.str(), "R"), dir.file(*it));
-        EXPECT_EQ(readPDB(dir.str(), "R").nbAtom, 3027);
+        EXPECT_EQ(readStructure(dir.str(), "R").nbAtom, 3027);
     }
     EXPECT_EQ(structurePath(dir.str(), "S"), dir.file("S.pdb"));
 }
 
 TEST(StructureReader, MissingNamesAreAllNamed) {
     test::TempDir dir;
-    Error e = errorOf([&] { readPDB(dir.str(), "R"); });
+    Error e = errorOf([&] { readStructure(dir.str(), "R"); });
     EXPECT_EQ(e.message, "No such file : " + dir.str() + "/R.pdb\n(nor R.pdb.gz, R.cif, R.cif.gz, R.mmcif or R.mmcif.gz)\n");
     EXPECT_EQ(e.status, exitFailure);
     // A name given with its extension.
     test::writeFile(dir.file("R.cif.gz"), test::gzipped(exampleCif));
-    e = errorOf([&] { readPDB(dir.str(), "R.cif.gz"); });
+    e = errorOf([&] { readStructure(dir.str(), "R.cif.gz"); });
     EXPECT_EQ(e.message, "No such file : " + dir.str() +
                              "/R.cif.gz.pdb\n(nor R.cif.gz.pdb.gz, R.cif.gz.cif, R.cif.gz.cif.gz, R.cif.gz.mmcif or "
                              "R.cif.gz.mmcif.gz)\n(" +
@@ -96,12 +96,12 @@ TEST(StructureReader, MissingNamesAreAllNamed) {
 TEST(StructureReader, AtomLinesOfEachForm) {
     test::TempDir dir;
     test::writeFile(dir.file("b.pdb.gz"), test::gzipped(example));
-    const pdb_values pdb = readStructure(dir.file("b.pdb.gz"));
+    const Structure pdb = readStructure(dir.file("b.pdb.gz"));
     const std::vector<std::string> lines = readAtomLines(dir.file("b.pdb.gz"), pdb);
     ASSERT_EQ(lines.size(), 3027u);
     EXPECT_EQ(lines[0] + "\n", example.substr(0, 81));
     // From mmCIF, made from the records: the PDB file's lines but for the serials gemmi renumbered.
-    const pdb_values cif = readStructure(OSTREL_FIXTURES "/mmcif/3hsy_B.cif");
+    const Structure cif = readStructure(OSTREL_FIXTURES "/mmcif/3hsy_B.cif");
     const std::vector<std::string> made = readAtomLines(OSTREL_FIXTURES "/mmcif/3hsy_B.cif", cif);
     ASSERT_EQ(made.size(), lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -118,27 +118,27 @@ TEST(StructureReader, AtomLinesOfEachForm) {
 
 TEST(StructureWriter, PdbWhenTheNamesFitElseMmcif) {
     test::TempDir dir;
-    const pdb_values pdb = readStructure(OSTREL_EXAMPLES "/3hsy_B.pdb");
+    const Structure pdb = readStructure(OSTREL_EXAMPLES "/3hsy_B.pdb");
     EXPECT_EQ(writeStructure(pdb, dir.file("L.pdb")), dir.file("L.pdb"));
     EXPECT_EQ(test::readFile(dir.file("L.pdb")), formatPDB(pdb));
 
     struct Case {
         const char* what;
-        void (*change)(pdb_values&);
+        void (*change)(Structure&);
     };
     const Case wide[] = {
-        {"a chain of two characters", [](pdb_values& p) { std::strcpy(p.residues[3].longChain.data(), "BB"); }},
-        {"a residue number of five digits", [](pdb_values& p) { std::strcpy(p.residues[3].idRes.data(), "10001 "); }},
-        {"a residue name of four characters", [](pdb_values& p) { std::strcpy(p.residues[3].resName.data(), "ABCD"); }},
+        {"a chain of two characters", [](Structure& p) { std::strcpy(p.residues[3].longChain.data(), "BB"); }},
+        {"a residue number of five digits", [](Structure& p) { std::strcpy(p.residues[3].idRes.data(), "10001 "); }},
+        {"a residue name of four characters", [](Structure& p) { std::strcpy(p.residues[3].resName.data(), "ABCD"); }},
         {"a serial beyond 99,999, made in code",
-         [](pdb_values& p) {
+         [](Structure& p) {
              p.serialText.clear();
              p.idAtom[5] = 100000;
          }},
     };
     for (const Case& c : wide) {
         SCOPED_TRACE(c.what);
-        pdb_values changed = pdb;
+        Structure changed = pdb;
         c.change(changed);
         EXPECT_FALSE(fitsPDBColumns(changed));
         EXPECT_EQ(structureOutputPath(changed, dir.file("M.pdb")), dir.file("M.cif"));
@@ -149,7 +149,7 @@ TEST(StructureWriter, PdbWhenTheNamesFitElseMmcif) {
         test::expectSameRecords(readStructure(dir.file("M.cif")), changed, !changed.serialText.empty());
     }
     // Made in code, serials that fit.
-    pdb_values made = pdb;
+    Structure made = pdb;
     made.serialText.clear();
     EXPECT_TRUE(fitsPDBColumns(made));
     EXPECT_EQ(structureOutputPath(made, "out/x"), "out/x");

@@ -16,14 +16,14 @@ const std::string header = "96\t1.2\n"
 const std::string poses = "1.047198\t2.255601\t-1.728131\t74\t93\t90\t1440.675\n"
                           "1.256637\t2.261466\t-1.557500\t75\t93\t89\t1438.058\n";
 
-zdock_results parseText(const std::string& text, std::string* warnings = nullptr, const std::string& rec = "1CGI_r_u",
+ZdockResults parseText(const std::string& text, std::string* warnings = nullptr, const std::string& rec = "1CGI_r_u",
                         const std::string& lig = "1CGI_l_u") {
     LineReader lines = LineReader::fromText(text, "z.out");
     return parseZdock(lines, rec, lig, warnings);
 }
 
 TEST(ZdockReader, FourLineHeaderAndPosesAsRead) {
-    const zdock_results z = parseText(header + poses);
+    const ZdockResults z = parseText(header + poses);
     EXPECT_EQ(z.gridSize, 96);
     EXPECT_EQ(z.spacing, 1.2);
     EXPECT_FALSE(z.receptorTurned);
@@ -37,16 +37,16 @@ TEST(ZdockReader, FourLineHeaderAndPosesAsRead) {
     EXPECT_EQ(z.grid[1], (std::array<std::int32_t, 3>{75, 93, 89}));
     EXPECT_EQ(z.score[0], 1440.675f);
 
-    const docking_results dock = zdockDockingResults(z);
+    const DockingResults dock = zdockDockingResults(z);
     EXPECT_EQ(dock.nbConf, 3);
     EXPECT_EQ(dock.listed, (std::vector<std::uint8_t>{0, 1, 1}));
-    EXPECT_EQ(dock.listEner, (std::vector<float>{0, -1440.675f, -1438.058f}));
+    EXPECT_EQ(dock.energy, (std::vector<float>{0, -1440.675f, -1438.058f}));
 }
 
 // Blanks of any kind between fields, CRLF ends, blank lines among the poses,
 // fields after the score, no line end at the end.
 TEST(ZdockReader, LayoutVariants) {
-    const zdock_results z = parseText("96 1.2\r\n-0.491487  1.389943 2.176593\r\n"
+    const ZdockResults z = parseText("96 1.2\r\n-0.491487  1.389943 2.176593\r\n"
                                       "dir/1CGI_r_u.pdb 23.866 25.809 23.110\r\n"
                                       "1CGI_l_u 45.110 38.735 34.207\r\n"
                                       "\r\n1 2 3 0 95 +48 -12.5 extra 9\r\n   \n"
@@ -58,7 +58,7 @@ TEST(ZdockReader, LayoutVariants) {
 }
 
 TEST(ZdockReader, FiveLineHeaderWithSwitchZero) {
-    const zdock_results z = parseText("96 1.2 0\n0.1 0.2 0.3\n-0.491487 1.389943 2.176593\n" + header.substr(header.find("1CGI_r")) + poses);
+    const ZdockResults z = parseText("96 1.2 0\n0.1 0.2 0.3\n-0.491487 1.389943 2.176593\n" + header.substr(header.find("1CGI_r")) + poses);
     EXPECT_TRUE(z.receptorTurned);
     EXPECT_EQ(z.receptorRotation, (std::array<double, 3>{0.1, 0.2, 0.3}));
     EXPECT_EQ(z.ligandRotation, (std::array<double, 3>{-0.491487, 1.389943, 2.176593}));

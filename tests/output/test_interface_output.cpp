@@ -12,7 +12,7 @@ namespace {
 
 using test::atomLine;
 
-pdb_values residues() {
+Structure residues() {
     const std::string text = atomLine(1, " CA ", "ALA", 'A', "  12 ", 0, 0, 0) +
                              atomLine(2, " CA ", "GLY", 'A', "  12A", 1, 0, 0) +   // insertion code
                              atomLine(3, " CA ", "SER", ' ', "   7 ", 2, 0, 0) +   // blank chain
@@ -20,20 +20,20 @@ pdb_values residues() {
                              atomLine(5, " CA ", " DA", 'C', "1234B", 4, 0, 0) +   // a two-letter name
                              atomLine(6, " CA ", "LYS", 'C', "  13 ", 5, 0, 0);    // not marked
     LineReader lines = LineReader::fromText(text, "mol.pdb");
-    pdb_values pdb = parsePDB(lines);
+    Structure pdb = parsePDB(lines);
     for (std::size_t r = 0; r + 1 < pdb.residues.size(); ++r) pdb.residues[r].isCandidate = 1;
     return pdb;
 }
 
-candidate_list listOf(pdb_values& pdb) {
-    candidate_list list;
-    for (residue& res : pdb.residues) list.push_back(&res);
+CandidateList listOf(Structure& pdb) {
+    CandidateList list;
+    for (Residue& res : pdb.residues) list.push_back(&res);
     return list;
 }
 
 TEST(InterfaceOutput, TableRowsTrimFieldsAndLeaveBlanksEmpty) {
-    pdb_values pdb = residues();
-    const candidate_list list = listOf(pdb);
+    Structure pdb = residues();
+    const CandidateList list = listOf(pdb);
     std::string rows;
     formatTableRows(42, "rec", list, static_cast<std::int32_t>(list.size()), rows);
     EXPECT_EQ(rows,
@@ -45,8 +45,8 @@ TEST(InterfaceOutput, TableRowsTrimFieldsAndLeaveBlanksEmpty) {
 }
 
 TEST(InterfaceOutput, FileLinesKeepEveryBlank) {
-    pdb_values pdb = residues();
-    const candidate_list list = listOf(pdb);
+    Structure pdb = residues();
+    const CandidateList list = listOf(pdb);
     std::string lines;
     formatInterface(list, static_cast<std::int32_t>(list.size()), lines);
     EXPECT_EQ(lines,
@@ -60,14 +60,14 @@ TEST(InterfaceOutput, FileLinesKeepEveryBlank) {
 // From mmCIF: chains of several characters and numbers beyond four digits are
 // written whole, and widen their fields in that file alone.
 TEST(InterfaceOutput, WideNamesAreWrittenWhole) {
-    pdb_values pdb = parseMmcif("data_w\nloop_\n_atom_site.auth_atom_id\n_atom_site.auth_comp_id\n"
+    Structure pdb = parseMmcif("data_w\nloop_\n_atom_site.auth_atom_id\n_atom_site.auth_comp_id\n"
                                 "_atom_site.auth_asym_id\n_atom_site.auth_seq_id\n_atom_site.pdbx_PDB_ins_code\n"
                                 "_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n"
                                 "CA ALA AA1 12 ? 0 0 0\nCA GLY A 10234 B 1 0 0\nCA SER '' -12345 ? 2 0 0\n"
                                 "CA THR A 12 ? 3 0 0\n",
                                 "w.cif");
-    for (residue& res : pdb.residues) res.isCandidate = 1;
-    const candidate_list list = listOf(pdb);
+    for (Residue& res : pdb.residues) res.isCandidate = 1;
+    const CandidateList list = listOf(pdb);
     std::string lines, rows;
     formatInterface(list, static_cast<std::int32_t>(list.size()), lines);
     EXPECT_EQ(lines,

@@ -15,7 +15,7 @@ TEST(ModelPdb, KeepsEveryColumnButTheCoordinatesAndTheRenamedChain) {
         "ATOM      1  N   ALA A   7       1.000   2.000   3.000  0.75 33.10      SEG1 N  ",
         "ATOM      2  CA  ALA C   7       1.000   2.000   3.000",  // a file without columns 55-80
         "ATOM      3  C   ALA A   7       1.000   2.000   3.000  1.00  0.00           C"};
-    pdb_values placed;
+    Structure placed;
     placed.x = {-0.0001f, 12345.678f, 5.0f};
     placed.y = {-3.25f, 1.5f, -999.999f};
     placed.z = {0.0f, 2.0f, 1000.0f};
@@ -45,7 +45,7 @@ TEST(ModelPdb, KeepsEveryColumnButTheCoordinatesAndTheRenamedChain) {
 }
 
 TEST(ModelPdb, OnlyTheConformationWhenNothingElseIsKnown) {
-    pdb_values placed;
+    Structure placed;
     placed.x = {1}, placed.y = {2}, placed.z = {3};
     ModelRemarks remarks;
     remarks.conf = 3;

@@ -143,8 +143,8 @@ TEST(FunnelSvg, PosesOnOnePixelAreDrawnOnce) {
     EXPECT_LT(svg.size(), 20000u);
 }
 
-residue res(char chain, const char* name, const char* id) {
-    residue r;
+Residue res(char chain, const char* name, const char* id) {
+    Residue r;
     r.chain = chain;
     std::snprintf(r.resName.data(), r.resName.size(), "%s", name);
     std::snprintf(r.idRes.data(), r.idRes.size(), "%s", id);
@@ -164,8 +164,8 @@ ContactMap contactMap() {
 }
 
 TEST(ContactTable, HeadRowsAndResidueColumns) {
-    const std::vector<residue> rec = {res('A', "LEU", "  44 "), res(' ', "GLY", "1044B")};
-    const std::vector<residue> lig = {res('B', "ALA", "  -3 "), res('B', "SER", "   5 "), res('B', "THR", "   6A")};
+    const std::vector<Residue> rec = {res('A', "LEU", "  44 "), res(' ', "GLY", "1044B")};
+    const std::vector<Residue> lig = {res('B', "ALA", "  -3 "), res('B', "SER", "   5 "), res('B', "THR", "   6A")};
     EXPECT_EQ(formatContactTable(contactMap(), rec, lig),
               "# conformations counted: 4\n# slots: 1-9\n# energy column: 11\n# top: all\n"
               "# contact: a receptor and a ligand residue with a heavy-atom pair closer than 5 Å\n" +
@@ -180,7 +180,7 @@ TEST(ContactTable, HeadRowsAndResidueColumns) {
 }
 
 TEST(ContactSvg, ResiduesInAnyContactNativeOutlined) {
-    std::vector<residue> rec, lig;
+    std::vector<Residue> rec, lig;
     for (int i = 0; i < 6; ++i) {
         char id[8];
         std::snprintf(id, sizeof id, "%4d ", i + 1);

@@ -27,8 +27,8 @@ TEST(BfactorPdb, ColumnsFiftyFiveToSixtySixAreReplacedTheRestKept) {
 }
 
 TEST(PropensityTable, RowsAndHead) {
-    std::vector<residue> rec(2), lig(1);
-    auto set = [](residue& r, char chain, const char* name, const char* id) {
+    std::vector<Residue> rec(2), lig(1);
+    auto set = [](Residue& r, char chain, const char* name, const char* id) {
         r.chain = chain;
         std::snprintf(r.resName.data(), r.resName.size(), "%s", name);
         std::snprintf(r.idRes.data(), r.idRes.size(), "%s", id);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "output/quality_table.h"
-#include "analysis/quality_summary.h"
+#include "quality/quality_summary.h"
 
 #include <cmath>
 #include <limits>

@@ -31,10 +31,10 @@ RunSettings everything(const test::TempDir& dir) {
 TEST(OutputCheck, TheOutputsOfTheSettings) {
     test::TempDir dir;
     const RunSettings s = everything(dir);
-    pdb_values wide = allocate_pdb(1);
+    Structure wide = allocate_pdb(1);
     std::snprintf(wide.residues[0].longChain.data(), wide.residues[0].longChain.size(), "AA");
     std::vector<std::string> names;
-    for (const NamedOutput& o : runOutputs(s, pdb_values{}, wide)) names.push_back(o.path.substr(dir.str().size() + 1));
+    for (const NamedOutput& o : runOutputs(s, Structure{}, wide)) names.push_back(o.path.substr(dir.str().size() + 1));
     EXPECT_EQ(names, (std::vector<std::string>{
                          "R-L_interface.tsv", "R-L_quality.tsv", "R-L_funnel.svg", "R-L_propensity.tsv",
                          "R-L_rec_propensity.pdb", "R-L_lig_propensity.cif", "R-L_propensity.pml",
@@ -43,9 +43,9 @@ TEST(OutputCheck, TheOutputsOfTheSettings) {
     RunSettings plain;
     plain.receptor = "R";
     plain.ligand = "L";
-    EXPECT_TRUE(runOutputs(plain, pdb_values{}, pdb_values{}).empty());  // the interface files alone
+    EXPECT_TRUE(runOutputs(plain, Structure{}, Structure{}).empty());  // the interface files alone
     plain.propensity = true;
-    for (const NamedOutput& o : runOutputs(plain, pdb_values{}, pdb_values{})) {
+    for (const NamedOutput& o : runOutputs(plain, Structure{}, Structure{})) {
         EXPECT_EQ(o.path.find("best_pose"), std::string::npos);  // no pose to show without -native or -cluster
     }
 }
@@ -54,7 +54,7 @@ TEST(OutputCheck, TheOutputsOfTheSettings) {
 TEST(OutputCheck, AnInputUnderAnOutputsNameIsRefused) {
     test::TempDir dir;
     RunSettings s = everything(dir);
-    const pdb_values fits;
+    const Structure fits;
     checkOutputsAreNoInputs(s, fits, fits);  // no input is there yet
     for (const NamedOutput& o : runOutputs(s, fits, fits)) {
         SCOPED_TRACE(o.path);

@@ -18,20 +18,20 @@ namespace {
 using test::errorOf;
 
 TEST(Run, SelectedConformations) {
-    const docking_results dock = allocate_dockingResults(301);
+    const DockingResults dock = allocate_dockingResults(301);
     RunSettings s;
     ConformationRange r = selectConformations(s, dock);
     EXPECT_EQ(r.first, 0);
     EXPECT_EQ(r.last, 300);
-    s.target_conf = 300;
+    s.targetConf = 300;
     r = selectConformations(s, dock);
     EXPECT_EQ(r.first, 300);
     EXPECT_EQ(r.last, 300);
-    s.target_conf = 301;
+    s.targetConf = 301;
     Error e = errorOf([&] { selectConformations(s, dock); });
     EXPECT_EQ(e.message, "Conformation 301 is beyond the 301 slots of the docking file (0 to 300)\n");
     EXPECT_EQ(e.status, exitUsage);
-    s.target_conf = -1;
+    s.targetConf = -1;
     s.firstConf = 0;
     s.lastConf = 0;
     r = selectConformations(s, dock);
@@ -56,7 +56,7 @@ TEST(Run, PdbOutputOntoAnInputIsRefused) {
     s.dockingFile = dir.file("dock.txt");
     s.constructPDB = 1;
     s.outputPDB = dir.file("out");
-    const pdb_values fits;
+    const Structure fits;
     checkOutputIsNoInput(s, fits);  // a directory of its own is fine
     for (const std::string& out : {dir.str(), dir.file("alias"), dir.str() + "/./"}) {
         s.outputPDB = out;
@@ -69,15 +69,15 @@ TEST(Run, PdbOutputOntoAnInputIsRefused) {
 }
 
 TEST(Run, ZdockPosesComeWithTheZdockSetting) {
-    const pdb_values rec = test::molecule({{{0, 0, 0}}});
-    const pdb_values lig = test::molecule({{{0, 0, 1}}});
-    zdock_results z;
+    const Structure rec = test::molecule({{{0, 0, 0}}});
+    const Structure lig = test::molecule({{{0, 0, 1}}});
+    ZdockResults z;
     z.gridSize = 4;
     z.spacing = 1;
     z.angles.assign(1, {0, 0, 0});
     z.grid.assign(1, {0, 0, 0});
     z.score.assign(1, 5.0f);
-    const docking_results dock = zdockDockingResults(z);
+    const DockingResults dock = zdockDockingResults(z);
     test::TempDir dir;
     RunSettings s;
     s.outputDir = dir.str();
@@ -109,16 +109,16 @@ TEST(Run, MmcifOutputOrNativeOntoAnInputIsRefused) {
     s.dockingFile = dir.file("dock.txt");
     s.constructPDB = 1;
     s.outputPDB = dir.str();
-    pdb_values wide = allocate_pdb(1);
+    Structure wide = allocate_pdb(1);
     std::snprintf(wide.residues[0].longChain.data(), wide.residues[0].longChain.size(), "AA");
-    checkOutputIsNoInput(s, pdb_values{});  // L.pdb is written, next to L.cif
+    checkOutputIsNoInput(s, Structure{});  // L.pdb is written, next to L.cif
     Error e = errorOf([&] { checkOutputIsNoInput(s, wide); });
     EXPECT_EQ(e.message, "Refusing to write the placed ligand to " + dir.str() + "/L.cif: it is the input file " +
                              dir.str() + "/L.cif\n");
     s.ligand = "N";
     s.nativeFile = dir.file("N.pdb");
     s.pdbDir = dir.file("elsewhere");
-    e = errorOf([&] { checkOutputIsNoInput(s, pdb_values{}); });
+    e = errorOf([&] { checkOutputIsNoInput(s, Structure{}); });
     EXPECT_EQ(e.message, "Refusing to write the placed ligand to " + dir.str() + "/N.pdb: it is the input file " +
                              dir.str() + "/N.pdb\n");
     EXPECT_EQ(test::readFile(dir.file("L.cif")), "input");
@@ -141,9 +141,9 @@ TEST(Run, AStandardExceptionInAWorkerEndsTheRunAsAnError) {
     for (const int threads : {1, 3}) {
         SCOPED_TRACE(threads);
         test::TempDir dir;
-        const pdb_values rec = test::molecule({{{0, 0, 0}, {1, 0, 0}}, {{2, 0, 0}}});
-        const pdb_values lig = test::molecule({{{0, 0, 1}}, {{0, 1, 1}}});
-        docking_results dock = allocate_dockingResults(6);
+        const Structure rec = test::molecule({{{0, 0, 0}, {1, 0, 0}}, {{2, 0, 0}}});
+        const Structure lig = test::molecule({{{0, 0, 1}}, {{0, 1, 1}}});
+        DockingResults dock = allocate_dockingResults(6);
         for (std::size_t n = 1; n < 6; ++n) dock.listed[n] = 1;
         RunSettings s;
         s.outputDir = dir.str();
@@ -161,15 +161,15 @@ TEST(Run, AStandardExceptionInAWorkerEndsTheRunAsAnError) {
 }
 
 // A consumer that says nothing of the atoms it reads sees every one placed, as
-// rotate_quill places it; one that says it asks sees what the search placed.
+// placeLigand places it; one that says it asks sees what the search placed.
 class AtomWatch : public RunAnalysis {
 public:
     struct Seen {
         std::int64_t poses = 0, wholeAndRight = 0, whole = 0;
     };
-    AtomWatch(bool asks, const pdb_values& rec, const pdb_values& lig, const docking_results& dock)
+    AtomWatch(bool asks, const Structure& rec, const Structure& lig, const DockingResults& dock)
         : asks_(asks), rec_(rec), lig_(lig), dock_(dock) {
-        getAnglesFromCA1andCA5_quill(lig, ra_, rb_, rg_);
+        referenceAngles(lig, ra_, rb_, rg_);
     }
 
     class Consumer : public PoseConsumer {
@@ -180,7 +180,7 @@ public:
             ++seen.poses;
             ASSERT_NE(pose.atoms, nullptr);
             if (pose.atoms->allPlaced()) ++seen.whole;
-            rotate_quill(watch_.lig_, watch_.rec_, poseOf(watch_.dock_, pose.conf, watch_.ra_, watch_.rb_, watch_.rg_),
+            placeLigand(watch_.lig_, watch_.rec_, poseOf(watch_.dock_, pose.conf, watch_.ra_, watch_.rb_, watch_.rg_),
                          whole_);
             seen.wholeAndRight += pose.placed.x == whole_.x && pose.placed.y == whole_.y && pose.placed.z == whole_.z;
         }
@@ -188,7 +188,7 @@ public:
 
     private:
         const AtomWatch& watch_;
-        pdb_values whole_;
+        Structure whole_;
     };
 
     std::unique_ptr<PoseConsumer> makeConsumer() const override { return std::make_unique<Consumer>(*this); }
@@ -201,16 +201,16 @@ public:
 
 private:
     bool asks_;
-    const pdb_values& rec_;
-    const pdb_values& lig_;
-    const docking_results& dock_;
+    const Structure& rec_;
+    const Structure& lig_;
+    const DockingResults& dock_;
     float ra_ = 0, rb_ = 0, rg_ = 0;
 };
 
 TEST(Run, AConsumerThatDoesNotSayWhatItReadsSeesEveryAtomPlaced) {
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
-    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    const Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
+    const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
     for (const int threads : {1, 3}) {
         SCOPED_TRACE(threads);
         test::TempDir dir;

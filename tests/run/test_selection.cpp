@@ -14,23 +14,23 @@ using test::errorOf;
 
 const std::string header = "conf  pos  dist  theta  phi  alpha  beta  gamma  e1 e2 e3\n";
 
-docking_results parseText(const std::string& text, std::int32_t energyColumn) {
+DockingResults parseText(const std::string& text, std::int32_t energyColumn) {
     LineReader lines = LineReader::fromText(header + text, "dock.txt");
     return parseDocking(lines, 0, energyColumn);
 }
 
 TEST(EnergyColumn, KeepsTheChosenFieldOfTheLastLineForEachNumber) {
-    const docking_results dock = parseText("3 0 1 2 3 4 5 6 -1 -2 -30.5\n"
+    const DockingResults dock = parseText("3 0 1 2 3 4 5 6 -1 -2 -30.5\n"
                                            "1 0 1 2 3 4 5 6 -1 -2 7\n"
                                            "3 0 1 2 3 4 5 6 -1 -2 -31.25\n",
                                            11);
     ASSERT_EQ(dock.nbConf, 4);
-    EXPECT_EQ(dock.listEner, (std::vector<float>{0, 7, 0, -31.25f}));
+    EXPECT_EQ(dock.energy, (std::vector<float>{0, 7, 0, -31.25f}));
     EXPECT_EQ(dock.listed, (std::vector<std::uint8_t>{0, 1, 0, 1}));
     // Any field counts, the conformation number and the distance too.
-    EXPECT_EQ(parseText("2 0 9.5 2 3 4 5 6\n", 3).listEner[2], 9.5f);
-    EXPECT_EQ(parseText("2 0 9.5 2 3 4 5 6\n", 1).listEner[2], 2.0f);
-    EXPECT_EQ(parseText("2 0 9.5 2 3 4 5 6\n", 0).listEner[2], 0.0f);
+    EXPECT_EQ(parseText("2 0 9.5 2 3 4 5 6\n", 3).energy[2], 9.5f);
+    EXPECT_EQ(parseText("2 0 9.5 2 3 4 5 6\n", 1).energy[2], 2.0f);
+    EXPECT_EQ(parseText("2 0 9.5 2 3 4 5 6\n", 0).energy[2], 0.0f);
 }
 
 TEST(EnergyColumn, EveryListedLineNeedsAFiniteNumberThere) {
@@ -53,7 +53,7 @@ TEST(EnergyColumn, EveryListedLineNeedsAFiniteNumberThere) {
 }
 
 // Slots 1..6 listed with energies; 0 and 7 not listed.
-docking_results scored() {
+DockingResults scored() {
     return parseText("1 0 1 2 3 4 5 6 5\n"
                      "2 0 1 2 3 4 5 6 -2\n"
                      "3 0 1 2 3 4 5 6 -2\n"
@@ -71,7 +71,7 @@ std::vector<std::int32_t> slotsOf(const ConformationRange& range) {
 }
 
 TEST(TopByEnergy, BestFirstTiesToTheLowerSlotOutputInSlotOrder) {
-    const docking_results dock = scored();
+    const DockingResults dock = scored();
     struct Row {
         std::int32_t top, first, last;
         std::vector<std::int32_t> slots;
@@ -96,24 +96,24 @@ TEST(TopByEnergy, BestFirstTiesToTheLowerSlotOutputInSlotOrder) {
 }
 
 TEST(TopByEnergy, WithoutTopEverySlotOfTheRange) {
-    const docking_results dock = scored();
+    const DockingResults dock = scored();
     RunSettings s;
     s.firstConf = 6;
     s.lastConf = 8;
     EXPECT_EQ(slotsOf(selectConformations(s, dock)), (std::vector<std::int32_t>{6, 7, 8}));
     s.firstConf = s.lastConf = -1;
-    s.target_conf = 7;
+    s.targetConf = 7;
     EXPECT_EQ(slotsOf(selectConformations(s, dock)), (std::vector<std::int32_t>{7}));
 }
 
 // ZDOCK's poses are conformations 1 to N: all of them by default, -pose and
 // -range within them, -top by score (energy minus the score; ties in file order).
 TEST(ZdockSelection, PosesOneToNThereIsNoSlotZero) {
-    zdock_results z;
+    ZdockResults z;
     z.score = {900, 850, 850, 700, 950};
     z.angles.resize(5);
     z.grid.resize(5);
-    const docking_results dock = zdockDockingResults(z);
+    const DockingResults dock = zdockDockingResults(z);
     struct Row {
         std::int32_t pose, first, last, top;
         std::vector<std::int32_t> slots;
@@ -130,7 +130,7 @@ TEST(ZdockSelection, PosesOneToNThereIsNoSlotZero) {
         SCOPED_TRACE(testing::Message() << row.pose << " " << row.first << "-" << row.last << " top " << row.top);
         RunSettings s;
         s.zdock = true;
-        s.target_conf = row.pose;
+        s.targetConf = row.pose;
         s.firstConf = row.first;
         s.lastConf = row.last;
         s.topN = row.top;
@@ -149,7 +149,7 @@ TEST(ZdockSelection, PosesOneToNThereIsNoSlotZero) {
         SCOPED_TRACE(row.message);
         RunSettings s;
         s.zdock = true;
-        s.target_conf = row.pose;
+        s.targetConf = row.pose;
         s.firstConf = row.first;
         s.lastConf = row.last;
         const Error e = errorOf([&] { selectConformations(s, dock); });

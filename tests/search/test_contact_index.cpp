@@ -20,12 +20,12 @@ bool brute(ContactRule rule, float d, float ax, float ay, float az, float lx, fl
     return dx * dx + dy * dy + dz * dz < double(d) * double(d);
 }
 
-std::vector<ResiduePair> brutePairs(const pdb_values& rec, const pdb_values& lig, ContactQuery q) {
+std::vector<ResiduePair> brutePairs(const Structure& rec, const Structure& lig, ContactQuery q) {
     std::vector<ResiduePair> out;
     for (std::int32_t r = 0; r < rec.nbRes; ++r) {
         for (std::int32_t l = 0; l < lig.nbRes; ++l) {
-            const residue& rr = rec.residues[std::size_t(r)];
-            const residue& ll = lig.residues[std::size_t(l)];
+            const Residue& rr = rec.residues[std::size_t(r)];
+            const Residue& ll = lig.residues[std::size_t(l)];
             bool hit = false;
             for (int a = rr.firstAtom; a < rr.firstAtom + rr.nbAtom && !hit; ++a)
                 for (int b = ll.firstAtom; b < ll.firstAtom + ll.nbAtom && !hit; ++b)
@@ -41,8 +41,8 @@ std::vector<ResiduePair> brutePairs(const pdb_values& rec, const pdb_values& lig
 // for the interface rule and not for the strict one.
 TEST(ContactIndex, BoundaryPairsFollowEachRule) {
     const float below = std::nextafter(5.0f, 0.0f);
-    const pdb_values rec = molecule({{{0, 0, 0}}});
-    const pdb_values lig = molecule({{{5, 0, 0}}, {{-below, 0, 0}}, {{0, 0, std::nextafter(5.0f, 9.0f)}}});
+    const Structure rec = molecule({{{0, 0, 0}}});
+    const Structure lig = molecule({{{5, 0, 0}}, {{-below, 0, 0}}, {{0, 0, std::nextafter(5.0f, 9.0f)}}});
     const ContactIndex index = makeContactIndex(rec, 10);
     struct Row {
         ContactRule rule;
@@ -74,8 +74,8 @@ TEST(ContactIndex, MatchesBruteForceOnRandomClouds) {
     };
     for (int trial = 0; trial < 20; ++trial) {
         SCOPED_TRACE(trial);
-        const pdb_values rec = molecule(cloud(60, 0));
-        const pdb_values lig = molecule(cloud(40, float(trial) * 3));
+        const Structure rec = molecule(cloud(60, 0));
+        const Structure lig = molecule(cloud(40, float(trial) * 3));
         const ContactIndex index = makeContactIndex(rec, 10);
         ContactScratch scratch;
         for (const ContactQuery q : {ContactQuery{10, ContactRule::withinSingle}, ContactQuery{4, ContactRule::withinSingle},
@@ -89,7 +89,7 @@ TEST(ContactIndex, MatchesBruteForceOnRandomClouds) {
             std::vector<LigandAtom> every, some;
             AtomMask someMask(std::size_t(lig.nbAtom), 0);
             for (std::int32_t l = 0; l < lig.nbRes; ++l) {
-                const residue& res = lig.residues[std::size_t(l)];
+                const Residue& res = lig.residues[std::size_t(l)];
                 for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
                     every.push_back({a, l});
                     if (random() % 3 == 0) some.push_back({a, l}), someMask[std::size_t(a)] = 1;
@@ -117,8 +117,8 @@ TEST(ContactIndex, MatchesBruteForceOnRandomClouds) {
 }
 
 TEST(ContactIndex, MasksLeaveAtomsOut) {
-    const pdb_values rec = molecule({{{0, 0, 0}, {50, 0, 0}}});
-    const pdb_values lig = molecule({{{1, 0, 0}}, {{51, 0, 0}}});
+    const Structure rec = molecule({{{0, 0, 0}, {50, 0, 0}}});
+    const Structure lig = molecule({{{1, 0, 0}}, {{51, 0, 0}}});
     const AtomMask recMask = {0, 1};
     const ContactIndex index = makeContactIndex(rec, 10, &recMask);
     std::vector<ResiduePair> pairs;
@@ -131,9 +131,9 @@ TEST(ContactIndex, MasksLeaveAtomsOut) {
 }
 
 TEST(ContactIndex, EmptyAndFarStructuresHaveNoContacts) {
-    const pdb_values none = molecule({});
-    const pdb_values one = molecule({{{0, 0, 0}}});
-    const pdb_values far = molecule({{{1e6f, 0, 0}}, {{-1e6f, 0, 0}}});
+    const Structure none = molecule({});
+    const Structure one = molecule({{{0, 0, 0}}});
+    const Structure far = molecule({{{1e6f, 0, 0}}, {{-1e6f, 0, 0}}});
     ContactScratch scratch;
     std::vector<ResiduePair> pairs;
     residuePairsInContact(makeContactIndex(none, 10), one, {10, ContactRule::withinSingle}, pairs, scratch);

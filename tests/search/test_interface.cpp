@@ -24,53 +24,53 @@ namespace {
 using test::Atoms;
 using test::molecule;
 
-MoleculeView view(const pdb_values& pdb) { return {pdb, pdb.residues.data(), nullptr}; }
+MoleculeView view(const Structure& pdb) { return {pdb, pdb.residues.data(), nullptr}; }
 
-candidate_list allOf(pdb_values& pdb) {
-    candidate_list list;
-    for (residue& res : pdb.residues) list.push_back(&res);
+CandidateList allOf(Structure& pdb) {
+    CandidateList list;
+    for (Residue& res : pdb.residues) list.push_back(&res);
     return list;
 }
 
-std::vector<int> indexesOf(const residue* first, const candidate_list& list, std::int32_t count) {
+std::vector<int> indexesOf(const Residue* first, const CandidateList& list, std::int32_t count) {
     std::vector<int> out;
     for (std::int32_t i = 0; i < count; ++i) out.push_back(static_cast<int>(list[static_cast<std::size_t>(i)] - first));
     return out;
 }
 
-std::vector<int> marked(const std::vector<residue>& residues) {
+std::vector<int> marked(const std::vector<Residue>& residues) {
     std::vector<int> out;
     for (std::size_t i = 0; i < residues.size(); ++i)
         if (residues[i].isCandidate == 1) out.push_back(static_cast<int>(i));
     return out;
 }
 
-std::vector<int> marked(const pdb_values& pdb) { return marked(pdb.residues); }
+std::vector<int> marked(const Structure& pdb) { return marked(pdb.residues); }
 
 // The interface of one pose by the pruning path with every scan literal, the
 // reference, and by the path an index chooses; equal when the files, the table
 // rows and the marks of every residue of both molecules are.
 struct Comparison {
     InterfaceWork literal, fast;
-    pdb_values ligLiteral, ligFast;
+    Structure ligLiteral, ligFast;
 
-    explicit Comparison(const pdb_values& rec) : literal(makeInterfaceWork(rec)), fast(makeInterfaceWork(rec)) {}
+    explicit Comparison(const Structure& rec) : literal(makeInterfaceWork(rec)), fast(makeInterfaceWork(rec)) {}
 
-    ::testing::AssertionResult same(const pdb_values& rec, const InterfaceIndex& index, const pdb_values& placed,
+    ::testing::AssertionResult same(const Structure& rec, const InterfaceIndex& index, const Structure& placed,
                                     float cutoff) {
         ligLiteral = placed;
         ligFast = placed;
         findInterface(rec, nullptr, ligLiteral, literal, cutoff);
         findInterface(rec, &index, ligFast, fast, cutoff);
         for (InterfaceWork* w : {&literal, &fast}) {
-            formatInterface(w->t_candidateR, w->nbCandR, w->recText);
-            formatInterface(w->t_candidateL, w->nbCandL, w->ligText);
+            formatInterface(w->recCandidates, w->recCandidateCount, w->recText);
+            formatInterface(w->ligCandidates, w->ligCandidateCount, w->ligText);
         }
         std::string rowsLiteral, rowsFast;
-        formatTableRows(7, "rec", literal.t_candidateR, literal.nbCandR, rowsLiteral);
-        formatTableRows(7, "lig", literal.t_candidateL, literal.nbCandL, rowsLiteral);
-        formatTableRows(7, "rec", fast.t_candidateR, fast.nbCandR, rowsFast);
-        formatTableRows(7, "lig", fast.t_candidateL, fast.nbCandL, rowsFast);
+        formatTableRows(7, "rec", literal.recCandidates, literal.recCandidateCount, rowsLiteral);
+        formatTableRows(7, "lig", literal.ligCandidates, literal.ligCandidateCount, rowsLiteral);
+        formatTableRows(7, "rec", fast.recCandidates, fast.recCandidateCount, rowsFast);
+        formatTableRows(7, "lig", fast.ligCandidates, fast.ligCandidateCount, rowsFast);
         if (literal.recText != fast.recText) return ::testing::AssertionFailure() << "receptor file differs";
         if (literal.ligText != fast.ligText) return ::testing::AssertionFailure() << "ligand file differs";
         if (rowsLiteral != rowsFast) return ::testing::AssertionFailure() << "table rows differ";
@@ -84,18 +84,18 @@ struct Comparison {
 
 // The shortcuts of the pruning path change how much is scanned, never what is
 // kept: the same lists, in the same order, as with every scan literal.
-::testing::AssertionResult sameLists(const pdb_values& rec, const InterfaceIndex& index, const pdb_values& placed,
+::testing::AssertionResult sameLists(const Structure& rec, const InterfaceIndex& index, const Structure& placed,
                                      float cutoff) {
-    pdb_values a = placed, b = placed;
+    Structure a = placed, b = placed;
     InterfaceWork literal = makeInterfaceWork(rec), fast = makeInterfaceWork(rec);
     pruneCandidates(rec, nullptr, a, literal, cutoff);
     pruneCandidates(rec, &index, b, fast, cutoff);
-    if (indexesOf(literal.recResidues.data(), literal.t_candidateR, literal.nbCandR) !=
-        indexesOf(fast.recResidues.data(), fast.t_candidateR, fast.nbCandR)) {
+    if (indexesOf(literal.recResidues.data(), literal.recCandidates, literal.recCandidateCount) !=
+        indexesOf(fast.recResidues.data(), fast.recCandidates, fast.recCandidateCount)) {
         return ::testing::AssertionFailure() << "receptor lists differ";
     }
-    if (indexesOf(a.residues.data(), literal.t_candidateL, literal.nbCandL) !=
-        indexesOf(b.residues.data(), fast.t_candidateL, fast.nbCandL)) {
+    if (indexesOf(a.residues.data(), literal.ligCandidates, literal.ligCandidateCount) !=
+        indexesOf(b.residues.data(), fast.ligCandidates, fast.ligCandidateCount)) {
         return ::testing::AssertionFailure() << "ligand lists differ";
     }
     return ::testing::AssertionSuccess();
@@ -107,15 +107,15 @@ struct BruteForce {
     std::vector<int> rec, lig;
 };
 
-BruteForce bruteForce(const pdb_values& rec, const pdb_values& lig, float cutoff) {
+BruteForce bruteForce(const Structure& rec, const Structure& lig, float cutoff) {
     BruteForce out;
     std::set<int> ligSet;
     for (std::size_t r = 0; r < rec.residues.size(); ++r) {
-        const residue& rr = rec.residues[r];
+        const Residue& rr = rec.residues[r];
         int partner = -1;
         for (int a = rr.firstAtom; a < rr.firstAtom + rr.nbAtom && partner < 0; ++a) {
             for (std::size_t l = 0; l < lig.residues.size() && partner < 0; ++l) {
-                const residue& lr = lig.residues[l];
+                const Residue& lr = lig.residues[l];
                 for (int b = lr.firstAtom; b < lr.firstAtom + lr.nbAtom; ++b) {
                     const float dx = rec.x[a] - lig.x[b], dy = rec.y[a] - lig.y[b], dz = rec.z[a] - lig.z[b];
                     if (std::sqrt((dx * dx + dy * dy) + dz * dz) <= cutoff) {
@@ -135,35 +135,35 @@ BruteForce bruteForce(const pdb_values& rec, const pdb_values& lig, float cutoff
 }
 
 struct Pair {
-    pdb_values rec, lig;
-    docking_results dock;
+    Structure rec, lig;
+    DockingResults dock;
     float ra = 0, rb = 0, rg = 0;
     InterfaceIndex index;
 
     Pair(const char* dir, const char* rec_, const char* lig_, const std::string& docking)
-        : rec(readPDB(dir, rec_)), lig(readPDB(dir, lig_)), dock(getDataForComplex(docking)),
+        : rec(readStructure(dir, rec_)), lig(readStructure(dir, lig_)), dock(getDataForComplex(docking)),
           index(makeInterfaceIndex(rec, lig)) {
-        getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+        referenceAngles(lig, ra, rb, rg);
     }
 
     // Slot n, moved by shift along its distance and turned by shift about its first angle.
-    void place(int n, float shift, pdb_values& placed) const {
-        rotate_quill(lig, rec, test::poseFrom(dock.distCenters[n] + shift, dock.theta[n], dock.phi[n], dock.alpha[n] - ra + shift, dock.beta[n] - rb, dock.gamma[n] - rg, dock, n), placed);
+    void place(int n, float shift, Structure& placed) const {
+        placeLigand(lig, rec, test::poseFrom(dock.distCenters[n] + shift, dock.theta[n], dock.phi[n], dock.alpha[n] - ra + shift, dock.beta[n] - rb, dock.gamma[n] - rg, dock, n), placed);
     }
 };
 
 TEST(Pruning, ThresholdIsStrictlyGreaterThanMinDistLessTen) {
     // The partner: one atom 30 Å from the reference atom, which is the farthest from the partner's centre.
-    pdb_values partner = molecule({{{-30, 0, 0}}}, {-30, 0, 0});
-    pdb_values mol = molecule({{{0, 0, 0}},                   // the reference atom's own residue: dropped
+    Structure partner = molecule({{{-30, 0, 0}}}, {-30, 0, 0});
+    Structure mol = molecule({{{0, 0, 0}},                   // the reference atom's own residue: dropped
                                {{-5, 0, 0}, {-12, 0, 0}},     // dropped
                                {{-18, 0, 0}, {-21, 0, 0}},    // kept
                                {{-20, 0, 0}, {-3, 0, 0}},     // farthest exactly 20: dropped
                                {},                            // no atoms: dropped
                                {{-20.0001f, 0, 0}}});         // kept
-    for (residue& res : mol.residues) res.isCandidate = 1;
-    candidate_list list1 = allOf(mol);
-    const candidate_list list2 = allOf(partner);
+    for (Residue& res : mol.residues) res.isCandidate = 1;
+    CandidateList list1 = allOf(mol);
+    const CandidateList list2 = allOf(partner);
     std::int32_t n1 = 6;
     getCandidatesForP1(view(mol), view(partner), list1, list2, n1, 1, 10.0f);
     EXPECT_EQ(indexesOf(mol.residues.data(), list1, n1), (std::vector<int>{2, 5}));
@@ -172,22 +172,22 @@ TEST(Pruning, ThresholdIsStrictlyGreaterThanMinDistLessTen) {
 }
 
 TEST(Pruning, EmptyPartnerOrCloseReferenceKeepsEveryResidueWithAtoms) {
-    pdb_values mol = molecule({{{0, 0, 0}}, {}, {{50, 0, 0}}, {{1, 1, 1}}});
-    pdb_values noAtoms = molecule({{}, {}}, {100, 0, 0});
-    const pdb_values close = molecule({{{45, 0, 0}}}, {-100, 0, 0});  // reference (50,0,0) is 5 Å from it
-    for (const pdb_values* partner : {static_cast<const pdb_values*>(&noAtoms), &close}) {
+    Structure mol = molecule({{{0, 0, 0}}, {}, {{50, 0, 0}}, {{1, 1, 1}}});
+    Structure noAtoms = molecule({{}, {}}, {100, 0, 0});
+    const Structure close = molecule({{{45, 0, 0}}}, {-100, 0, 0});  // reference (50,0,0) is 5 Å from it
+    for (const Structure* partner : {static_cast<const Structure*>(&noAtoms), &close}) {
         SCOPED_TRACE(partner == &close ? "close partner" : "partner without atoms");
-        candidate_list list1 = allOf(mol);
-        pdb_values copy = *partner;
-        const candidate_list list2 = allOf(copy);
+        CandidateList list1 = allOf(mol);
+        Structure copy = *partner;
+        const CandidateList list2 = allOf(copy);
         std::int32_t n1 = 4;
         getCandidatesForP1(view(mol), view(copy), list1, list2, n1, static_cast<std::int32_t>(list2.size()), 10.0f);
         EXPECT_EQ(indexesOf(mol.residues.data(), list1, n1), (std::vector<int>{0, 2, 3}));
     }
     // An empty list 1 stays empty.
-    candidate_list none;
+    CandidateList none;
     std::int32_t zero = 0;
-    pdb_values partner = molecule({{{0, 0, 0}}});
+    Structure partner = molecule({{{0, 0, 0}}});
     getCandidatesForP1(view(mol), view(partner), none, allOf(partner), zero, 1, 10.0f);
     EXPECT_EQ(zero, 0);
 }
@@ -259,9 +259,9 @@ TEST(ContactSearch, FirstPartnerRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        pdb_values rec = molecule(c.receptor);
-        pdb_values lig = molecule(c.ligand, {250, 250, 250});
-        const candidate_list candR = allOf(rec), candL = allOf(lig);
+        Structure rec = molecule(c.receptor);
+        Structure lig = molecule(c.ligand, {250, 250, 250});
+        const CandidateList candR = allOf(rec), candL = allOf(lig);
         SearchScratch scratch;
         searchContacts(view(rec), view(lig), candR, static_cast<std::int32_t>(candR.size()), candL,
                        static_cast<std::int32_t>(candL.size()), 10.0f, scratch);
@@ -313,11 +313,11 @@ TEST(Interface, MatchesBruteForceOnRealStructuresAndRandomPoses) {
     std::uniform_int_distribution<int> slot(0, pair.dock.nbConf - 1);
     std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
     Comparison compare(pair.rec);
-    pdb_values placed = allocate_pdb(pair.lig.nbRes);
+    Structure placed = allocate_pdb(pair.lig.nbRes);
     int nonEmpty = 0;
     for (int trial = 0; trial < 200; ++trial) {
         const int n = slot(random);
-        rotate_quill(pair.lig, pair.rec, test::poseFrom(pair.dock.distCenters[n] + 2 * jitter(random), pair.dock.theta[n] + jitter(random), pair.dock.phi[n], pair.dock.alpha[n] - pair.ra + jitter(random), pair.dock.beta[n] - pair.rb, pair.dock.gamma[n] - pair.rg, pair.dock, n), placed);
+        placeLigand(pair.lig, pair.rec, test::poseFrom(pair.dock.distCenters[n] + 2 * jitter(random), pair.dock.theta[n] + jitter(random), pair.dock.phi[n], pair.dock.alpha[n] - pair.ra + jitter(random), pair.dock.beta[n] - pair.rb, pair.dock.gamma[n] - pair.rg, pair.dock, n), placed);
         ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "slot " << n;
         const BruteForce want = bruteForce(pair.rec, placed, 10.0f);
         EXPECT_EQ(marked(compare.literal.recResidues), want.rec) << "slot " << n;
@@ -337,7 +337,7 @@ RunSettings settingsInto(const test::TempDir& dir) {
 
 // The interface of lig, by the path with or without the index, as its two files
 // for conformation n (ligand, receptor).
-std::pair<std::string, std::string> interfaceFiles(const pdb_values& rec, const InterfaceIndex* with, pdb_values& lig,
+std::pair<std::string, std::string> interfaceFiles(const Structure& rec, const InterfaceIndex* with, Structure& lig,
                                                    InterfaceWork& work, const test::TempDir& dir, std::int32_t n) {
     findInterface(rec, with, lig, work, 10.0f);
     writeInterfaceFiles(settingsInto(dir), n, interfaceLists(work), work.ligText);
@@ -348,15 +348,15 @@ std::pair<std::string, std::string> interfaceFiles(const pdb_values& rec, const 
 using Files = std::pair<std::string, std::string>;
 
 TEST(Interface, FilesForANativePose) {
-    pdb_values rec = molecule({{{0, 0, 0}}, {{50, 0, 0}}, {{1, 0, 0}}});
+    Structure rec = molecule({{{0, 0, 0}}, {{50, 0, 0}}, {{1, 0, 0}}});
     std::snprintf(rec.residues[2].idRes.data(), 10, "  12A");
     rec.residues[2].chain = ' ';
-    const pdb_values ligand = molecule({{{0, 0, 3}}, {{0, 0, 40}}}, {0, 0, 20});
+    const Structure ligand = molecule({{{0, 0, 3}}, {{0, 0, 40}}}, {0, 0, 20});
     const InterfaceIndex index = makeInterfaceIndex(rec, ligand);
     for (const InterfaceIndex* with : {static_cast<const InterfaceIndex*>(nullptr), &index}) {
         SCOPED_TRACE(with == nullptr ? "literal" : "with the index");
         test::TempDir dir;
-        pdb_values lig = ligand;
+        Structure lig = ligand;
         InterfaceWork work = makeInterfaceWork(rec);
         EXPECT_EQ(interfaceFiles(rec, with, lig, work, dir, 0), Files("GLY    0  A\n", "GLY    0  A\nGLY   12A  \n"));
         // Far apart: both files exist and are empty, and a second call replaces them.
@@ -374,8 +374,8 @@ TEST(Interface, FilesForANativePose) {
 }
 
 TEST(Interface, EmptyMoleculesGiveEmptyFiles) {
-    const pdb_values rec = molecule({{{0, 0, 0}}});
-    pdb_values empty = allocate_pdb(0);
+    const Structure rec = molecule({{{0, 0, 0}}});
+    Structure empty = allocate_pdb(0);
     empty.centerX = std::nanf("");
     const InterfaceIndex index = makeInterfaceIndex(rec, empty);
     for (const InterfaceIndex* with : {static_cast<const InterfaceIndex*>(nullptr), &index}) {
@@ -406,7 +406,7 @@ TEST(Interface, FastPathGivesTheLiteralResultOnTheBenchPairs) {
         std::uniform_int_distribution<int> slot(0, pair.dock.nbConf - 1);
         std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
         Comparison compare(pair.rec);
-        pdb_values placed = allocate_pdb(pair.lig.nbRes);
+        Structure placed = allocate_pdb(pair.lig.nbRes);
         int contacts = 0;
         for (int trial = 0; trial < row.trials; ++trial) {
             const int n = slot(random);
@@ -426,20 +426,20 @@ TEST(Interface, FastPathGivesTheLiteralResultOnTheBenchPairs) {
 // Other contact distances, random orientations anywhere from overlap to far
 // apart, and a ligand with hydrogens.
 TEST(Interface, FastPathGivesTheLiteralResultForEveryCutoff) {
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    for (const pdb_values& lig : {readPDB(OSTREL_EXAMPLES, "3hsy_B"), readPDB(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
-        docking_results dock = allocate_dockingResults(1);
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    for (const Structure& lig : {readStructure(OSTREL_EXAMPLES, "3hsy_B"), readStructure(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
+        DockingResults dock = allocate_dockingResults(1);
         std::mt19937 random(3);
         std::uniform_real_distribution<float> angle(-3.2f, 3.2f), distance(0.0f, 90.0f), polar(0.0f, 3.2f);
         Comparison compare(rec);
-        pdb_values placed = allocate_pdb(lig.nbRes);
+        Structure placed = allocate_pdb(lig.nbRes);
         for (const float cutoff : {0.5f, 4.0f, 25.0f, 100.0f}) {
             SCOPED_TRACE(cutoff);
             const InterfaceIndex index = makeInterfaceIndex(rec, lig, cutoff);
             for (int trial = 0; trial < 40; ++trial) {
                 dock.alpha[0] = angle(random);
                 dock.beta[0] = angle(random);
-                rotate_quill(lig, rec, test::poseFrom(distance(random), polar(random), angle(random), angle(random), angle(random), angle(random), dock, 0), placed);
+                placeLigand(lig, rec, test::poseFrom(distance(random), polar(random), angle(random), angle(random), angle(random), angle(random), dock, 0), placed);
                 ASSERT_TRUE(compare.same(rec, index, placed, cutoff)) << "trial " << trial;
                 ASSERT_TRUE(sameLists(rec, index, placed, cutoff)) << "trial " << trial;
             }
@@ -472,17 +472,17 @@ TEST(Interface, ExactBoundaryPairsOnBothPaths) {
             }
             ligRes.push_back(atoms);
         }
-        pdb_values rec = molecule(recRes, {0, 0, 0});
-        pdb_values lig = molecule(ligRes, {12, 0, 0});
+        Structure rec = molecule(recRes, {0, 0, 0});
+        Structure lig = molecule(ligRes, {12, 0, 0});
         SphereSet recSpheres, ligSpheres;
         computeResidueSpheres(rec, recSpheres);
         computeResidueSpheres(lig, ligSpheres);
-        const candidate_list candR = allOf(rec), candL = allOf(lig);
+        const CandidateList candR = allOf(rec), candL = allOf(lig);
         SearchScratch scratch;
         searchContacts(view(rec), view(lig), candR, 6, candL, 6, 10.0f, scratch);
         const std::vector<int> wantR = marked(rec), wantL = marked(lig);
-        for (residue& r : rec.residues) r.isCandidate = 0;
-        for (residue& r : lig.residues) r.isCandidate = 0;
+        for (Residue& r : rec.residues) r.isCandidate = 0;
+        for (Residue& r : lig.residues) r.isCandidate = 0;
         searchContacts({rec, rec.residues.data(), &recSpheres}, {lig, lig.residues.data(), &ligSpheres}, candR, 6,
                        candL, 6, 10.0f, scratch);
         ASSERT_EQ(marked(rec), wantR);
@@ -521,8 +521,8 @@ TEST(Interface, TheBandDecidesThePath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // The second atom keeps the receptor residue through its own pruning.
-        const pdb_values rec = molecule({{{0, 0, 0}, {0, -20, 0}}}, {0, 0, 0});
-        const pdb_values lig = molecule(c.ligand, {15, 0, 0});
+        const Structure rec = molecule({{{0, 0, 0}, {0, -20, 0}}}, {0, 0, 0});
+        const Structure lig = molecule(c.ligand, {15, 0, 0});
         const InterfaceIndex index = makeInterfaceIndex(rec, lig);
         Comparison compare(rec);
         EXPECT_TRUE(compare.same(rec, index, lig, 10.0f));
@@ -583,7 +583,7 @@ TEST(Interface, FastPathGivesTheLiteralResultOnZdockPoses) {
     std::mt19937 random(13);
     std::uniform_real_distribution<double> jitter(-0.3, 0.3);
     Comparison compare(z.rec);
-    pdb_values placed = allocate_placedCopy(z.lig);
+    Structure placed = allocate_placedCopy(z.lig);
     int contacts = 0;
     for (std::int32_t pose = 1; pose <= poses; pose += step) {
         RigidMotion m = zdockMotion(z.poses, frame, pose);

@@ -21,14 +21,14 @@ namespace {
 using test::molecule;
 
 // The pairs (r, l), r among listed, with a pair of kept atoms under the query, every pair tried.
-std::vector<ResiduePair> bruteForce(const pdb_values& rec, const AtomMask& recMask,
-                                    const std::vector<std::int32_t>& listed, const pdb_values& lig,
+std::vector<ResiduePair> bruteForce(const Structure& rec, const AtomMask& recMask,
+                                    const std::vector<std::int32_t>& listed, const Structure& lig,
                                     const AtomMask& ligMask, ContactQuery query) {
     std::set<ResiduePair> found;
     for (const std::int32_t r : listed) {
-        const residue& rr = rec.residues[static_cast<std::size_t>(r)];
+        const Residue& rr = rec.residues[static_cast<std::size_t>(r)];
         for (std::size_t l = 0; l < lig.residues.size(); ++l) {
-            const residue& lr = lig.residues[l];
+            const Residue& lr = lig.residues[l];
             for (std::int32_t a = rr.firstAtom; a < rr.firstAtom + rr.nbAtom; ++a) {
                 for (std::int32_t b = lr.firstAtom; b < lr.firstAtom + lr.nbAtom; ++b) {
                     const std::size_t ai = static_cast<std::size_t>(a), bi = static_cast<std::size_t>(b);
@@ -43,8 +43,8 @@ std::vector<ResiduePair> bruteForce(const pdb_values& rec, const AtomMask& recMa
     return {found.begin(), found.end()};
 }
 
-std::vector<ResiduePair> query(const pdb_values& rec, const SphereSet& recSpheres, const AtomMask& recMask,
-                               const std::vector<std::int32_t>& listed, const pdb_values& lig,
+std::vector<ResiduePair> query(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
+                               const std::vector<std::int32_t>& listed, const Structure& lig,
                                const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery q) {
     std::vector<ResiduePair> pairs = {{-1, -1}};  // cleared first
     ReceptorListScratch scratch;
@@ -52,7 +52,7 @@ std::vector<ResiduePair> query(const pdb_values& rec, const SphereSet& recSphere
     return pairs;
 }
 
-AtomMask keepAll(const pdb_values& pdb) { return AtomMask(pdb.x.size(), 1); }
+AtomMask keepAll(const Structure& pdb) { return AtomMask(pdb.x.size(), 1); }
 
 // Both rules at their edge: a pair at exactly the distance counts for the
 // single-precision rule (at most) and not for the double one (strictly below);
@@ -61,9 +61,9 @@ AtomMask keepAll(const pdb_values& pdb) { return AtomMask(pdb.x.size(), 1); }
 TEST(InterfacePairs, RulesMasksAndListsAtTheEdge) {
     const float d = 5.0f, nearer = std::nextafter(d, 0.0f);
     // Receptor: residue 0 at the origin, residue 1 a masked atom beside the ligand, residue 2 far.
-    const pdb_values rec = molecule({{{0, 0, 0}, {-1, 0, 0}}, {{20, 0.5f, 0}}, {{60, 0, 0}}});
+    const Structure rec = molecule({{{0, 0, 0}, {-1, 0, 0}}, {{20, 0.5f, 0}}, {{60, 0, 0}}});
     // Ligand: residue 0 at exactly d, residue 1 one step nearer, residue 2 beside the masked atom, residue 3 empty.
-    const pdb_values lig = molecule({{{d, 0, 0}, {d + 2, 0, 0}}, {{0, nearer, 0}}, {{20, 0, 0}}, {}});
+    const Structure lig = molecule({{{d, 0, 0}, {d + 2, 0, 0}}, {{0, nearer, 0}}, {{20, 0, 0}}, {}});
     AtomMask recMask = keepAll(rec);
     recMask[2] = 0;
     const AtomMask ligMask = keepAll(lig);
@@ -99,8 +99,8 @@ TEST(InterfacePairs, RulesMasksAndListsAtTheEdge) {
 
 TEST(InterfacePairs, NonFiniteAtomsAreInNoPair) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    const pdb_values rec = molecule({{{0, 0, 0}}, {{inf, 0, 0}, {0, 0, 1}}});
-    const pdb_values lig = molecule({{{nan, 0, 0}, {3, 0, 0}}, {{inf, 0, 0}}, {{0, nan, 0}}});
+    const Structure rec = molecule({{{0, 0, 0}}, {{inf, 0, 0}, {0, 0, 1}}});
+    const Structure lig = molecule({{{nan, 0, 0}, {3, 0, 0}}, {{inf, 0, 0}}, {{0, nan, 0}}});
     SphereSet recSpheres, ligSpheres;
     computeResidueSpheres(rec, recSpheres);
     computeResidueSpheres(lig, ligSpheres);
@@ -114,11 +114,11 @@ TEST(InterfacePairs, NonFiniteAtomsAreInNoPair) {
 // spheres the interface search leaves (rigid or tight), every pose's 5 Å pairs
 // against every pair tried; a random mask on both sides.
 TEST(InterfacePairs, MatchBruteForceOnRandomPoses) {
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
-    const docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    const Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
+    const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
     float ra = 0, rb = 0, rg = 0;
-    getAnglesFromCA1andCA5_quill(lig, ra, rb, rg);
+    referenceAngles(lig, ra, rb, rg);
     const float cutoff = 10.0f;
     const InterfaceIndex index = makeInterfaceIndex(rec, lig, cutoff);
     InterfaceWork work = makeInterfaceWork(rec);
@@ -128,14 +128,14 @@ TEST(InterfacePairs, MatchBruteForceOnRandomPoses) {
     AtomMask recMask(rec.x.size()), ligMask(lig.x.size());
     for (auto& m : recMask) m = random() % 5 != 0 ? 1 : 0;
     for (auto& m : ligMask) m = random() % 5 != 0 ? 1 : 0;
-    pdb_values placed = allocate_placedCopy(lig);
+    Structure placed = allocate_placedCopy(lig);
     SphereSet tight;
     const ContactQuery q{5.0f, ContactRule::closerSquaredDouble};
     int pairs = 0;
     for (int trial = 0; trial < 40; ++trial) {
         SCOPED_TRACE(trial);
         const int n = slot(random);
-        rotate_quill(lig, rec,
+        placeLigand(lig, rec,
                      test::poseFrom(dock.distCenters[n] - 2 + 2 * jitter(random), dock.theta[n] + jitter(random) / 4,
                                     dock.phi[n], dock.alpha[n] - ra + jitter(random), dock.beta[n] - rb,
                                     dock.gamma[n] - rg, dock, n),

@@ -23,10 +23,10 @@ using test::Atoms;
 using test::molecule;
 
 // Per ligand residue: 1 when one of its atoms lies within cutoff of a receptor atom.
-std::vector<std::uint8_t> bruteForce(const pdb_values& rec, const pdb_values& lig, float cutoff) {
+std::vector<std::uint8_t> bruteForce(const Structure& rec, const Structure& lig, float cutoff) {
     std::vector<std::uint8_t> mark(lig.residues.size(), 0);
     for (std::size_t l = 0; l < lig.residues.size(); ++l) {
-        const residue& res = lig.residues[l];
+        const Residue& res = lig.residues[l];
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom && mark[l] == 0; ++a) {
             const std::size_t i = static_cast<std::size_t>(a);
             for (std::size_t j = 0; j < rec.x.size(); ++j) {
@@ -40,13 +40,13 @@ std::vector<std::uint8_t> bruteForce(const pdb_values& rec, const pdb_values& li
     return mark;
 }
 
-std::vector<std::int32_t> everyResidue(const pdb_values& pdb) {
+std::vector<std::int32_t> everyResidue(const Structure& pdb) {
     std::vector<std::int32_t> all;
     for (std::size_t r = 0; r < pdb.residues.size(); ++r) all.push_back(static_cast<std::int32_t>(r));
     return all;
 }
 
-std::vector<std::int32_t> markedIn(const std::vector<residue>& residues) {
+std::vector<std::int32_t> markedIn(const std::vector<Residue>& residues) {
     std::vector<std::int32_t> marked;
     for (std::size_t r = 0; r < residues.size(); ++r) {
         if (residues[r].isCandidate == 1) marked.push_back(static_cast<std::int32_t>(r));
@@ -54,8 +54,8 @@ std::vector<std::int32_t> markedIn(const std::vector<residue>& residues) {
     return marked;
 }
 
-std::vector<std::uint8_t> query(const pdb_values& rec, const SphereSet& recSpheres,
-                                const std::vector<std::int32_t>& recList, const pdb_values& lig,
+std::vector<std::uint8_t> query(const Structure& rec, const SphereSet& recSpheres,
+                                const std::vector<std::int32_t>& recList, const Structure& lig,
                                 const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t> mark) {
     LigandContactScratch scratch;
     ligandResiduesInContact(rec, recSpheres, recList, lig, ligSpheres, cutoff, mark, scratch);
@@ -91,11 +91,11 @@ TEST(LigandContacts, PairsAtTheCutoffAndOneStepEitherSide) {
         };
         const float o = origin[static_cast<std::size_t>(row.axis)];
         // The receptor: the nearest atom, two behind it, and a residue farther back.
-        const pdb_values rec = molecule({{origin, along(o, -1.0f), along(o, -2.5f)}, {along(o, -6.0f)}});
+        const Structure rec = molecule({{origin, along(o, -1.0f), along(o, -2.5f)}, {along(o, -6.0f)}});
         // The ligand: the boundary atom and two behind it; a residue out of reach
         // that is known already; one out of reach and not known.
         const float edge = o + row.sign * row.gap;
-        const pdb_values lig = molecule({{along(edge, 0.0f), along(edge, 1.5f), along(edge, 3.0f)},
+        const Structure lig = molecule({{along(edge, 0.0f), along(edge, 1.5f), along(edge, 3.0f)},
                                          {along(o, 30.0f)},
                                          {along(o, 40.0f), along(o, 41.0f)}});
         const float gap = std::fabs(lig.x[0] - rec.x[0]) + std::fabs(lig.y[0] - rec.y[0]) +
@@ -154,9 +154,9 @@ TEST(LigandContacts, OffsetsAtTheRulesEdge) {
         };
         for (const auto& shape : shapes) {
             SCOPED_TRACE(shape.what);
-            const pdb_values rec = molecule({shape.receptor});
+            const Structure rec = molecule({shape.receptor});
             // The residue at the edge first, then the one a step past it, each with an atom farther out.
-            const pdb_values lig = molecule({{{dx, dy, dz}, {dx, dy, dz + 3}}, {{dx, dy, past}, {dx, dy, past + 3}}});
+            const Structure lig = molecule({{{dx, dy, dz}, {dx, dy, dz + 3}}, {{dx, dy, past}, {dx, dy, past + 3}}});
             const std::vector<std::uint8_t> want = {1, 0};
             ASSERT_EQ(bruteForce(rec, lig, cutoff), want);
             SphereSet recSpheres, ligTight, ligRigid, none;
@@ -175,8 +175,8 @@ TEST(LigandContacts, OffsetsAtTheRulesEdge) {
 // spheres that cannot be trusted then settle nothing.
 TEST(LigandContacts, EmptyResiduesAndNonFiniteAtoms) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
-    const pdb_values rec = molecule({{{0, 0, 0}}, {}, {{inf, 0, 0}}});
-    const pdb_values lig = molecule({{}, {{nan, 0, 0}, {3, 0, 0}}, {{inf, 1, 0}}, {{0, 0, nan}}, {{5, 5, 5}}});
+    const Structure rec = molecule({{{0, 0, 0}}, {}, {{inf, 0, 0}}});
+    const Structure lig = molecule({{}, {{nan, 0, 0}, {3, 0, 0}}, {{inf, 1, 0}}, {{0, 0, nan}}, {{5, 5, 5}}});
     SphereSet recSpheres, ligSpheres;
     computeResidueSpheres(rec, recSpheres);
     computeResidueSpheres(lig, ligSpheres);
@@ -187,11 +187,11 @@ TEST(LigandContacts, EmptyResiduesAndNonFiniteAtoms) {
 }
 
 struct Pair {
-    pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
-    docking_results dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
+    DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
     float ra = 0, rb = 0, rg = 0;
-    Pair() { getAnglesFromCA1andCA5_quill(lig, ra, rb, rg); }
+    Pair() { referenceAngles(lig, ra, rb, rg); }
 };
 
 // Docking poses, moved a little at random, with the receptor interface and the
@@ -206,12 +206,12 @@ TEST(LigandContacts, MatchesBruteForceOnRandomPoses) {
     std::mt19937 random(23);
     std::uniform_int_distribution<int> slot(0, p.dock.nbConf - 1);
     std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
-    pdb_values placed = allocate_pdb(p.lig.nbRes);
+    Structure placed = allocate_pdb(p.lig.nbRes);
     int inContact = 0, beyondKnown = 0;
     for (int trial = 0; trial < 40; ++trial) {
         SCOPED_TRACE(trial);
         const int n = slot(random);
-        rotate_quill(p.lig, p.rec,
+        placeLigand(p.lig, p.rec,
                      test::poseFrom(p.dock.distCenters[n] + 3 * jitter(random), p.dock.theta[n] + jitter(random) / 4,
                                     p.dock.phi[n], p.dock.alpha[n] - p.ra + jitter(random), p.dock.beta[n] - p.rb,
                                     p.dock.gamma[n] - p.rg, p.dock, n),

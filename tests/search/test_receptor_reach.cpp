@@ -27,7 +27,7 @@ double outsideSpheres(const SphereSet& spheres, double x, double y, double z) {
 }
 
 // The exact distance from a point to the nearest receptor atom.
-double nearestAtom(const pdb_values& rec, double x, double y, double z) {
+double nearestAtom(const Structure& rec, double x, double y, double z) {
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t a = 0; a < rec.x.size(); ++a) {
         const double dx = static_cast<double>(rec.x[a]) - x, dy = static_cast<double>(rec.y[a]) - y,
@@ -38,7 +38,7 @@ double nearestAtom(const pdb_values& rec, double x, double y, double z) {
 }
 
 TEST(ReceptorReach, EverySphereThatMayReachTheReceptorPassesAndFarOnesDoNot) {
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
     SphereSet spheres;
     computeResidueSpheres(rec, spheres);
     double largest = 0;  // the receptor's largest residue sphere
@@ -93,7 +93,7 @@ TEST(ReceptorReach, EverySphereThatMayReachTheReceptorPassesAndFarOnesDoNot) {
 
 // The same map for any thread count, and none at all for a receptor with an atom that is not finite.
 TEST(ReceptorReach, TheSameForAnyThreadCountAndNoneForAnAtomThatIsNotFinite) {
-    pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
+    Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
     SphereSet spheres;
     computeResidueSpheres(rec, spheres);
     const ReceptorReach one = makeReceptorReach(rec, spheres, 10.0f, 5.0, 1);

@@ -27,26 +27,26 @@ double exactDistance(float ax, float ay, float az, float bx, float by, float bz)
 // The spheres moved with the ligand hold every placed atom, for poses near and
 // far, with hydrogens, at any angles; and they are about as tight as measured ones.
 TEST(RigidSpheres, HoldEveryPlacedAtom) {
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    for (const pdb_values& lig : {readPDB(OSTREL_EXAMPLES, "3hsy_B"), readPDB(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    for (const Structure& lig : {readStructure(OSTREL_EXAMPLES, "3hsy_B"), readStructure(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
         const RigidSpheres rigid = rigidSpheres(lig);
         ASSERT_TRUE(rigid.usable);
-        docking_results dock = allocate_dockingResults(1);
+        DockingResults dock = allocate_dockingResults(1);
         std::mt19937 random(17);
         std::uniform_real_distribution<float> angle(-7.0f, 7.0f), polar(0.0f, 3.2f);
-        pdb_values placed = allocate_pdb(lig.nbRes);
+        Structure placed = allocate_pdb(lig.nbRes);
         SphereSet set, measured;
         for (const float distance : {0.0f, 30.0f, 400.0f, 90000.0f}) {
             SCOPED_TRACE(distance);
             for (int trial = 0; trial < 60; ++trial) {
                 dock.alpha[0] = angle(random);
                 dock.beta[0] = angle(random);
-                rotate_quill(lig, rec, test::poseFrom(distance, polar(random), angle(random), angle(random), angle(random), angle(random), dock, 0), placed);
+                placeLigand(lig, rec, test::poseFrom(distance, polar(random), angle(random), angle(random), angle(random), angle(random), dock, 0), placed);
                 placeRigidSpheres(placed, rigid, set);
                 ASSERT_TRUE(set.usable);
                 computePlacedSpheres(placed, rigid.central, measured);
                 for (std::size_t r = 0; r < placed.residues.size(); ++r) {
-                    const residue& res = placed.residues[r];
+                    const Residue& res = placed.residues[r];
                     const ResidueSphere& s = set.spheres[r];
                     const ResidueSphere& g = set.segments[r / segmentSize];
                     ASSERT_TRUE(s.usable && g.usable);
@@ -65,19 +65,19 @@ TEST(RigidSpheres, HoldEveryPlacedAtom) {
 }
 
 TEST(RigidSpheres, UnusableWithoutAFinitePlacement) {
-    const pdb_values rec = readPDB(OSTREL_EXAMPLES, "3hsy_A");
-    const pdb_values lig = readPDB(OSTREL_EXAMPLES, "3hsy_B");
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    const Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
     const RigidSpheres rigid = rigidSpheres(lig);
-    docking_results dock = allocate_dockingResults(1);
+    DockingResults dock = allocate_dockingResults(1);
     SphereSet set;
     // Beyond the coordinates the margins are made for, and an angle that is not a number.
     for (const float distance : {2e6f, std::nanf("")}) {
         SCOPED_TRACE(distance);
-        const pdb_values placed = rotate_quill(lig, rec, test::poseFrom(distance, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, dock, 0));
+        const Structure placed = placeLigand(lig, rec, test::poseFrom(distance, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, dock, 0));
         placeRigidSpheres(placed, rigid, set);
         EXPECT_FALSE(set.usable);
     }
-    pdb_values broken = lig;
+    Structure broken = lig;
     broken.x[3] = std::nanf("");
     EXPECT_FALSE(rigidSpheres(broken).usable);
 }
@@ -101,14 +101,14 @@ TEST(RigidSpheres, HoldEveryAtomOfADoublePrecisionPlacement) {
             motions.push_back(m);
         }
     }
-    pdb_values placed = allocate_placedCopy(z.lig);
+    Structure placed = allocate_placedCopy(z.lig);
     SphereSet set;
     for (const RigidMotion& m : motions) {
         placeRigid(z.lig, m, placed);
         placeRigidSpheres(placed, rigid, set);
         ASSERT_TRUE(set.usable);
         for (std::size_t r = 0; r < placed.residues.size(); ++r) {
-            const residue& res = placed.residues[r];
+            const Residue& res = placed.residues[r];
             const ResidueSphere& s = set.spheres[r];
             const ResidueSphere& g = set.segments[r / segmentSize];
             ASSERT_TRUE(s.usable && g.usable);
@@ -123,7 +123,7 @@ TEST(RigidSpheres, HoldEveryAtomOfADoublePrecisionPlacement) {
     }
     // A structure read far from the origin, where a double-precision motion errs
     // in proportion to its coordinates, gets no rigid spheres.
-    pdb_values far = z.lig;
+    Structure far = z.lig;
     for (float& x : far.x) x += 2e6f;
     far.centerX += 2e6f;
     EXPECT_FALSE(rigidSpheres(far).usable);

@@ -1,0 +1,68 @@
+#pragma once
+// Models (-models DIR): complexes a user can open, refine or score, from the
+// input's own lines: every counted conformation, or with -cluster the
+// centre of every cluster.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "quality/quality.h"
+#include "quality/quality_reference.h"
+#include "core/structure.h"
+#include "core/run_settings.h"
+#include "values/model_values.h"
+
+namespace ostrel {
+
+// The ligand chains that also are receptor chains, each given the first letter
+// (A-Z, then a-z, then 0-9) that neither molecule uses; fails (status 1) when
+// none is left.
+ChainRenaming chainRenaming(const Structure& pdbR, const Structure& pdbL);
+
+// The line on standard error that tells of a renaming; empty for none.
+std::string chainRenamingWarning(const ChainRenaming& chains);
+
+// Writes models of one run; shared read-only by the workers.
+class ModelWriter {
+public:
+    // Reads both structures' ATOM lines. quality, when given, must outlive the writer.
+    ModelWriter(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL,
+                const QualityReference* quality);
+
+    // "DIR/REC-LIG_" + name + ".pdb", or ".cif" when a name of either
+    // structure does not fit the PDB columns: the model is then mmCIF.
+    std::string path(const std::string& name) const;
+
+    // Writes the model of placed at path, with the DockQ and CAPRI class in its
+    // remarks when there is a native (work is then this caller's). Refuses
+    // (status 1) a path that is an input file.
+    void write(const std::string& path, const Structure& placed, ModelRemarks remarks, QualityWork* work) const;
+
+    const QualityReference* quality() const { return quality_; }
+    bool withEnergy() const { return hasEnergies(settings_); }
+
+private:
+    bool asMmcif() const;
+    const RunSettings& settings_;
+    std::vector<std::string> recLines_, ligLines_;  // none when a name does not fit the PDB columns
+    const Structure& pdbR_;
+    ChainRenaming chains_;
+    const QualityReference* quality_;
+    std::vector<std::string> inputs_;
+};
+
+// Without -cluster: every counted conformation's model, "DIR/REC-LIG_N.pdb",
+// written by the worker that placed it.
+class ModelsAnalysis : public RunAnalysis {
+public:
+    explicit ModelsAnalysis(std::unique_ptr<ModelWriter> writer) : writer_(std::move(writer)) {}
+    std::unique_ptr<PoseConsumer> makeConsumer() const override;
+    void merge(PoseConsumer&) override {}
+    void finish(OutputFile*) override {}
+
+private:
+    std::unique_ptr<ModelWriter> writer_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,113 @@
+#include "quality/quality.h"
+
+#include "quality/superpose.h"
+
+namespace ostrel {
+
+CapriClass capriClass(double fnat, double lrmsd, double irmsd) {
+    if (fnat >= 0.5 && (lrmsd <= 1.0 || irmsd <= 1.0)) return CapriClass::high;
+    if (fnat >= 0.3 && (lrmsd <= 5.0 || irmsd <= 2.0)) return CapriClass::medium;
+    if (fnat >= 0.1 && (lrmsd <= 10.0 || irmsd <= 4.0)) return CapriClass::acceptable;
+    return CapriClass::incorrect;
+}
+
+double dockQ(double fnat, double lrmsd, double irmsd) {
+    const double i = irmsd / 1.5;
+    const double l = lrmsd / 8.5;
+    return (fnat + 1 / (1 + i * i) + 1 / (1 + l * l)) / 3;
+}
+
+QualityWork makeQualityWork(const QualityReference& ref) {
+    QualityWork work;
+    work.ligBackbone.resize(ref.ligBackboneNative.size());
+    work.interface = ref.interfaceNative;  // the receptor part never moves
+    return work;
+}
+
+namespace {
+
+constexpr float clashDistance = 2.0f;  // Å, heavy atoms closer than this clash
+
+std::size_t commonPairs(const std::vector<ResiduePair>& a, const std::vector<ResiduePair>& b) {
+    std::size_t n = 0;
+    auto i = a.begin();
+    auto j = b.begin();
+    while (i != a.end() && j != b.end()) {
+        if (*i < *j) {
+            ++i;
+        } else if (*j < *i) {
+            ++j;
+        } else {
+            ++n, ++i, ++j;
+        }
+    }
+    return n;
+}
+
+void copyPoints(const PointColumns& points, double* to) {
+    for (std::size_t k = 0; k < points.x.size(); ++k) {
+        *to++ = static_cast<double>(points.x[k]);
+        *to++ = static_cast<double>(points.y[k]);
+        *to++ = static_cast<double>(points.z[k]);
+    }
+}
+
+}  // namespace
+
+PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
+                        PosePlacement* placement) {
+    // The heavy atoms that may touch the receptor: contacts count the measured
+    // ones, clashes every one.
+    nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy, placement, &work.representatives);
+    work.asked.clear();
+    for (const LigandAtom& atom : work.askedHeavy) {
+        if (ref.ligMask[static_cast<std::size_t>(atom.atom)] != 0) work.asked.push_back(atom);
+    }
+    residuePairsOfAtoms(ref.index, placed, {5.0f, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
+                        work.scratch);
+    residuePairsOfAtoms(ref.index, placed, {clashDistance, ContactRule::closerSquaredDouble}, work.askedHeavy,
+                        work.clashPairs, work.scratch);
+    const std::size_t kept = commonPairs(ref.nativeContacts, work.pairs);
+    const double native = static_cast<double>(ref.nativeContacts.size());
+    const double pose = static_cast<double>(work.pairs.size());
+    const double common = static_cast<double>(kept);
+    PoseQuality q;
+    q.fnat = common / native;
+    q.fnonnat = pose > 0 ? (pose - common) / pose : 0.0;
+    q.f1 = 2 * common / (native + pose);
+    q.clashes = static_cast<std::int32_t>(work.clashPairs.size());
+    q.natCorrect = static_cast<std::int32_t>(kept);
+    q.modelContacts = static_cast<std::int32_t>(work.pairs.size());
+
+    // The backbone as placed: copies made for it, or read off a ligand whose every atom is placed.
+    if (placement != nullptr) {
+        placement->placeCopies(ref.backboneRead, work.backbone);
+    } else {
+        gatherPoints(placed, ref.ligBackbone, work.backbone);
+    }
+    copyPoints(work.backbone, work.ligBackbone.data());
+    double* to = work.interface.data() + ref.interfaceRec3.size();
+    for (const std::int32_t at : ref.interfaceInBackbone) {
+        const std::size_t i = static_cast<std::size_t>(at);
+        *to++ = static_cast<double>(work.backbone.x[i]);
+        *to++ = static_cast<double>(work.backbone.y[i]);
+        *to++ = static_cast<double>(work.backbone.z[i]);
+    }
+    const Superposition onNative = superpose(work.interface, ref.interfaceNative);
+    if (ref.ligandSuperposed) {
+        const Superposition ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
+        q.lrmsd = rmsdAfter(ligOnNative, ref.recBackbone, ref.recBackbone);
+        q.irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
+    } else {
+        const RmsdPair both =
+            rmsdAndRmsdAfter(work.ligBackbone, ref.ligBackboneNative, onNative, work.interface, ref.interfaceNative);
+        q.lrmsd = both.asPlaced;
+        q.irmsd = both.after;
+    }
+
+    q.dockq = dockQ(q.fnat, q.lrmsd, q.irmsd);
+    q.capri = capriClass(q.fnat, q.lrmsd, q.irmsd);
+    return q;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,231 @@
+#include "quality/quality_analysis.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "analysis/atom_locations.h"
+#include "quality/quality.h"
+#include "quality/quality_report.h"
+#include "core/error.h"
+#include "io/file_io.h"
+#include "io/structure_io.h"
+#include "output/funnel_svg.h"
+#include "output/quality_table.h"
+
+namespace ostrel {
+
+namespace {
+
+QualityReference readReference(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL) {
+    const std::string recPath = structurePath(settings.pdbDir, settings.receptor);
+    const std::string ligPath = structurePath(settings.pdbDir, settings.ligand);
+    const Structure native = readStructure(settings.nativeFile);
+    const AtomMask recAtoms = heavyAtomsOneLocation(pdbR);
+    const AtomMask ligAtoms = heavyAtomsOneLocation(pdbL);
+    const AtomMask nativeAtoms = heavyAtomsOneLocation(native);
+    return makeQualityReference({pdbR, recAtoms, recPath}, {pdbL, ligAtoms, ligPath},
+                                {native, nativeAtoms, settings.nativeFile}, settings.allowedMismatches);
+}
+
+// Under 90 % of the ligand's heavy atoms measured: the figures describe part of it.
+std::string matchWarning(const QualityReference& ref, const std::string& nativeFile) {
+    if (std::int64_t{ref.matchedAtoms} * 10 >= std::int64_t{ref.ligandAtoms} * 9) return {};
+    return nativeFile + ": only " + std::to_string(ref.matchedAtoms) + " of the " + std::to_string(ref.ligandAtoms) +
+           " heavy atoms of the ligand match an atom of the native ligand (under 90 %): the measures use those "
+           "alone\n";
+}
+
+// What the pictures keep of one measured pose: its funnel point, and the pose
+// itself when it is the best so far.
+void keepForPictures(const PoseView& pose, const PoseQuality& q, bool withEnergy, std::vector<FunnelPoint>& funnel,
+                     BestPose& best) {
+    const float score = withEnergy ? pose.energy : static_cast<float>(pose.conf);
+    funnel.push_back({pose.conf, score, static_cast<float>(q.irmsd), static_cast<float>(q.dockq), q.capri, 0});
+    if (best.conf < 0 || q.dockq > best.quality.dockq || (q.dockq == best.quality.dockq && pose.conf < best.conf)) {
+        best.conf = pose.conf;
+        best.quality = q;
+        if (pose.atoms != nullptr) pose.atoms->all();  // the whole ligand is kept
+        best.placed = pose.placed;  // the buffers of the pose before are reused
+    }
+}
+
+class QualityConsumer : public PoseConsumer {
+public:
+    QualityConsumer(const QualityReference& ref, bool withEnergy, bool keepRows)
+        : ref_(ref), withEnergy_(withEnergy), keepRows_(keepRows), work_(makeQualityWork(ref)) {}
+
+    PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
+
+    void addPose(const PoseView& pose, std::string& rows) override {
+        const PoseQuality q = measurePose(ref_, pose.placed, work_, pose.atoms);
+        if (keepRows_) {
+            kept.push_back({pose.conf, pose.energy, q});
+        } else {
+            formatQualityRow(pose.conf, withEnergy_ ? std::optional<float>(pose.energy) : std::nullopt, q, rows);
+        }
+        summary.add({pose.energy, pose.conf, q.capri});
+        keepForPictures(pose, q, withEnergy_, funnel, best);
+    }
+
+    QualitySummary summary;
+    std::vector<FunnelPoint> funnel;
+    BestPose best;
+    std::vector<MeasuredPose> kept;
+
+private:
+    const QualityReference& ref_;
+    bool withEnergy_;
+    bool keepRows_;
+    QualityWork work_;
+};
+
+// The funnel draws the centres of this many of the best clusters: more would
+// bury the funnel under labels (rmsd leaves hundreds of singletons).
+constexpr std::int32_t funnelCentres = 10;
+
+}  // namespace
+
+bool betterPose(const BestPose& a, const BestPose& b) {
+    return b.conf < 0 || (a.conf >= 0 && (a.quality.dockq > b.quality.dockq ||
+                                          (a.quality.dockq == b.quality.dockq && a.conf < b.conf)));
+}
+
+QualityAnalysis::QualityAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL)
+    : settings_(settings),
+      ref_(readReference(settings, pdbR, pdbL)),
+      warnings_(matchWarning(ref_, settings.nativeFile)),
+      recResidues_(pdbR.nbRes),
+      ligResidues_(pdbL.nbRes) {}
+
+std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
+    return std::make_unique<QualityConsumer>(ref_, hasEnergies(settings_), static_cast<bool>(clusters_));
+}
+
+std::string QualityAnalysis::rowFilePath() const { return qualityTableName(settings_); }
+
+QualityHead QualityAnalysis::head() const {
+    return {settings_.nativeFile, ref_.chains,        ref_.matchedAtoms,
+            ref_.ligandAtoms,     static_cast<std::int32_t>(ref_.nativeContacts.size()),
+            ref_.interfaceRec,    ref_.interfaceLig,   ref_.ligandSuperposed,
+            recResidues_,         ligResidues_,        static_cast<bool>(clusters_)};
+}
+
+std::string QualityAnalysis::rowFileHead() const { return formatQualityHead(head()); }
+
+void QualityAnalysis::merge(PoseConsumer& consumer) {
+    QualityConsumer& own = static_cast<QualityConsumer&>(consumer);
+    summary_.merge(own.summary);
+    funnel_.insert(funnel_.end(), own.funnel.begin(), own.funnel.end());
+    if (betterPose(own.best, best_)) best_ = std::move(own.best);
+    rows_.insert(rows_.end(), own.kept.begin(), own.kept.end());
+    own.kept = {};
+}
+
+std::vector<PoseRanking> QualityAnalysis::rankings() const {
+    const bool withEnergy = hasEnergies(settings_);
+    std::vector<RankedPose> poses;
+    poses.reserve(funnel_.size());
+    for (const FunnelPoint& p : funnel_) poses.push_back({withEnergy ? p.score : 0.0f, p.conf, p.capri});
+    return {{withEnergy ? "by energy" : "in slot order", topClasses(summary_), firstRanks(std::move(poses))}};
+}
+
+std::optional<PoseQuality> QualityAnalysis::measured(std::int32_t conf) const {
+    const auto at = std::lower_bound(rows_.begin(), rows_.end(), conf,
+                                     [](const MeasuredPose& row, std::int32_t c) { return row.conf < c; });
+    if (at == rows_.end() || at->conf != conf) return std::nullopt;
+    return at->quality;
+}
+
+std::optional<CentreClasses> QualityAnalysis::centreClasses(const ClusterResult* clusters) const {
+    if (!clusters_) return std::nullopt;
+    CentreClasses centres;
+    std::vector<CapriClass> classes;
+    if (clusters != nullptr) {
+        centres.clustering = std::string(clusters->method == ClusterMethod::fcc ? "fcc" : "rmsd") + ", ranked by " +
+                             (clusters->rankedBy == ClusterRanking::energy ? "energy" : "size");
+        for (const Cluster& c : clusters->clusters) {
+            const std::optional<PoseQuality> q = measured(c.centre());
+            if (!q) fail("internal error: a cluster centre not measured\n");
+            classes.push_back(q->capri);
+        }
+    }
+    centres.tops = topCentreClasses(classes);
+    centres.first = firstRanksOf(classes);
+    return centres;
+}
+
+void QualityAnalysis::writeRows(const ClusterResult* clusters, OutputFile& rowFile) {
+    const bool withEnergy = hasEnergies(settings_);
+    std::string text;
+    for (const MeasuredPose& row : rows_) {
+        const std::optional<std::int32_t> rank = clusters != nullptr ? clusters->rankOf(row.conf) : std::nullopt;
+        formatQualityRow(row.conf, withEnergy ? std::optional<float>(row.energy) : std::nullopt, row.quality, rank,
+                         text);
+        if (text.size() >= std::size_t{1} << 16) {
+            rowFile.write(text);
+            text.clear();
+        }
+    }
+    rowFile.write(text);
+}
+
+void QualityAnalysis::finish(OutputFile* rowFile) {
+    const ClusterResult* clusters = clusters_ ? clusters_() : nullptr;
+    // Slot order, whichever worker measured each pose.
+    std::sort(rows_.begin(), rows_.end(), [](const MeasuredPose& a, const MeasuredPose& b) { return a.conf < b.conf; });
+    std::optional<ProteinAucs> aucs;
+    if (aucs_) aucs = aucs_();
+    centres_ = centreClasses(clusters);
+    rankings_ = rankings();
+    summaryText_ = formatQualitySummary(summary_.counts(), rankings_, aucs, centres_ ? &*centres_ : nullptr);
+    if (rowFile != nullptr) {
+        if (clusters_) writeRows(clusters, *rowFile);
+        rowFile->write(summaryText_);
+        rowFile->close();  // whole, whatever becomes of the picture
+    }
+    writeFunnel(clusters);
+}
+
+void QualityAnalysis::addToReport(ReportValues& report) const {
+    report.quality = qualityReport({settings_,
+                                    head(),
+                                    summary_.counts(),
+                                    rankings_,
+                                    aucs_ ? std::optional<ProteinAucs>(aucs_()) : std::nullopt,
+                                    best_,
+                                    funnelSvg_,
+                                    centres_});
+}
+
+void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
+    // Slot order, whichever worker measured each pose.
+    std::sort(funnel_.begin(), funnel_.end(), [](const FunnelPoint& a, const FunnelPoint& b) { return a.conf < b.conf; });
+    for (std::size_t i = 0; clusters != nullptr && i < clusters->clusters.size(); ++i) {
+        const Cluster& c = clusters->clusters[i];
+        if (c.rank > funnelCentres) break;
+        const auto at = std::lower_bound(funnel_.begin(), funnel_.end(), c.centre(),
+                                         [](const FunnelPoint& p, std::int32_t conf) { return p.conf < conf; });
+        if (at != funnel_.end() && at->conf == c.centre()) at->clusterRank = c.rank;
+    }
+    FunnelPlot plot;
+    if (clusters != nullptr && clusters->clusters.size() > static_cast<std::size_t>(funnelCentres)) {
+        plot.centreNote = "centre of one of the " + std::to_string(funnelCentres) + " best of " +
+                          std::to_string(clusters->clusters.size()) + " clusters, with its rank";
+    }
+    plot.title = "Funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
+                 std::to_string(funnel_.size()) + (funnel_.size() == 1 ? " conformation" : " conformations");
+    plot.scoreName = settings_.zdock                ? std::string("energy (minus the ZDOCK score)")
+                     : settings_.energyColumn > 0 ? "energy (field " + std::to_string(settings_.energyColumn) + ")"
+                                                  : std::string("conformation number");
+    if (best_.conf >= 0) {
+        plot.markedConf = best_.conf;
+        plot.markedNote =
+            "best DockQ: conformation " + std::to_string(best_.conf) + " (" + dockqText(best_.quality.dockq) + ")";
+    }
+    plot.points = std::move(funnel_);
+    funnelSvg_ = formatFunnelSvg(plot);
+    funnel_ = std::move(plot.points);
+    writeWholeFile(funnelFileName(settings_.outputDir, settings_.receptor, settings_.ligand), funnelSvg_);
+}
+
+}  // namespace ostrel

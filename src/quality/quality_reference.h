@@ -1,0 +1,74 @@
+#pragma once
+// What the quality of every pose is measured against, built once per run from
+// the receptor, the ligand and the native ligand: the matched atoms, the native
+// contacts and the native interface, and the backbone atoms the RMSDs use.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "quality/native_interface.h"
+#include "contacts/near_grid.h"
+#include "core/structure.h"
+#include "geometry/points.h"
+#include "search/contact_index.h"
+#include "values/quality_values.h"
+
+namespace ostrel {
+
+struct QualityReference {
+    ContactIndex index;       // the receptor's measured atoms, for 5 Å
+    AtomMask ligMask;         // ligand atoms with a native partner: the only ones measured
+    AtomMask ligHeavy;        // the ligand's heavy atoms, one location each, partner or not: for clashes
+
+    // A pose's contacts and clashes need only the heavy atoms that may lie
+    // within 5 Å of the receptor: the exact queries see no other atom.
+    NearResidues near;
+    std::int32_t matchedAtoms = 0;
+    std::int32_t ligandAtoms = 0;  // of ligHeavy
+    std::vector<ChainAlignment> chains;
+    std::vector<ResiduePair> nativeContacts;  // closer than 5 Å, sorted
+    NativeInterface nativeInterface;
+    std::int32_t interfaceRec = 0;  // residues closer than 10 Å to the partner, natively
+    std::int32_t interfaceLig = 0;
+
+    // LRMSD. With the receptor the larger molecule it stays fixed and the
+    // ligand's backbone is compared as placed; otherwise (the ligand has at
+    // least as many residues, as DockQ decides) the ligand is superposed onto
+    // its native and the receptor's backbone measured.
+    bool ligandSuperposed = false;
+    std::vector<std::int32_t> ligBackbone;   // matched ligand backbone atoms
+    std::vector<double> ligBackboneNative;   // their native places, x y z
+    std::vector<double> recBackbone;         // the receptor's backbone, when the ligand is superposed
+
+    // iRMSD over the native interface's backbone: the receptor's part first
+    // (the same in every pose), then the ligand's.
+    std::vector<double> interfaceRec3;        // receptor part, x y z
+    std::vector<std::int32_t> interfaceLigAtoms;
+    std::vector<double> interfaceNative;      // receptor part, then the ligand's native places
+
+    // The backbone atoms as read, side by side: what a pose places as copies;
+    // the interface's ligand atoms are among them.
+    PointColumns backboneRead;
+    std::vector<std::int32_t> interfaceInBackbone;  // per interfaceLigAtoms entry: its place in ligBackbone
+};
+
+// A structure, the atoms that are measured of it (one location per atom,
+// hydrogens left out: heavyAtomsOneLocation) and its file, for messages.
+struct QualityInput {
+    const Structure& pdb;
+    const AtomMask& atoms;
+    std::string name;
+};
+
+// native: the native ligand, matched to the ligand as matchNative does.
+// Fails (status 1, naming the file) as matchNative does, when fewer than 3
+// backbone atoms match, when the native ligand touches no receptor residue, or
+// when the native interface or the receptor has fewer than 3 backbone atoms to
+// superpose.
+QualityReference makeQualityReference(const QualityInput& rec, const QualityInput& lig, const QualityInput& native,
+                                      std::int32_t allowedMismatches = 0);
+
+// N, CA, C or O, whatever the blanks around the name.
+bool isBackbone(const TextField<5>& atomName);
+
+}  // namespace ostrel

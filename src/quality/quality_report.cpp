@@ -1,0 +1,88 @@
+#include "quality/quality_report.h"
+
+#include <cstdio>
+
+#include "output/funnel_svg.h"
+#include "output/propensity_table.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr CapriClass bestFirst[] = {CapriClass::high, CapriClass::medium, CapriClass::acceptable,
+                                    CapriClass::incorrect};
+
+std::string fileOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+ReportTable topsTable(const std::string& caption, const char* considered, const std::vector<TopClasses>& tops) {
+    ReportTable table;
+    table.caption = caption;
+    table.columns = {"top", considered, "acceptable or better", "high", "medium", "acceptable", "incorrect", "best"};
+    for (const TopClasses& t : tops) {
+        std::int32_t hits = 0;
+        std::vector<std::string> row = {std::to_string(t.rank), std::to_string(t.considered), ""};
+        for (const CapriClass c : bestFirst) {
+            const std::int32_t n = t.counts[static_cast<std::size_t>(c)];
+            if (c != CapriClass::incorrect) hits += n;
+            row.push_back(std::to_string(n));
+        }
+        row[2] = std::to_string(hits);
+        row.push_back(t.best ? capriName(*t.best) : "none");
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+}  // namespace
+
+ReportSection qualityReport(const QualityReportInput& in) {
+    ReportSection r;
+    r.heading = "Quality against the native complex";
+    r.lines.push_back("Native ligand " + in.head.nativeFile + ": " + std::to_string(in.head.matchedAtoms) + " of " +
+                      std::to_string(in.head.ligandAtoms) + " heavy atoms matched, " + std::to_string(in.head.nativeContacts) + " native contacts, " +
+                      std::to_string(in.head.interfaceRec + in.head.interfaceLig) + " interface residues (receptor " +
+                      std::to_string(in.head.interfaceRec) + ", ligand " + std::to_string(in.head.interfaceLig) + ").");
+    if (in.best.conf >= 0) {
+        char line[160];
+        std::snprintf(line, sizeof line, "Best DockQ: conformation %d, %s (%s; iRMSD %.3f Å, LRMSD %.3f Å, fnat %.4f).",
+                      static_cast<int>(in.best.conf), dockqText(in.best.quality.dockq).c_str(),
+                      capriName(in.best.quality.capri), in.best.quality.irmsd, in.best.quality.lrmsd,
+                      in.best.quality.fnat);
+        r.lines.push_back(line);
+    }
+    if (in.aucs) {
+        r.lines.push_back("ROC AUC of the propensity fraction against the native interface: receptor " +
+                          aucText(in.aucs->receptor) + ", ligand " + aucText(in.aucs->ligand) + ".");
+    }
+    r.svg = in.funnelSvg;
+
+    ReportTable classes;
+    classes.caption = "Conformations per CAPRI class";
+    classes.columns = {"class", "conformations"};
+    for (const CapriClass c : bestFirst) {
+        classes.rows.push_back({capriName(c), std::to_string(in.counts[static_cast<std::size_t>(c)])});
+    }
+    r.tables.push_back(std::move(classes));
+
+    for (const PoseRanking& ranking : in.rankings) {
+        const std::string caption = ranking.by == "in slot order" ? "The first conformations in slot order"
+                                    : ranking.by == "by energy" && in.settings.zdock
+                                        ? "The best conformations by energy (minus the ZDOCK score)"
+                                        : "The best conformations " + ranking.by;
+        r.tables.push_back(topsTable(caption, "counted", ranking.tops));
+        r.lines.push_back("First rank " + ranking.by + ": " + firstRanksText(ranking.first) + ".");
+    }
+    if (in.centres) {
+        r.tables.push_back(topsTable("The centres of the best clusters (" + in.centres->clustering + ")", "clusters",
+                                     in.centres->tops));
+        r.lines.push_back("First rank by cluster (" + in.centres->clustering + "): " +
+                          firstRanksText(in.centres->first) + ".");
+    }
+
+    const RunSettings& s = in.settings;
+    r.files = {{fileOf(qualityTableName(s)), "the measures of every counted conformation and the summary"},
+               {fileOf(funnelFileName(s.outputDir, s.receptor, s.ligand)), "the funnel above"}};
+    return r;
+}
+
+}  // namespace ostrel
