@@ -3,12 +3,14 @@
 # Every SVG in DIR must parse as XML and render with rsvg-convert; the PyMOL
 # script must render to a PNG with `pymol -cq`; the report page must open in
 # headless Chromium without a console message, with every picture of DIR inline
-# and every file it links present. The PNGs are left in DIR/rendered/.
+# and every file it links present, and its 3D view drawn (WebGL through
+# SwiftShader): a canvas in the view's frame that is not blank. The PNGs are left
+# in DIR/rendered/.
 set -euo pipefail
 dir=$(cd "$1" && pwd)
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-ensure_packages "The picture checks" python3 librsvg2-bin pymol chromium
+ensure_packages "The picture checks" python3 python3-pil librsvg2-bin pymol chromium
 out="$dir/rendered"
 mkdir -p "$out"
 fail() { echo "pictures: $*" >&2; exit 1; }
@@ -16,12 +18,17 @@ fail() { echo "pictures: $*" >&2; exit 1; }
 shopt -s nullglob
 svgs=("$dir"/*.svg)
 [ "${#svgs[@]}" -gt 0 ] || fail "no SVG in $dir"
+figures=()
 for svg in "${svgs[@]}"; do
   python3 -c 'import sys, xml.etree.ElementTree as x; x.parse(sys.argv[1])' "$svg" || fail "$svg is not well-formed XML"
   png="$out/$(basename "${svg%.svg}").png"
   rsvg-convert -o "$png" "$svg" || fail "rsvg-convert could not render $svg"
   [ -s "$png" ] || fail "rsvg-convert made an empty picture of $svg"
+  figures+=("$svg" "$png")
 done
+# Fit for a slide: nothing cut, no blank strips, funnels' marks inside their
+# frames and labels apart, contact maps' native marks small.
+/usr/bin/python3 scripts/check_figures.py "${figures[@]}" || fail "a picture of $dir is not fit to show"
 
 # PyMOL resolves the script's paths against its working directory, and Debian's
 # launcher wants the system python first; it exits 0 after a failed command, so
@@ -38,14 +45,41 @@ done
 pages=("$dir"/*_report.html)
 for page in "${pages[@]}"; do
   url="file://$page"
-  headless_chromium --enable-logging=stderr --v=0 --hide-scrollbars --window-size=1280,2400 \
+  headless_chromium --use-angle=swiftshader --enable-unsafe-swiftshader --virtual-time-budget=10000 \
+    --enable-logging=stderr --v=0 --hide-scrollbars --window-size=1280,2400 \
     --screenshot="$out/report.png" "$url" >"$out/chromium.log" 2>&1 || { cat "$out/chromium.log"; fail "Chromium could not open $page"; }
   [ -s "$out/report.png" ] || fail "Chromium made no screenshot of $page"
-  if grep -q "CONSOLE" "$out/chromium.log"; then
-    grep "CONSOLE" "$out/chromium.log" >&2
+  # SwiftShader's own performance notes on the screenshot's read-back ("GPU
+  # stall due to ReadPixels") reach the console too; they are Chromium's, not the page's.
+  if grep "CONSOLE" "$out/chromium.log" | grep -qv "GL Driver Message (OpenGL, Performance"; then
+    grep "CONSOLE" "$out/chromium.log" | grep -v "GL Driver Message (OpenGL, Performance" >&2
     fail "the report page $page wrote to the console"
   fi
-  headless_chromium --dump-dom "$url" >"$out/report.dom" 2>/dev/null || fail "Chromium could not read $page"
+  headless_chromium --use-angle=swiftshader --enable-unsafe-swiftshader --virtual-time-budget=10000 \
+    --dump-dom "$url" >"$out/report.dom" 2>/dev/null || fail "Chromium could not read $page"
+  # The 3D view: the viewer made its canvas, and inside the view's frame (a
+  # rectangle of #8a8a8a) the screenshot holds a drawing, not a blank.
+  grep -q '<canvas' "$out/report.dom" || fail "the report page $page has no 3D view (no canvas; is 3Dmol-min.js beside the binary?)"
+  /usr/bin/python3 - "$out/report.png" <<'PY' || fail "the 3D view of $page is blank"
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+w, h = im.size
+px = im.load()
+frame = (138, 138, 138)
+rows = [y for y in range(h) if sum(1 for x in range(0, w, 4) if px[x, y] == frame) > 100]
+if len(rows) < 2:
+    sys.exit("no frame of the 3D view in the screenshot")
+top, bottom = rows[0], rows[-1]
+cols = [x for x in range(w) if sum(1 for y in range(top, bottom, 4) if px[x, y] == frame) > (bottom - top) // 8]
+left, right = cols[0], cols[-1]
+inside = [px[x, y] for y in range(top + 2, bottom - 1, 2) for x in range(left + 2, right - 1, 2)]
+drawn = sum(1 for p in inside if p != (255, 255, 255))
+colours = len(set(inside))
+print(f"3D view: {right - left} x {bottom - top} px, {100 * drawn / len(inside):.1f} % drawn, {colours} colours")
+if drawn < len(inside) // 50 or colours < 50:
+    sys.exit("the 3D view's canvas is blank")
+PY
   # Each picture the run wrote is in the page, and each linked file is there.
   python3 - "$out/report.dom" "$dir" <<'PY' || fail "the report page $page misses a picture or a file"
 import os, re, sys, urllib.parse

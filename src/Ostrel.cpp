@@ -24,6 +24,7 @@
 #include "run/output_check.h"
 #include "run/run.h"
 #include "run/run_report.h"
+#include "run/zdock_inputs.h"
 
 namespace {
 
@@ -73,7 +74,14 @@ int run(int argc, char** argv, Messages& messages) {
     if (parsed.print_help) print_usage();
     if (!parsed.complete) return exitSuccess;
     if (parsed.openLog) createLogFile();
-    const RunSettings& settings = parsed.settings;
+    RunSettings completed = parsed.settings;
+    std::optional<ZdockResults> zdockFirst;
+    if (completed.zdock && (completed.pdbDir.empty() || completed.receptor.empty() || completed.ligand.empty())) {
+        // The header names the structures: read before anything that needs their names.
+        zdockFirst = getZdockPoses(completed.dockingFile, completed.receptor, completed.ligand, &messages.warnings);
+        takeNamesFromZdock(completed, *zdockFirst);
+    }
+    const RunSettings& settings = completed;
 
     std::printf("Computing %s and %s ...", settings.receptor.c_str(), settings.ligand.c_str());
     messages.bannerWritten = true;
@@ -86,9 +94,10 @@ int run(int argc, char** argv, Messages& messages) {
         structures = std::async(std::launch::async, [&settings] { return readStructures(settings); });
     }
     const std::optional<ZdockResults> zdock =
-        settings.zdock ? std::optional<ZdockResults>(getZdockPoses(settings.dockingFile, settings.receptor,
-                                                                    settings.ligand, &messages.warnings))
-                       : std::nullopt;
+        zdockFirst ? std::move(zdockFirst)
+        : settings.zdock ? std::optional<ZdockResults>(getZdockPoses(settings.dockingFile, settings.receptor,
+                                                                      settings.ligand, &messages.warnings))
+                         : std::nullopt;
     const DockingResults docking =
         zdock ? zdockDockingResults(*zdock)
               : getDataForComplex(settings.dockingFile, settings.energyColumn, &messages.warnings,
@@ -98,6 +107,7 @@ int run(int argc, char** argv, Messages& messages) {
     Structures read = structures.valid() ? structures.get() : readStructures(settings, false);
     const Structure& pdbR = read.receptor;
     const Structure& pdbL = read.ligand;
+    if (zdock) checkZdockReceptor(*zdock, pdbR, settings.dockingFile, structurePath(settings.pdbDir, settings.receptor));
     // ZDOCK's poses need no reference orientation, so no CA atoms.
     if (!zdock) messages.warnings += fewCAWarning(pdbL, structurePath(settings.pdbDir, settings.ligand));
     if (!settings.modelsDir.empty()) messages.warnings += chainRenamingWarning(chainRenaming(pdbR, pdbL));

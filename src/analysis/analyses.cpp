@@ -5,6 +5,7 @@
 #include "models/models.h"
 #include "propensity/propensity.h"
 #include "quality/quality_analysis.h"
+#include "analysis/view_analysis.h"
 
 namespace ostrel {
 
@@ -30,6 +31,16 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
         }
     }
     // Models of a pose carry its quality, measured against the quality analysis's reference.
+    // The report page's 3D view, finished last: it asks the clustering and the propensity for what it shows.
+    std::unique_ptr<ViewAnalysis> view;
+    if (settings.propensity || !settings.nativeFile.empty() || settings.cluster.method != ClusterMethod::none) {
+        view = std::make_unique<ViewAnalysis>(settings, pdbR, pdbL);
+        if (propensity) {
+            view->setReceptorFractions([p = propensity.get()] {
+                return propensityValues(p->counts().receptor, p->counts().nbConf).fraction;
+            });
+        }
+    }
     std::unique_ptr<ModelWriter> models;
     if (!settings.modelsDir.empty()) {
         models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, quality ? &quality->reference() : nullptr);
@@ -46,11 +57,14 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
             propensity->setViewerPose([c = clusters.get()]() -> std::optional<ViewerPose> {
                 const ClusterAnalysis::PlacedCentre& top = c->topCentre();
                 if (top.conf < 0) return std::nullopt;
-                return ViewerPose{"conformation " + std::to_string(top.conf) + ", the centre of the top cluster (" +
+                return ViewerPose{"conformation " + std::to_string(top.conf) +
+                                      (top.isCentre ? ", the centre of the top cluster ("
+                                                    : ", the best member of the top cluster (") +
                                       std::to_string(top.size) + (top.size == 1 ? " conformation)" : " conformations)"),
                                   top.placed};
             });
         }
+        if (view) view->setClusters([c = clusters.get()] { return &c->result(); });
         analyses.push_back(std::move(clusters));
     }
     if (propensity) analyses.push_back(std::move(propensity));
@@ -61,6 +75,7 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
             settings, pdbR, pdbL, measured ? &measured->reference().nativeContacts : nullptr));
     }
     if (models) analyses.push_back(std::make_unique<ModelsAnalysis>(std::move(models)));
+    if (view) analyses.push_back(std::move(view));
     return analyses;
 }
 

@@ -141,8 +141,21 @@ void parseRanking(const char* text, ClusterSettings& cluster) {
         cluster.rankBy = ClusterRanking::size;
     } else if (value == "energy") {
         cluster.rankBy = ClusterRanking::energy;
+    } else if (value == "best") {
+        cluster.rankBy = ClusterRanking::best;
     } else {
-        fail("Cluster ranking not valid: " + std::string(value) + " (size or energy)\n", exitUsage);
+        fail("Cluster ranking not valid: " + std::string(value) + " (size, energy or best)\n", exitUsage);
+    }
+}
+
+void parseRepresentative(const char* text, ClusterSettings& cluster) {
+    const std::string_view value(text);
+    if (value == "centre") {
+        cluster.representative = ClusterModel::centre;
+    } else if (value == "best") {
+        cluster.representative = ClusterModel::best;
+    } else {
+        fail("Cluster representative not valid: " + std::string(value) + " (centre or best)\n", exitUsage);
     }
 }
 

@@ -35,8 +35,9 @@ std::int32_t parseCount(const char* text);
 // A plain decimal above 0 and at most most (no bound when most is 0), in double.
 double parseFraction(const char* text, const char* what, double most);
 
-// "-cluster fcc|rmsd" and "-rankBy size|energy".
+// "-cluster fcc|rmsd", "-rankBy size|energy|best" and "-representative centre|best".
 void parseClusterMethod(const char* text, ClusterSettings& cluster);
 void parseRanking(const char* text, ClusterSettings& cluster);
+void parseRepresentative(const char* text, ClusterSettings& cluster);
 
 }  // namespace ostrel

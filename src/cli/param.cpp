@@ -43,8 +43,9 @@ std::string_view usageText() {
            "<-strictness X>    fcc: the reverse FCC needs cutoff times X, above 0 and at most 1 (default 0.75)\n"
            "<-minSize N>       fcc: smallest cluster (default 4)\n"
            "<-radius R>        rmsd: cluster radius in Angstrom, above 0 (default 9)\n"
-           "<-rankBy R>        size or energy (needs -energy): how clusters are ranked\n"
-           "<-models DIR>      write complexes: cluster centres with -cluster, else every pose\n"
+           "<-rankBy R>        size, energy (mean of the 4 best) or best (best member); energy, best need -energy\n"
+           "<-representative M> centre or best (best member by energy, needs -energy): the pose a cluster offers\n"
+           "<-models DIR>      write complexes: each cluster's representative with -cluster, else every pose\n"
            "<-v>               Create an empty Ostrel.log in the current directory\n"
            "<-h>               Print this text";
 }
@@ -69,6 +70,7 @@ struct Scan {
     // The clustering options given, checked against -cluster once all are read.
     std::string fccOption, rmsdOption;
     bool rankGiven = false;
+    bool representativeGiven = false;
 };
 
 using Handler = void (*)(Scan& scan, const char* value);
@@ -119,6 +121,11 @@ void setRadius(Scan& s, const char* v) {
 void setRanking(Scan& s, const char* v) {
     parseRanking(v, s.parsed.settings.cluster);
     s.rankGiven = true;
+}
+
+void setRepresentative(Scan& s, const char* v) {
+    parseRepresentative(v, s.parsed.settings.cluster);
+    s.representativeGiven = true;
 }
 
 void setModels(Scan& s, const char* v) {
@@ -173,6 +180,7 @@ const Option options[] = {
     {"-minSize", true, setMinSize},
     {"-radius", true, setRadius},
     {"-rankBy", true, setRanking},
+    {"-representative", true, setRepresentative},
     {"-models", true, setModels},
 };
 
@@ -185,6 +193,15 @@ void checkClusterOptions(const Scan& scan) {
         fail("Option " + scan.rmsdOption + " needs -cluster rmsd\n", exitUsage);
     }
     if (scan.rankGiven && c.method == ClusterMethod::none) fail("Option -rankBy needs -cluster\n", exitUsage);
+    if (scan.representativeGiven && c.method == ClusterMethod::none) {
+        fail("Option -representative needs -cluster\n", exitUsage);
+    }
+    if (c.rankBy == ClusterRanking::best && !hasEnergies(scan.parsed.settings)) {
+        fail("Ranking clusters by their best member needs -energy\n", exitUsage);
+    }
+    if (c.representative == ClusterModel::best && !hasEnergies(scan.parsed.settings)) {
+        fail("A cluster's best member as its model needs -energy\n", exitUsage);
+    }
     if (c.rankBy == ClusterRanking::energy && !hasEnergies(scan.parsed.settings)) {
         fail("Ranking clusters by energy needs -energy\n", exitUsage);
     }
@@ -303,6 +320,8 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
         };
         for (const auto& [setting, message] : mandatory) {
             if (setting->has_value()) continue;
+            // ZDOCK's header names both structures, found beside its file.
+            if (scan.zdockFile && setting != &scan.zdockFile) continue;
             if (scan.parsed.print_help) {
                 scan.parsed.complete = false;
                 scan.parsed.openLog = false;  // nothing runs: no log
@@ -325,9 +344,9 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
     }
 
     s.dockingFile = std::move(s.zdock ? *scan.zdockFile : *scan.dockingFile);
-    s.pdbDir = std::move(*scan.pdbDir);
-    s.receptor = std::move(*scan.receptor);
-    s.ligand = std::move(*scan.ligand);
+    if (scan.pdbDir) s.pdbDir = std::move(*scan.pdbDir);
+    if (scan.receptor) s.receptor = std::move(*scan.receptor);
+    if (scan.ligand) s.ligand = std::move(*scan.ligand);
     if (scan.outputDir) s.outputDir = std::move(*scan.outputDir);
     if (s.constructPDB != 0) s.outputPDB = scan.outputPDB ? std::move(*scan.outputPDB) : std::string("./");
     return std::move(scan.parsed);

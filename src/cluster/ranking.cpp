@@ -36,14 +36,20 @@ std::vector<std::int32_t> tiePreference(ClusterMethod method, const std::vector<
 
 ClusterRanking rankingOf(const ClusterSettings& settings, bool withEnergy) {
     if (settings.rankBy != ClusterRanking::byDefault) return settings.rankBy;
-    return settings.method == ClusterMethod::fcc && withEnergy ? ClusterRanking::energy : ClusterRanking::size;
+    return settings.method == ClusterMethod::fcc && withEnergy ? ClusterRanking::best : ClusterRanking::size;
+}
+
+ClusterModel representativeOf(const ClusterSettings& settings, bool withEnergy) {
+    if (settings.representative != ClusterModel::byDefault) return settings.representative;
+    return settings.method == ClusterMethod::fcc && withEnergy ? ClusterModel::best : ClusterModel::centre;
 }
 
 ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<ClusteredPose>& poses,
-                           ClusterMethod method, ClusterRanking ranking, bool withEnergy) {
+                           ClusterMethod method, ClusterRanking ranking, ClusterModel model, bool withEnergy) {
     ClusterResult result;
     result.method = method;
     result.rankedBy = ranking;
+    result.model = model;
     result.withEnergy = withEnergy;
     const BetterEnergy better{poses};
     auto confOf = [&](std::int32_t p) { return poses[static_cast<std::size_t>(p)].conf; };
@@ -59,12 +65,19 @@ ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<Clust
         double sum = 0;
         for (std::size_t k = 0; k < kept; ++k) sum += static_cast<double>(poses[static_cast<std::size_t>(best[k])].energy);
         cluster.meanEnergyBest4 = sum / static_cast<double>(kept);
+        const std::int32_t bestMember = best.front();
+        cluster.bestEnergy = poses[static_cast<std::size_t>(bestMember)].energy;
+        const std::int32_t offered = model == ClusterModel::best ? bestMember : members.front();
+        cluster.model = confOf(offered);
+        cluster.modelEnergy = poses[static_cast<std::size_t>(offered)].energy;
         for (const std::int32_t m : members) cluster.members.push_back(confOf(m));
         result.clusters.push_back(std::move(cluster));
     }
     std::sort(result.clusters.begin(), result.clusters.end(), [&](const Cluster& a, const Cluster& b) {
         if (ranking == ClusterRanking::energy) {
             if (a.meanEnergyBest4 != b.meanEnergyBest4) return a.meanEnergyBest4 < b.meanEnergyBest4;
+        } else if (ranking == ClusterRanking::best) {
+            if (a.bestEnergy != b.bestEnergy) return a.bestEnergy < b.bestEnergy;
         } else {
             if (a.size() != b.size()) return a.size() > b.size();
             if (a.centreEnergy != b.centreEnergy) return a.centreEnergy < b.centreEnergy;

@@ -21,14 +21,19 @@ struct ClusteredPose {
 // conformation (ClusPro).
 std::vector<std::int32_t> tiePreference(ClusterMethod method, const std::vector<ClusteredPose>& poses);
 
-// The ranking a method's settings ask for: -rankBy, else energy for fcc when
-// there are energies, else size.
+// The ranking a method's settings ask for: -rankBy, else the best member's
+// energy for fcc when there are energies, else size (on the forty Benchmark 4
+// runs, fcc gains most from its best member, rmsd from its size and centre).
 ClusterRanking rankingOf(const ClusterSettings& settings, bool withEnergy);
+// The pose a cluster offers: -representative, else the best member for fcc
+// when there are energies, else the centre.
+ClusterModel representativeOf(const ClusterSettings& settings, bool withEnergy);
 
 // size: the larger first, then the lower centre energy, then the cluster
-// number; energy: the lower mean of the 4 best members, then the cluster number.
+// number; energy: the lower mean of the 4 best members, then the cluster number;
+// best: the lower best member's energy, then the cluster number.
 // poses are the clustering's, in ascending conformation order.
 ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<ClusteredPose>& poses,
-                           ClusterMethod method, ClusterRanking ranking, bool withEnergy);
+                           ClusterMethod method, ClusterRanking ranking, ClusterModel model, bool withEnergy);
 
 }  // namespace ostrel

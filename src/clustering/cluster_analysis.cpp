@@ -172,14 +172,16 @@ void ClusterAnalysis::finish(OutputFile*) {
         greedy = greedyClusters(rmsdNeighbours(motions, atomMoments(pdbL_, atoms), cs.radius, settings_.nbThreads),
                                 tiePreference(cs.method, poses), 0);
     }
-    result_ = rankClusters(greedy, poses, cs.method, rankingOf(cs, withEnergy), withEnergy);
+    result_ = rankClusters(greedy, poses, cs.method, rankingOf(cs, withEnergy),
+                           representativeOf(cs, withEnergy), withEnergy);
     writeWholeFile(clusterTableName(settings_), formatClusterTable(head, result_));
     if (place_ && !result_.clusters.empty()) {
         const Cluster& top = result_.clusters.front();
-        topCentre_.conf = top.centre();
+        topCentre_.conf = top.model;
         topCentre_.size = top.size();
+        topCentre_.isCentre = result_.model == ClusterModel::centre;
         topCentre_.placed = allocate_placedCopy(pdbL_);
-        place_(top.centre(), topCentre_.placed);
+        place_(top.model, topCentre_.placed);
     }
     if (models_) writeModels();
 }
@@ -190,7 +192,7 @@ void ClusterAnalysis::addToReport(ReportValues& report) const {
     for (std::size_t i = 0; i < result_.clusters.size() && i < reportedClusters; ++i) {
         const Cluster& c = result_.clusters[i];
         if (models_) models.push_back(models_->path("cluster_" + std::to_string(c.rank)));
-        if (centreQuality_) quality.push_back(centreQuality_(c.centre()));
+        if (centreQuality_) quality.push_back(centreQuality_(c.model));
     }
     report.clusters = clusterReport({settings_, head_, result_, models, quality});
 }
@@ -201,10 +203,10 @@ void ClusterAnalysis::writeModels() {
     std::optional<QualityWork> work;
     if (models_->quality() != nullptr) work = makeQualityWork(*models_->quality());
     for (const Cluster& c : result_.clusters) {
-        place_(c.centre(), placed);
+        place_(c.model, placed);
         ModelRemarks remarks;
-        remarks.conf = c.centre();
-        if (result_.withEnergy) remarks.energy = c.centreEnergy;
+        remarks.conf = c.model;
+        if (result_.withEnergy) remarks.energy = c.modelEnergy;
         remarks.cluster = ModelRemarks::ClusterPlace{c.rank, c.size()};
         models_->write(models_->path("cluster_" + std::to_string(c.rank)), placed, remarks, work ? &*work : nullptr);
     }

@@ -2,7 +2,8 @@
 // Clustering of the counted poses (-cluster fcc | rmsd): the workers keep what
 // each method needs (integer contact sets, or rigid motions and the ligand
 // residues in contact), the clustering runs once after them, and its result
-// goes to the cluster table and, with -models, to the centres' models.
+// goes to the cluster table and, with -models, to each cluster's model (its
+// centre or its best member).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,7 +41,8 @@ public:
     void finish(OutputFile* rowFile) override;
 
     void addToReport(ReportValues& report) const override;
-    // A centre's measures against the native, asked for by the report page
+    std::string warnings() const override { return models_ ? models_->warnings() : std::string(); }
+    // A model's measures against the native, asked for by the report page
     // (after every finish); none without a native.
     void setCentreQuality(std::function<std::optional<PoseQuality>(std::int32_t conf)> source) {
         centreQuality_ = std::move(source);
@@ -49,10 +51,11 @@ public:
     // After finish: what another output can be handed (a pose's cluster rank, say).
     const ClusterResult& result() const { return result_; }
 
-    // The best cluster's centre, placed at finish; conf -1 when there is no cluster.
+    // The best cluster's model, placed at finish; conf -1 when there is no cluster.
     struct PlacedCentre {
         std::int32_t conf = -1;
         std::int32_t size = 0;
+        bool isCentre = true;  // -representative centre: the model is the centre, not the best member
         Structure placed;
     };
     const PlacedCentre& topCentre() const { return topCentre_; }

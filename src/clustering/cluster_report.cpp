@@ -56,6 +56,8 @@ ReportSection clusterReport(const ClusterReportInput& in) {
     }
     r.lines.push_back("Ranked by " + clusterRankingText(result) + "." +
                       (in.settings.zdock ? " The energies are minus the ZDOCK scores." : ""));
+    const bool showsModel = result.showsModel();
+    if (showsModel) r.lines.push_back("Each cluster offers " + clusterModelText(result) + " as its model.");
     if (result.clusters.size() > reportedClusters) {
         r.lines.push_back("The " + std::to_string(reportedClusters) + " best of " + clusters +
                           " are shown; the cluster table holds them all.");
@@ -65,8 +67,16 @@ ReportSection clusterReport(const ClusterReportInput& in) {
     table.caption = "The best clusters";
     table.columns = {"rank", "cluster", "size", "centre", "centre energy", "mean energy of the best 4", "members"};
     table.textColumn = 6;
+    if (showsModel) {
+        table.columns.insert(table.columns.begin() + 6, {"best energy", "model conformation"});
+        table.textColumn = 8;
+    }
+    const bool byCentre = result.model == ClusterModel::centre;
     const bool measured = !in.centreQuality.empty();
-    if (measured) table.columns.insert(table.columns.end(), {"centre DockQ", "centre CAPRI class"});
+    if (measured) {
+        table.columns.insert(table.columns.end(), {byCentre ? "centre DockQ" : "model DockQ",
+                                                   byCentre ? "centre CAPRI class" : "model CAPRI class"});
+    }
     const bool linked = !in.models.empty();
     if (linked) {
         table.columns.push_back("model");
@@ -79,6 +89,10 @@ ReportSection clusterReport(const ClusterReportInput& in) {
                                         std::to_string(c.centre())};
         row.push_back(result.withEnergy ? number(static_cast<double>(c.centreEnergy), "%.4f") : "");
         row.push_back(result.withEnergy ? number(c.meanEnergyBest4, "%.4f") : "");
+        if (showsModel) {
+            row.push_back(result.withEnergy ? number(static_cast<double>(c.bestEnergy), "%.4f") : "");
+            row.push_back(std::to_string(c.model));
+        }
         row.push_back(membersText(c.members));
         if (measured) {
             const std::optional<PoseQuality> q = i < in.centreQuality.size() ? in.centreQuality[i] : std::nullopt;

@@ -19,7 +19,7 @@ struct ClusterReportInput {
     // Per reported cluster in rank order: its model's path (empty without
     // -models) and its centre's measures (empty without -native).
     std::vector<std::string> models;
-    std::vector<std::optional<PoseQuality>> centreQuality;
+    std::vector<std::optional<PoseQuality>> centreQuality;  // of each reported cluster's model
 };
 
 // The best clusters (at most reportedClusters), each model linked relative to the page's folder.

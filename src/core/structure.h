@@ -1,5 +1,5 @@
 #pragma once
-// The records of a structure, its residues and the docking results, and the run settings.
+// A structure (PDB or mmCIF) and its residues, as read.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -92,77 +92,5 @@ inline const char* atomType(const TextField<5>& name) { return name.data() + 1; 
 // by the atom name's first letter, the second character when the first is a
 // digit or blank (" HA ", "1HB ", "HG21"). Atom a of pdb.
 bool isHydrogen(const Structure& pdb, std::size_t a);
-
-// Column-wise, indexed by conformation number 0 .. nbConf - 1.
-struct DockingResults {
-    std::vector<float> energy;     // the chosen energy field (-energy), 0 without
-    std::vector<std::uint8_t> listed;  // 1 where the docking file has a line for the slot
-    std::vector<float> distCenters;  // Å
-    std::vector<float> theta;        // radians, as read
-    std::vector<float> phi;          // radians, as read
-    std::vector<float> alpha;        // radians, converted from degrees
-    std::vector<float> beta;
-    std::vector<float> gamma;
-    std::int32_t nbConf = 0;
-};
-
-// ZDOCK's output as read: its header and, per pose in file order, the three
-// Euler angles, three grid indices and the score. Pose n (conformation n, 1 and
-// up) is at index n - 1.
-struct ZdockResults {
-    std::int32_t gridSize = 0;  // N, grid points per side
-    double spacing = 0;         // Å between grid points
-    bool receptorTurned = false;                // the five-line header: the receptor has an initial rotation
-    std::array<double, 3> receptorRotation{};   // radians, Euler angles; five-line header only
-    std::array<double, 3> ligandRotation{};     // radians, Euler angles
-    std::array<double, 3> receptorCentre{}, ligandCentre{};  // Å, each molecule's translation to the grid centre
-    std::string receptorFile, ligandFile;       // as the header names them
-    std::vector<std::array<double, 3>> angles;  // radians
-    std::vector<std::array<std::int32_t, 3>> grid;  // 0 .. N - 1
-    std::vector<float> score;                   // higher is better
-};
-
-enum class OutputFormat { files, table, both };
-
-enum class ClusterMethod { none, fcc, rmsd };
-enum class ClusterRanking { byDefault, size, energy };  // byDefault: energy for fcc (with -energy), else size
-
-// "-cluster" and its parameters.
-struct ClusterSettings {
-    ClusterMethod method = ClusterMethod::none;
-    double fccCutoff = 0.60;   // FCC at least this both ways (the other way times strictness)
-    double strictness = 0.75;
-    std::int32_t minSize = 4;  // fcc: smallest cluster
-    double radius = 9.0;       // Å, rmsd: largest RMSD from the centre
-    ClusterRanking rankBy = ClusterRanking::byDefault;
-};
-
-struct RunSettings {
-    std::string dockingFile;         // the poses: a docking file, or ZDOCK's output when zdock is set
-    std::string pdbDir;
-    std::string receptor;
-    std::string ligand;
-    std::string outputDir = "./";
-    std::string outputPDB;           // meaningful when constructPDB is 1
-    std::int32_t constructPDB = 0;
-    std::int32_t targetConf = -1;   // below 1: all conformations
-    std::int32_t nbThreads = 1;
-    // Slots firstConf..lastConf of "-range"; -1 when not given.
-    std::int32_t firstConf = -1;
-    std::int32_t lastConf = -1;
-    OutputFormat format = OutputFormat::files;
-    float cutoff = 10.0f;  // Å, contact distance
-    std::int32_t energyColumn = 0;  // field of the conformation line that scores it (1-based); 0: none
-    std::int32_t topN = 0;          // only the topN best by energy; 0: all
-    bool propensity = false;        // write the interface propensity files
-    std::string nativeFile;         // the native ligand for quality measures; empty: none
-    bool zdock = false;             // dockingFile is ZDOCK's output (-zdock); energies are minus its scores
-    std::int32_t allowedMismatches = 0;  // aligned native residues whose names may differ from the ligand's, per chain
-    ClusterSettings cluster;
-    std::string modelsDir;          // where the complexes are written; empty: none
-};
-
-// Whether the conformations have energies: an energy field, or ZDOCK's scores.
-inline bool hasEnergies(const RunSettings& settings) { return settings.energyColumn > 0 || settings.zdock; }
 
 }  // namespace ostrel

@@ -1,5 +1,7 @@
 #include "io/structure_io.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "core/error.h"
@@ -11,7 +13,9 @@ namespace ostrel {
 namespace {
 
 // The other names of a structure, in the order they are looked for.
-constexpr const char* otherExtensions[] = {".pdb.gz", ".cif", ".cif.gz", ".mmcif", ".mmcif.gz"};
+// ZDOCK's marked files (.pdb.ms, .ms) come last, so a run that used to find a
+// structure finds the same one.
+constexpr const char* otherExtensions[] = {".pdb.gz", ".cif", ".cif.gz", ".mmcif", ".mmcif.gz", ".pdb.ms", ".ms"};
 
 enum class Form { pdb, mmcif, undecided };
 
@@ -56,6 +60,11 @@ bool endsWith(const std::string& text, std::string_view end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 bool isMmcifText(std::string_view text) { return formOf(text, true) == Form::mmcif; }
@@ -67,6 +76,9 @@ std::string structurePath(const std::string& dir, const std::string& name) {
         const std::string other = dir + "/" + name + extension;
         if (fileExists(other)) return other;
     }
+    // A whole file name, "-rec 1AHW_r_u.pdb.ms": used as it is.
+    const std::string exact = dir + "/" + name;
+    if (!name.empty() && isRegularFile(exact)) return exact;
     return path;
 }
 
@@ -85,22 +97,8 @@ Structure readStructure(const std::string& pdbDir, const std::string& protein) {
         if (error.message != "No such file : " + path + "\n") throw;
         std::string tried;
         const std::size_t count = std::size(otherExtensions);
-        for (std::size_t i = 0; i < count; ++i) {
-            tried += (i == 0 ? "" : i + 1 == count ? " or " : ", ") + protein + otherExtensions[i];
-        }
-        error.message += "(nor " + tried + ")\n";
-        // "-rec NAME.pdb" looks for NAME.pdb.pdb: say what to give instead.
-        const char* allExtensions[] = {".pdb.gz", ".cif.gz", ".mmcif.gz", ".pdb", ".cif", ".mmcif"};
-        for (const char* extension : allExtensions) {
-            const std::string_view ext(extension);
-            if (protein.size() <= ext.size() || !endsWith(protein, ext)) continue;
-            const std::string bare = protein.substr(0, protein.size() - ext.size());
-            const std::string given = pdbDir + "/" + protein;
-            if (fileExists(given)) {
-                error.message += "(" + given + " exists: give the name without \"" + extension + "\", as " + bare + ")\n";
-            }
-            break;
-        }
+        for (std::size_t i = 0; i < count; ++i) tried += (i == 0 ? "" : ", ") + protein + otherExtensions[i];
+        error.message += "(nor " + tried + " or " + protein + ")\n";
         throw;
     }
 }

@@ -16,8 +16,8 @@ namespace ostrel {
 bool isMmcifText(std::string_view text);
 
 // The file NAME names in DIR: DIR/NAME.pdb when it exists, else the first of
-// NAME.pdb.gz, NAME.cif, NAME.cif.gz, NAME.mmcif, NAME.mmcif.gz there that
-// exists, else DIR/NAME.pdb.
+// NAME.pdb.gz, NAME.cif, NAME.cif.gz, NAME.mmcif, NAME.mmcif.gz, NAME.pdb.ms,
+// NAME.ms there that exists, else DIR/NAME itself when it is a file, else DIR/NAME.pdb.
 std::string structurePath(const std::string& dir, const std::string& name);
 
 // The files a run reads: the receptor and ligand files (structurePath), the
@@ -29,8 +29,7 @@ std::vector<std::string> runInputs(const RunSettings& settings);
 Structure readStructure(const std::string& path);
 
 // Reads the structure NAME of DIR (structurePath). When none of its names
-// exists: "No such file : DIR/NAME.pdb", a line naming the other names tried,
-// and a hint when NAME already ends in one of the extensions.
+// exists: "No such file : DIR/NAME.pdb" and a line naming the other names tried.
 Structure readStructure(const std::string& pdbDir, const std::string& protein);
 
 // The lines the B-factor copies of a structure are made of: the ATOM lines of a

@@ -72,17 +72,25 @@ private:
     LineReader& lines_;
 };
 
-// The header's file name without its directory and its ".pdb" or ".pdb.ms" ending.
-std::string_view bareName(std::string_view file) {
+}  // namespace
+
+std::string zdockStructureName(std::string_view file) {
     const std::size_t slash = file.rfind('/');
     if (slash != std::string_view::npos) file.remove_prefix(slash + 1);
-    for (const std::string_view ending : {std::string_view(".ms"), std::string_view(".pdb")}) {
-        if (file.size() > ending.size() && file.substr(file.size() - ending.size()) == ending) {
-            file.remove_suffix(ending.size());
-        }
+    auto drop = [&file](std::string_view ending) {
+        if (file.size() <= ending.size() || file.substr(file.size() - ending.size()) != ending) return false;
+        file.remove_suffix(ending.size());
+        return true;
+    };
+    drop(".gz");
+    drop(".ms");
+    for (const std::string_view ending : {".pdb", ".cif", ".mmcif"}) {
+        if (drop(ending)) break;
     }
-    return file;
+    return std::string(file);
 }
+
+namespace {
 
 // Where the header names the two structures.
 struct NameLines {
@@ -167,7 +175,7 @@ void readPoses(Reader& in, ZdockResults& z) {
 
 void checkName(const LineReader& lines, long line, const char* role, const std::string& file,
                const std::string& expected, const char* option, std::string* warnings) {
-    if (warnings == nullptr || bareName(file) == expected) return;
+    if (warnings == nullptr || expected.empty() || zdockStructureName(file) == zdockStructureName(expected)) return;
     *warnings += lines.name() + ":" + std::to_string(line) + ": ZDOCK's " + role + " was " + quoted(file) +
                  ", this run's " + option + " is " + expected + "; going on\n";
 }
@@ -180,6 +188,8 @@ ZdockResults parseZdock(LineReader& lines, const std::string& receptor, const st
         ZdockResults z;
         Reader in(lines);
         const NameLines at = readHeader(in, z);
+        z.receptorLine = at.receptor;
+        z.ligandLine = at.ligand;
         checkName(lines, at.receptor, "receptor", z.receptorFile, receptor, "-rec", warnings);
         checkName(lines, at.ligand, "ligand", z.ligandFile, ligand, "-lig", warnings);
         readPoses(in, z);

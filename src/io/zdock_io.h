@@ -6,6 +6,7 @@
 // and puts the receptor's initial rotation before the ligand's. Then one line
 // per pose, best score first: three Euler angles, three grid indices, the score.
 #include <string>
+#include <string_view>
 
 #include "core/docking_results.h"
 #include "core/zdock_results.h"
@@ -17,11 +18,15 @@ namespace ostrel {
 // (fewer fields, a number that is not one or not finite, a grid index outside
 // 0 .. N - 1), the five-line form with receptor and ligand exchanged (switch 1)
 // and a file without poses are errors naming the file and line. When the
-// header's receptor or ligand file, without its directory and its ".pdb",
-// ".ms" or ".pdb.ms" ending, is not receptor or ligand, a line saying so is
-// added to warnings.
+// header's receptor or ligand file is not receptor or ligand, both as
+// zdockStructureName gives them, a line saying so is added to warnings (an
+// empty receptor or ligand is taken from the header: nothing to say).
 ZdockResults parseZdock(LineReader& lines, const std::string& receptor, const std::string& ligand,
                          std::string* warnings = nullptr);
+
+// A header's structure file as a -rec or -lig name: without its directory and
+// its ".gz", ".ms" and ".pdb" (or ".cif", ".mmcif") endings.
+std::string zdockStructureName(std::string_view file);
 
 // Reads the file at its path as parseZdock does.
 ZdockResults getZdockPoses(const std::string& zdockFile, const std::string& receptor, const std::string& ligand,

@@ -9,6 +9,7 @@
 #include "io/pdb_io.h"
 #include "io/structure_io.h"
 #include "output/model_pdb.h"
+#include "output/pdb_columns.h"
 
 namespace ostrel {
 
@@ -46,6 +47,9 @@ Structure complexOf(const Structure& rec, const Structure& placed, const ChainRe
     both(model.serialText, placed.serialText), both(model.altLoc, placed.altLoc);
     both(model.occupancy, placed.occupancy), both(model.bFactor, placed.bFactor);
     both(model.element, placed.element);
+    // One run of serials over both molecules, as in the PDB models.
+    model.serialText.clear();
+    for (std::size_t a = 0; a < model.idAtom.size(); ++a) model.idAtom[a] = static_cast<std::int32_t>(a + 1);
     model.nbRes = static_cast<std::int32_t>(model.residues.size());
     model.nbAtom = rec.nbAtom + placed.nbAtom;
     return model;
@@ -92,7 +96,22 @@ ModelWriter::ModelWriter(const RunSettings& settings, const Structure& pdbR, con
       pdbR_(pdbR),
       chains_(chainRenaming(pdbR, pdbL)),
       quality_(quality),
-      inputs_(runInputs(settings)) {}
+      inputs_(runInputs(settings)) {
+    std::vector<std::string> replaced;
+    // ZDOCK's marked files keep atom types and charges there: PyMOL reads them
+    // as occupancy and B-factor, gemmi refuses the file.
+    const std::pair<std::vector<std::string>*, const std::string*> structures[] = {{&recLines_, &settings.receptor},
+                                                                                  {&ligLines_, &settings.ligand}};
+    for (const auto& [lines, name] : structures) {
+        if (std::all_of(lines->begin(), lines->end(), [](const std::string& l) { return hasPdbTail(l); })) continue;
+        for (std::string& line : *lines) line = withPlainTail(line);
+        replaced.push_back(structurePath(settings.pdbDir, *name));
+    }
+    if (replaced.empty()) return;
+    warnings_ = "In the models, columns 55-80 of " + replaced[0] + (replaced.size() > 1 ? " and " + replaced[1] : "") +
+                " do not read as PDB values (ZDOCK's atom types, say): written as occupancy 1.00, temperature "
+                "factor 0.00 and the element of the atom name\n";
+}
 
 bool ModelWriter::asMmcif() const { return recLines_.empty() || ligLines_.empty(); }
 

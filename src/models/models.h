@@ -1,7 +1,7 @@
 #pragma once
 // Models (-models DIR): complexes a user can open, refine or score, from the
 // input's own lines: every counted conformation, or with -cluster the
-// centre of every cluster.
+// representative of every cluster (its centre or its best member).
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +40,8 @@ public:
     void write(const std::string& path, const Structure& placed, ModelRemarks remarks, QualityWork* work) const;
 
     const QualityReference* quality() const { return quality_; }
+    // The line on standard error when columns 55-80 of a structure were replaced; else empty.
+    const std::string& warnings() const { return warnings_; }
     bool withEnergy() const { return hasEnergies(settings_); }
 
 private:
@@ -50,6 +52,7 @@ private:
     ChainRenaming chains_;
     const QualityReference* quality_;
     std::vector<std::string> inputs_;
+    std::string warnings_;
 };
 
 // Without -cluster: every counted conformation's model, "DIR/REC-LIG_N.pdb",
@@ -60,6 +63,7 @@ public:
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
     void merge(PoseConsumer&) override {}
     void finish(OutputFile*) override {}
+    std::string warnings() const override { return writer_->warnings(); }
 
 private:
     std::unique_ptr<ModelWriter> writer_;

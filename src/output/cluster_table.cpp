@@ -34,8 +34,14 @@ std::string clusterTableName(const RunSettings& settings) {
 
 std::string clusterRankingText(const ClusterResult& result) {
     return result.rankedBy == ClusterRanking::energy ? "energy (mean of the 4 best members)"
+           : result.rankedBy == ClusterRanking::best ? "the best member's energy"
            : result.withEnergy                       ? "size, then the centre's energy"
                                                      : "size";
+}
+
+std::string clusterModelText(const ClusterResult& result) {
+    return result.model == ClusterModel::best ? "the best member by energy (ties to the lower conformation)"
+                                              : "the centre";
 }
 
 std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result) {
@@ -57,10 +63,12 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
     }
     out += "# energy column: " + energyColumnText(head.energyColumn, head.zdock) + "\n";
     out += "# ranked by: " + clusterRankingText(result) + "\n";
+    const bool showsModel = result.showsModel();
+    if (showsModel) out += "# model: " + clusterModelText(result) + "\n";
     out += "# conformations clustered: " + std::to_string(result.conformations.size()) + "\n";
     out += "# clusters: " + std::to_string(result.clusters.size()) + "\n";
     out += "# unclustered: " + std::to_string(result.unclustered.size()) + "\n";
-    out += clusterColumns;
+    out += showsModel ? clusterModelColumns : clusterColumns;
     for (const Cluster& c : result.clusters) {
         out += std::to_string(c.rank) + "\t" + std::to_string(c.number) + "\t" + std::to_string(c.size()) + "\t" +
                std::to_string(c.centre()) + "\t";
@@ -70,11 +78,15 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
             out += "\t";
         }
         out += "\t";
+        if (showsModel) {
+            if (result.withEnergy) out += number(static_cast<double>(c.bestEnergy), "%.4f");
+            out += "\t" + std::to_string(c.model) + "\t";
+        }
         appendMembers(c.members, out);
         out += "\n";
     }
     if (fcc) {
-        out += "-\tunclustered\t" + std::to_string(result.unclustered.size()) + "\t\t\t\t";
+        out += "-\tunclustered\t" + std::to_string(result.unclustered.size()) + (showsModel ? "\t\t\t\t\t\t" : "\t\t\t\t");
         appendMembers(result.unclustered, out);
         out += "\n";
     }

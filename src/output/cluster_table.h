@@ -22,9 +22,14 @@ struct ClusterTableHead {
 };
 
 inline constexpr const char* clusterColumns = "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers\n";
+// When the best member ranks or stands for the clusters (ClusterResult::showsModel).
+inline constexpr const char* clusterModelColumns =
+    "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_energy\tmodel\tmembers\n";
 
 // How the clusters were ranked: "energy (mean of the 4 best members)", "size".
 std::string clusterRankingText(const ClusterResult& result);
+// The pose each cluster offers: "the centre", "the best member by energy ...".
+std::string clusterModelText(const ClusterResult& result);
 
 std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result);
 

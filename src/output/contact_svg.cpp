@@ -62,9 +62,21 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
     const double cell = std::clamp(most > 0 ? std::floor(mapSize / most) : 16.0, 2.0, 16.0);
     const double mapWidth = cell * static_cast<double>(cols.size());
     const double mapHeight = cell * static_cast<double>(rows.size());
-    // Wide enough for the title and the key, at about 10.5 and 7 px a character.
-    const double width = std::max({left + mapWidth + right, 40 + 10.5 * static_cast<double>(map.title.size()), 760.0});
-    const double height = top + std::max(mapHeight, 40.0) + bottom;
+    // As wide as the map, or as its key (about 7 px a character) when that is
+    // wider; the title wraps to that width instead of widening the canvas.
+    const std::string keyText = "fraction of the " + std::to_string(map.nbConf) +
+                                (map.nbConf == 1 ? " counted conformation" : " counted conformations");
+    const double keyEnd = 30 + 7 * static_cast<double>(keyText.size()) + 20;
+    const double nativeEnd = map.hasNative ? 30 + 18 + 7 * 44.0 + 20 : 0;  // the native mark's words
+    const double width = std::max({left + mapWidth + right, keyEnd, nativeEnd, 300.0});
+    const std::vector<std::string> title =
+        wrapLines(map.title, static_cast<std::size_t>((width - 40) / titleCharWidth));
+    const std::vector<std::string> subtitle = wrapLines(
+        "rows: " + map.recTitle + " residues, columns: " + map.ligTitle + " residues",
+        static_cast<std::size_t>((width - 40) / 8.0));
+    // Below the titles: the scale, its words and the native mark, each on a row of its own.
+    const double shift = 20 * static_cast<double>(title.size() + subtitle.size() - 2) + (map.hasNative ? 38 : 18);
+    const double height = top + shift + std::max(mapHeight, 40.0) + bottom;
     std::map<std::int32_t, std::size_t> rowOf, colOf;
     for (std::size_t i = 0; i < rows.size(); ++i) rowOf[rows[i]] = i;
     for (std::size_t i = 0; i < cols.size(); ++i) colOf[cols[i]] = i;
@@ -73,15 +85,19 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(width) + "\" height=\"" + px(height) +
          "\" viewBox=\"0 0 " + px(width) + " " + px(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    text(s, 20, 24, map.title, "start", " font-size=\"16\" font-weight=\"bold\"");
-    text(s, 20, 46, "rows: " + map.recTitle + " residues, columns: " + map.ligTitle + " residues", "start",
-         " font-size=\"14\"");
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        text(s, 20, 24 + 20 * static_cast<double>(i), title[i], "start", " font-size=\"16\" font-weight=\"bold\"");
+    }
+    for (std::size_t i = 0; i < subtitle.size(); ++i) {
+        text(s, 20, 46 + 20 * static_cast<double>(title.size() - 1 + i), subtitle[i], "start", " font-size=\"14\"");
+    }
+    const double textShift = 20 * static_cast<double>(title.size() + subtitle.size() - 2);
 
     // The key: the colour steps over the fraction scale, then the native mark.
     double mostFraction = 0;
     for (const ContactCount& c : map.pairs) mostFraction = std::max(mostFraction, c.fraction);
     const RoundAxis scale = mostFraction > 0 ? roundAxis(0, std::min(mostFraction, 1.0), 4) : RoundAxis{0, 1, 0.25};
-    const double keyX = 30, keyY = 60, keyWidth = 240;
+    const double keyX = 30, keyY = 60 + textShift, keyWidth = 240;
     for (int k = 0; k < nbLevels; ++k) {
         s += "<rect x=\"" + px(keyX + keyWidth * k / nbLevels) + "\" y=\"" + px(keyY) + "\" width=\"" +
              px(keyWidth / nbLevels) + "\" height=\"12\" fill=\"" + levels[k] + "\"/>\n";
@@ -92,17 +108,16 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
         line(s, x, keyY + 12, x, keyY + 16, "#000000");
         text(s, x, keyY + 28, tickText(v, scale.step), "middle");
     }
-    const std::string keyText = "fraction of the " + std::to_string(map.nbConf) +
-                                (map.nbConf == 1 ? " counted conformation" : " counted conformations");
-    text(s, keyX + keyWidth + 16, keyY + 11, keyText);
+    text(s, keyX, keyY + 48, keyText);
     if (map.hasNative) {
-        const double x = keyX + keyWidth + 40 + 7 * static_cast<double>(keyText.size());
-        s += "<rect x=\"" + px(x) + "\" y=\"" + px(keyY) +
-             "\" width=\"12\" height=\"12\" fill=\"none\" stroke=\"" + nativeColour + "\" stroke-width=\"1.5\"/>\n";
-        text(s, x + 18, keyY + 11, "native contact");
+        // A cell with its corner mark.
+        const double x = keyX, y = keyY + 58;
+        s += "<rect x=\"" + px(x) + "\" y=\"" + px(y) + "\" width=\"12\" height=\"12\" fill=\"" + levels[2] + "\"/>\n";
+        s += "<path d=\"M" + px(x) + " " + px(y) + "h7l-7 7Z\" fill=\"" + nativeColour + "\"/>\n";
+        text(s, x + 18, y + 11, "native contact (the mark in a cell's corner)");
     }
 
-    const double x0 = left, y0 = top;
+    const double x0 = left, y0 = top + shift;
     s += "<rect x=\"" + px(x0) + "\" y=\"" + px(y0) + "\" width=\"" + px(mapWidth) + "\" height=\"" + px(mapHeight) +
          "\" fill=\"#f2f2f2\"/>\n";
     if (rows.empty()) text(s, x0, y0 + 24, "No contact in any counted conformation.");
@@ -124,16 +139,16 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
         }
     }
     if (map.hasNative && !map.native.empty()) {
+        // A triangle in the cell's upper left corner, a fifth of its area at
+        // most, so that the cell's own colour still reads however small it is.
         std::string d;
-        const double inset = cell >= 6 ? 0.75 : 0.25;
+        const double side = std::max(1.0, std::round(cell * 0.6 * 4) / 4);
         for (const ContactPair& p : map.native) {
-            const double x = x0 + cell * static_cast<double>(colOf[p.lig]) + inset;
-            const double y = y0 + cell * static_cast<double>(rowOf[p.rec]) + inset;
-            d += "M" + px(x) + " " + px(y) + "h" + px(cell - 2 * inset) + "v" + px(cell - 2 * inset) + "h" +
-                 px(-(cell - 2 * inset)) + "Z";
+            const double x = x0 + cell * static_cast<double>(colOf[p.lig]);
+            const double y = y0 + cell * static_cast<double>(rowOf[p.rec]);
+            d += "M" + px(x) + " " + px(y) + "h" + px(side) + "l" + px(-side) + " " + px(side) + "Z";
         }
-        s += "<path d=\"" + d + "\" fill=\"none\" stroke=\"" + nativeColour + "\" stroke-width=\"" +
-             (cell >= 6 ? "1.5" : "0.6") + "\"/>\n";
+        s += "<path d=\"" + d + "\" fill=\"" + nativeColour + "\"/>\n";
     }
 
     // Chain boundaries across the map, a short tick into the margins: the labels name the chains.

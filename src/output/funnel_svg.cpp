@@ -54,31 +54,55 @@ std::string circlePath(double x, double y, double r) {
            px(r) + " 0 1 0 " + px(-2 * r) + " 0";
 }
 
+// An axis fitted to the data with a margin at both ends (so that no pose nor
+// ring is cut by the frame, and no long empty stretch runs to a round end),
+// ticks at round steps inside it.
+struct Range {
+    double low = 0, high = 1;
+    double step = 0.25;
+};
+
+Range fitted(double low, double high) {
+    const RoundAxis round = roundAxis(low, high, 6);
+    const double span = high > low ? high - low : round.high - round.low;
+    const double centre = high > low ? 0.0 : (low + high) / 2;
+    const double pad = 0.05 * span;
+    return high > low ? Range{low - pad, high + pad, round.step}
+                      : Range{centre - span / 2 - pad, centre + span / 2 + pad, round.step};
+}
+
+// The ticks of a range: the multiples of its step inside it.
+std::vector<double> ticksOf(const Range& r) {
+    std::vector<double> ticks;
+    for (double k = std::ceil(r.low / r.step - 1e-9); k * r.step <= r.high + 1e-9 * r.step; k += 1) {
+        ticks.push_back(k * r.step);
+    }
+    return ticks;
+}
+
 struct Panel {
     double left;
-    RoundAxis x, y;
+    Range x, y;
     double xOf(double v) const { return left + panelWidth * (v - x.low) / (x.high - x.low); }
     double yOf(double v) const { return top + plotHeight - plotHeight * (v - y.low) / (y.high - y.low); }
 };
 
 void axes(std::string& s, const Panel& p, const std::string& xName, const std::string& yName) {
     const double bottom = top + plotHeight;
-    s += "<rect x=\"" + px(p.left) + "\" y=\"" + px(top) + "\" width=\"" + px(panelWidth) + "\" height=\"" +
-         px(plotHeight) + "\" fill=\"none\" stroke=\"#000000\"/>\n";
-    for (int i = 0; i <= stepCount(p.y); ++i) {
-        const double v = tickAt(p.y, i);
+    for (const double v : ticksOf(p.y)) {
         const double y = p.yOf(v);
-        if (i > 0 && i < stepCount(p.y)) line(s, p.left, y, p.left + panelWidth, y, "#e4e4e4");
+        line(s, p.left, y, p.left + panelWidth, y, "#e4e4e4");
         line(s, p.left - 5, y, p.left, y, "#000000");
         text(s, p.left - 8, y + 4, tickText(v, p.y.step), "end");
     }
-    for (int i = 0; i <= stepCount(p.x); ++i) {
-        const double v = tickAt(p.x, i);
+    for (const double v : ticksOf(p.x)) {
         const double x = p.xOf(v);
-        if (i > 0 && i < stepCount(p.x)) line(s, x, top, x, bottom, "#e4e4e4");
+        line(s, x, top, x, bottom, "#e4e4e4");
         line(s, x, bottom, x, bottom + 5, "#000000");
         text(s, x, bottom + 20, tickText(v, p.x.step), "middle");
     }
+    s += "<rect x=\"" + px(p.left) + "\" y=\"" + px(top) + "\" width=\"" + px(panelWidth) + "\" height=\"" +
+         px(plotHeight) + "\" fill=\"none\" stroke=\"#000000\"/>\n";
     text(s, p.left + panelWidth / 2, bottom + 44, xName, "middle", " font-size=\"14\"");
     const double yMid = top + plotHeight / 2;
     const double yName_x = p.left - 62;
@@ -199,9 +223,9 @@ std::string formatFunnelSvg(const FunnelPlot& plot) {
         first = false;
         anyCentre = anyCentre || pose.clusterRank > 0;
     }
-    const RoundAxis scoreAxis = roundAxis(lowScore, highScore, 6);
-    const Panel byIrmsd{panelLeft[0], roundAxis(0, farthest > 0 ? farthest : 1, 6), scoreAxis};
-    const Panel byDockq{panelLeft[1], RoundAxis{0, 1, 0.2}, scoreAxis};
+    const Range scoreAxis = fitted(lowScore, highScore);
+    const Panel byIrmsd{panelLeft[0], fitted(0, farthest > 0 ? farthest : 1), scoreAxis};
+    const Panel byDockq{panelLeft[1], Range{-0.05, 1.05, 0.2}, scoreAxis};
 
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(width) + "\" height=\"" + px(height) +

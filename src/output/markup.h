@@ -1,6 +1,7 @@
 #pragma once
 // Text that goes into the SVG pictures and the report page.
 #include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -11,5 +12,13 @@ std::string escaped(const std::string& text);
 
 // A coordinate or length with two decimals, as every picture writes them.
 std::string px(double v);
+
+// A title cut at blanks into lines of at most maxChars characters (a longer
+// word stands alone on its line): what a picture of a fixed width does with a
+// long one.
+std::vector<std::string> wrapLines(const std::string& text, std::size_t maxChars);
+
+// The estimated width of a bold 16 px title's character in the pictures, with room to spare.
+inline constexpr double titleCharWidth = 9.8;
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "io/mmcif_io.h"
+#include "output/pdb_columns.h"
 
 namespace ostrel {
 
@@ -61,11 +62,19 @@ std::string formatModel(const std::vector<std::string>& recLines, const std::vec
     for (const std::string& line : ligLines) size += line.size() + 8;
     out.reserve(size);
     out += remarkLines(remarks, chains, "REMARK   ");
-    for (const std::string& line : recLines) out.append(line).append("\n");
+    // One run of serials: the ligand's file numbers from 1 again, and readers
+    // that key atoms by serial would merge the two.
+    long serial = 0;
+    for (const std::string& line : recLines) {
+        std::string numbered = line;
+        setSerial(numbered, ++serial);
+        out.append(numbered).append("\n");
+    }
     out += "TER\n";
     for (std::size_t a = 0; a < ligLines.size(); ++a) {
         const std::string& line = ligLines[a];
         std::string head = line.substr(0, 30);
+        setSerial(head, ++serial);
         // Lines exist only when every name fits its column: a chain is one character.
         head[21] = chains.of(std::string_view(&head[21], 1))[0];
         out += head;

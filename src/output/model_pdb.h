@@ -9,11 +9,12 @@
 
 namespace ostrel {
 
-// The REMARK lines, the receptor's ATOM lines exactly as read, TER, the
-// ligand's ATOM lines as read with columns 31-54 holding the placed
-// coordinates ("%8.3f" each, as the placed-ligand PDB; a value that needs more
-// room widens its field) and column 22 the chain as renamed, TER, END. Every
-// line of ligLines (at least 54 characters) is atom i of placed.
+// The REMARK lines, the receptor's ATOM lines as read, TER, the ligand's ATOM
+// lines as read with columns 31-54 holding the placed coordinates ("%8.3f"
+// each, as the placed-ligand PDB; a value that needs more room widens its
+// field) and column 22 the chain as renamed, TER, END. The serials (columns
+// 7-11) run from 1 over both molecules. Every line of ligLines (at least 54
+// characters) is atom i of placed.
 std::string formatModel(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
                         const Structure& placed, const ChainRenaming& chains, const ModelRemarks& remarks);
 

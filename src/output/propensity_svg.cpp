@@ -214,7 +214,11 @@ void panel(std::string& s, const PropensityPanel& p, const RoundAxis& axis, doub
 }  // namespace
 
 std::string formatPropensitySvg(const PropensityPlot& plot) {
-    double height = titleHeight;
+    // A title wider than the picture goes on as many lines as it needs; what is below moves down.
+    const std::vector<std::string> title =
+        wrapLines(plot.title, static_cast<std::size_t>((width - left - 16) / titleCharWidth));
+    const double titleExtra = 20 * static_cast<double>(title.size() - 1);
+    double height = titleHeight + titleExtra;
     for (const PropensityPanel& p : plot.panels) {
         height += panelTop + plotHeight + (p.native.empty() ? 0 : nativeRow) + panelBottom + 10;
     }
@@ -222,7 +226,10 @@ std::string formatPropensitySvg(const PropensityPlot& plot) {
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(width) + "\" height=\"" + num(height) +
          "\" viewBox=\"0 0 " + num(width) + " " + num(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    text(s, left, 22, plot.title, "start", " font-size=\"16\" font-weight=\"bold\"");
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        text(s, left, 22 + 20 * static_cast<double>(i), title[i], "start", " font-size=\"16\" font-weight=\"bold\"");
+    }
+    if (titleExtra > 0) s += "<g transform=\"translate(0 " + num(titleExtra) + ")\">\n";
     // Legend.
     double x = left;
     const double ly = 40;
@@ -255,6 +262,7 @@ std::string formatPropensitySvg(const PropensityPlot& plot) {
         panel(s, p, axis, top);
         top += panelTop + plotHeight + (p.native.empty() ? 0 : nativeRow) + panelBottom + 10;
     }
+    if (titleExtra > 0) s += "</g>\n";
     s += "</svg>\n";
     return s;
 }

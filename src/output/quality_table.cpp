@@ -119,7 +119,8 @@ std::string formatQualitySummary(const ClassCounts& counts, const std::vector<Po
                                             (top.considered == 1 ? " cluster" : " clusters")
                                       : "";
         out += "# top " + std::to_string(top.rank) + (top.rank == 1 ? " cluster (" : " clusters (") +
-               centres->clustering + clusters + "): " + classesOf(top, top.considered == 1 ? " centre" : " centres") +
+               centres->clustering + clusters + "): " + classesOf(top, centres->byCentre ? (top.considered == 1 ? " centre" : " centres")
+                                                                   : (top.considered == 1 ? " model" : " models")) +
                "\n";
     }
     if (centres != nullptr) {

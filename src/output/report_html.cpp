@@ -1,6 +1,7 @@
 #include "output/report_html.h"
 
 #include "output/markup.h"
+#include "output/view_html.h"
 
 namespace ostrel {
 
@@ -9,13 +10,20 @@ namespace {
 const char* const style =
     "body{font-family:sans-serif;margin:24px auto;max-width:1240px;padding:0 16px;color:#1a1a1a;line-height:1.4}"
     "h1{font-size:22px}h2{font-size:18px;margin-top:36px;border-bottom:1px solid #ccc;padding-bottom:4px}"
-    "code{background:#f3f3f3;padding:2px 4px;word-break:break-all}"
+    "code{background:#f3f3f3;padding:2px 4px}"
     "table{border-collapse:collapse;margin:12px 0}caption{text-align:left;font-weight:bold;padding:4px "
     "0;white-space:nowrap}"
     "th,td{border:1px solid #d0d0d0;padding:3px 8px;text-align:left}th{background:#f0f0f0}"
     "table.sortable th{cursor:pointer}table.sortable th:after{content:\" \\2195\";color:#999}"
     "td.n{text-align:right;font-variant-numeric:tabular-nums}"
-    "svg{max-width:100%;height:auto;display:block;margin:12px 0}nav a{margin-right:16px}";
+    "svg{max-width:100%;height:auto;display:block;margin:12px 0}nav a{margin-right:16px}"
+    ".view3d{display:flex;gap:16px;align-items:flex-start}"
+    ".viewbox{flex:1 1 auto;border:1px solid #8a8a8a;padding:0}#view3d{position:relative;width:100%;height:600px}"
+    ".toggles{flex:0 0 300px;font-size:14px}.toggles label{display:block;margin:3px 0;cursor:pointer}"
+    ".swatch{display:inline-block;width:28px;height:12px;vertical-align:middle;border:1px solid #999}"
+    ".key{font-size:12px;color:#444;margin:2px 0 10px 0}"
+    ".bar{display:inline-block;width:90px;height:10px;vertical-align:middle;background:linear-gradient(90deg,#e6e6e6,#d62728)}"
+    "code.command span{display:inline-block;max-width:100%;overflow-wrap:anywhere}.missing{padding:24px;color:#8a1c1c}";
 
 // A click on a column's name sorts its table by that column, numbers as numbers.
 const char* const sortScript =
@@ -71,6 +79,28 @@ std::string inlineSvg(const std::string& svg) {
     return svg;
 }
 
+// The command line, each word kept whole (the browser breaks a line after a
+// hyphen otherwise, in the middle of an option): a blank inside quotes is not
+// a break.
+std::string commandWords(const std::string& line) {
+    std::string h, word;
+    bool quoted = false;
+    auto flush = [&] {
+        if (!word.empty()) h += (h.empty() ? "<span>" : " <span>") + escaped(word) + "</span>";
+        word.clear();
+    };
+    for (const char c : line) {
+        if (c == '\'') quoted = !quoted;
+        if (c == ' ' && !quoted) {
+            flush();
+        } else {
+            word.push_back(c);
+        }
+    }
+    flush();
+    return h;
+}
+
 void table(std::string& h, const ReportTable& t) {
     h += t.sortable ? "<table class=\"sortable\">" : "<table>";
     if (!t.caption.empty()) h += "<caption>" + escaped(t.caption) + "</caption>";
@@ -120,12 +150,13 @@ std::string formatReportHtml(const ReportValues& report) {
     std::string h = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     h += "<title>" + escaped(report.title) + "</title>\n<style>" + style + "</style>\n</head>\n<body>\n";
     h += "<h1>" + escaped(report.title) + "</h1>\n";
-    h += "<p><code>" + escaped(report.commandLine) + "</code></p>\n";
+    h += "<p><code class=\"command\">" + commandWords(report.commandLine) + "</code></p>\n";
     const std::pair<const char*, const std::optional<ReportSection>*> parts[] = {{"propensity", &report.propensity},
                                                                                  {"quality", &report.quality},
                                                                                  {"clusters", &report.clusters},
                                                                                  {"contacts", &report.contacts}};
     std::string nav;
+    if (report.view) nav += "<a href=\"#view\">3D view</a>";
     for (const auto& [id, s] : parts) {
         if (*s) nav += std::string("<a href=\"#") + id + "\">" + escaped((*s)->heading) + "</a>";
     }
@@ -136,11 +167,14 @@ std::string formatReportHtml(const ReportValues& report) {
         for (const auto& [what, n] : report.counts) counts.rows.push_back({what, n});
         table(h, counts);
     }
+    if (report.view) h += formatViewSection(*report.view, report.viewerLibrary.has_value());
     files(h, report.files);
     for (const auto& [id, s] : parts) section(h, id, *s);
     h += "<script>\n";
     h += sortScript;
-    h += "</script>\n</body>\n</html>\n";
+    h += "</script>\n";
+    if (report.view && report.viewerLibrary) h += formatViewScripts(*report.view, *report.viewerLibrary);
+    h += "</body>\n</html>\n";
     return h;
 }
 

@@ -142,10 +142,13 @@ std::optional<CentreClasses> QualityAnalysis::centreClasses(const ClusterResult*
     std::vector<CapriClass> classes;
     if (clusters != nullptr) {
         centres.clustering = std::string(clusters->method == ClusterMethod::fcc ? "fcc" : "rmsd") + ", ranked by " +
-                             (clusters->rankedBy == ClusterRanking::energy ? "energy" : "size");
+                             (clusters->rankedBy == ClusterRanking::energy ? "energy"
+                              : clusters->rankedBy == ClusterRanking::best ? "the best member's energy"
+                                                                           : "size");
+        centres.byCentre = clusters->model == ClusterModel::centre;
         for (const Cluster& c : clusters->clusters) {
-            const std::optional<PoseQuality> q = measured(c.centre());
-            if (!q) fail("internal error: a cluster centre not measured\n");
+            const std::optional<PoseQuality> q = measured(c.model);
+            if (!q) fail("internal error: a cluster's model not measured\n");
             classes.push_back(q->capri);
         }
     }
@@ -203,14 +206,17 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
     for (std::size_t i = 0; clusters != nullptr && i < clusters->clusters.size(); ++i) {
         const Cluster& c = clusters->clusters[i];
         if (c.rank > funnelCentres) break;
-        const auto at = std::lower_bound(funnel_.begin(), funnel_.end(), c.centre(),
+        const auto at = std::lower_bound(funnel_.begin(), funnel_.end(), c.model,
                                          [](const FunnelPoint& p, std::int32_t conf) { return p.conf < conf; });
-        if (at != funnel_.end() && at->conf == c.centre()) at->clusterRank = c.rank;
+        if (at != funnel_.end() && at->conf == c.model) at->clusterRank = c.rank;
     }
     FunnelPlot plot;
+    const std::string stands = clusters != nullptr && clusters->model == ClusterModel::best ? "best member" : "centre";
     if (clusters != nullptr && clusters->clusters.size() > static_cast<std::size_t>(funnelCentres)) {
-        plot.centreNote = "centre of one of the " + std::to_string(funnelCentres) + " best of " +
+        plot.centreNote = stands + " of one of the " + std::to_string(funnelCentres) + " best of " +
                           std::to_string(clusters->clusters.size()) + " clusters, with its rank";
+    } else if (stands != "centre") {
+        plot.centreNote = "best member of a cluster, with its rank";
     }
     plot.title = "Funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
                  std::to_string(funnel_.size()) + (funnel_.size() == 1 ? " conformation" : " conformations");

@@ -73,7 +73,9 @@ ReportSection qualityReport(const QualityReportInput& in) {
         r.lines.push_back("First rank " + ranking.by + ": " + firstRanksText(ranking.first) + ".");
     }
     if (in.centres) {
-        r.tables.push_back(topsTable("The centres of the best clusters (" + in.centres->clustering + ")", "clusters",
+        r.tables.push_back(topsTable(std::string(in.centres->byCentre ? "The centres" : "The models") +
+                                         " of the best clusters (" + in.centres->clustering + ")",
+                                     "clusters",
                                      in.centres->tops));
         r.lines.push_back("First rank by cluster (" + in.centres->clustering + "): " +
                           firstRanksText(in.centres->first) + ".");

@@ -3,6 +3,7 @@
 #include "io/file_io.h"
 #include "output/interface_output.h"
 #include "output/report_html.h"
+#include "run/viewer_library.h"
 
 namespace ostrel {
 
@@ -61,6 +62,7 @@ void writeRunReport(const RunSettings& settings, const std::vector<std::string>&
         report.files.push_back({table.substr(table.find_last_of('/') + 1), "the interface of every processed slot"});
     }
     for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->addToReport(report);
+    if (report.view) report.viewerLibrary = readViewerLibrary();
     writeWholeFile(reportFileName(settings.outputDir, settings.receptor, settings.ligand), formatReportHtml(report));
 }
 

@@ -20,6 +20,9 @@ struct Cluster {
     std::vector<std::int32_t> members;
     float centreEnergy = 0;       // the -energy field of the centre
     double meanEnergyBest4 = 0;   // mean energy of the 4 best members (all when fewer)
+    float bestEnergy = 0;         // the best member's energy
+    std::int32_t model = 0;       // the conformation that stands for the cluster: the centre or the best member
+    float modelEnergy = 0;
 
     std::int32_t centre() const { return members.front(); }
     std::int32_t size() const { return static_cast<std::int32_t>(members.size()); }
@@ -27,13 +30,18 @@ struct Cluster {
 
 struct ClusterResult {
     ClusterMethod method = ClusterMethod::none;
-    ClusterRanking rankedBy = ClusterRanking::size;  // as applied: size or energy
+    ClusterRanking rankedBy = ClusterRanking::size;  // as applied: size, energy or best
+    ClusterModel model = ClusterModel::centre;       // as applied: centre or best
     bool withEnergy = false;                         // energies come from -energy
     std::vector<Cluster> clusters;                   // rank order
     std::vector<std::int32_t> unclustered;           // conformation numbers, best energy first
     // Every clustered conformation, ascending, and its cluster's rank (0: unclustered).
     std::vector<std::int32_t> conformations;
     std::vector<std::int32_t> rankOfConformation;
+
+    // The table and the summary name the model and the best energy only when
+    // either is asked for: the centre's tables stay as they were.
+    bool showsModel() const { return model == ClusterModel::best || rankedBy == ClusterRanking::best; }
 
     // The rank of conf's cluster; none when conf is unclustered or was not clustered.
     std::optional<std::int32_t> rankOf(std::int32_t conf) const {

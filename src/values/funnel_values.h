@@ -15,7 +15,7 @@ struct FunnelPoint {
     float irmsd = 0;  // Å
     float dockq = 0;
     CapriClass capri = CapriClass::incorrect;
-    std::int32_t clusterRank = 0;  // this pose is the centre of the cluster of that rank; 0: no centre
+    std::int32_t clusterRank = 0;  // this pose is the model of the cluster of that rank; 0: no model
 };
 
 struct FunnelPlot {
@@ -24,7 +24,7 @@ struct FunnelPlot {
     std::vector<FunnelPoint> points;  // any order
     std::int32_t markedConf = -1;     // the pose drawn ringed: the best against the native; -1: none
     std::string markedNote;           // the legend's words for it
-    std::string centreNote;           // the legend's words for the cluster centres; empty: the writer's own
+    std::string centreNote;           // the legend's words for the cluster models; empty: the writer's own
 };
 
 }  // namespace ostrel

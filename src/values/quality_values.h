@@ -84,11 +84,12 @@ struct PoseRanking {
     FirstRanks first;
 };
 
-// Classes among the centres of a clustering's best clusters.
+// Classes among the models (centres or best members) of a clustering's best clusters.
 struct CentreClasses {
     std::string clustering;        // the method and its ranking: "fcc, ranked by energy"
     std::vector<TopClasses> tops;  // considered: the clusters there are, up to the rank
     FirstRanks first;              // over every cluster
+    bool byCentre = true;          // the models are the centres: "centre", else "model"
 };
 
 // Conformations per class, indexed by CapriClass.

@@ -257,7 +257,13 @@ TEST(Param, ZdockInPlaceOfTheDockingFile) {
     EXPECT_TRUE(hasEnergies(p.settings));
     EXPECT_FALSE(parse(mandatory).settings.zdock);
     EXPECT_FALSE(hasEnergies(parse(mandatory).settings));
-    EXPECT_EQ(parse({"-zdock", "z", "-pdbDir", "p", "-lig", "L", "-h"}).complete, false);
+    // ZDOCK's header names the structures; its folder holds them.
+    const ParsedCommandLine named = parse({"-zdock", "z", "-lig", "L", "-h"});
+    EXPECT_TRUE(named.complete);
+    EXPECT_EQ(named.settings.pdbDir, "");
+    EXPECT_EQ(named.settings.receptor, "");
+    EXPECT_EQ(named.settings.ligand, "L");
+    EXPECT_EQ(parse({"-pdbDir", "p", "-lig", "L", "-h"}).complete, false);
 
     struct Bad {
         std::vector<std::string> args;
@@ -269,7 +275,6 @@ TEST(Param, ZdockInPlaceOfTheDockingFile) {
          "Options -dockingFile and -zdock cannot be combined\n", false},
         {{"-zdock", "z.out", "-energy", "7", "-pdbDir", "p", "-rec", "R", "-lig", "L"},
          "Option -energy does not go with -zdock: the energy is minus ZDOCK's score\n", false},
-        {{"-zdock", "z.out", "-pdbDir", "p", "-rec", "R"}, "The ligand has to be provided\n\n", true},
         {{"-pdbDir", "p", "-rec", "R", "-lig", "L"}, "The docking file has to be provided\n\n", true},
         {{"-pdbDir", "p", "-rec", "R", "-lig", "L", "-zdock"}, "Option -zdock needs a value\n", true},
     };

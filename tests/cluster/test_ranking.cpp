@@ -17,7 +17,7 @@ GreedyClusters formed() {
 }
 
 TEST(Ranking, MembersAndEnergies) {
-    const ClusterResult r = rankClusters(formed(), poses, ClusterMethod::fcc, ClusterRanking::size, true);
+    const ClusterResult r = rankClusters(formed(), poses, ClusterMethod::fcc, ClusterRanking::size, ClusterModel::centre, true);
     ASSERT_EQ(r.clusters.size(), 4u);
     const Cluster& first = r.clusters[0];  // sizes 4, 4, 1, 1: cluster 2 has the lower centre energy (-7 < -2)
     EXPECT_EQ(first.number, 2);
@@ -39,7 +39,7 @@ TEST(Ranking, ByEnergyAndUnclustered) {
     GreedyClusters g = formed();
     g.clusters.pop_back();
     g.unclustered = {6};
-    const ClusterResult r = rankClusters(g, poses, ClusterMethod::fcc, ClusterRanking::energy, true);
+    const ClusterResult r = rankClusters(g, poses, ClusterMethod::fcc, ClusterRanking::energy, ClusterModel::centre, true);
     // Means: cluster 1 -2.75, cluster 2 -5.25, cluster 3 -9.
     ASSERT_EQ(r.clusters.size(), 3u);
     EXPECT_EQ(r.clusters[0].number, 3);
@@ -53,7 +53,7 @@ TEST(Ranking, ByEnergyAndUnclustered) {
 TEST(Ranking, WithoutEnergiesSizeThenClusterNumber) {
     std::vector<ClusteredPose> flat = poses;
     for (ClusteredPose& p : flat) p.energy = 0;
-    const ClusterResult r = rankClusters(formed(), flat, ClusterMethod::rmsd, ClusterRanking::size, false);
+    const ClusterResult r = rankClusters(formed(), flat, ClusterMethod::rmsd, ClusterRanking::size, ClusterModel::centre, false);
     EXPECT_EQ(r.clusters[0].number, 1);
     EXPECT_EQ(r.clusters[1].number, 2);
     EXPECT_EQ(r.clusters[0].members, (std::vector<std::int32_t>{12, 10, 15, 18}));  // by number when energies tie
@@ -62,12 +62,66 @@ TEST(Ranking, WithoutEnergiesSizeThenClusterNumber) {
 TEST(Ranking, DefaultsFollowTheMethod) {
     ClusterSettings s;
     s.method = ClusterMethod::fcc;
-    EXPECT_EQ(rankingOf(s, true), ClusterRanking::energy);
+    EXPECT_EQ(rankingOf(s, true), ClusterRanking::best);
     EXPECT_EQ(rankingOf(s, false), ClusterRanking::size);
+    EXPECT_EQ(representativeOf(s, true), ClusterModel::best);
+    EXPECT_EQ(representativeOf(s, false), ClusterModel::centre);
     s.method = ClusterMethod::rmsd;
     EXPECT_EQ(rankingOf(s, true), ClusterRanking::size);
+    EXPECT_EQ(representativeOf(s, true), ClusterModel::centre);
     s.rankBy = ClusterRanking::energy;
+    s.representative = ClusterModel::best;
     EXPECT_EQ(rankingOf(s, true), ClusterRanking::energy);
+    EXPECT_EQ(representativeOf(s, true), ClusterModel::best);
+}
+
+// Cluster 1: one deep member (-10) among three at 0, its centre at 0 (mean -2.5);
+// cluster 2: four at -6 (mean -6); cluster 3: the same best energy as cluster
+// 1, reached by its centre; cluster 4 a singleton at -8.
+const std::vector<ClusteredPose> deep = {{1, 0},  {2, 0},  {3, -10}, {4, 0},  {5, -6},  {6, -6},
+                                         {7, -6}, {8, -6}, {9, -10}, {10, -1}, {11, -8}};
+
+GreedyClusters deepClusters() {
+    GreedyClusters g;
+    g.clusters = {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9}, {10}};
+    return g;
+}
+
+std::vector<std::int32_t> numbersInRankOrder(const ClusterResult& r) {
+    std::vector<std::int32_t> numbers;
+    for (const Cluster& c : r.clusters) numbers.push_back(c.number);
+    return numbers;
+}
+
+TEST(Ranking, BestMemberRanksAndStands) {
+    const ClusterResult best =
+        rankClusters(deepClusters(), deep, ClusterMethod::fcc, ClusterRanking::best, ClusterModel::best, true);
+    // -10, -10 (tie to the lower cluster number), -8, -6.
+    EXPECT_EQ(numbersInRankOrder(best), (std::vector<std::int32_t>{1, 3, 4, 2}));
+    const Cluster& first = best.clusters[0];
+    EXPECT_EQ(first.centre(), 1);
+    EXPECT_EQ(first.model, 3);  // the deep member, not the centre
+    EXPECT_EQ(first.modelEnergy, -10.0f);
+    EXPECT_EQ(first.bestEnergy, -10.0f);
+    EXPECT_EQ(first.centreEnergy, 0.0f);
+    EXPECT_EQ(best.clusters[1].model, 9);  // its centre is its best member
+    EXPECT_EQ(best.clusters[3].model, 5);  // a tie of all four: the lower conformation, here the centre
+    EXPECT_TRUE(best.showsModel());
+
+    // The mean of the 4 best puts the even cluster first; the centre stands for each.
+    const ClusterResult mean =
+        rankClusters(deepClusters(), deep, ClusterMethod::fcc, ClusterRanking::energy, ClusterModel::centre, true);
+    EXPECT_EQ(numbersInRankOrder(mean), (std::vector<std::int32_t>{4, 2, 3, 1}));  // -8, -6, -5.5, -2.5
+    EXPECT_EQ(mean.clusters[3].model, 1);
+    EXPECT_EQ(mean.clusters[3].bestEnergy, -10.0f);
+    EXPECT_FALSE(mean.showsModel());
+
+    // Ranking and representative are independent.
+    const ClusterResult sized =
+        rankClusters(deepClusters(), deep, ClusterMethod::fcc, ClusterRanking::size, ClusterModel::best, true);
+    EXPECT_EQ(numbersInRankOrder(sized), (std::vector<std::int32_t>{2, 1, 3, 4}));  // 4, 4 (-6 before 0), 2, 1
+    EXPECT_EQ(sized.clusters[1].model, 3);
+    EXPECT_TRUE(sized.showsModel());
 }
 
 }  // namespace

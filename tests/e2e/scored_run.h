@@ -16,7 +16,7 @@ inline std::vector<std::string> scoredArgs(const std::string& out, std::vector<s
 
 // The report page but its command line, which names the folders and the thread count.
 inline std::string withoutCommandLine(const std::string& html) {
-    const std::size_t from = html.find("<p><code>");
+    const std::size_t from = html.find("<p><code class=\"command\">");
     return html.substr(0, from) + html.substr(html.find("</code></p>", from));
 }
 

@@ -118,6 +118,24 @@ std::string caOnly(int count) {
     return text;
 }
 
+// ZDOCK's run of 1CGI, its first three poses, with its structures as ZDOCK
+// names them (NAME.pdb.ms), in in/; the arguments are extra alone.
+void zdockRun(Inputs& s, std::vector<std::string>& args, std::vector<std::string> extra) {
+    test::fs::copy_file(OSTREL_FIXTURES "/zdock/1CGI_first3.out", s.in + "/z.out");
+    test::fs::copy_file(OSTREL_EXAMPLES "/zdock/1CGI_r_u.pdb", s.in + "/1CGI_r_u.pdb.ms");
+    test::fs::copy_file(OSTREL_EXAMPLES "/zdock/1CGI_l_u.pdb", s.in + "/1CGI_l_u.pdb.ms");
+    args = {"-zdock", s.in + "/z.out", "-o", s.out, "-format", "table"};
+    args.insert(args.end(), extra.begin(), extra.end());
+}
+
+// 1AHW's structures (in/) with the first three poses of ZDOCK's run of case.
+void structuresOf1AHW(Inputs& s, std::vector<std::string>& args, const std::string& zdockCase) {
+    test::fs::copy_file(OSTREL_BM4 "/1AHW/1AHW_r_u.pdb.gz", s.in + "/1AHW_r_u.pdb.gz");
+    test::fs::copy_file(OSTREL_BM4 "/1AHW/1AHW_l_u.pdb.gz", s.in + "/1AHW_l_u.pdb.gz");
+    args = {"-zdock", std::string(OSTREL_FIXTURES "/zdock/") + zdockCase + "_first3.out", "-pdbDir", s.in, "-rec",
+            "1AHW_r_u", "-lig", "1AHW_l_u", "-o", s.out, "-format", "table"};
+}
+
 TEST(BadInput, Table) {
     const std::string ok = " done\n";
     const std::string stop = banner + "\n";  // an error after the banner completes its line
@@ -125,14 +143,13 @@ TEST(BadInput, Table) {
         {"the inputs as they are", [](Inputs&, auto&) {}, 0, banner + ok, "", slots01},
         {"missing receptor", [](Inputs&, auto& a) { setArg(a, "-rec", "nothere"); }, 1,
          "Computing nothere and lig ...\n",
-         "No such file : {in}/nothere.pdb\n(nor nothere.pdb.gz, nothere.cif, nothere.cif.gz, nothere.mmcif or "
-         "nothere.mmcif.gz)\n",
+         "No such file : {in}/nothere.pdb\n(nor nothere.pdb.gz, nothere.cif, nothere.cif.gz, nothere.mmcif, "
+         "nothere.mmcif.gz, nothere.pdb.ms, nothere.ms or nothere)\n",
          {}},
-        {"receptor named with its extension",
-         [](Inputs&, auto& a) { setArg(a, "-rec", "rec.pdb"); }, 1, "Computing rec.pdb and lig ...\n",
-         "No such file : {in}/rec.pdb.pdb\n(nor rec.pdb.pdb.gz, rec.pdb.cif, rec.pdb.cif.gz, rec.pdb.mmcif or "
-         "rec.pdb.mmcif.gz)\n({in}/rec.pdb exists: give the name without \".pdb\", as rec)\n",
-         {}},
+        {"receptor named with its extension: that file, the name as given in the outputs",
+         [](Inputs&, auto& a) { setArg(a, "-rec", "rec.pdb"); }, 0, "Computing rec.pdb and lig ... done\n", "",
+         {"rec.pdb-lig_lig_0_dockinter.txt", "rec.pdb-lig_lig_1_dockinter.txt", "rec.pdb-lig_rec_0_dockinter.txt",
+          "rec.pdb-lig_rec_1_dockinter.txt"}},
         {"missing docking file", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in + "/none.txt"); }, 1, stop,
          "No such file : {in}/none.txt\n", {}},
         {"docking file is a directory", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in); }, 1, stop,
@@ -376,6 +393,33 @@ TEST(BadInput, Table) {
                                               readFile(OSTREL_FIXTURES "/mmcif/3hsy_B.cif"));
          },
          0, banner + ok, "", slots01},
+        {"ZDOCK's file alone: the header names the structures, NAME.pdb.ms beside it",
+         [](Inputs& s, auto& a) { zdockRun(s, a, {}); }, 0, "Computing 1CGI_r_u and 1CGI_l_u ... done\n", "",
+         {"1CGI_r_u-1CGI_l_u_interface.tsv"}},
+        {"ZDOCK's structures named by their whole file names: nothing said against them",
+         [](Inputs& s, auto& a) { zdockRun(s, a, {"-pdbDir", s.in, "-rec", "1CGI_r_u.pdb.ms", "-lig", "1CGI_l_u.pdb.ms"}); },
+         0, "Computing 1CGI_r_u.pdb.ms and 1CGI_l_u.pdb.ms ... done\n", "",
+         {"1CGI_r_u.pdb.ms-1CGI_l_u.pdb.ms_interface.tsv"}},
+        {"ZDOCK's file with its own case's structures",
+         [](Inputs& s, auto& a) { structuresOf1AHW(s, a, "1AHW"); }, 0, "Computing 1AHW_r_u and 1AHW_l_u ... done\n",
+         "", {"1AHW_r_u-1AHW_l_u_interface.tsv"}},
+        {"another case's ZDOCK file: refused, both centres named",
+         [](Inputs& s, auto& a) { structuresOf1AHW(s, a, "2SIC"); }, 1, "Computing 1AHW_r_u and 1AHW_l_u ...\n",
+         OSTREL_FIXTURES "/zdock/2SIC_first3.out:3: ZDOCK's receptor was \"2SIC_r_u.pdb.ms\", this run's -rec is "
+         "1AHW_r_u; going on\n" OSTREL_FIXTURES "/zdock/2SIC_first3.out:4: ZDOCK's ligand was \"2SIC_l_u.pdb.ms\", "
+         "this run's -lig is 1AHW_l_u; going on\n" OSTREL_FIXTURES "/zdock/2SIC_first3.out:3: ZDOCK's receptor was "
+         "centred at (19.064, 35.817, 21.241), but the atoms of {in}/1AHW_r_u.pdb.gz are centred at (6.2195, "
+         "12.2765, 21.9815) (the middle of their box, as ZDOCK takes it): not the receptor these poses were docked "
+         "to\n",
+         {}},
+        {"a ZDOCK file cut inside its last score: named, the run goes on",
+         [](Inputs& s, auto& a) {
+             zdockRun(s, a, {});
+             const std::string text = readFile(s.in + "/z.out");
+             writeFile(s.in + "/z.out", text.substr(0, text.size() - 7));
+         },
+         0, "Computing 1CGI_r_u and 1CGI_l_u ... done\n", "{in}/z.out:7: the last line has no line end; the file may be cut\n",
+         {"1CGI_r_u-1CGI_l_u_interface.tsv"}},
         {"a word is passed over, named", [](Inputs&, auto& a) { a.push_back("extra"); }, 0, banner + ok,
          "Ignoring unknown argument extra\n", slots01},
     };

@@ -31,12 +31,23 @@ std::vector<std::string> split(const std::string& list, char by) {
     return out;
 }
 
-// The cluster table's rows in rank order (no comments, no header, no unclustered row).
-std::vector<std::vector<std::string>> clusterRows(const std::string& table) {
-    std::vector<std::vector<std::string>> rows;
+// The cluster table's rows in rank order (no comments, no header, no unclustered
+// row), by column name; "model" is the centre when the table has no such column.
+std::vector<std::map<std::string, std::string>> clusterRows(const std::string& table) {
+    std::vector<std::map<std::string, std::string>> rows;
+    std::vector<std::string> names;
     for (const std::string& line : linesOf(table)) {
-        if (line.rfind("# ", 0) == 0 || line.rfind("rank\t", 0) == 0 || line.rfind("-\t", 0) == 0) continue;
-        rows.push_back(tabFields(line));
+        if (line.rfind("# ", 0) == 0 || line.rfind("-\t", 0) == 0) continue;
+        if (line.rfind("rank\t", 0) == 0) {
+            names = tabFields(line);
+            continue;
+        }
+        const std::vector<std::string> fields = tabFields(line);
+        EXPECT_EQ(fields.size(), names.size()) << line;
+        std::map<std::string, std::string> row;
+        for (std::size_t i = 0; i < fields.size() && i < names.size(); ++i) row[names[i]] = fields[i];
+        if (row.count("model") == 0) row["model"] = row["centre"];
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -94,10 +105,14 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
     std::map<std::string, std::string> capriOf;
     for (const auto& row : plain.rows) capriOf[row[0]] = row[8];
 
+    // fcc's default offers each cluster's best member, rmsd's its centre.
     struct Method {
         const char* name;
         const char* ranking;
-    } methods[] = {{"fcc", "fcc, ranked by energy"}, {"rmsd", "rmsd, ranked by size"}};
+        const char* one;
+        const char* many;
+    } methods[] = {{"fcc", "fcc, ranked by the best member's energy", " model", " models"},
+                   {"rmsd", "rmsd, ranked by size", " centre", " centres"}};
     for (const Method& m : methods) {
         SCOPED_TRACE(m.name);
         TempDir one, eight;
@@ -123,8 +138,8 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
         std::map<std::string, std::string> rankOf;
         std::vector<std::string> centreClasses;
         for (const auto& c : clusters) {
-            for (const std::string& conf : split(c[6], ',')) rankOf[conf] = c[0];
-            centreClasses.push_back(capriOf.at(c[3]));
+            for (const std::string& conf : split(c.at("members"), ',')) rankOf[conf] = c.at("rank");
+            centreClasses.push_back(capriOf.at(c.at("model")));
         }
         ASSERT_EQ(clustered.rows.size(), plain.rows.size());
         std::size_t unclustered = 0;
@@ -147,7 +162,7 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
         for (const std::size_t rank : {1u, 5u, 10u}) {
             const std::string fewer =
                 clusters.size() < rank ? "; " + std::to_string(clusters.size()) + " clusters" : "";
-            const char* what = std::min(rank, clusters.size()) == 1 ? " centre" : " centres";
+            const char* what = std::min(rank, clusters.size()) == 1 ? m.one : m.many;
             centres.push_back("# top " + std::to_string(rank) + (rank == 1 ? " cluster (" : " clusters (") +
                               m.ranking + fewer + "): " + figures(centreClasses, rank, what));
         }
@@ -214,24 +229,26 @@ TEST(ClusterOutputsRun, ReportAndFunnelShowTheBestClusters) {
     ASSERT_NE(from, std::string::npos);
     const std::string section = html.substr(from, html.find("</section>", from) - from);
     for (const auto& c : clusters) {
-        SCOPED_TRACE(c[0]);
-        const std::string model = "../models/3hsy_A-3hsy_B_cluster_" + c[0] + ".pdb";
+        SCOPED_TRACE(c.at("rank"));
+        const std::string model = "../models/3hsy_A-3hsy_B_cluster_" + c.at("rank") + ".pdb";
         EXPECT_NE(section.find("<a href=\"" + model + "\">"), std::string::npos);
         EXPECT_TRUE(test::fs::exists(out + "/" + model));
-        EXPECT_NE(section.find("<tr><td class=\"n\">" + c[0] + "</td><td class=\"n\">" + c[1] + "</td><td class=\"n\">" +
-                               c[2] + "</td><td class=\"n\">" + c[3] + "</td>"),
+        EXPECT_NE(section.find("<tr><td class=\"n\">" + c.at("rank") + "</td><td class=\"n\">" + c.at("cluster") +
+                               "</td><td class=\"n\">" + c.at("size") + "</td><td class=\"n\">" + c.at("centre") +
+                               "</td>"),
                   std::string::npos);
-        EXPECT_NE(section.find("<td class=\"n\">" + dockqOf.at(c[3]) + "</td>"), std::string::npos);
+        EXPECT_NE(section.find("<td class=\"n\">" + c.at("model") + "</td>"), std::string::npos);
+        EXPECT_NE(section.find("<td class=\"n\">" + dockqOf.at(c.at("model")) + "</td>"), std::string::npos);
     }
     EXPECT_EQ(occurrences(section, "<tr><td"), clusters.size());
-    EXPECT_NE(html.find("<caption>The centres of the best clusters (fcc, ranked by energy)</caption>"),
+    EXPECT_NE(html.find("<caption>The models of the best clusters (fcc, ranked by the best member&#39;s energy)</caption>"),
               std::string::npos);
 
     const std::string funnel = readFile(out + "/3hsy_A-3hsy_B_funnel.svg");
     for (const auto& c : clusters) {
-        EXPECT_EQ(occurrences(funnel, "font-weight=\"bold\">" + c[0] + "</text>"), 2u) << c[0];  // both panels
+        EXPECT_EQ(occurrences(funnel, "font-weight=\"bold\">" + c.at("rank") + "</text>"), 2u) << c.at("rank");  // both panels
     }
-    EXPECT_NE(funnel.find(">cluster centre, with its rank<"), std::string::npos);
+    EXPECT_NE(funnel.find(">best member of a cluster, with its rank<"), std::string::npos);
 
     // rmsd leaves hundreds of clusters: the funnel ranks the 10 best and says so.
     TempDir many;
@@ -256,13 +273,13 @@ TEST(ClusterOutputsRun, ViewerPoseIsTheTopCentreWithoutANative) {
               0);
     const auto clusters = clusterRows(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));
     ASSERT_FALSE(clusters.empty());
-    const std::string centre = clusters[0][3];
+    const std::string centre = clusters[0].at("model");
     ASSERT_EQ(runOstrel(placed.str(), scoredArgs(placed.str(), {"-pose", centre, "-outputPDB", placed.str()})).status,
               0);
     EXPECT_TRUE(readFile(out.file("3hsy_A-3hsy_B_best_pose.pdb")) == readFile(placed.file("3hsy_B.pdb")));
     EXPECT_NE(readFile(out.file("3hsy_A-3hsy_B_propensity.pml"))
                   .find("# Object best_pose: the ligand placed as conformation " + centre +
-                        ", the centre of the top cluster (" + clusters[0][2] + " conformations) "
+                        ", the best member of the top cluster (" + clusters[0].at("size") + " conformations) "
                         "(3hsy_A-3hsy_B_best_pose.pdb), hidden: \"enable best_pose\" shows it.\n"),
               std::string::npos);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -24,18 +25,22 @@ using test::TempDir;
 const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
 const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
 
-// The table's rows (no comments, no header).
+// The table's rows (no comments, no header), each as wide as the header: the
+// centre's columns, or those and the best member's when it ranks or stands.
 std::vector<std::vector<std::string>> rowsOf(const std::string& table) {
     std::vector<std::vector<std::string>> rows;
-    bool header = true;
+    std::size_t columns = 0;
     for (const std::string& line : linesOf(table)) {
         if (line.rfind("# ", 0) == 0) continue;
-        if (header) {
-            EXPECT_EQ(line, "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers");
-            header = false;
+        if (columns == 0) {
+            const bool model = table.find("\n# model: ") != std::string::npos;
+            EXPECT_EQ(line, model ? "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_energy\tmodel\tmembers"
+                                  : "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers");
+            columns = tabFields(line).size();
             continue;
         }
         rows.push_back(tabFields(line));
+        EXPECT_EQ(rows.back().size(), columns) << line;
     }
     return rows;
 }
@@ -56,8 +61,7 @@ TEST(ClusterRun, SameTableForEveryThreadCount) {
         std::set<std::string> seen;
         std::size_t members = 0;
         for (const auto& row : rows) {
-            ASSERT_EQ(row.size(), 7u);
-            std::istringstream list(row[6]);
+            std::istringstream list(row.back());
             std::string conf;
             std::vector<std::string> confs;
             while (std::getline(list, conf, ',')) {
@@ -81,9 +85,14 @@ TEST(ClusterRun, SameTableForEveryThreadCount) {
     }
 }
 
+// Ranked by the mean of the 4 best, as HADDOCK ranks: the table as it was
+// before the best member could rank or stand for a cluster.
 TEST(ClusterRun, TheNativePoseIsInTheBestFccCluster) {
     TempDir out;
-    ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-cluster", "fcc"})).status, 0);
+    ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-cluster", "fcc", "-rankBy", "energy",
+                                                           "-representative", "centre"}))
+                  .status,
+              0);
     const std::string table = readFile(out.file("3hsy_A-3hsy_B_clusters.tsv"));
     const auto head = linesOf(table);
     EXPECT_EQ(std::vector<std::string>(head.begin(), head.begin() + 8),
@@ -92,9 +101,62 @@ TEST(ClusterRun, TheNativePoseIsInTheBestFccCluster) {
                                         "# energy column: 11", "# ranked by: energy (mean of the 4 best members)",
                                         "# conformations clustered: 500"}));
     const auto rows = rowsOf(table);
-    EXPECT_NE(("," + rows.at(0)[6] + ",").find(",1,"), std::string::npos);
+    EXPECT_NE(("," + rows.at(0).back() + ",").find(",1,"), std::string::npos);
     EXPECT_EQ(rows.back()[0], "-");
     EXPECT_EQ(rows.back()[1], "unclustered");
+}
+
+// Every ranking with every representative, judged from the energies the docking
+// file gives: the model is the centre or the member of lowest energy (ties to
+// the lower conformation), the rows follow their ranking's key, and -models
+// writes each cluster's model.
+TEST(ClusterRun, RankingsAndRepresentativesFollowTheEnergies) {
+    std::map<std::string, double> energyOf;
+    for (const std::string& line : linesOf(readFile(OSTREL_EXAMPLES "/scored/docking.txt"))) {
+        std::istringstream words(line);
+        std::vector<std::string> f;
+        for (std::string w; words >> w;) f.push_back(w);
+        if (f.size() >= 11 && f[0] != "conf") energyOf[f[0]] = std::stod(f[10]);
+    }
+    for (const char* ranking : {"size", "energy", "best"}) {
+        for (const char* representative : {"centre", "best"}) {
+            SCOPED_TRACE(std::string(ranking) + " " + representative);
+            TempDir out, models;
+            const test::RunResult r = runOstrel(
+                out.str(), scoredArgs(out.str(), {"-energy", "11", "-cluster", "fcc", "-rankBy", ranking,
+                                                  "-representative", representative, "-models", models.str()}));
+            ASSERT_EQ(r.status, 0) << r.err;
+            const std::string table = readFile(out.file("3hsy_A-3hsy_B_clusters.tsv"));
+            const bool shows = std::string(ranking) == "best" || std::string(representative) == "best";
+            EXPECT_EQ(table.find("\n# model: ") != std::string::npos, shows);
+            const auto rows = rowsOf(table);
+            ASSERT_GT(rows.size(), 3u);
+            double previous = -1e30;
+            for (std::size_t i = 0; i + 1 < rows.size(); ++i) {  // the last row: the unclustered
+                const auto& row = rows[i];
+                std::istringstream list(row.back());
+                std::string best, conf;
+                while (std::getline(list, conf, ',')) {
+                    if (best.empty() || energyOf.at(conf) < energyOf.at(best) ||
+                        (energyOf.at(conf) == energyOf.at(best) && std::stoi(conf) < std::stoi(best))) {
+                        best = conf;
+                    }
+                }
+                const std::string model = shows ? row[7] : row[3];
+                EXPECT_EQ(model, std::string(representative) == "best" ? best : row[3]) << row[0];
+                if (shows) {
+                    EXPECT_DOUBLE_EQ(std::stod(row[6]), energyOf.at(best)) << row[0];
+                }
+                const double key = std::string(ranking) == "best"     ? energyOf.at(best)
+                                   : std::string(ranking) == "energy" ? std::stod(row[5])
+                                                                      : -std::stod(row[2]);
+                EXPECT_GE(key, previous) << row[0];
+                previous = key;
+                const auto pdb = linesOf(readFile(models.file("3hsy_A-3hsy_B_cluster_" + row[0] + ".pdb")));
+                EXPECT_EQ(pdb.at(0), "REMARK   conformation " + model);
+            }
+        }
+    }
 }
 
 // The report page gathers the analyses' sections; models alone have none, and no page is written.
@@ -139,13 +201,14 @@ TEST(ClusterRun, ModelIsTheComplexOfThePose) {
     EXPECT_EQ(model[1], "REMARK   energy " + row3[1]);
     EXPECT_EQ(model[2], "REMARK   DockQ " + row3[7] + ", CAPRI " + row3[8]);
     std::size_t at = 3;
-    for (const std::string& l : recAtoms) EXPECT_EQ(model[at++], l);
+    for (const std::string& l : recAtoms) EXPECT_EQ(model[at++], l);  // numbered from 1 as read
     EXPECT_EQ(model[at++], "TER");
     std::set<char> recChains, ligChains;
     for (const std::string& l : recAtoms) recChains.insert(l[21]);
     for (std::size_t a = 0; a < ligAtoms.size(); ++a, ++at) {
         const std::string& l = model[at];
-        EXPECT_EQ(l.substr(0, 30), ligAtoms[a].substr(0, 30));
+        EXPECT_EQ(std::stoul(l.substr(6, 5)), recAtoms.size() + a + 1);  // the serials run on over the ligand
+        EXPECT_EQ(l.substr(0, 6) + l.substr(11, 19), ligAtoms[a].substr(0, 6) + ligAtoms[a].substr(11, 19));
         EXPECT_EQ(l.substr(30, 24), outputPDB[a].substr(30, 24));  // the coordinates of -outputPDB
         EXPECT_EQ(l.substr(54), ligAtoms[a].substr(54));            // occupancy, B-factor, element, charge
         EXPECT_NE(l.substr(54, 6).find_first_of("0123456789"), std::string::npos);  // occupancy present
@@ -287,7 +350,12 @@ TEST(ClusterRun, Refusals) {
         {{"-cluster", "rmsd", "-radius", "-1"}, 2, "Cluster radius not valid: -1 (a number above 0)\n"},
         {{"-cluster", "fcc", "-minSize", "0"}, 2,
          "Minimum cluster size not valid: 0 (-minSize takes a whole number, 1 or more)\n"},
-        {{"-cluster", "rmsd", "-rankBy", "votes"}, 2, "Cluster ranking not valid: votes (size or energy)\n"},
+        {{"-cluster", "rmsd", "-rankBy", "votes"}, 2, "Cluster ranking not valid: votes (size, energy or best)\n"},
+        {{"-cluster", "fcc", "-rankBy", "best"}, 2, "Ranking clusters by their best member needs -energy\n"},
+        {{"-cluster", "rmsd", "-representative", "best"}, 2, "A cluster's best member as its model needs -energy\n"},
+        {{"-representative", "centre"}, 2, "Option -representative needs -cluster\n"},
+        {{"-cluster", "fcc", "-representative", "median"}, 2,
+         "Cluster representative not valid: median (centre or best)\n"},
         {{"-models", ""}, 2, "Option -models needs a directory, not an empty value\n"},
         {{"-models", missing}, 1, "Cannot write to " + missing + ": No such file or directory\n"},
     };

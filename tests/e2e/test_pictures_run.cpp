@@ -85,7 +85,10 @@ TEST(PicturesRun, ReportGathersWhatTheRunWrote) {
         EXPECT_EQ(html.find("src="), std::string::npos);  // nothing loaded: no image, script or style file
         EXPECT_EQ(html.find("href=\"http"), std::string::npos);
         EXPECT_EQ(html.find("<link"), std::string::npos);
-        EXPECT_EQ(occurrences(html, "<script"), 1u);
+        // The sorting script, and with the viewer inlined its library and what draws the view.
+        const bool viewer = html.find("class=\"missing\"") == std::string::npos;
+        EXPECT_EQ(occurrences(html, "<script>"), viewer ? 3u : 1u);
+        EXPECT_NE(html.find("<section id=\"view\">"), std::string::npos);
         EXPECT_EQ(html.find("<section id=\"propensity\">") != std::string::npos, c.propensity);
         EXPECT_EQ(html.find("<section id=\"quality\">") != std::string::npos, c.quality);
         // The contact map comes with the propensity, its native contacts with the quality.

@@ -146,12 +146,12 @@ TEST(PropensityRun, ContactMapOfTheBestFiftyHoldsTheNativeContacts) {
         EXPECT_TRUE(native.count(f[0] + f[2] + "-" + f[4] + f[6])) << f[2] << " " << f[6];
     }
     EXPECT_EQ(half, 51u);
-    // The native contacts outlined, as one path, beside the key's mark.
+    // The native contacts marked, as one path, after the key's mark.
     const std::string svg = readFile(best.file("3hsy_A-3hsy_B_contacts.svg"));
-    const std::size_t key = svg.find("stroke=\"#2166ac\""), outline = svg.find("stroke=\"#2166ac\"", key + 1);
-    ASSERT_NE(outline, std::string::npos);
-    EXPECT_EQ(svg.find("stroke=\"#2166ac\"", outline + 1), std::string::npos);
-    const std::string_view path = std::string_view(svg).substr(0, outline).substr(svg.rfind("<path d=\"", outline));
+    const std::size_t key = svg.find("fill=\"#2166ac\""), marks = svg.find("fill=\"#2166ac\"", key + 1);
+    ASSERT_NE(marks, std::string::npos);
+    EXPECT_EQ(svg.find("fill=\"#2166ac\"", marks + 1), std::string::npos);
+    const std::string_view path = std::string_view(svg).substr(0, marks).substr(svg.rfind("<path d=\"", marks));
     EXPECT_EQ(std::count(path.begin(), path.end(), 'Z'), 86);
 }
 

@@ -347,7 +347,7 @@ TEST(ZdockRun, ReadmeClusterFigureIsWhatTheRunWrites) {
     EXPECT_EQ(got, shown);
     // What the prose says of it.
     EXPECT_NE(got.find("# top 5 by energy: 0 of 5 acceptable or better"), std::string::npos);
-    EXPECT_NE(got.find("# top 5 clusters (fcc, ranked by energy): 1 of 5 centres acceptable or better"),
+    EXPECT_NE(got.find("# top 5 clusters (fcc, ranked by the best member's energy): 1 of 5 models acceptable or better"),
               std::string::npos);
     EXPECT_NE(got.find("# top 5 clusters (rmsd, ranked by size): 1 of 5 centres acceptable or better"),
               std::string::npos);
@@ -392,7 +392,10 @@ TEST(ZdockRun, ModelHoldsTheReceptorAsReadAndTheLigandAsPlaced) {
     const test::RunResult r = runOstrel(out.str(), zdockArgs(out.str(), {"-format", "table", "-pose", "12", "-models",
                                                                          models.str(), "-outputPDB", placed.str()}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "In the models, columns 55-80 of " + std::string(test::zdockDir) + "/1CGI_r_u.pdb and " +
+                         test::zdockDir +
+                         "/1CGI_l_u.pdb do not read as PDB values (ZDOCK's atom types, say): written as occupancy "
+                         "1.00, temperature factor 0.00 and the element of the atom name\n");
     auto atomLines = [](const std::string& path) {
         std::vector<std::string> atoms;
         for (const std::string& line : linesOf(readFile(path))) {
@@ -404,12 +407,22 @@ TEST(ZdockRun, ModelHoldsTheReceptorAsReadAndTheLigandAsPlaced) {
     const std::vector<std::string> moved = atomLines(placed.file("1CGI_l_u.pdb"));
     ASSERT_EQ(moved.size(), lig.size());
     ASSERT_GT(lig.size(), 400u);
+    // Serials from 1 over both molecules; ZDOCK's columns past 54 become PDB's, the
+    // element that of a protein's atom name (its letter in column 14).
     std::string want;
-    for (const std::string& line : atomLines(std::string(test::zdockDir) + "/1CGI_r_u.pdb")) want += line + "\n";
-    want += "TER\n";
-    for (std::size_t a = 0; a < lig.size(); ++a) {
-        want += lig[a].substr(0, 30) + moved[a].substr(30, 24) + lig[a].substr(54) + "\n";
+    int serial = 0;
+    auto numbered = [&serial](const std::string& line, const std::string& coordinates) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%5d", ++serial % 100000);
+        EXPECT_EQ(line[12], ' ') << line;
+        return line.substr(0, 6) + text + line.substr(11, 19) + coordinates + "  1.00  0.00           " + line[13] +
+               "\n";
+    };
+    for (const std::string& line : atomLines(std::string(test::zdockDir) + "/1CGI_r_u.pdb")) {
+        want += numbered(line, line.substr(30, 24));
     }
+    want += "TER\n";
+    for (std::size_t a = 0; a < lig.size(); ++a) want += numbered(lig[a], moved[a].substr(30, 24));
     want += "TER\nEND\n";
 
     const std::string model = readFile(models.file("1CGI_r_u-1CGI_l_u_12.pdb"));

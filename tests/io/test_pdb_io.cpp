@@ -267,25 +267,20 @@ TEST(PdbReader, FileErrors) {
     test::TempDir dir;
     Error e = errorOf([&] { readStructure(dir.str(), "missing"); });
     EXPECT_EQ(e.message, "No such file : " + dir.str() +
-                             "/missing.pdb\n(nor missing.pdb.gz, missing.cif, missing.cif.gz, missing.mmcif or "
-                             "missing.mmcif.gz)\n");
+                             "/missing.pdb\n(nor missing.pdb.gz, missing.cif, missing.cif.gz, missing.mmcif, "
+                             "missing.mmcif.gz, missing.pdb.ms, missing.ms or missing)\n");
     EXPECT_EQ(e.status, exitFailure);
     test::fs::create_directory(dir.file("adir.pdb"));
     e = errorOf([&] { readStructure(dir.str(), "adir"); });
     EXPECT_EQ(e.message, "Cannot read " + dir.str() + "/adir.pdb: Is a directory\n");
     EXPECT_EQ(e.status, exitFailure);
-    // "-rec NAME.pdb": the name with its extension, when NAME.pdb is there.
+    // "-rec NAME.pdb": the file of that name, as it is.
     test::writeFile(dir.file("R.pdb"), atomLine(1, " N  ", "ALA", 'A', "   1 ", 1, 2, 3));
-    e = errorOf([&] { readStructure(dir.str(), "R.pdb"); });
-    EXPECT_EQ(e.message, "No such file : " + dir.str() +
-                             "/R.pdb.pdb\n(nor R.pdb.pdb.gz, R.pdb.cif, R.pdb.cif.gz, R.pdb.mmcif or "
-                             "R.pdb.mmcif.gz)\n(" +
-                             dir.str() + "/R.pdb exists: give the name without \".pdb\", as R)\n");
-    EXPECT_EQ(e.status, exitFailure);
+    EXPECT_EQ(readStructure(dir.str(), "R.pdb").nbAtom, 1);
     e = errorOf([&] { readStructure(dir.str(), "S.pdb"); });
     EXPECT_EQ(e.message, "No such file : " + dir.str() +
-                             "/S.pdb.pdb\n(nor S.pdb.pdb.gz, S.pdb.cif, S.pdb.cif.gz, S.pdb.mmcif or "
-                             "S.pdb.mmcif.gz)\n");
+                             "/S.pdb.pdb\n(nor S.pdb.pdb.gz, S.pdb.cif, S.pdb.cif.gz, S.pdb.mmcif, S.pdb.mmcif.gz, "
+                             "S.pdb.pdb.ms, S.pdb.ms or S.pdb)\n");
 }
 
 TEST(PdbReader, FewerThanFiveCaAreNamed) {

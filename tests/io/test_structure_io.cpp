@@ -82,15 +82,31 @@ TEST(StructureReader, FindsTheFirstNameThatExists) {
 TEST(StructureReader, MissingNamesAreAllNamed) {
     test::TempDir dir;
     Error e = errorOf([&] { readStructure(dir.str(), "R"); });
-    EXPECT_EQ(e.message, "No such file : " + dir.str() + "/R.pdb\n(nor R.pdb.gz, R.cif, R.cif.gz, R.mmcif or R.mmcif.gz)\n");
-    EXPECT_EQ(e.status, exitFailure);
-    // A name given with its extension.
-    test::writeFile(dir.file("R.cif.gz"), test::gzipped(exampleCif));
-    e = errorOf([&] { readStructure(dir.str(), "R.cif.gz"); });
     EXPECT_EQ(e.message, "No such file : " + dir.str() +
-                             "/R.cif.gz.pdb\n(nor R.cif.gz.pdb.gz, R.cif.gz.cif, R.cif.gz.cif.gz, R.cif.gz.mmcif or "
-                             "R.cif.gz.mmcif.gz)\n(" +
-                             dir.str() + "/R.cif.gz exists: give the name without \".cif.gz\", as R)\n");
+                             "/R.pdb\n(nor R.pdb.gz, R.cif, R.cif.gz, R.mmcif, R.mmcif.gz, R.pdb.ms, R.ms or R)\n");
+    EXPECT_EQ(e.status, exitFailure);
+    // A name given with its extension is the file itself.
+    test::writeFile(dir.file("R.cif.gz"), test::gzipped(exampleCif));
+    EXPECT_EQ(structurePath(dir.str(), "R.cif.gz"), dir.file("R.cif.gz"));
+    EXPECT_EQ(readStructure(dir.str(), "R.cif.gz").nbAtom, readStructure(dir.str(), "R").nbAtom);
+    // A folder of that name is no structure.
+    test::fs::create_directory(dir.file("D"));
+    EXPECT_EQ(structurePath(dir.str(), "D"), dir.file("D.pdb"));
+}
+
+// ZDOCK's marked files, not renamed: found after every other name, so a folder
+// that also holds NAME.pdb reads what it read before.
+TEST(StructureReader, ZdockMarkedFilesAreFoundLast) {
+    test::TempDir dir;
+    test::writeFile(dir.file("M.pdb.ms"), example);
+    EXPECT_EQ(structurePath(dir.str(), "M"), dir.file("M.pdb.ms"));
+    EXPECT_EQ(structurePath(dir.str(), "M.pdb.ms"), dir.file("M.pdb.ms"));
+    test::writeFile(dir.file("N.ms"), example);
+    EXPECT_EQ(structurePath(dir.str(), "N"), dir.file("N.ms"));
+    test::writeFile(dir.file("M.cif"), exampleCif);
+    EXPECT_EQ(structurePath(dir.str(), "M"), dir.file("M.cif"));
+    test::writeFile(dir.file("M.pdb"), example);
+    EXPECT_EQ(structurePath(dir.str(), "M"), dir.file("M.pdb"));
 }
 
 TEST(StructureReader, AtomLinesOfEachForm) {

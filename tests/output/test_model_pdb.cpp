@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "output/model_pdb.h"
+#include "output/pdb_columns.h"
 
 namespace ostrel {
 namespace {
 
-TEST(ModelPdb, KeepsEveryColumnButTheCoordinatesAndTheRenamedChain) {
+// The serials run on from the receptor's: the ligand's own restart at 1.
+TEST(ModelPdb, KeepsEveryColumnButTheSerialTheCoordinatesAndTheRenamedChain) {
     const std::vector<std::string> rec = {
         "ATOM      1  N   GLY A   1      11.104   6.134  -6.504  1.00 20.00           N  ",
         "ATOM      2  CA  GLY A   1      11.639   6.071  -5.147  0.50 21.00           C1+"};
@@ -37,9 +39,9 @@ TEST(ModelPdb, KeepsEveryColumnButTheCoordinatesAndTheRenamedChain) {
               "REMARK   ligand chain A written as B\n" +
                   rec[0] + "\n" + rec[1] + "\n" +
                   "TER\n"
-                  "ATOM      1  N   ALA B   7      -0.000  -3.250   0.000  0.75 33.10      SEG1 N  \n"
-                  "ATOM      2  CA  ALA C   7    12345.678   1.500   2.000\n"
-                  "ATOM      3  C   ALA B   7       5.000-999.9991000.000  1.00  0.00           C\n"
+                  "ATOM      3  N   ALA B   7      -0.000  -3.250   0.000  0.75 33.10      SEG1 N  \n"
+                  "ATOM      4  CA  ALA C   7    12345.678   1.500   2.000\n"
+                  "ATOM      5  C   ALA B   7       5.000-999.9991000.000  1.00  0.00           C\n"
                   "TER\n"
                   "END\n");
 }
@@ -55,6 +57,45 @@ TEST(ModelPdb, OnlyTheConformationWhenNothingElseIsKnown) {
     remarks.zdockEnergy = true;
     EXPECT_EQ(formatModel({}, {}, placed, {}, remarks),
               "REMARK   conformation 3\nREMARK   energy 1440.5000 (minus the ZDOCK score)\nTER\nTER\nEND\n");
+}
+
+// Columns 55-80 as PDB readers take them, against ZDOCK's marked lines.
+TEST(PdbColumns, WhatReadsAsPdbValues) {
+    const std::string head = "ATOM      1  N   ASP L   1      -8.153   9.161  46.908";
+    const std::pair<std::string, bool> rows[] = {
+        {"", true},
+        {"  1.00 51.62           N  ", true},
+        {"  0.50 -1.00           N  ", false},  // a negative temperature factor
+        {"  1.00 20.00      SEG1 C1+", true},
+        {"  1.00 20.00          FE2+", true},
+        {"  1.00 20.00           N", true},
+        {"  8     1 1.63    L    -0.15", false},  // ZDOCK's .pdb.ms columns
+        {"  5     1 1.63    2CGA -0.15", false},
+        {"  1.50  0.00           N  ", false},  // occupancy above 1
+        {"  1.00  0.00     X     N  ", false},
+        {"  1.00  0.00           1  ", false},
+        {"  1.00  0.00           N 0.", false},
+        {"  1.00  0.00           N    x", false},  // past column 80
+    };
+    for (const auto& [tail, pdb] : rows) EXPECT_EQ(hasPdbTail(head + tail), pdb) << tail;
+
+    const std::pair<std::string, std::string> names[] = {
+        {" N  ", " N"}, {" CA ", " C"}, {" OXT", " O"}, {"1HB ", " H"}, {"HG21", " H"}, {"FE  ", "FE"}, {"CA  ", "CA"}};
+    for (const auto& [name, element] : names) {
+        const std::string line = "ATOM      1 " + name + " ASP L   1      -8.153   9.161  46.908  8     1 1.63    L    -0.15";
+        EXPECT_EQ(withPlainTail(line), line.substr(0, 54) + "  1.00  0.00          " + element) << name;
+    }
+}
+
+TEST(PdbColumns, SerialsPast99999TakeHybrid36) {
+    std::string line = "ATOM      1  N   ASP L   1      -8.153   9.161  46.908";
+    const std::pair<long, std::string> rows[] = {{1, "    1"}, {99999, "99999"}, {100000, "A0000"}, {100035, "A000Z"},
+                                                 {100036, "A0010"}};
+    for (const auto& [serial, text] : rows) {
+        setSerial(line, serial);
+        EXPECT_EQ(line.substr(6, 5), text);
+        EXPECT_EQ(line.size(), 54u);
+    }
 }
 
 }  // namespace

@@ -195,9 +195,13 @@ TEST(ContactSvg, ResiduesInAnyContactNativeOutlined) {
     for (const char* label : {">A 1<", ">A 2<", ">C 6<", ">B 1<", ">B 3<", ">B 5<"})
         EXPECT_NE(svg.find(label), std::string::npos) << label;
     for (const char* absent : {">A 3<", ">B 2<"}) EXPECT_EQ(svg.find(absent), std::string::npos) << absent;
-    EXPECT_NE(svg.find("fill=\"none\" stroke=\"#2166ac\" stroke-width=\"1.5\"/>"), std::string::npos);
-    EXPECT_EQ(occurrences(svg, "Z"), 2u + 2u);  // two cells, two outlines
-    EXPECT_NE(svg.find(">native contact<"), std::string::npos);
+    // Each native contact a corner mark, its cell's colour left to read: a triangle of under a fifth of the cell.
+    const std::size_t marks = svg.rfind("<path d=\"", svg.rfind("\" fill=\"#2166ac\"/>"));
+    const std::string path = svg.substr(marks, svg.find('>', marks) - marks);
+    EXPECT_EQ(occurrences(path, "Z"), 2u);
+    EXPECT_EQ(occurrences(path, "h9.50l-9.50 9.50Z"), 2u) << path;  // 16 px cells
+    EXPECT_EQ(occurrences(svg, "Z"), 2u + 2u + 1u);  // two cells, two marks, the key's mark
+    EXPECT_NE(svg.find(">native contact (the mark in a cell&#39;s corner)<"), std::string::npos);
     EXPECT_NE(svg.find("fraction of the 4 counted conformations"), std::string::npos);
     EXPECT_EQ(occurrences(svg, "stroke-dasharray=\"4 3\""), 1u);  // chain A to C among the rows
 
@@ -231,7 +235,10 @@ TEST(ReportHtml, SectionsTablesLinksAndPictures) {
     const std::string html = formatReportHtml(r);
     EXPECT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0u);
     EXPECT_NE(html.find("<title>Ostrel: R &lt;1&gt; &amp; L</title>"), std::string::npos);
-    EXPECT_NE(html.find("<code>Ostrel -rec &#39;R &lt;1&gt;&#39;</code>"), std::string::npos);
+    // Each word of the command line whole, a quoted blank inside its word.
+    EXPECT_NE(html.find("<code class=\"command\"><span>Ostrel</span> <span>-rec</span> <span>&#39;R &lt;1&gt;&#39;</span>"
+                        "</code>"),
+              std::string::npos);
     EXPECT_EQ(html.find("<?xml"), std::string::npos);
     EXPECT_NE(html.find("<svg xmlns"), std::string::npos);
     EXPECT_NE(html.find("<a href=\"R-L%20quality.tsv\">R-L quality.tsv</a>"), std::string::npos);

@@ -1,0 +1,148 @@
+#include "analysis/view_analysis.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "core/allocate.h"
+#include "io/structure_io.h"
+#include "output/round_axis.h"
+
+namespace ostrel {
+
+namespace {
+
+class ViewConsumer : public PoseConsumer {
+public:
+    // It reads no atom.
+    PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
+    void addPose(const PoseView& pose, std::string&) override { poses.push_back({pose.conf, pose.energy}); }
+    std::vector<ViewAnalysis::Pose> poses;
+};
+
+bool backboneName(const TextField<5>& name) {
+    const std::string_view n = trimBlanks(name.data());
+    return n == "N" || n == "CA" || n == "C" || n == "O";
+}
+
+std::string energyText(float energy) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(energy));
+    return text;
+}
+
+std::string sizeText(std::int32_t size) {
+    return std::to_string(size) + (size == 1 ? " conformation" : " conformations");
+}
+
+}  // namespace
+
+std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* bfactor) {
+    std::string lines;
+    int serial = 0;
+    for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
+        const Residue& res = pdb.residues[r];
+        const double b = bfactor != nullptr && r < bfactor->size() ? (*bfactor)[r] : 0.0;
+        // Columns 23-27 as read, cut to their width when an mmCIF number is wider.
+        char id[6] = "     ";
+        const std::string_view idRes(res.idRes.data());
+        for (std::size_t i = 0; i < 5 && i < idRes.size(); ++i) id[i] = idRes[i];
+        std::string seen;  // one location per atom name
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            const std::size_t i = static_cast<std::size_t>(a);
+            if (!backboneName(pdb.atomName[i])) continue;
+            const std::string name(trimBlanks(pdb.atomName[i].data()));
+            if (seen.find("|" + name + "|") != std::string::npos) continue;
+            seen += "|" + name + "|";
+            char line[96];
+            std::snprintf(line, sizeof line, "ATOM  %5d %-4.4s %3.3s %c%5.5s   %8.3f%8.3f%8.3f  1.00%6.2f           %c\n",
+                          ++serial % 100000, pdb.atomName[i].data(), res.resName.data(), res.chain == 0 ? ' ' : res.chain,
+                          id, static_cast<double>(pdb.x[i]), static_cast<double>(pdb.y[i]),
+                          static_cast<double>(pdb.z[i]), b, name == "CA" ? 'C' : name[0]);
+            lines += line;
+        }
+    }
+    return lines;
+}
+
+ViewAnalysis::ViewAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL)
+    : settings_(settings), pdbR_(pdbR), pdbL_(pdbL) {
+    if (!settings.nativeFile.empty()) native_ = readStructure(settings.nativeFile);
+}
+
+std::unique_ptr<PoseConsumer> ViewAnalysis::makeConsumer() const { return std::make_unique<ViewConsumer>(); }
+
+void ViewAnalysis::merge(PoseConsumer& consumer) {
+    const std::vector<Pose>& own = static_cast<ViewConsumer&>(consumer).poses;
+    poses_.insert(poses_.end(), own.begin(), own.end());
+}
+
+std::vector<ReportViewModel> ViewAnalysis::topModels() const {
+    std::vector<std::pair<std::int32_t, std::string>> chosen;  // conformation, label
+    const ClusterResult* clusters = clusters_ ? clusters_() : nullptr;
+    if (clusters != nullptr) {
+        for (std::size_t i = 0; i < clusters->clusters.size() && chosen.size() < viewModels; ++i) {
+            const Cluster& c = clusters->clusters[i];
+            chosen.push_back({c.model, "cluster " + std::to_string(c.rank) + ": conformation " +
+                                           std::to_string(c.model) + ", " + sizeText(c.size())});
+        }
+    } else {
+        std::vector<Pose> ranked = poses_;
+        const bool byEnergy = hasEnergies(settings_);
+        const std::size_t n = std::min(viewModels, ranked.size());
+        std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(n), ranked.end(),
+                          [byEnergy](const Pose& a, const Pose& b) {
+                              if (byEnergy && a.energy != b.energy) return a.energy < b.energy;
+                              return a.conf < b.conf;
+                          });
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string label = std::to_string(i + 1) + ": conformation " + std::to_string(ranked[i].conf);
+            if (byEnergy) label += ", energy " + energyText(ranked[i].energy);
+            chosen.push_back({ranked[i].conf, label});
+        }
+    }
+    std::vector<ReportViewModel> models;
+    Structure placed = allocate_placedCopy(pdbL_);
+    for (const auto& [conf, label] : chosen) {
+        place_(conf, placed);
+        models.push_back({label, backboneAtomLines(placed), models.size() < viewModelsShown, false});
+    }
+    return models;
+}
+
+void ViewAnalysis::finish(OutputFile*) {
+    ReportView view;
+    view.receptorLabel = "receptor " + settings_.receptor;
+    if (fractions_) {
+        std::vector<double> percent = fractions_();
+        double most = 0;
+        for (double& f : percent) most = std::max(most, f *= 100);
+        view.byPropensity = !percent.empty();
+        view.percentTop = most > 0 ? roundAxis(0, std::min(most, 100.0), 5).high : 100;
+        view.receptorPdb = backboneAtomLines(pdbR_, &percent);
+    } else {
+        view.receptorPdb = backboneAtomLines(pdbR_);
+    }
+    if (place_) view.ligands = topModels();
+    const ClusterResult* clusters = clusters_ ? clusters_() : nullptr;
+    if (clusters != nullptr) {
+        view.note = "The receptor and the ligands of the centres of the " + std::to_string(view.ligands.size()) +
+                    " best clusters (backbones only).";
+    } else {
+        view.note = "The receptor and the ligands of the " + std::to_string(view.ligands.size()) + " best " +
+                    (hasEnergies(settings_) ? "conformations by energy" : "conformations, first counted first") +
+                    " (backbones only).";
+    }
+    if (native_) {
+        view.note += " The native ligand is drawn in black.";
+        view.ligands.push_back({"native ligand", backboneAtomLines(*native_), true, true});
+    }
+    view.note += " Tick a box to show or hide a molecule; drag to turn, scroll to zoom.";
+    view_ = std::move(view);
+}
+
+void ViewAnalysis::addToReport(ReportValues& report) const {
+    if (view_) report.view = *view_;
+}
+
+}  // namespace ostrel
