@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/success.h"
+#include "quality/success.h"
 #include "core/error.h"
 #include "io/file_io.h"
 #include "output/success_page.h"

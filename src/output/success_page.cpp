@@ -35,7 +35,7 @@ std::string formatSuccessPage(const std::vector<CaseSuccess>& cases, const std::
         ".none { color: #999; }\n</style>\n</head>\n<body>\n";
     out += "<h1>Success over " + std::to_string(cases.size()) + " runs</h1>\n";
     out += "<p>A success: a pose of CAPRI class acceptable or better among the first K of a ranking "
-           "(by cluster: the clusters' representatives, in cluster rank order).</p>\n";
+           "(by cluster: the pose each cluster offers as its model, in cluster rank order).</p>\n";
     out += svg;
     out += "<h2>Cases with a success</h2>\n<table>\n<tr>" + cell("set", "th") + cell("cases", "th");
     for (const std::size_t r : shown) {

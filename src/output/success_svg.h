@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/success.h"
+#include "quality/success.h"
 
 namespace ostrel {
 

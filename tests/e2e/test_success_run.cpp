@@ -1,6 +1,6 @@
 // Runs of Ostrel-success: ranks from the per-pose rows (ties, poses without an
-// energy or a score), clusters by their representative, the same figures as the
-// quality table's own summary on real runs, counts per class, and the refusals.
+// energy or a score), clusters by their model, the same figures as the
+// quality table's own summary on real runs (fcc offering its best member, rmsd its centre), counts per class, and the refusals.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -77,7 +77,7 @@ TEST(Success, RanksFromThePoseRows) {
     EXPECT_NE(readFile(dir.file("success.html")).find(readFile(dir.file("success.svg"))), std::string::npos);
 }
 
-TEST(Success, ClustersByTheirRepresentativeInRankOrder) {
+TEST(Success, ClustersByTheirModelInRankOrder) {
     TempDir dir;
     writeFile(dir.file("a-b_quality.tsv"),
               "conf\tenergy\tcapri\tcluster\n"
@@ -86,10 +86,10 @@ TEST(Success, ClustersByTheirRepresentativeInRankOrder) {
               "3\t-7\tincorrect\t1\n"
               "4\t-6\thigh\t2\n"
               "5\t-5\tincorrect\t\n");
-    // Listed out of rank order; the representative column wins over the centre.
+    // Listed out of rank order; the model column wins over the centre.
     writeFile(dir.file("a-b_clusters.tsv"),
               "# method: fcc\n"
-              "rank\tcluster\tsize\tcentre\trepresentative\tmembers\n"
+              "rank\tcluster\tsize\tcentre\tmodel\tmembers\n"
               "2\t1\t2\t1\t4\t1,4\n"
               "1\t2\t2\t3\t3\t3,2\n"
               "-\tunclustered\t1\t\t\t5\n");

@@ -33,8 +33,8 @@ struct CaseSuccess {
 };
 
 // Reads a REC-LIG_quality.tsv and, when it has a cluster column, the
-// REC-LIG_clusters.tsv beside it (clusters in rank order, each by its
-// representative, or its centre when the table names none). By energy and by
+// REC-LIG_clusters.tsv beside it (clusters in rank order, each by the pose in
+// its model column, or its centre in tables without one). By energy and by
 // score lower is better, ties in slot order; without energies, slot order.
 CaseSuccess readCaseSuccess(const std::string& qualityPath);
 

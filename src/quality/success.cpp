@@ -1,4 +1,4 @@
-#include "analysis/success.h"
+#include "quality/success.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -79,7 +79,8 @@ std::vector<CapriClass> rankedBy(const std::vector<PoseRow>& rows, std::optional
     return ranked;
 }
 
-// The classes of the clusters' representatives, best cluster first.
+// The classes of the poses the clusters offer as their models (the centres in
+// tables without a model column), best cluster first.
 std::vector<CapriClass> clusterClasses(const std::string& path, const std::map<std::int64_t, CapriClass>& classOf) {
     if (!fileExists(path)) {
         fail(path + ": no such file: the quality table beside it has a cluster column\n");
@@ -92,7 +93,7 @@ std::vector<CapriClass> clusterClasses(const std::string& path, const std::map<s
         if (line.empty() || line[0] == '#') continue;
         const std::vector<std::string_view> fields = tabFields(line);
         if (columns.empty()) {
-            columns = columnsOf(fields, {"rank", "representative", "centre"});
+            columns = columnsOf(fields, {"rank", "model", "centre"});
             if (columns[0] < 0 || (columns[1] < 0 && columns[2] < 0)) {
                 failInput(path, lines.lineNumber(), "expected a header with rank and centre columns");
             }
