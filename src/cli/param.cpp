@@ -46,6 +46,7 @@ std::string_view usageText() {
            "<-rankBy R>        size, energy (mean of the 4 best) or best (best member); energy, best need -energy\n"
            "<-representative M> centre or best (best member by energy, needs -energy): the pose a cluster offers\n"
            "<-models DIR>      write complexes: each cluster's representative with -cluster, else every pose\n"
+           "<-score>           interface descriptors, energy terms and a score for every pose\n"
            "<-v>               Create an empty Ostrel.log in the current directory\n"
            "<-h>               Print this text";
 }
@@ -166,6 +167,7 @@ const Option options[] = {
          s.parsed.settings.topN = parsePositive("-top", v, "Number of best conformations");
      }},
     {"-propensity", false, [](Scan& s, const char*) { s.parsed.settings.propensity = true; }},
+    {"-score", false, [](Scan& s, const char*) { s.parsed.settings.score = true; }},
     {"-allowedMismatches", true, [](Scan& s, const char* v) { s.parsed.settings.allowedMismatches = parseCount(v); }},
     {"-native", true,
      [](Scan& s, const char* v) {

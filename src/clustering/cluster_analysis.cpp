@@ -7,6 +7,7 @@
 
 #include "analysis/atom_locations.h"
 #include "clustering/cluster_report.h"
+#include "output/cluster_svg.h"
 #include "cluster/greedy.h"
 #include "cluster/rmsd.h"
 #include "core/allocate.h"
@@ -175,6 +176,8 @@ void ClusterAnalysis::finish(OutputFile*) {
     result_ = rankClusters(greedy, poses, cs.method, rankingOf(cs, withEnergy),
                            representativeOf(cs, withEnergy), withEnergy);
     writeWholeFile(clusterTableName(settings_), formatClusterTable(head, result_));
+    // Without a native there is no funnel: the clusters' energies are the run's picture.
+    if (settings_.nativeFile.empty() && withEnergy && !result_.clusters.empty()) writeClusterPicture(poses);
     if (place_ && !result_.clusters.empty()) {
         const Cluster& top = result_.clusters.front();
         topCentre_.conf = top.model;
@@ -186,6 +189,30 @@ void ClusterAnalysis::finish(OutputFile*) {
     if (models_) writeModels();
 }
 
+void ClusterAnalysis::writeClusterPicture(const std::vector<ClusteredPose>& byConf) {
+    ClusterPlot plot;
+    plot.title = "Clusters of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
+                 std::to_string(byConf.size()) + (byConf.size() == 1 ? " conformation" : " conformations");
+    plot.scoreName = settings_.zdock ? std::string("energy (minus the ZDOCK score)")
+                                     : "energy (field " + std::to_string(settings_.energyColumn) + ")";
+    plot.modelNote = std::string("the cluster's ") + (result_.model == ClusterModel::centre ? "centre" : "best member") +
+                     " (its model)";
+    plot.allClusters = static_cast<std::int32_t>(result_.clusters.size());
+    auto energyOf = [&](std::int32_t conf) {
+        const auto at = std::lower_bound(byConf.begin(), byConf.end(), conf,
+                                         [](const ClusteredPose& p, std::int32_t c) { return p.conf < c; });
+        return at != byConf.end() && at->conf == conf ? at->energy : 0.0f;
+    };
+    for (std::size_t i = 0; i < result_.clusters.size() && i < plottedClusters; ++i) {
+        const Cluster& c = result_.clusters[i];
+        ClusterColumn column{c.rank, c.size(), {}, energyOf(c.model)};
+        for (const std::int32_t m : c.members) column.energies.push_back(energyOf(m));
+        plot.clusters.push_back(std::move(column));
+    }
+    svg_ = formatClusterSvg(plot);
+    writeWholeFile(clusterSvgFileName(settings_.outputDir, settings_.receptor, settings_.ligand), svg_);
+}
+
 void ClusterAnalysis::addToReport(ReportValues& report) const {
     std::vector<std::string> models;
     std::vector<std::optional<PoseQuality>> quality;
@@ -195,13 +222,14 @@ void ClusterAnalysis::addToReport(ReportValues& report) const {
         if (centreQuality_) quality.push_back(centreQuality_(c.model));
     }
     report.clusters = clusterReport({settings_, head_, result_, models, quality});
+    report.clusters->svg = svg_;
 }
 
 void ClusterAnalysis::writeModels() {
     if (!place_) fail("internal error: models of cluster centres without a way to place them\n");
     Structure placed = allocate_placedCopy(pdbL_);
-    std::optional<QualityWork> work;
-    if (models_->quality() != nullptr) work = makeQualityWork(*models_->quality());
+    std::optional<std::vector<QualityWork>> work;
+    if (models_->quality() != nullptr) work = makeQualityWorks(*models_->quality());
     for (const Cluster& c : result_.clusters) {
         place_(c.model, placed);
         ModelRemarks remarks;

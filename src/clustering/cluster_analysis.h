@@ -62,6 +62,7 @@ public:
 
 private:
     void writeModels();
+    void writeClusterPicture(const std::vector<ClusteredPose>& byConf);
 
     const RunSettings& settings_;
     const Structure& pdbR_;
@@ -81,6 +82,7 @@ private:
     ClusterResult result_;
     PlacedCentre topCentre_;
     PlacePose place_;
+    std::string svg_;  // the clusters' picture, when written
     std::function<std::optional<PoseQuality>(std::int32_t)> centreQuality_;
 };
 

@@ -55,18 +55,12 @@ ContactCounts readContactCounts(LineReader& lines, const Structure& pdbR, const 
                                 ContactTableHead& head) {
     auto bad = [&](const std::string& what) { failInput(lines.name(), lines.lineNumber(), what); };
     ContactCounts counts;
-    bool haveN = false, haveRule = false;
-    long slotsLine = 0;
-    std::vector<SlotRange> slots;
+    bool haveRule = false;
+    CountedSlots counted;
     head = {};
     std::string_view line = readTableHead(lines, [&](std::string_view key, std::string_view value) {
-        if (key == "conformations counted") {
-            if (!wholeNumber(value, counts.nbConf)) bad("the conformation count is not a whole number");
-            haveN = true;
-        } else if (key == "slots") {
-            slotsLine = lines.lineNumber();
-            if (!parseSlots(value, slots)) bad("slots are not FIRST-LAST ranges, ascending: " + quoted(value));
-        } else if (key == "energy column") {
+        if (counted.take(lines, key, value)) return;
+        if (key == "energy column") {
             head.energyColumn = value;
         } else if (key == "top") {
             head.top = value;
@@ -75,11 +69,12 @@ ContactCounts readContactCounts(LineReader& lines, const Structure& pdbR, const 
             haveRule = true;
         }
     });
-    if (!haveN || slotsLine == 0 || head.energyColumn.empty() || head.top.empty() || !haveRule) {
+    if (!counted.complete() || head.energyColumn.empty() || head.top.empty() || !haveRule) {
         bad("the head lacks one of conformations counted, slots, energy column, top, contact");
     }
-    if (!slotsFit(slots, counts.nbConf)) failInput(lines.name(), slotsLine, "slots do not match the conformation count");
-    if (!slots.empty()) counts.firstConf = slots.front().first, counts.lastConf = slots.back().last;
+    counted.checkFit(lines);
+    counts.nbConf = counted.nbConf;
+    counts.firstConf = counted.firstConf(), counts.lastConf = counted.lastConf();
     const std::string_view header(contactHeader);
     if (line != header.substr(0, header.size() - 1)) bad("expected the header line " + quoted(contactHeader));
 

@@ -35,20 +35,21 @@ bool boxDiagonal(const Structure& pdb, double& diagonal) {
 
 }  // namespace
 
-// A contact is a pair of float points with D < 5 (1 + 1e-15), D their exact
-// distance; its single-precision distance is then at most 5 (1 + 4u) + 1e-20
-// (u = 2^-24; the bound beside pruningBand). The interface search marks every
+// A contact is a pair of float points with D < d (1 + 1e-15), D their exact
+// distance and d the contact distance (5 Å, or up to 10 Å); its
+// single-precision distance is then at most d (1 + 4u) + 1e-20 (u = 2^-24;
+// the bound beside pruningBand). The interface search marks every
 // receptor residue with a pair whose single-precision distance is at most
 // cutoff - pruningBand(cutoff, diameter), the diameter bounding the atom
 // distances across the complex (the argument beside pruningBand). With a
-// contact every atom of the placed ligand lies within its extent plus 5 Å of a
+// contact every atom of the placed ligand lies within its extent plus d of a
 // receptor atom, so twice the two box diagonals plus 20 Å bounds them, the
 // placement's roundings of bounded coordinates included many times over.
-bool interfaceHoldsContacts(const Structure& rec, const Structure& lig, float cutoff) {
+bool interfaceHoldsContacts(const Structure& rec, const Structure& lig, float cutoff, float distance) {
     double recDiagonal = 0, ligDiagonal = 0;
     if (!boxDiagonal(rec, recDiagonal) || !boxDiagonal(lig, ligDiagonal) || !(cutoff > 0)) return false;
     const double diameter = 2 * (recDiagonal + ligDiagonal) + 20;
-    const double contact = static_cast<double>(poseContactDistance) * (1 + 4 * 0x1p-24) + 1e-12;
+    const double contact = static_cast<double>(distance) * (1 + 4 * 0x1p-24) + 1e-12;
     return contact <= static_cast<double>(cutoff) - pruningBand(cutoff, diameter);
 }
 

@@ -35,8 +35,9 @@ PoseContactsReference makePoseContactsReference(const Structure& rec, const Stru
                                                 float interfaceCutoff = 0);
 
 // Whether the interface search at cutoff marks, in every pose of lig about
-// rec, each receptor residue that has a contact.
-bool interfaceHoldsContacts(const Structure& rec, const Structure& lig, float cutoff);
+// rec, each receptor residue that has a contact (an atom pair closer than distance).
+bool interfaceHoldsContacts(const Structure& rec, const Structure& lig, float cutoff,
+                            float distance = poseContactDistance);
 
 // A worker's buffers.
 struct PoseContactsWork {

@@ -51,6 +51,7 @@ struct RunSettings {
     std::int32_t allowedMismatches = 0;  // aligned native residues whose names may differ from the ligand's, per chain
     ClusterSettings cluster;
     std::string modelsDir;          // where the complexes are written; empty: none
+    bool score = false;             // write every counted conformation's descriptors and score (-score)
 };
 
 // Whether the conformations have energies: an energy field, or ZDOCK's scores.

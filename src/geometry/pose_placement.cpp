@@ -23,15 +23,6 @@ PosePlacement::PosePlacement(const Structure& ligand, bool poisonUnplaced)
         placed_.y.assign(atoms, 0.0f);
         placed_.z.assign(atoms, 0.0f);
         residueStamp_.assign(ligand.residues.size(), 0);
-        atomStamp_.assign(atoms, 0);
-        residueOf_.assign(atoms, -1);
-        for (std::size_t r = 0; r < ligand.residues.size(); ++r) {
-            const auto& res = ligand.residues[r];
-            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-                residueOf_[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(r);
-            }
-        }
-        pending_.reserve(atoms);
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
     }
@@ -41,10 +32,9 @@ namespace {
 
 // The next stamp; after the last one every stamp is cleared so none is taken
 // for another's. 0 is no conformation's, 1 that of none started yet.
-std::uint32_t nextStamp(std::uint32_t pose, std::vector<std::uint32_t>& residues, std::vector<std::uint32_t>& atoms) {
+std::uint32_t nextStamp(std::uint32_t pose, std::vector<std::uint32_t>& residues) {
     if (pose == std::numeric_limits<std::uint32_t>::max()) {
         std::fill(residues.begin(), residues.end(), 0);
-        std::fill(atoms.begin(), atoms.end(), 0);
         return 2;
     }
     return pose + 1;
@@ -53,7 +43,7 @@ std::uint32_t nextStamp(std::uint32_t pose, std::vector<std::uint32_t>& residues
 }  // namespace
 
 void PosePlacement::start(const PoseTurns& turns) {
-    pose_ = nextStamp(pose_, residueStamp_, atomStamp_);
+    pose_ = nextStamp(pose_, residueStamp_);
     all_ = false;
     kind_ = Kind::turns;
     turns_ = turns;
@@ -67,7 +57,7 @@ void PosePlacement::start(const PoseTurns& turns) {
 }
 
 void PosePlacement::start(const RigidMotion& motion) {
-    pose_ = nextStamp(pose_, residueStamp_, atomStamp_);
+    pose_ = nextStamp(pose_, residueStamp_);
     all_ = false;
     kind_ = Kind::rigid;
     motion_ = motion;
@@ -90,35 +80,11 @@ void PosePlacement::placeRange(std::size_t first, std::size_t end) {
     }
 }
 
-void PosePlacement::placeList(const std::int32_t* list, std::size_t count) {
-    if (kind_ == Kind::turns) {
-        placeTurnedList(turns_, ligand_, list, count, placed_);
-    } else if (kind_ == Kind::rigid) {
-        placeAtomList(ligand_, motion_, list, count, placed_);
-    } else {
-        fail("internal error: atoms asked for before a conformation was started\n");
-    }
-}
-
 void PosePlacement::placeResidue(std::int32_t r) {
     const auto& res = ligand_.residues[static_cast<std::size_t>(r)];
     residueStamp_[static_cast<std::size_t>(r)] = pose_;
     if (all_) return;
     placeRange(static_cast<std::size_t>(res.firstAtom), static_cast<std::size_t>(res.firstAtom + res.nbAtom));
-}
-
-void PosePlacement::atoms(std::span<const std::int32_t> list) {
-    if (all_) return;
-    pending_.clear();
-    for (const std::int32_t a : list) {
-        const std::size_t ai = static_cast<std::size_t>(a);
-        if (atomStamp_[ai] == pose_) continue;
-        atomStamp_[ai] = pose_;
-        const std::int32_t r = residueOf_[ai];
-        if (r >= 0 && residueStamp_[static_cast<std::size_t>(r)] == pose_) continue;
-        pending_.push_back(a);
-    }
-    placeList(pending_.data(), pending_.size());
 }
 
 void PosePlacement::placeCopies(const PointColumns& read, PointColumns& placed) const {

@@ -7,7 +7,6 @@
 // in this conformation still holds what an earlier one left: never read it.
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "core/structure.h"
@@ -31,11 +30,10 @@ public:
     void start(const PoseTurns& turns);
     void start(const RigidMotion& motion);
 
-    // The atoms of residue r, of the listed atoms, or of the whole ligand.
+    // The atoms of residue r, or of the whole ligand.
     void residue(std::int32_t r) {
         if (residueStamp_[static_cast<std::size_t>(r)] != pose_) placeResidue(r);
     }
-    void atoms(std::span<const std::int32_t> list);
     void all();
 
     // Copies of atoms as read (read), placed side by side into placed (resized
@@ -53,7 +51,6 @@ public:
 private:
     void placeResidue(std::int32_t r);
     void placeRange(std::size_t first, std::size_t end);
-    void placeList(const std::int32_t* list, std::size_t count);
 
     const Structure& ligand_;
     Structure placed_;
@@ -63,9 +60,6 @@ private:
     RigidMotion motion_;
     std::uint32_t pose_ = 1;                  // this conformation's stamp; 1 before the first
     std::vector<std::uint32_t> residueStamp_;  // per residue: the stamp of the conformation it was placed for
-    std::vector<std::uint32_t> atomStamp_;     // per atom, for atoms placed one by one
-    std::vector<std::int32_t> residueOf_;      // per atom
-    std::vector<std::int32_t> pending_;        // atoms of a list not placed yet
     bool all_ = false;
 };
 

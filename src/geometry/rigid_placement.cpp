@@ -51,31 +51,6 @@ void placeAtoms(const Structure& ligand, const RigidMotion& motion, std::size_t 
                 placed.x.data() + first, placed.y.data() + first, placed.z.data() + first);
 }
 
-void placeAtomList(const Structure& ligand, const RigidMotion& motion, const std::int32_t* atoms, std::size_t count,
-                   Structure& placed) {
-    const float* x = ligand.x.data();
-    const float* y = ligand.y.data();
-    const float* z = ligand.z.data();
-    float* px = placed.x.data();
-    float* py = placed.y.data();
-    float* pz = placed.z.data();
-    std::size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const std::size_t a[4] = {static_cast<std::size_t>(atoms[k]), static_cast<std::size_t>(atoms[k + 1]),
-                                  static_cast<std::size_t>(atoms[k + 2]), static_cast<std::size_t>(atoms[k + 3])};
-        const float gx[4] = {x[a[0]], x[a[1]], x[a[2]], x[a[3]]};
-        const float gy[4] = {y[a[0]], y[a[1]], y[a[2]], y[a[3]]};
-        const float gz[4] = {z[a[0]], z[a[1]], z[a[2]], z[a[3]]};
-        float ox[4], oy[4], oz[4];
-        placeFour(motion, gx, gy, gz, ox, oy, oz);
-        for (int lane = 0; lane < 4; ++lane) px[a[lane]] = ox[lane], py[a[lane]] = oy[lane], pz[a[lane]] = oz[lane];
-    }
-    for (; k < count; ++k) {
-        const std::size_t a = static_cast<std::size_t>(atoms[k]);
-        placeOne(motion, x[a], y[a], z[a], px[a], py[a], pz[a]);
-    }
-}
-
 void placeRigidCentre(const Structure& ligand, const RigidMotion& motion, Structure& placed) {
     // The pruning passes measure from this centre and the rigid spheres are
     // bounded about it: the placed ligand centre, R c + t, rounded like the atoms.

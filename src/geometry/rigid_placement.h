@@ -21,10 +21,6 @@ void placePoints(const RigidMotion& motion, const float* x, const float* y, cons
 void placeAtoms(const Structure& ligand, const RigidMotion& motion, std::size_t first, std::size_t end,
                 Structure& placed);
 
-// The count listed atoms likewise, each with the bits of placeAtoms.
-void placeAtomList(const Structure& ligand, const RigidMotion& motion, const std::int32_t* atoms, std::size_t count,
-                   Structure& placed);
-
 // The ligand's centre moved by the motion, as placed's centre (left as it was
 // for a ligand without atoms).
 void placeRigidCentre(const Structure& ligand, const RigidMotion& motion, Structure& placed);

@@ -206,36 +206,6 @@ void placeTurnedAtoms(const PoseTurns& t, const Structure& pdb, std::size_t firs
                      newPDB.x.data() + first, newPDB.y.data() + first, newPDB.z.data() + first);
 }
 
-void placeTurnedList(const PoseTurns& t, const Structure& pdb, const std::int32_t* atoms, std::size_t count,
-                     Structure& newPDB) {
-    const float* x = pdb.x.data();
-    const float* y = pdb.y.data();
-    const float* z = pdb.z.data();
-    float* px = newPDB.x.data();
-    float* py = newPDB.y.data();
-    float* pz = newPDB.z.data();
-    std::size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const std::size_t a[4] = {static_cast<std::size_t>(atoms[k]), static_cast<std::size_t>(atoms[k + 1]),
-                                  static_cast<std::size_t>(atoms[k + 2]), static_cast<std::size_t>(atoms[k + 3])};
-        const Point<float4> p = placeAtom(t, float4{x[a[0]], x[a[1]], x[a[2]], x[a[3]]},
-                                          float4{y[a[0]], y[a[1]], y[a[2]], y[a[3]]},
-                                          float4{z[a[0]], z[a[1]], z[a[2]], z[a[3]]});
-        for (int lane = 0; lane < 4; ++lane) {
-            px[a[lane]] = p.x[lane];
-            py[a[lane]] = p.y[lane];
-            pz[a[lane]] = p.z[lane];
-        }
-    }
-    for (; k < count; ++k) {
-        const std::size_t a = static_cast<std::size_t>(atoms[k]);
-        const Point<float> p = placeAtom(t, x[a], y[a], z[a]);
-        px[a] = p.x;
-        py[a] = p.y;
-        pz[a] = p.z;
-    }
-}
-
 void placeTurnedCentre(const PoseTurns& t, const Structure& pdb, Structure& newPDB) {
     if (pdb.x.empty()) return;
     newPDB.centerX = t.px;

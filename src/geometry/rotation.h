@@ -44,13 +44,11 @@ PoseTurns poseTurns(const Structure& pdb, const Structure& pdbR, const Pose& pos
 void placeTurnedPoints(const PoseTurns& turns, const float* x, const float* y, const float* z, std::size_t count,
                       float* px, float* py, float* pz);
 
-// Atoms [first, end) of pdb, or the count listed atoms, placed into the same
+// Atoms [first, end) of pdb placed into the same
 // atoms of newPDB, which holds room for all of pdb's; nothing else changes.
 // Each atom gets the bits placeLigand gives it, whichever atoms are placed with it.
 void placeTurnedAtoms(const PoseTurns& turns, const Structure& pdb, std::size_t first, std::size_t end,
                      Structure& newPDB);
-void placeTurnedList(const PoseTurns& turns, const Structure& pdb, const std::int32_t* atoms, std::size_t count,
-                    Structure& newPDB);
 // The placement centre as newPDB's centre (left as it was for a ligand without atoms).
 void placeTurnedCentre(const PoseTurns& turns, const Structure& pdb, Structure& newPDB);
 

@@ -26,6 +26,28 @@ bool parseSlots(std::string_view value, std::vector<SlotRange>& slots) {
     }
 }
 
+bool CountedSlots::take(const LineReader& lines, std::string_view key, std::string_view value) {
+    if (key == "conformations counted") {
+        if (!wholeNumber(value, nbConf)) {
+            failInput(lines.name(), lines.lineNumber(), "the conformation count is not a whole number");
+        }
+        haveCount = true;
+        return true;
+    }
+    if (key == "slots") {
+        slotsLine = lines.lineNumber();
+        if (!parseSlots(value, slots)) {
+            failInput(lines.name(), lines.lineNumber(), "slots are not FIRST-LAST ranges, ascending: " + quoted(value));
+        }
+        return true;
+    }
+    return false;
+}
+
+void CountedSlots::checkFit(const LineReader& lines) const {
+    if (!slotsFit(slots, nbConf)) failInput(lines.name(), slotsLine, "slots do not match the conformation count");
+}
+
 bool slotsFit(const std::vector<SlotRange>& slots, std::int64_t nbConf) {
     if (slots.empty()) return nbConf == 0;
     std::int64_t most = 0, least = 0;

@@ -36,4 +36,22 @@ bool parseSlots(std::string_view value, std::vector<SlotRange>& slots);
 // range are counted ones.
 bool slotsFit(const std::vector<SlotRange>& slots, std::int64_t nbConf);
 
+// The two keys every table of counts opens with: "conformations counted" and
+// "slots", read the same way by both merges.
+struct CountedSlots {
+    std::int64_t nbConf = 0;
+    std::vector<SlotRange> slots;
+    bool haveCount = false;
+    long slotsLine = 0;  // 0: no slots line
+
+    // Takes the key when it is one of the two (false for any other); a value
+    // that does not read is an error naming the file and line.
+    bool take(const LineReader& lines, std::string_view key, std::string_view value);
+    bool complete() const { return haveCount && slotsLine != 0; }
+    // Once the head is read: the slots fit the count, else an error naming the slots line.
+    void checkFit(const LineReader& lines) const;
+    std::int32_t firstConf() const { return slots.empty() ? -1 : slots.front().first; }
+    std::int32_t lastConf() const { return slots.empty() ? -1 : slots.back().last; }
+};
+
 }  // namespace ostrel

@@ -92,17 +92,11 @@ PropensityCounts readPropensityCounts(LineReader& lines, const Structure& pdbR, 
     PropensityCounts counts;
     counts.receptor.assign(pdbR.residues.size(), 0);
     counts.ligand.assign(pdbL.residues.size(), 0);
-    bool haveN = false;
-    long slotsLine = 0;  // 0: no slots line
+    CountedSlots counted;
     head = {};
     std::string_view line = readTableHead(lines, [&](std::string_view key, std::string_view value) {
-        if (key == "conformations counted") {
-            if (!wholeNumber(value, counts.nbConf)) bad("the conformation count is not a whole number");
-            haveN = true;
-        } else if (key == "slots") {
-            slotsLine = lines.lineNumber();
-            if (!parseSlots(value, head.slots)) bad("slots are not FIRST-LAST ranges, ascending: " + quoted(value));
-        } else if (key == "cutoff") {
+        if (counted.take(lines, key, value)) return;
+        if (key == "cutoff") {
             head.cutoff = value;
         } else if (key == "energy column") {
             head.energyColumn = value;
@@ -112,7 +106,7 @@ PropensityCounts readPropensityCounts(LineReader& lines, const Structure& pdbR, 
             head.hasAuc = true;
         }
     });
-    if (!haveN || slotsLine == 0 || head.cutoff.empty() || head.energyColumn.empty() || head.top.empty()) {
+    if (!counted.complete() || head.cutoff.empty() || head.energyColumn.empty() || head.top.empty()) {
         bad("the head lacks one of conformations counted, slots, cutoff, energy column, top");
     }
     std::int64_t setting = 0;
@@ -125,10 +119,10 @@ PropensityCounts readPropensityCounts(LineReader& lines, const Structure& pdbR, 
                                setting <= std::numeric_limits<std::int32_t>::max())) {
         bad("top is neither all nor a whole number: " + quoted(head.top));
     }
-    if (!slotsFit(head.slots, counts.nbConf)) {
-        failInput(lines.name(), slotsLine, "slots do not match the conformation count");
-    }
-    if (!head.slots.empty()) counts.firstConf = head.slots.front().first, counts.lastConf = head.slots.back().last;
+    counted.checkFit(lines);
+    counts.nbConf = counted.nbConf;
+    head.slots = counted.slots;
+    counts.firstConf = counted.firstConf(), counts.lastConf = counted.lastConf();
     if (line != std::string_view(propensityHeader).substr(0, std::string_view(propensityHeader).size() - 1)) {
         bad("expected the header line " + quoted(propensityHeader));
     }

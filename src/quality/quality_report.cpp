@@ -65,12 +65,13 @@ ReportSection qualityReport(const QualityReportInput& in) {
     r.tables.push_back(std::move(classes));
 
     for (const PoseRanking& ranking : in.rankings) {
-        const std::string caption = ranking.by == "in slot order" ? "The first conformations in slot order"
+        const std::string caption = ranking.by == "in slot order" ? "The first conformations by number"
                                     : ranking.by == "by energy" && in.settings.zdock
                                         ? "The best conformations by energy (minus the ZDOCK score)"
                                         : "The best conformations " + ranking.by;
         r.tables.push_back(topsTable(caption, "counted", ranking.tops));
-        r.lines.push_back("First rank " + ranking.by + ": " + firstRanksText(ranking.first) + ".");
+        r.lines.push_back("First rank " + (ranking.by == "in slot order" ? std::string("by conformation number") : ranking.by) +
+                          ": " + firstRanksText(ranking.first) + ".");
     }
     if (in.centres) {
         r.tables.push_back(topsTable(std::string(in.centres->byCentre ? "The centres" : "The models") +

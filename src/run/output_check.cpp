@@ -10,6 +10,7 @@
 #include "output/interface_output.h"
 #include "output/quality_table.h"
 #include "output/report_html.h"
+#include "output/score_table.h"
 #include "run/run_report.h"
 
 namespace ostrel {
@@ -39,6 +40,7 @@ std::vector<NamedOutput> runOutputs(const RunSettings& settings, const Structure
         out.push_back({contactFileName(settings, "svg"), "the contact map"});
     }
     if (clustered) out.push_back({clusterTableName(settings), "the cluster table"});
+    if (settings.score) out.push_back({scoreTableName(settings), "the scores table"});
     if (writesReport(settings)) {
         out.push_back({reportFileName(settings.outputDir, settings.receptor, settings.ligand), "the report page"});
     }

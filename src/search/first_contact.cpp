@@ -29,18 +29,6 @@ struct LigandBox {
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     bool usable = false;
 
-    // No atom within s lies within cutoff of an atom in the box.
-    bool farFrom(const ResidueSphere& s, float cutoff) const {
-        if (!usable) return false;
-        const double p[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
-        double d2 = 0;
-        for (int k = 0; k < 3; ++k) {
-            const double gap = std::max(std::max(lo[k] - p[k], p[k] - hi[k]), 0.0);
-            d2 += gap * gap;
-        }
-        return bounds::beyond(d2, static_cast<double>(s.radius), static_cast<double>(cutoff));
-    }
-
     // Enlarged to hold every point of s.
     void add(const ResidueSphere& s) {
         const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};

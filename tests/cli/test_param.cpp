@@ -403,7 +403,7 @@ TEST(Param, UsageTextNamesEveryOption) {
     for (const char* option : {"-dockingFile", "-pdbDir", "-rec", "-lig", "-constructPDB", "-outputPDB", "-o", "-pose",
                                "-range", "-p", "-format", "-cutoff", "-energy", "-top", "-propensity", "-native",
                                "-allowedMismatches", "-v", "-h", "-zdock", "-cluster", "-fcc", "-strictness",
-                               "-minSize", "-radius", "-rankBy", "-models"}) {
+                               "-minSize", "-radius", "-rankBy", "-models", "-score"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(text.find(std::string("<") + option + ">") != std::string::npos ||
                     text.find(std::string("<") + option + " ") != std::string::npos);

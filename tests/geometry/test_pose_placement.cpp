@@ -22,28 +22,26 @@ namespace {
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// One way of asking: which residues, which atoms, which copies.
+// One way of asking: which residues, which copies.
 struct Asked {
     std::vector<std::int32_t> residues;
-    std::vector<std::int32_t> atoms;  // one by one
     std::vector<std::int32_t> copies;
 };
 
 Asked someAsking(const Structure& lig, std::mt19937& random) {
     Asked asked;
-    std::bernoulli_distribution residue(0.2), atom(0.05), copy(0.1);
+    std::bernoulli_distribution residue(0.2), copy(0.1);
     for (std::int32_t r = 0; r < lig.nbRes; ++r) {
         if (residue(random)) asked.residues.push_back(r);
     }
     for (std::int32_t a = 0; a < lig.nbAtom; ++a) {
-        if (atom(random)) asked.atoms.push_back(a);
         if (copy(random)) asked.copies.push_back(a);
     }
     std::shuffle(asked.residues.begin(), asked.residues.end(), random);  // any order
     return asked;
 }
 
-// Asks as given, in a random order of the three kinds, and checks every atom
+// Asks as given, in a random order of the two kinds, and checks every atom
 // asked for (and every copy) against the whole placement, bit for bit, and,
 // with poisoning, that every other atom reads NaN.
 void checkAsking(PosePlacement& lazy, const Structure& whole, const Structure& lig, const Asked& asked,
@@ -51,7 +49,7 @@ void checkAsking(PosePlacement& lazy, const Structure& whole, const Structure& l
     std::vector<std::uint8_t> placed(static_cast<std::size_t>(lig.nbAtom), 0);
     PointColumns read, copies;
     gatherPoints(lig, asked.copies, read);
-    int order[3] = {0, 1, 2};
+    int order[2] = {0, 1};
     std::shuffle(std::begin(order), std::end(order), random);
     for (const int kind : order) {
         if (kind == 0) {
@@ -62,9 +60,6 @@ void checkAsking(PosePlacement& lazy, const Structure& whole, const Structure& l
                     placed[static_cast<std::size_t>(a)] = 1;
                 }
             }
-        } else if (kind == 1) {
-            lazy.atoms(asked.atoms);
-            for (const std::int32_t a : asked.atoms) placed[static_cast<std::size_t>(a)] = 1;
         } else {
             lazy.placeCopies(read, copies);
         }

@@ -26,7 +26,10 @@ TEST(ZdockReceptor, EveryShippedRunGivesItsHeadersCentre) {
                           entry.path().string() + "/" + c + "_r_u.pdb.gz");
     }
     ASSERT_EQ(runs.size(), 41u);
-    for (const auto& [zdockFile, receptorFile] : runs) {
+    // Named references, not a structured binding: clang 14 cannot capture one in a lambda.
+    for (const auto& run : runs) {
+        const std::string& zdockFile = run.first;
+        const std::string& receptorFile = run.second;
         SCOPED_TRACE(zdockFile);
         const ZdockResults z = getZdockPoses(zdockFile, "", "");
         EXPECT_EQ(errorOf([&] { checkZdockReceptor(z, readStructure(receptorFile), zdockFile, receptorFile); }).status,

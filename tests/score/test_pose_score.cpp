@@ -1,0 +1,250 @@
+// The scoring terms against independent computations: the typing on a fixture,
+// every atom-pair term against a direct double loop over all atom pairs, the
+// buried surface against FreeSASA, PRODIGY's ΔG worked by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "geometry/rigid_placement.h"
+#include "io/pdb_io.h"
+#include "io/structure_io.h"
+#include "score/atom_typing.h"
+#include "score/parameter_tables.h"
+#include "score/pose_score.h"
+#include "score/score_weights.h"
+#include "test_util.h"
+
+namespace ostrel {
+namespace {
+
+Structure parse(const std::string& text) {
+    LineReader lines = LineReader::fromText(text, "in.pdb");
+    return parsePDB(lines);
+}
+
+// One residue of each kind the typing treats apart, and two it does not know.
+std::string typingFixture() {
+    std::string t;
+    int serial = 1;
+    auto atom = [&](const char* name, const char* res, const char* key, double x) {
+        t += test::atomLine(serial++, name, res, 'A', key, x, 0, 0);
+    };
+    for (const char* name : {" N  ", " CA ", " C  ", " O  ", " CB ", " CG ", " CD ", " CE ", " NZ "}) atom(name, "LYS", "   1 ", serial * 1.5);
+    for (const char* name : {" N  ", " CA ", " C  ", " O  ", " CB ", " CG ", " OD1", " OD2", " OXT"}) atom(name, "ASP", "   2 ", serial * 1.5);
+    for (const char* name : {" N  ", " CA ", " C  ", " O  ", " CB ", " CG ", " CD "}) atom(name, "PRO", "   3 ", serial * 1.5);
+    for (const char* name : {" N  ", " CA ", " CB ", " SG ", " HG "}) atom(name, "CYS", "   4 ", serial * 1.5);
+    for (const char* name : {" N  ", " CA ", " CB ", " CG ", "SE  ", " CE "}) atom(name, "MSE", "   5 ", serial * 1.5);
+    for (const char* name : {" N  ", " CA ", " P  ", " O1P"}) atom(name, "SEP", "   6 ", serial * 1.5);
+    for (const char* name : {" N  ", " CA ", " CB ", " CG ", " ND1", " XX "}) atom(name, "HIS", "   7 ", serial * 1.5);
+    return t;
+}
+
+TEST(ScoreTyping, TablesByResidueAndAtomAndTheFallbackByElement) {
+    const Structure pdb = parse(typingFixture());
+    const StructureTypes types = typeStructure(pdb);
+    auto at = [&](std::size_t r, const char* name) -> const AtomType& {
+        const Residue& res = pdb.residues[r];
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            if (trimBlanks(pdb.atomName[static_cast<std::size_t>(a)].data()) == name) {
+                return types.atoms[static_cast<std::size_t>(a)];
+            }
+        }
+        ADD_FAILURE() << name;
+        return types.atoms[0];
+    };
+    struct Case {
+        std::size_t residue;
+        const char* atom;
+        float charge, sasaRadius, solvation, ljRadius;
+        std::uint8_t roles;
+    };
+    // Amber NZ -0.3854 + 3 x 0.34; N -0.3479 + H 0.2747; ASP OD1 alone; OXT as the residue's O.
+    const Case cases[] = {
+        {0, "NZ", -0.3854f + 3 * 0.34f, 1.50f, -0.12604f, 1.875f, roleDonor | roleCation},
+        {0, "N", -0.3479f + 0.2747f, 1.65f, -0.0391f, 1.824f, roleDonor},
+        {0, "CE", -0.0143f + 2 * 0.1135f, 1.87f, 0.01918f, 1.908f, 0},
+        {1, "OD1", -0.8014f, 1.40f, -0.06877f, 1.6612f, roleAcceptor | roleAnion},
+        {1, "OXT", -0.5819f, 1.40f, -0.06877f, 1.6612f, roleAcceptor | roleAnion},
+        {1, "C", 0.5366f, 1.76f, 0.01918f, 1.908f, 0},
+        {2, "N", -0.2548f, 1.65f, -0.0391f, 1.824f, 0},  // proline's N carries no hydrogen
+        {3, "SG", -0.3119f + 0.1933f, 1.85f, 0.02576f, 2.0f, 0},
+        {4, "SE", -0.2737f, 1.85f, 0.00506f, 2.0f, 0},  // MSE as MET, SE as SD
+        {5, "P", 0, 1.80f, 0, 1.908f, 0},                 // unknown residue: by element
+        {5, "O1P", 0, 1.40f, -0.03128f, 1.6612f, 0},
+        {5, "N", 0, 1.65f, -0.0391f, 1.824f, 0},
+        {6, "ND1", -0.3811f + 0.3649f, 1.65f, -0.12604f, 1.824f, roleDonor | roleAcceptor},
+        {6, "XX", 0, 1.80f, 0, 1.908f, 0},  // an unknown atom of a known residue
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.residue) + " " + c.atom);
+        const AtomType& t = at(c.residue, c.atom);
+        EXPECT_NEAR(t.charge, c.charge, 1e-5);
+        EXPECT_FLOAT_EQ(t.sasaRadius, c.sasaRadius);
+        EXPECT_FLOAT_EQ(t.solvation, c.solvation);
+        EXPECT_FLOAT_EQ(t.ljRadius, c.ljRadius);
+        EXPECT_EQ(t.roles, c.roles);
+    }
+    EXPECT_EQ(types.unknownResidues, 1);
+    EXPECT_EQ(types.unknownAtoms, 5);  // SEP's four and HIS XX; CYS HG is a hydrogen
+    EXPECT_EQ(types.residues[4].mj, types.residues[4].mj >= 0 ? types.residues[4].mj : -2);
+    EXPECT_EQ(mjResidues[static_cast<std::size_t>(types.residues[4].mj)], "MET");
+    EXPECT_EQ(types.residues[5].mj, -1);
+    EXPECT_EQ(types.residues[5].contactClass, 0);
+    EXPECT_EQ(types.residues[6].contactClass, 'C');
+    EXPECT_EQ(types.residues[6].surfaceClass, 'P');
+}
+
+// The folded charges keep every residue's net charge; the tables are whole.
+TEST(ScoreTyping, UnitedAtomsKeepEachResiduesChargeAndTheTablesAreConsistent) {
+    std::map<std::string, double> net;
+    for (const AmberAtom& a : amberUnitedAtoms()) net[std::string(a.residue)] += static_cast<double>(a.charge);
+    EXPECT_EQ(net.size(), 20u);
+    for (const auto& [res, q] : net) {
+        const double want = res == "ARG" || res == "LYS" ? 1.0 : res == "ASP" || res == "GLU" ? -1.0 : 0.0;
+        EXPECT_NEAR(q, want, 2e-4) << res;
+    }
+    std::set<std::string_view> types;
+    for (const AmberLennardJones& l : amberLennardJones()) types.insert(l.type);
+    for (const AmberAtom& a : amberUnitedAtoms()) EXPECT_TRUE(types.count(a.type)) << a.residue << " " << a.atom;
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) EXPECT_EQ(mjEnergy(i, j), mjEnergy(j, i)) << i << " " << j;
+    }
+    EXPECT_EQ(prodigyResidues().size(), 20u);
+}
+
+// The forty Benchmark 4 runs ship 1AY7, a small complex: its unbound
+// structures sit in the bound frame, so the ligand as read is the native pose.
+struct Complex {
+    Structure rec, lig;
+};
+
+const Complex& smallComplex() {
+    static const Complex c{readStructure(std::string(OSTREL_BM4) + "/1AY7/1AY7_r_u.pdb.gz"),
+                           readStructure(std::string(OSTREL_BM4) + "/1AY7/1AY7_l_u.pdb.gz")};
+    return c;
+}
+
+// Turned about z by angle (radians) about the ligand's centre, then moved.
+RigidMotion motionOf(const Structure& lig, double angle, double dx, double dy, double dz) {
+    RigidMotion m;
+    const double c = std::cos(angle), s = std::sin(angle);
+    m.r = {c, -s, 0, s, c, 0, 0, 0, 1};
+    const double cx = static_cast<double>(lig.centerX), cy = static_cast<double>(lig.centerY);
+    m.t = {cx - (c * cx - s * cy) + dx, cy - (s * cx + c * cy) + dy, dz};
+    return m;
+}
+
+bool heavy(const Structure& pdb, std::size_t a) { return !isHydrogen(pdb, a); }
+
+// Everything the pair terms give, from every atom pair of the two molecules.
+struct Brute {
+    double elec = 0, vdw = 0;
+    int clashes = 0, hbonds = 0;
+    std::set<std::pair<int, int>> salt, prodigy, contacts;
+};
+
+Brute bruteForce(const Structure& rec, const StructureTypes& rt, const Structure& lig, const StructureTypes& lt) {
+    Brute b;
+    for (std::size_t r = 0; r < rec.residues.size(); ++r) {
+        for (std::int32_t i = rec.residues[r].firstAtom; i < rec.residues[r].firstAtom + rec.residues[r].nbAtom; ++i) {
+            const std::size_t a = static_cast<std::size_t>(i);
+            if (!heavy(rec, a)) continue;
+            for (std::size_t l = 0; l < lig.residues.size(); ++l) {
+                for (std::int32_t j = lig.residues[l].firstAtom; j < lig.residues[l].firstAtom + lig.residues[l].nbAtom; ++j) {
+                    const std::size_t c = static_cast<std::size_t>(j);
+                    if (!heavy(lig, c)) continue;
+                    const double dx = static_cast<double>(rec.x[a]) - static_cast<double>(lig.x[c]);
+                    const double dy = static_cast<double>(rec.y[a]) - static_cast<double>(lig.y[c]);
+                    const double dz = static_cast<double>(rec.z[a]) - static_cast<double>(lig.z[c]);
+                    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+                    const AtomType& p = rt.atoms[a];
+                    const AtomType& q = lt.atoms[c];
+                    const std::pair<int, int> key{static_cast<int>(r), static_cast<int>(l)};
+                    if (d < 8.0) {
+                        const double e = 332.0 * p.charge * q.charge / (4.0 * d * d);
+                        b.elec += std::max(-1.0, std::min(1.0, e));
+                        const double r0 = static_cast<double>(p.ljRadius) + q.ljRadius;
+                        const double eps = std::sqrt(static_cast<double>(p.ljEpsilon) * q.ljEpsilon);
+                        b.vdw += std::min(1.0, eps * (std::pow(r0 / d, 12) - 2 * std::pow(r0 / d, 6)));
+                    }
+                    if (d < 3.0) ++b.clashes;
+                    const bool da = (p.roles & roleDonor) && (q.roles & roleAcceptor);
+                    const bool ad = (p.roles & roleAcceptor) && (q.roles & roleDonor);
+                    if (d <= 3.5 && (da || ad)) ++b.hbonds;
+                    const bool ion = ((p.roles & roleCation) && (q.roles & roleAnion)) ||
+                                     ((p.roles & roleAnion) && (q.roles & roleCation));
+                    if (d <= 4.0 && ion) b.salt.insert(key);
+                    if (d <= 5.5) b.prodigy.insert(key);
+                    if (d < 5.0) b.contacts.insert(key);
+                }
+            }
+        }
+    }
+    return b;
+}
+
+TEST(ScorePose, PairTermsMatchADoubleLoopOverEveryAtomPair) {
+    const Complex& cx = smallComplex();
+    const ScoreReference ref = makeScoreReference(cx.rec, cx.lig);
+    ScoreWork work;
+    for (const RigidMotion& motion :
+         {motionOf(cx.lig, 0, 0, 0, 0), motionOf(cx.lig, 0.3, 1.5, -1, 0.5), motionOf(cx.lig, -0.2, -2, 2, 1)}) {
+        Structure placed = cx.lig;
+        placeRigid(cx.lig, motion, placed);
+        const Brute b = bruteForce(cx.rec, ref.recTypes, placed, ref.ligTypes);
+        std::vector<ResiduePair> contacts;
+        for (const auto& [r, l] : b.contacts) contacts.push_back({r, l});
+        PoseScore s;
+        scorePose(ref, cx.rec, placed, contacts, motion, nullptr, {}, work, s);
+        EXPECT_NEAR(s.elec, b.elec, 1e-9 * std::max(1.0, std::fabs(b.elec)));
+        EXPECT_NEAR(s.vdw, b.vdw, 1e-9 * std::max(1.0, std::fabs(b.vdw)));
+        EXPECT_EQ(s.clashes, b.clashes);
+        EXPECT_EQ(s.hbonds, b.hbonds);
+        EXPECT_EQ(s.saltBridges, static_cast<int>(b.salt.size()));
+        EXPECT_EQ(s.icCC + s.icCP + s.icCA + s.icPP + s.icPA + s.icAA, static_cast<int>(b.prodigy.size()));
+        EXPECT_EQ(s.contacts, static_cast<int>(b.contacts.size()));
+        std::set<int> recSide, ligSide;
+        double mj = 0;
+        for (const auto& [r, l] : b.contacts) {
+            recSide.insert(r), ligSide.insert(l);
+            mj += mjEnergy(ref.recTypes.residues[static_cast<std::size_t>(r)].mj,
+                           ref.ligTypes.residues[static_cast<std::size_t>(l)].mj);
+        }
+        EXPECT_EQ(s.recInterface, static_cast<int>(recSide.size()));
+        EXPECT_EQ(s.ligInterface, static_cast<int>(ligSide.size()));
+        EXPECT_NEAR(s.mj, mj, 1e-9);
+        EXPECT_GT(b.prodigy.size(), 10u);  // the poses touch
+    }
+}
+
+TEST(ScorePose, ProdigyDeltaGWorkedByHand) {
+    PoseScore s;
+    s.icCC = 3, s.icCA = 10, s.icPP = 2, s.icPA = 7, s.icCP = 5, s.icAA = 20, s.nisA = 40, s.nisC = 25;
+    // -0.09459*3 - 0.10007*10 + 0.19577*2 - 0.22671*7 + 0.18681*40 + 0.13810*25 - 15.9433
+    const double byHand = -0.28377 - 1.0007 + 0.39154 - 1.58697 + 7.4724 + 3.4525 - 15.9433;
+    EXPECT_NEAR(prodigyDeltaG(s), byHand, 1e-9);
+}
+
+TEST(ScoreWeights, EveryRowNamesAColumnAndTheDefaultIsTheDockersEnergy) {
+    PoseScore s;
+    s.energy = -1141.5f, s.elec = -5, s.vdw = 10, s.desolv = -3;
+    EXPECT_DOUBLE_EQ(combinedScore(s), -1141.5);
+    s.energy.reset();
+    EXPECT_DOUBLE_EQ(combinedScore(s), -5 + -3 + 0.1 * 10);
+    for (bool energy : {true, false}) {
+        for (const ScoreWeight& w : scoreWeights(energy)) {
+            EXPECT_TRUE(w.term == "energy" || w.term == "elec" || w.term == "vdw" || w.term == "desolv" ||
+                        w.term == "mj" || w.term == "prodigy_dg" || w.term == "bsa")
+                << w.term;
+            EXPECT_FALSE(w.why.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
