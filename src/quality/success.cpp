@@ -122,6 +122,30 @@ std::vector<CapriClass> clusterClasses(const std::string& path, const std::map<s
     return classes;
 }
 
+// The score column of a -score run's table, by conformation.
+std::map<std::int64_t, std::optional<double>> scoresOf(const std::string& path) {
+    LineReader lines = LineReader::openFile(path);
+    std::string_view line;
+    std::vector<long> columns;
+    std::map<std::int64_t, std::optional<double>> scores;
+    while (lines.next(line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::vector<std::string_view> fields = tabFields(line);
+        if (columns.empty()) {
+            columns = columnsOf(fields, {"conf", "score"});
+            if (columns[0] != 0 || columns[1] < 0) failInput(path, lines.lineNumber(), "expected a header with conf and score");
+            continue;
+        }
+        std::int64_t conf = 0;
+        if (static_cast<long>(fields.size()) <= columns[1] || !wholeNumber(fields[0], conf)) {
+            failInput(path, lines.lineNumber(), "expected a conformation's number and its score");
+        }
+        scores[conf] = optionalNumber(lines, fields[static_cast<std::size_t>(columns[1])], "score");
+    }
+    if (columns.empty()) failInput(path, lines.lineNumber(), "the table ends before its header line");
+    return scores;
+}
+
 }  // namespace
 
 CaseSuccess readCaseSuccess(const std::string& qualityPath) {
@@ -172,11 +196,22 @@ CaseSuccess readCaseSuccess(const std::string& qualityPath) {
     if (columns.empty()) failInput(qualityPath, lines.lineNumber(), "the table ends before its header line");
     result.conformations = static_cast<std::int64_t>(rows.size());
     result.rankings[static_cast<std::size_t>(SuccessRanking::energy)] = successOf(rankedBy(rows, &PoseRow::energy));
+    const std::string stem = qualityPath.ends_with(qualitySuffix)
+                                 ? qualityPath.substr(0, qualityPath.size() - qualitySuffix.size())
+                                 : qualityPath;
+    // Without a score column, the scores table of the same run, when there is one.
+    if (columns[3] < 0 && fileExists(stem + "_scores.tsv")) {
+        const std::map<std::int64_t, std::optional<double>> scores = scoresOf(stem + "_scores.tsv");
+        for (PoseRow& row : rows) {
+            const auto found = scores.find(row.conf);
+            if (found != scores.end()) row.score = found->second;
+        }
+        columns[3] = 0;
+    }
     if (columns[3] >= 0) {
         result.rankings[static_cast<std::size_t>(SuccessRanking::score)] = successOf(rankedBy(rows, &PoseRow::score));
     }
     if (columns[4] >= 0) {
-        const std::string stem = qualityPath.substr(0, qualityPath.size() - qualitySuffix.size());
         result.rankings[static_cast<std::size_t>(SuccessRanking::cluster)] =
             successOf(clusterClasses(stem + "_clusters.tsv", classOf));
     }

@@ -32,7 +32,9 @@ struct CaseSuccess {
     std::array<std::optional<RankingSuccess>, 3> rankings;
 };
 
-// Reads a REC-LIG_quality.tsv and, when it has a cluster column, the
+// Reads a REC-LIG_quality.tsv; without a score column, the score column of the
+// REC-LIG_scores.tsv beside it (-score), when there is one (poses it lacks rank
+// last); and, when it has a cluster column, the
 // REC-LIG_clusters.tsv beside it (clusters in rank order, each by the pose in
 // its model column, or its centre in tables without one). By energy and by
 // score lower is better, ties in slot order; without energies, slot order.

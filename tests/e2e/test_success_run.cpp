@@ -77,6 +77,23 @@ TEST(Success, RanksFromThePoseRows) {
     EXPECT_NE(readFile(dir.file("success.html")).find(readFile(dir.file("success.svg"))), std::string::npos);
 }
 
+TEST(Success, ScoresFromTheScoresTableBeside) {
+    TempDir dir;
+    writeFile(dir.file("a-b_quality.tsv"), "conf\tenergy\tcapri\n1\t-3\tincorrect\n2\t-2\tmedium\n3\t-1\thigh\n");
+    // Pose 1 has no row: it ranks last.
+    writeFile(dir.file("a-b_scores.tsv"), "# score: 1 energy (lower is better)\nconf\tenergy\tscore\n"
+                                          "2\t-2\t-0.5\n3\t-1\t-9\n");
+    const RunResult run = runSuccess(dir.str(), {"-o", ".", "a-b_quality.tsv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const SuccessTable table = readSuccess(dir.file("success.tsv"));
+    const auto& row = table.cases.at("a-b");
+    EXPECT_EQ(row.at("score_acceptable"), "1");
+    EXPECT_EQ(row.at("score_top1"), "high");
+    EXPECT_EQ(row.at("energy_acceptable"), "2");
+    EXPECT_EQ(table.sets.at("all").at("score_top1"), "1");
+    EXPECT_EQ(table.sets.at("all").at("energy_top1"), "0");
+}
+
 TEST(Success, ClustersByTheirModelInRankOrder) {
     TempDir dir;
     writeFile(dir.file("a-b_quality.tsv"),

@@ -83,6 +83,21 @@ tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
 done || failed=1
 [ "$failed" = 0 ] || exit 1
 
+# The scores of chunks make the direct run's table.
+snakemake -s "$repo/workflow/Snakefile" --cores 2 --quiet \
+  --config pairs="$work/pairs.tsv" chunk=25 results="$work/results-score" ostrel="$ostrel" score=1 energy=11
+tail -n +2 "$work/pairs.tsv" | while IFS=$'\t' read -r rec lig pdb dock; do
+  out="$work/direct-score/$rec-$lig"
+  mkdir -p "$out"
+  "$ostrel" -dockingFile "$dock" -pdbDir "$pdb" -rec "$rec" -lig "$lig" -o "$out" -format table -score -energy 11 >/dev/null
+  if ! cmp -s "$out/$rec-${lig}_scores.tsv" "$work/results-score/$rec-${lig}_scores.tsv"; then
+    echo "workflow: $rec-${lig}_scores.tsv merged from chunks differs from the direct run" >&2
+    exit 1
+  fi
+  echo "workflow: $rec-$lig merged scores table equals the direct run"
+done || failed=1
+[ "$failed" = 0 ] || exit 1
+
 # Each partner weighs once: its pairs' fractions are averaged first, then the partners.
 python3 - "$work" <<'PY' || failed=1
 import collections, sys
@@ -143,6 +158,10 @@ for setting in "cluster=fcc energy=11" "cluster=rmsd radius=5 rankby=size energy
       echo "workflow: $rec-${lig}_clusters.tsv ($setting) differs from the direct run" >&2
       exit 1
     fi
+    # The clusters' picture, where the direct run draws one.
+    if [ -e "$out/$rec-${lig}_clusters.svg" ] || [ -e "$results/$rec-${lig}_clusters.svg" ]; then
+      cmp "$out/$rec-${lig}_clusters.svg" "$results/$rec-${lig}_clusters.svg" || exit 1
+    fi
     echo "workflow: $rec-$lig cluster table ($setting) equals the direct run"
   done || failed=1
 done
@@ -179,7 +198,7 @@ cp "$zdock/1CGI_r_u.pdb" "$zdock/1CGI_l_u.pdb" "$work/pdb/"
   printf '3hsy_B\t3hsy_A\t%s\t%s\t\t\t\n' "$work/pdb" "$work/dock37.txt"
 } > "$work/natives.tsv"
 snakemake -s "$repo/workflow/Snakefile" --cores 2 --quiet --config pairs="$work/natives.tsv" results="$work/results-natives" \
-  ostrel="$ostrel" energy=11 top=300 cluster=fcc models=1 threads=2
+  ostrel="$ostrel" energy=11 top=300 cluster=fcc models=1 threads=2 score=1
 mkdir -p "$work/direct-natives"
 printf 'case\tclass\n' > "$work/direct-natives/classes.tsv"
 # Tabs are blanks to read, which would merge empty fields: split at "|" instead.
@@ -190,11 +209,11 @@ tail -n +2 "$work/natives.tsv" | tr '\t' '|' | while IFS='|' read -r rec lig pdb
   [ -n "$zd" ] && inputs=(-zdock "$zd")
   [ -n "$native" ] && inputs+=(-native "$native")
   "$ostrel" "${inputs[@]}" -pdbDir "$pdb" -rec "$rec" -lig "$lig" -o "$out" -format table -top 300 -cluster fcc \
-    -models "$out/models" >/dev/null
-  suffixes=(_interface.tsv _clusters.tsv)
+    -models "$out/models" -score >/dev/null
+  suffixes=(_interface.tsv _clusters.tsv _scores.tsv)
   if [ -n "$native" ]; then
-    suffixes+=(_quality.tsv _funnel.svg)
-    cp "$out/$rec-${lig}_quality.tsv" "$out/$rec-${lig}_clusters.tsv" "$work/direct-natives/"
+    suffixes+=(_quality.tsv _funnel.svg _score_funnel.svg)
+    cp "$out/$rec-${lig}_quality.tsv" "$out/$rec-${lig}_clusters.tsv" "$out/$rec-${lig}_scores.tsv" "$work/direct-natives/"
     printf '%s-%s\t%s\n' "$rec" "$lig" "$class" >> "$work/direct-natives/classes.tsv"
   elif [ -e "$work/results-natives/$rec-${lig}_quality.tsv" ]; then
     echo "workflow: $rec-$lig has no native but a quality table" >&2
