@@ -68,14 +68,17 @@ ReportSection clusterReport(const ClusterReportInput& in) {
     table.columns = {"rank", "cluster", "size", "centre", "centre energy", "mean energy of the best 4", "members"};
     table.textColumn = 6;
     if (showsModel) {
-        table.columns.insert(table.columns.begin() + 6, {"best energy", "model conformation"});
+        table.columns.insert(table.columns.begin() + 6,
+                             {result.rankedBy == ClusterRanking::score ? "best score" : "best energy",
+                              "model conformation"});
         table.textColumn = 8;
     }
     const bool byCentre = result.model == ClusterModel::centre;
     const bool measured = !in.centreQuality.empty();
     if (measured) {
-        table.columns.insert(table.columns.end(), {byCentre ? "centre DockQ" : "model DockQ",
-                                                   byCentre ? "centre CAPRI class" : "model CAPRI class"});
+        const std::string of = byCentre ? "centre " : "model ";
+        table.columns.insert(table.columns.end(),
+                             {of + "iRMSD (Å)", of + "LRMSD (Å)", of + "DockQ", of + "CAPRI class"});
     }
     const bool linked = !in.models.empty();
     if (linked) {
@@ -90,12 +93,16 @@ ReportSection clusterReport(const ClusterReportInput& in) {
         row.push_back(result.withEnergy ? number(static_cast<double>(c.centreEnergy), "%.4f") : "");
         row.push_back(result.withEnergy ? number(c.meanEnergyBest4, "%.4f") : "");
         if (showsModel) {
-            row.push_back(result.withEnergy ? number(static_cast<double>(c.bestEnergy), "%.4f") : "");
+            row.push_back(result.rankedBy == ClusterRanking::score ? number(c.bestScore, "%.4f")
+                          : result.withEnergy                       ? number(static_cast<double>(c.bestEnergy), "%.4f")
+                                                                    : "");
             row.push_back(std::to_string(c.model));
         }
         row.push_back(membersText(c.members));
         if (measured) {
             const std::optional<PoseQuality> q = i < in.centreQuality.size() ? in.centreQuality[i] : std::nullopt;
+            row.push_back(q ? number(q->irmsd, "%.3f") : "");
+            row.push_back(q ? number(q->lrmsd, "%.3f") : "");
             row.push_back(q ? dockqText(q->dockq) : "");
             row.push_back(q ? capriName(q->capri) : "");
         }

@@ -35,16 +35,19 @@ std::string clusterTableName(const RunSettings& settings) {
 std::string clusterRankingText(const ClusterResult& result) {
     return result.rankedBy == ClusterRanking::energy ? "energy (mean of the 4 best members)"
            : result.rankedBy == ClusterRanking::best ? "the best member's energy"
+           : result.rankedBy == ClusterRanking::score ? "the best member's score"
            : result.withEnergy                       ? "size, then the centre's energy"
                                                      : "size";
 }
 
 std::string clusterModelText(const ClusterResult& result) {
-    return result.model == ClusterModel::best ? "the best member by energy (ties to the lower conformation)"
-                                              : "the centre";
+    if (result.model == ClusterModel::centre) return "the centre";
+    return result.rankedBy == ClusterRanking::score ? "the best member by score (ties to the lower conformation)"
+                                                    : "the best member by energy (ties to the lower conformation)";
 }
 
-std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result) {
+std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result,
+                               const std::vector<std::optional<PoseQuality>>* quality) {
     const ClusterSettings& s = head.settings;
     const bool fcc = s.method == ClusterMethod::fcc;
     std::string out = std::string("# method: ") + (fcc ? "fcc" : "rmsd") + "\n";
@@ -68,8 +71,15 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
     out += "# conformations clustered: " + std::to_string(result.conformations.size()) + "\n";
     out += "# clusters: " + std::to_string(result.clusters.size()) + "\n";
     out += "# unclustered: " + std::to_string(result.unclustered.size()) + "\n";
-    out += showsModel ? clusterModelColumns : clusterColumns;
-    for (const Cluster& c : result.clusters) {
+    if (quality != nullptr) {
+        out += std::string("# quality: the ") + (result.model == ClusterModel::centre ? "centre" : "model") +
+               "'s against the native, as in the quality table\n";
+    }
+    const bool byScore = result.rankedBy == ClusterRanking::score;
+    out += !showsModel ? clusterColumns : byScore ? clusterScoreColumns : clusterModelColumns;
+    if (quality != nullptr) out.insert(out.size() - 1, "\tirmsd\tlrmsd\tdockq\tcapri");
+    for (std::size_t i = 0; i < result.clusters.size(); ++i) {
+        const Cluster& c = result.clusters[i];
         out += std::to_string(c.rank) + "\t" + std::to_string(c.number) + "\t" + std::to_string(c.size()) + "\t" +
                std::to_string(c.centre()) + "\t";
         if (result.withEnergy) {
@@ -79,15 +89,26 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
         }
         out += "\t";
         if (showsModel) {
-            if (result.withEnergy) out += number(static_cast<double>(c.bestEnergy), "%.4f");
+            if (byScore) {
+                out += number(c.bestScore, "%.4f");
+            } else if (result.withEnergy) {
+                out += number(static_cast<double>(c.bestEnergy), "%.4f");
+            }
             out += "\t" + std::to_string(c.model) + "\t";
         }
         appendMembers(c.members, out);
+        if (quality != nullptr) {
+            const std::optional<PoseQuality> q = i < quality->size() ? (*quality)[i] : std::nullopt;
+            out += q ? "\t" + number(q->irmsd, "%.3f") + "\t" + number(q->lrmsd, "%.3f") + "\t" + dockqText(q->dockq) +
+                           "\t" + capriName(q->capri)
+                     : std::string("\t\t\t\t");
+        }
         out += "\n";
     }
     if (fcc) {
         out += "-\tunclustered\t" + std::to_string(result.unclustered.size()) + (showsModel ? "\t\t\t\t\t\t" : "\t\t\t\t");
         appendMembers(result.unclustered, out);
+        if (quality != nullptr) out += "\t\t\t\t";
         out += "\n";
     }
     return out;
