@@ -117,10 +117,11 @@ TEST(GzipInput, TwoMembersThroughAPipeSplitOneByteIntoTheSecond) {
         }
         ::close(fd);
     });
+    // The reader stays open until the writer is done, whatever it reads.
     LineReader reader = LineReader::openFile(fifo);
-    const std::string got = reader.readAll();
+    const Error error = errorOf([&] { EXPECT_EQ(reader.readAll(), "first\nsecond\nthird\n"); });
     writer.join();
-    EXPECT_EQ(got, "first\nsecond\nthird\n");
+    EXPECT_EQ(error.message, "");
 }
 
 TEST(GzipInput, DamagedDataIsAnErrorNamingTheFile) {
