@@ -82,7 +82,7 @@ Structures readStructures(const ostrel::RunSettings& settings, bool index = true
     s.ligand = ostrel::readStructure(settings.pdbDir, settings.ligand);
     if (index) {
         try {
-            s.index = ostrel::makeRunIndex(settings, s.receptor, s.ligand);
+            s.index = ostrel::makeRunIndex(settings, s.receptor, s.ligand, ostrel::slotsAtMost(settings));
         } catch (...) {
             s.indexFailure = std::current_exception();
         }

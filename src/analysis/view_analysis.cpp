@@ -139,8 +139,9 @@ void ViewAnalysis::finish(OutputFile*) {
     if (place_) view.ligands = topModels();
     const ClusterResult* clusters = clusters_ ? clusters_() : nullptr;
     if (clusters != nullptr) {
-        view.note = "The receptor and the ligands of the centres of the " + std::to_string(view.ligands.size()) +
-                    " best clusters (backbones only).";
+        view.note = std::string("The receptor and the ligands of the ") +
+                    (clusters->model == ClusterModel::centre ? "centres" : "best members") + " of the " +
+                    std::to_string(view.ligands.size()) + " best clusters (backbones only).";
     } else {
         view.note = "The receptor and the ligands of the " + std::to_string(view.ligands.size()) + " best " +
                     (scores_                ? "conformations by score (-score)"

@@ -175,7 +175,12 @@ void ClusterAnalysis::finish(OutputFile*) {
     }
     result_ = rankClusters(greedy, poses, cs.method, rankingOf(cs, withEnergy),
                            representativeOf(cs, withEnergy), withEnergy);
-    writeWholeFile(clusterTableName(settings_), formatClusterTable(head, result_));
+    std::vector<std::optional<PoseQuality>> quality;
+    for (std::size_t i = 0; centreQuality_ && i < result_.clusters.size(); ++i) {
+        quality.push_back(centreQuality_(result_.clusters[i].model));
+    }
+    writeWholeFile(clusterTableName(settings_),
+                   formatClusterTable(head, result_, centreQuality_ ? &quality : nullptr));
     // Without a native there is no funnel: the clusters' energies are the run's picture.
     if (settings_.nativeFile.empty() && withEnergy && !result_.clusters.empty()) writeClusterPicture(poses);
     if (place_ && !result_.clusters.empty()) {

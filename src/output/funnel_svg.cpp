@@ -211,6 +211,10 @@ std::string funnelFileName(const std::string& outputDir, const std::string& rece
     return outputDir + "/" + receptor + "-" + ligand + "_funnel.svg";
 }
 
+std::string scoreFunnelFileName(const std::string& outputDir, const std::string& receptor, const std::string& ligand) {
+    return outputDir + "/" + receptor + "-" + ligand + "_score_funnel.svg";
+}
+
 std::string formatFunnelSvg(const FunnelPlot& plot) {
     double lowScore = 0, highScore = 1, farthest = 0;
     bool first = true;

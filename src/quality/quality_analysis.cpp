@@ -123,7 +123,13 @@ void QualityAnalysis::merge(PoseConsumer& consumer) {
     summary_.merge(own.summary);
     funnel_.insert(funnel_.end(), own.funnel.begin(), own.funnel.end());
     if (betterPose(own.best, best_)) best_ = std::move(own.best);
+    // Kept in slot order as they come, so that the measures can be looked up
+    // once the merges are done (the cluster table's, before this finish).
+    const auto byConf = [](const MeasuredPose& a, const MeasuredPose& b) { return a.conf < b.conf; };
+    std::sort(own.kept.begin(), own.kept.end(), byConf);
+    const std::size_t before = rows_.size();
     rows_.insert(rows_.end(), own.kept.begin(), own.kept.end());
+    std::inplace_merge(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(before), rows_.end(), byConf);
     own.kept = {};
 }
 
@@ -246,8 +252,7 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
         plot.points = funnel_;
         for (FunnelPoint& p : plot.points) p.score = static_cast<float>(scores_(p.conf).value_or(0.0));
         scoreFunnelSvg_ = formatFunnelSvg(plot);
-        const std::string name = settings_.outputDir + "/" + settings_.receptor + "-" + settings_.ligand + "_score_funnel.svg";
-        writeWholeFile(name, scoreFunnelSvg_);
+        writeWholeFile(scoreFunnelFileName(settings_.outputDir, settings_.receptor, settings_.ligand), scoreFunnelSvg_);
     }
 }
 

@@ -71,7 +71,7 @@ public:
     std::string warnings() const override { return warnings_; }
     void addToReport(ReportValues& report) const override;
 
-    // After finish, with a clustering: the measures of a counted conformation; none for another.
+    // After the merges, with a clustering: the measures of a counted conformation; none for another.
     std::optional<PoseQuality> measured(std::int32_t conf) const;
     // After the merges: the best pose against the native (conf -1 when none was counted).
     const BestPose& bestPose() const { return best_; }

@@ -79,6 +79,7 @@ std::string turnedMmcif(const std::string& text, Turn turn) {
 
 struct Table {
     std::vector<std::string> head, rows, summary;
+    std::string report;  // the report page
 };
 
 Table tableOf(const std::string& text) {
@@ -103,7 +104,9 @@ Table runWith(const std::string& native) {
                               "-lig", "1AY7_l_u", "-o", out.str(), "-format", "table", "-native", native});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    return tableOf(readFile(out.file("1AY7_r_u-1AY7_l_u_quality.tsv")));
+    Table t = tableOf(readFile(out.file("1AY7_r_u-1AY7_l_u_quality.tsv")));
+    t.report = readFile(out.file("1AY7_r_u-1AY7_l_u_report.html"));
+    return t;
 }
 
 // The shipped complex (receptor A, ligand B, both unbound inputs chain B,
@@ -125,6 +128,10 @@ TEST(NativeComplexRun, TheBoundComplexInAnyFrameGivesTheSameTable) {
                   "# lrmsd: ligand backbone after superposing the receptor (receptor 96 residues, ligand 89)",
                   "# placed on the receptor by 96 CA atoms, RMSD 0.506 \u00c5"}));
     ASSERT_EQ(asShipped.rows.size(), 80u);
+    EXPECT_NE(asShipped.report.find("Native complex " + shipped +
+                                    ": receptor A, ligand B, placed on the receptor by 96 CA atoms, RMSD 0.506 \u00c5; "
+                                    "746 of 746 and 714 of 719 heavy atoms matched, 40 native contacts"),
+              std::string::npos);
     EXPECT_EQ(asShipped.summary.back(), "# first rank by energy: acceptable or better 41, medium or better 53, high none");
 
     TempDir dir;
@@ -201,6 +208,30 @@ TEST(NativeComplexRun, ARealTrimerTriesEveryMapping) {
     EXPECT_EQ(hitsByMapping["4"], 709);
     EXPECT_EQ(hitsByMapping["5"], 94);
     EXPECT_EQ(hitsByMapping.count("2") + hitsByMapping.count("3") + hitsByMapping.count("6"), 0u);
+}
+
+// The README's example, run as it stands from the project's top directory.
+TEST(NativeComplexRun, ReadmeExampleIsWhatTheRunWrites) {
+    const std::string top = OSTREL_EXAMPLES "/..";
+    const std::string readme = readFile(top + "/README.md");
+    ASSERT_EQ(test::codeBlockAfter(readme, "On case 1AY7 (the receptor's chain B"),
+              "mkdir -p out/1AY7\n"
+              "Ostrel -zdock bench/bm4/1AY7/1AY7.zd3.0.2.fg.fixed.out.gz -pdbDir bench/bm4/1AY7 -rec 1AY7_r_u -lig "
+              "1AY7_l_u \\\n"
+              "    -o out/1AY7 -format table -native bench/bm4/1AY7/1AY7_target.pdb.gz\n");
+    const std::size_t from = readme.find("$ head -10 out/1AY7/");
+    ASSERT_NE(from, std::string::npos);
+    const std::string shown = readme.substr(from, readme.find("```\n", from) - from);
+    TempDir out;
+    const test::RunResult r =
+        runOstrel(top, {"-zdock", "bench/bm4/1AY7/1AY7.zd3.0.2.fg.fixed.out.gz", "-pdbDir", "bench/bm4/1AY7", "-rec",
+                        "1AY7_r_u", "-lig", "1AY7_l_u", "-o", out.str(), "-format", "table", "-native",
+                        "bench/bm4/1AY7/1AY7_target.pdb.gz", "-p", "4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string table = readFile(out.file("1AY7_r_u-1AY7_l_u_quality.tsv"));
+    std::size_t tenth = 0;
+    for (int i = 0; i < 10; ++i) tenth = table.find('\n', tenth) + 1;
+    EXPECT_EQ("$ head -10 out/1AY7/1AY7_r_u-1AY7_l_u_quality.tsv\n" + table.substr(0, tenth), shown);
 }
 
 }  // namespace
