@@ -151,6 +151,15 @@ void ClusterAnalysis::finish(OutputFile*) {
     std::vector<ClusteredPose> poses;
     poses.reserve(order.size());
     for (const std::size_t p : order) poses.push_back(poses_[p]);
+    const ClusterRanking ranking = rankingOf(cs, hasEnergies(settings_));
+    if (ranking == ClusterRanking::score) {
+        if (!scores_) fail("internal error: clusters ranked by score without the scores\n");
+        for (ClusteredPose& p : poses) {
+            const std::optional<double> score = scores_(p.conf);
+            if (!score) fail("internal error: a clustered pose without its score\n");
+            p.score = *score;
+        }
+    }
 
     const bool withEnergy = hasEnergies(settings_);
     ClusterTableHead& head = head_;
@@ -173,7 +182,7 @@ void ClusterAnalysis::finish(OutputFile*) {
         greedy = greedyClusters(rmsdNeighbours(motions, atomMoments(pdbL_, atoms), cs.radius, settings_.nbThreads),
                                 tiePreference(cs.method, poses), 0);
     }
-    result_ = rankClusters(greedy, poses, cs.method, rankingOf(cs, withEnergy),
+    result_ = rankClusters(greedy, poses, cs.method, ranking,
                            representativeOf(cs, withEnergy), withEnergy);
     std::vector<std::optional<PoseQuality>> quality;
     for (std::size_t i = 0; centreQuality_ && i < result_.clusters.size(); ++i) {

@@ -9,8 +9,8 @@ enum class OutputFormat { files, table, both };
 
 enum class ClusterMethod { none, fcc, rmsd };
 // byDefault: best for fcc (with -energy), else size. energy: the mean of the 4
-// best members; best: the best member's energy.
-enum class ClusterRanking { byDefault, size, energy, best };
+// best members; best: the best member's energy; score: the best member's -score.
+enum class ClusterRanking { byDefault, size, energy, best, score };
 // The pose that stands for a cluster (its model, its point in the summary and
 // the funnel). byDefault: best for fcc (with -energy), else centre.
 enum class ClusterModel { byDefault, centre, best };

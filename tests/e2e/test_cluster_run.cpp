@@ -29,16 +29,22 @@ const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
 const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
 
 // The table's rows (no comments, no header), each as wide as the header: the
-// centre's columns, or those and the best member's when it ranks or stands.
+// centre's columns, or those and the best member's when it ranks or stands;
+// with -native the model's measures after the members are left out.
 std::vector<std::vector<std::string>> rowsOf(const std::string& table) {
     std::vector<std::vector<std::string>> rows;
     std::size_t columns = 0;
-    for (const std::string& line : linesOf(table)) {
+    const std::string measures = "\tirmsd\tlrmsd\tdockq\tcapri";
+    const bool measured = table.find(measures + "\n") != std::string::npos;
+    for (std::string line : linesOf(table)) {
         if (line.rfind("# ", 0) == 0) continue;
+        if (measured) line = line.substr(0, line.rfind('\t', line.rfind('\t', line.rfind('\t', line.rfind('\t') - 1) - 1) - 1));
         if (columns == 0) {
             const bool model = table.find("\n# model: ") != std::string::npos;
-            EXPECT_EQ(line, model ? "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_energy\tmodel\tmembers"
-                                  : "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers");
+            const bool byScore = table.find("\n# ranked by: the best member's score\n") != std::string::npos;
+            EXPECT_EQ(line, !model    ? "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers"
+                            : byScore ? "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_score\tmodel\tmembers"
+                                      : "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_energy\tmodel\tmembers");
             columns = tabFields(line).size();
             continue;
         }
@@ -160,6 +166,61 @@ TEST(ClusterRun, RankingsAndRepresentativesFollowTheEnergies) {
             }
         }
     }
+}
+
+// -rankBy score: each cluster ranked by the lowest score of a member, that
+// member its model; the quality table's lines by score follow its score column.
+TEST(ClusterRun, RankedByScoreTheBestScoredMemberStands) {
+    TempDir out;
+    const test::RunResult r =
+        runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-score", "-native", native, "-cluster", "fcc",
+                                                    "-rankBy", "score", "-representative", "best"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, double> scoreOf;
+    std::map<std::string, std::string> capriOf;
+    std::vector<std::pair<double, int>> byScore;
+    std::size_t scoreColumn = 0;
+    for (const std::string& line : linesOf(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")))) {
+        if (line.rfind("#", 0) == 0) continue;
+        const std::vector<std::string> f = tabFields(line);
+        if (f[0] == "conf") {
+            scoreColumn = static_cast<std::size_t>(std::find(f.begin(), f.end(), "score") - f.begin());
+            continue;
+        }
+        scoreOf[f[0]] = std::stod(f.at(scoreColumn));
+        capriOf[f[0]] = f[8];
+        byScore.push_back({scoreOf[f[0]], std::stoi(f[0])});
+    }
+    ASSERT_EQ(scoreOf.size(), 500u);
+    const std::string table = readFile(out.file("3hsy_A-3hsy_B_clusters.tsv"));
+    EXPECT_NE(table.find("# ranked by: the best member's score\n"
+                         "# model: the best member by score (ties to the lower conformation)\n"),
+              std::string::npos);
+    EXPECT_NE(table.find("\tbest_score\tmodel\tmembers\tirmsd\tlrmsd\tdockq\tcapri\n"), std::string::npos);
+    const auto rows = rowsOf(table);
+    double previous = -1e300;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        std::istringstream list(rows[i].back());
+        std::string best, conf;
+        while (std::getline(list, conf, ',')) {
+            if (best.empty() || scoreOf.at(conf) < scoreOf.at(best) ||
+                (scoreOf.at(conf) == scoreOf.at(best) && std::stoi(conf) < std::stoi(best))) {
+                best = conf;
+            }
+        }
+        EXPECT_EQ(rows[i][7], best) << rows[i][0];
+        EXPECT_NEAR(std::stod(rows[i][6]), scoreOf.at(best), 5e-5) << rows[i][0];
+        EXPECT_GE(scoreOf.at(best), previous);
+        previous = scoreOf.at(best);
+    }
+    // The first acceptable pose by score, from the table's own columns.
+    std::sort(byScore.begin(), byScore.end());
+    std::size_t first = 0;
+    while (first < byScore.size() && capriOf.at(std::to_string(byScore[first].second)) == "incorrect") ++first;
+    const std::string quality = readFile(out.file("3hsy_A-3hsy_B_quality.tsv"));
+    EXPECT_NE(quality.find("# first rank by score: acceptable or better " + std::to_string(first + 1) + ", "),
+              std::string::npos);
+    EXPECT_NE(quality.find("# top 1 cluster (fcc, ranked by the best member's score): "), std::string::npos);
 }
 
 // The report page gathers the analyses' sections; models alone have none, and no page is written.
@@ -359,10 +420,11 @@ TEST(ClusterRun, Refusals) {
         {{"-cluster", "rmsd", "-radius", "-1"}, 2, "Cluster radius not valid: -1 (a number above 0)\n"},
         {{"-cluster", "fcc", "-minSize", "0"}, 2,
          "Minimum cluster size not valid: 0 (-minSize takes a whole number, 1 or more)\n"},
-        {{"-cluster", "rmsd", "-rankBy", "votes"}, 2, "Cluster ranking not valid: votes (size, energy or best)\n"},
+        {{"-cluster", "rmsd", "-rankBy", "votes"}, 2, "Cluster ranking not valid: votes (size, energy, best or score)\n"},
         {{"-cluster", "fcc", "-rankBy", "best"}, 2, "Ranking clusters by their best member needs -energy\n"},
         {{"-cluster", "rmsd", "-representative", "best"}, 2, "A cluster's best member as its model needs -energy\n"},
         {{"-representative", "centre"}, 2, "Option -representative needs -cluster\n"},
+        {{"-energy", "11", "-cluster", "fcc", "-rankBy", "score"}, 2, "Ranking clusters by score needs -score\n"},
         {{"-cluster", "fcc", "-representative", "median"}, 2,
          "Cluster representative not valid: median (centre or best)\n"},
         {{"-models", ""}, 2, "Option -models needs a directory, not an empty value\n"},
