@@ -246,5 +246,63 @@ TEST(ScoreWeights, EveryRowNamesAColumnAndTheDefaultIsTheDockersEnergy) {
     }
 }
 
+// FreeSASA's total area of a PDB file (its CLI, NACCESS radii), or a negative
+// number when it does not run.
+double freesasaTotal(const std::string& path, const std::string& algorithm) {
+    test::TempDir capture;
+    const std::string command = "freesasa " + algorithm + " --radii=naccess " + test::shellQuote(path) + " > " +
+                                test::shellQuote(capture.file("out")) + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return -1;
+    const std::string out = test::readFile(capture.file("out"));
+    const std::size_t at = out.find("Total");
+    if (at == std::string::npos) return -1;
+    return std::stod(out.substr(out.find(':', at) + 1));
+}
+
+// The buried surface against FreeSASA's, from the free molecules' and the
+// complex's totals. Poses moved without turning keep every atom's points where
+// FreeSASA puts them (the same 100-point spiral, the same NACCESS radii), so its
+// Shrake-Rupley must agree within 1 %; Lee-Richards, a different sampling of the
+// same surface, within 2 %. (A turned pose moves the ligand's points with it,
+// while FreeSASA samples each frame afresh: a molecule's area then changes by
+// up to 0.5 % with its orientation alone, too much of a buried area to compare.)
+TEST(ScorePose, BuriedSurfaceAgreesWithFreeSasa) {
+    if (std::system("freesasa --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "freesasa is not installed";
+    struct Case {
+        std::string rec, lig;
+    };
+    const std::string bm4 = OSTREL_BM4;
+    const Case cases[] = {{bm4 + "/1AY7/1AY7_r_u.pdb.gz", bm4 + "/1AY7/1AY7_l_u.pdb.gz"},
+                          {OSTREL_EXAMPLES "/zdock/1CGI_r_u.pdb", OSTREL_EXAMPLES "/zdock/1CGI_l_u.pdb"},
+                          {bm4 + "/2SIC/2SIC_r_u.pdb.gz", bm4 + "/2SIC/2SIC_l_u.pdb.gz"}};
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lig);
+        const Structure rec = readStructure(c.rec), lig = readStructure(c.lig);
+        const ScoreReference ref = makeScoreReference(rec, lig);
+        ScoreWork work;
+        for (const RigidMotion& motion : {motionOf(lig, 0, 0, 0, 0), motionOf(lig, 0, 1.5, -1, 0.5)}) {
+            Structure placed = lig;
+            placeRigid(lig, motion, placed);
+            PoseScore s;
+            scorePose(ref, rec, placed, {}, motion, nullptr, {}, work, s);
+            test::writeFile(dir.file("rec.pdb"), formatPDB(rec));
+            test::writeFile(dir.file("lig.pdb"), formatPDB(placed));
+            test::writeFile(dir.file("complex.pdb"), formatPDB(rec) + formatPDB(placed));
+            for (const auto& [algorithm, within] : {std::pair<std::string, double>{"--shrake-rupley --resolution=100", 0.01},
+                                                    {"--lee-richards", 0.02}}) {
+                SCOPED_TRACE(algorithm);
+                const double r = freesasaTotal(dir.file("rec.pdb"), algorithm);
+                const double l = freesasaTotal(dir.file("lig.pdb"), algorithm);
+                const double rl = freesasaTotal(dir.file("complex.pdb"), algorithm);
+                ASSERT_GT(rl, 0);
+                const double bsa = r + l - rl;
+                EXPECT_GT(bsa, 300);
+                EXPECT_NEAR(s.bsa, bsa, within * bsa) << s.bsa << " against " << bsa;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ostrel
