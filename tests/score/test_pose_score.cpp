@@ -197,10 +197,8 @@ TEST(ScorePose, PairTermsMatchADoubleLoopOverEveryAtomPair) {
         Structure placed = cx.lig;
         placeRigid(cx.lig, motion, placed);
         const Brute b = bruteForce(cx.rec, ref.recTypes, placed, ref.ligTypes);
-        std::vector<ResiduePair> contacts;
-        for (const auto& [r, l] : b.contacts) contacts.push_back({r, l});
         PoseScore s;
-        scorePose(ref, cx.rec, placed, contacts, motion, nullptr, {}, work, s);
+        scorePose(ref, cx.rec, placed, motion, nullptr, {}, work, s);
         EXPECT_NEAR(s.elec, b.elec, 1e-9 * std::max(1.0, std::fabs(b.elec)));
         EXPECT_NEAR(s.vdw, b.vdw, 1e-9 * std::max(1.0, std::fabs(b.vdw)));
         EXPECT_EQ(s.clashes, b.clashes);
@@ -285,7 +283,7 @@ TEST(ScorePose, BuriedSurfaceAgreesWithFreeSasa) {
             Structure placed = lig;
             placeRigid(lig, motion, placed);
             PoseScore s;
-            scorePose(ref, rec, placed, {}, motion, nullptr, {}, work, s);
+            scorePose(ref, rec, placed, motion, nullptr, {}, work, s);
             test::writeFile(dir.file("rec.pdb"), formatPDB(rec));
             test::writeFile(dir.file("lig.pdb"), formatPDB(placed));
             test::writeFile(dir.file("complex.pdb"), formatPDB(rec) + formatPDB(placed));
