@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "geometry/rigid_placement.h"
 #include "io/pdb_io.h"
@@ -17,6 +18,7 @@
 #include "score/parameter_tables.h"
 #include "score/pose_score.h"
 #include "score/score_weights.h"
+#include "search/spheres.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -217,6 +219,22 @@ TEST(ScorePose, PairTermsMatchADoubleLoopOverEveryAtomPair) {
         EXPECT_EQ(s.ligInterface, static_cast<int>(ligSide.size()));
         EXPECT_NEAR(s.mj, mj, 1e-9);
         EXPECT_GT(b.prodigy.size(), 10u);  // the poses touch
+
+        // The same terms from the walk over the interface's residues that a run takes.
+        const ScoreReference marked = makeScoreReference(cx.rec, cx.lig, 10.0f);
+        ASSERT_TRUE(marked.interfaceHolds);
+        SphereSet spheres;
+        computeResidueSpheres(placed, spheres);
+        std::vector<std::int32_t> every(cx.rec.residues.size());
+        for (std::size_t r = 0; r < every.size(); ++r) every[r] = static_cast<std::int32_t>(r);
+        PoseScore w;
+        scorePose(marked, cx.rec, placed, motion, nullptr, {every, &spheres, nullptr}, work, w);
+        for (const auto& [got, want] : {std::pair{w.elec, s.elec}, {w.vdw, s.vdw}, {w.bsa, s.bsa},
+                                        {w.desolv, s.desolv}, {w.mj, s.mj}, {w.prodigyDg, s.prodigyDg}}) {
+            EXPECT_NEAR(got, want, 1e-9 * std::max(1.0, std::fabs(want)));
+        }
+        EXPECT_EQ(std::tie(w.contacts, w.clashes, w.hbonds, w.saltBridges, w.icCC, w.icCA, w.icPP, w.icPA),
+                  std::tie(s.contacts, s.clashes, s.hbonds, s.saltBridges, s.icCC, s.icCA, s.icPP, s.icPA));
     }
 }
 
