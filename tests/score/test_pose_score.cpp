@@ -101,6 +101,26 @@ TEST(ScoreTyping, TablesByResidueAndAtomAndTheFallbackByElement) {
     EXPECT_EQ(types.residues[6].surfaceClass, 'P');
 }
 
+// ZDOCK's .pdb.ms files hold their own numbers in columns 55-80: the typing
+// goes by residue and atom names and never takes them for elements.
+TEST(ScoreTyping, ZdockMarkedFilesAreTypedByTheirNames) {
+    const Structure rec = readStructure(OSTREL_EXAMPLES "/zdock/1CGI_r_u.pdb");
+    ASSERT_NE(test::readFile(OSTREL_EXAMPLES "/zdock/1CGI_r_u.pdb").find(" 1.63 "), std::string::npos);
+    const StructureTypes types = typeStructure(rec);
+    EXPECT_EQ(types.unknownAtoms, 0);
+    EXPECT_EQ(types.unknownResidues, 0);
+    // The last residue renamed to one the tables do not know: its ND2 and OXT are
+    // typed by the element of their names (the columns read "2CGA  0.00", "2CGA -0.57").
+    Structure odd = rec;
+    odd.residues.back().resName = {'X', 'Y', 'Z'};
+    const StructureTypes oddTypes = typeStructure(odd);
+    EXPECT_EQ(oddTypes.unknownResidues, 1);
+    const std::size_t last = odd.x.size() - 1;
+    EXPECT_FLOAT_EQ(oddTypes.atoms[last].sasaRadius, 1.40f);      // OXT: oxygen
+    EXPECT_FLOAT_EQ(oddTypes.atoms[last - 1].sasaRadius, 1.65f);  // ND2: nitrogen
+    EXPECT_EQ(oddTypes.atoms[last].charge, 0.0f);
+}
+
 // The folded charges keep every residue's net charge; the tables are whole.
 TEST(ScoreTyping, UnitedAtomsKeepEachResiduesChargeAndTheTablesAreConsistent) {
     std::map<std::string, double> net;
