@@ -259,6 +259,7 @@ void BM_TableLoop(benchmark::State& state) {
     InterfaceWork work = makeInterfaceWork(d.rec);
     Structure placed = allocate_pdb(d.lig.nbRes);
     PosePlacement lazy(d.lig);
+    const TableRowTexts ligRows("lig", d.lig.residues), recRows("rec", d.rec.residues);
     std::string rows;
     const std::int64_t mode = state.range(0);
     for (auto _ : state) {
@@ -268,8 +269,8 @@ void BM_TableLoop(benchmark::State& state) {
                 if (mode == 4) lazy.all();
                 findInterface(d.rec, d.index, lazy, work, 10.0f);
                 rows.clear();
-                formatTableRows(n, "lig", work.ligCandidates, work.ligCandidateCount, rows);
-                formatTableRows(n, "rec", work.recCandidates, work.recCandidateCount, rows);
+                ligRows.format(n, lazy.placed().residues.data(), work.ligCandidates, work.ligCandidateCount, rows);
+                recRows.format(n, work.recResidues.data(), work.recCandidates, work.recCandidateCount, rows);
                 benchmark::DoNotOptimize(rows.data());
                 continue;
             }

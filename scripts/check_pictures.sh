@@ -94,6 +94,20 @@ for href in re.findall(r'href="([^"#][^"]*)"', dom):
     path = os.path.join(folder, urllib.parse.unquote(href))
     if not os.path.exists(path):
         sys.exit(f"a link to a missing file: {href}")
+# What a reader reads: no "slot" (the docking file's word) but conformations;
+# the command line broken between its words only; a table of contents that
+# leads to every section.
+visible = re.sub(r"<(script|style|svg)\b.*?</\1>", " ", dom, flags=re.S)
+visible = re.sub(r"<[^>]*>", " ", visible)
+for word in re.findall(r"\b\w*slots?\b", visible, flags=re.I):
+    sys.exit(f"the page says \"{word}\" to its reader")
+command = re.search(r'<code class="command">(.*?)</code>', dom, flags=re.S)
+if not command or re.sub(r"<span>[^<]*</span>", "", command.group(1)).strip():
+    sys.exit("the command line is not written word by word (it would break inside an option)")
+nav = re.search(r"<nav>(.*?)</nav>", dom, flags=re.S)
+sections = re.findall(r'<section id="([^"]+)"', dom)
+if not nav or sorted(re.findall(r'href="#([^"]+)"', nav.group(1))) != sorted(sections):
+    sys.exit("the table of contents does not lead to every section")
 PY
 done
 pymols=("$dir"/*.pml)

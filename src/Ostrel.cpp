@@ -1,6 +1,7 @@
 // The run driver: the one place that prints an error and picks the exit status.
 #include <unistd.h>
 
+#include <csignal>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,11 +18,13 @@
 #include "models/models.h"
 #include "cli/param.h"
 #include "core/error.h"
+#include "core/interrupt.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
 #include "io/structure_io.h"
 #include "io/zdock_io.h"
 #include "run/output_check.h"
+#include "run/pair_files.h"
 #include "run/run.h"
 #include "run/run_report.h"
 #include "run/zdock_inputs.h"
@@ -35,12 +38,32 @@ void writeError(const std::string& text) { std::fwrite(text.data(), 1, text.size
 struct Messages {
     bool bannerWritten = false;
     std::string warnings;
+    // The pair's files in the output folders before anything was written, to
+    // tell this run's from an earlier run's; unset until the run may write.
+    std::optional<ostrel::PairFiles> before;
+    std::optional<ostrel::RunSettings> settings;
 };
+
+// The one line of a run stopped by a signal: what it leaves is whole, since
+// every file is renamed into place only once written.
+std::string stopLine(int signal, const Messages& messages) {
+    const std::string head = std::string("Interrupted by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM");
+    if (!messages.before) return head + " before any file was written\n";
+    const ostrel::PairFiles after = ostrel::pairFiles(*messages.settings);
+    const std::int64_t n = ostrel::filesWritten(*messages.before, after);
+    return head + ": " + std::to_string(n) + (n == 1 ? " file" : " files") + " of this run left complete in " +
+           ostrel::folderList(after) + ", no file left cut\n";
+}
 
 int report(const ostrel::Error& error, const Messages& messages) {
     if (messages.bannerWritten) std::fputc('\n', stdout);  // the banner line is complete
     std::fflush(stdout);
     writeError(messages.warnings);
+    // A stop asked for wins over what it broke on the way.
+    if (const int signal = ostrel::stopSignal(); signal != 0) {
+        writeError(stopLine(signal, messages));
+        return 128 + signal;
+    }
     writeError(error.message);
     if (error.showUsage) ostrel::print_usage();
     return error.status;
@@ -59,7 +82,7 @@ Structures readStructures(const ostrel::RunSettings& settings, bool index = true
     s.ligand = ostrel::readStructure(settings.pdbDir, settings.ligand);
     if (index) {
         try {
-            s.index = ostrel::makeRunIndex(settings, s.receptor, s.ligand);
+            s.index = ostrel::makeRunIndex(settings, s.receptor, s.ligand, ostrel::slotsAtMost(settings));
         } catch (...) {
             s.indexFailure = std::current_exception();
         }
@@ -86,6 +109,8 @@ int run(int argc, char** argv, Messages& messages) {
     std::printf("Computing %s and %s ...", settings.receptor.c_str(), settings.ligand.c_str());
     messages.bannerWritten = true;
     checkOutputPlaces(settings);
+    messages.settings = settings;
+    messages.before = pairFiles(settings);
     // The structures do not depend on the poses: with more than one thread they
     // are read, and the search's index made of them, beside the poses; a
     // failure is reported where a run in one thread meets it.
@@ -119,6 +144,7 @@ int run(int argc, char** argv, Messages& messages) {
     runConformations(settings, docking, pdbR, pdbL, range, analyses, zdock ? &*zdock : nullptr,
                      read.index ? &*read.index : nullptr);
     writeRunReport(settings, std::vector<std::string>(argv, argv + argc), docking, range, analyses);
+    messages.warnings += earlierFilesWarning(*messages.before, pairFiles(settings), settings);
     std::printf(" done\n");
     std::fflush(stdout);
     writeError(messages.warnings);
@@ -132,6 +158,7 @@ int run(int argc, char** argv, Messages& messages) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ostrel::installStopHandlers();
     Messages messages;
     try {
         return run(argc, argv, messages);

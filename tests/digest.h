@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel::test {
 
@@ -28,5 +29,42 @@ public:
 private:
     std::uint64_t state_ = 0xcbf29ce484222325ULL;
 };
+
+inline std::string digestOf(std::string_view text) {
+    Digest d;
+    d.add(text);
+    return d.hex();
+}
+
+// Where text first differs from the golden digests of its blocks of `block`
+// lines (line ends included, the last block maybe shorter): "NAME: lines A-B
+// differ from the golden ones; they now read:" and those lines; empty when
+// every block matches.
+inline std::string firstDifferingLines(const std::string& name, std::string_view text,
+                                       const std::vector<std::string>& golden, std::size_t block) {
+    std::size_t line = 1, at = 0;
+    for (std::size_t b = 0; at < text.size() || b < golden.size(); ++b) {
+        std::size_t end = at;
+        std::size_t lines = 0;
+        while (end < text.size() && lines < block) {
+            const std::size_t feed = text.find('\n', end);
+            end = feed == std::string_view::npos ? text.size() : feed + 1;
+            ++lines;
+        }
+        const std::string_view part = text.substr(at, end - at);
+        if (b >= golden.size() || digestOf(part) != golden[b]) {
+            if (b >= golden.size()) {
+                return name + ": lines from " + std::to_string(line) + " are beyond the golden ones:\n" +
+                       std::string(part);
+            }
+            if (part.empty()) return name + ": ends at line " + std::to_string(line - 1) + ", before the golden ones";
+            return name + ": lines " + std::to_string(line) + "-" + std::to_string(line + lines - 1) +
+                   " differ from the golden ones; they now read:\n" + std::string(part);
+        }
+        at = end;
+        line += lines;
+    }
+    return {};
+}
 
 }  // namespace ostrel::test

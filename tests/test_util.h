@@ -1,6 +1,9 @@
 #pragma once
 // Helpers shared by the tests: temporary directories, files, runs of the binary.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "core/error.h"
+
+extern "C" char** environ;
 
 namespace ostrel::test {
 
@@ -132,6 +137,37 @@ inline RunResult runBinary(const std::string& cwd, const std::string& binary, co
 // Runs the built Ostrel so.
 inline RunResult runOstrel(const std::string& cwd, const std::vector<std::string>& args) {
     return runBinary(cwd, OSTREL_BINARY, args);
+}
+
+// Starts the built Ostrel in cwd, standard input empty, standard output and
+// error into capture/out and capture/err; its pid, or -1.
+inline pid_t startOstrel(const std::string& cwd, const std::vector<std::string>& args, const TempDir& capture) {
+    std::vector<std::string> argv = {OSTREL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addchdir_np(&files, cwd.c_str());
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, capture.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, capture.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, OSTREL_BINARY, &files, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    return spawned == 0 ? pid : -1;
+}
+
+// Waits for a run startOstrel began. A process ended by a signal has minus the signal as its status.
+inline RunResult finishOstrel(pid_t pid, const TempDir& capture) {
+    RunResult r;
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1000;
+    r.out = readFile(capture.file("out"));
+    r.err = readFile(capture.file("err"));
+    return r;
 }
 
 // Names of the files in a directory, sorted.

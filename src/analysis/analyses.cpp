@@ -32,6 +32,12 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
         }
     }
     // Models of a pose carry its quality, measured against the quality analysis's reference.
+    // The scores, known after the merges: the funnel's twin and the view's models follow them.
+    std::unique_ptr<ScoreAnalysis> score;
+    if (settings.score) {
+        score = std::make_unique<ScoreAnalysis>(settings, pdbR, pdbL);
+        if (quality) quality->setScores([s = score.get()](std::int32_t conf) { return s->scoreOf(conf); });
+    }
     // The report page's 3D view, finished last: it asks the clustering and the propensity for what it shows.
     std::unique_ptr<ViewAnalysis> view;
     if (settings.propensity || !settings.nativeFile.empty() || settings.cluster.method != ClusterMethod::none) {
@@ -41,10 +47,17 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
                 return propensityValues(p->counts().receptor, p->counts().nbConf).fraction;
             });
         }
+        if (score) {
+            view->setScores([s = score.get()] {
+                std::vector<std::pair<std::int32_t, double>> scores;
+                for (const ScoredConformation& c : s->scores()) scores.push_back({c.conf, c.score});
+                return scores;
+            });
+        }
     }
     std::unique_ptr<ModelWriter> models;
     if (!settings.modelsDir.empty()) {
-        models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, quality ? &quality->reference() : nullptr);
+        models = std::make_unique<ModelWriter>(settings, pdbR, pdbL, quality ? &quality->references() : nullptr);
     }
     if (settings.cluster.method != ClusterMethod::none) {
         auto clusters = std::make_unique<ClusterAnalysis>(settings, pdbR, pdbL, std::move(models));
@@ -77,7 +90,7 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     }
     if (models) analyses.push_back(std::make_unique<ModelsAnalysis>(std::move(models)));
     if (view) analyses.push_back(std::move(view));
-    if (settings.score) analyses.push_back(std::make_unique<ScoreAnalysis>(settings, pdbR, pdbL));
+    if (score) analyses.push_back(std::move(score));
     return analyses;
 }
 

@@ -86,6 +86,19 @@ std::vector<ReportViewModel> ViewAnalysis::topModels() const {
             chosen.push_back({c.model, "cluster " + std::to_string(c.rank) + ": conformation " +
                                            std::to_string(c.model) + ", " + sizeText(c.size())});
         }
+    } else if (scores_) {
+        std::vector<std::pair<std::int32_t, double>> ranked = scores_();
+        const std::size_t n = std::min(viewModels, ranked.size());
+        std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(n), ranked.end(),
+                          [](const auto& a, const auto& b) {
+                              return a.second != b.second ? a.second < b.second : a.first < b.first;
+                          });
+        for (std::size_t i = 0; i < n; ++i) {
+            char score[32];
+            std::snprintf(score, sizeof score, "%.3f", ranked[i].second);
+            chosen.push_back({ranked[i].first, std::to_string(i + 1) + ": conformation " +
+                                                   std::to_string(ranked[i].first) + ", score " + score});
+        }
     } else {
         std::vector<Pose> ranked = poses_;
         const bool byEnergy = hasEnergies(settings_);
@@ -126,11 +139,14 @@ void ViewAnalysis::finish(OutputFile*) {
     if (place_) view.ligands = topModels();
     const ClusterResult* clusters = clusters_ ? clusters_() : nullptr;
     if (clusters != nullptr) {
-        view.note = "The receptor and the ligands of the centres of the " + std::to_string(view.ligands.size()) +
-                    " best clusters (backbones only).";
+        view.note = std::string("The receptor and the ligands of the ") +
+                    (clusters->model == ClusterModel::centre ? "centres" : "best members") + " of the " +
+                    std::to_string(view.ligands.size()) + " best clusters (backbones only).";
     } else {
         view.note = "The receptor and the ligands of the " + std::to_string(view.ligands.size()) + " best " +
-                    (hasEnergies(settings_) ? "conformations by energy" : "conformations, first counted first") +
+                    (scores_                ? "conformations by score (-score)"
+                     : hasEnergies(settings_) ? "conformations by energy"
+                                              : "conformations, first counted first") +
                     " (backbones only).";
     }
     if (native_) {

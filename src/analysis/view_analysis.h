@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -41,6 +42,9 @@ public:
     void setClusters(std::function<const ClusterResult*()> source) { clusters_ = std::move(source); }
     // With -propensity: the receptor's fraction per residue, asked for at finish.
     void setReceptorFractions(std::function<std::vector<double>()> source) { fractions_ = std::move(source); }
+    // With -score: every counted conformation's score (lower is better), asked
+    // for at finish; without clusters the view then shows the best by score.
+    void setScores(std::function<std::vector<std::pair<std::int32_t, double>>()> source) { scores_ = std::move(source); }
 
     // A counted pose: its conformation and energy (0 without energies).
     struct Pose {
@@ -59,6 +63,7 @@ private:
     PlacePose place_;
     std::function<const ClusterResult*()> clusters_;
     std::function<std::vector<double>()> fractions_;
+    std::function<std::vector<std::pair<std::int32_t, double>>()> scores_;
     std::optional<ReportView> view_;
 };
 

@@ -175,7 +175,12 @@ void ClusterAnalysis::finish(OutputFile*) {
     }
     result_ = rankClusters(greedy, poses, cs.method, rankingOf(cs, withEnergy),
                            representativeOf(cs, withEnergy), withEnergy);
-    writeWholeFile(clusterTableName(settings_), formatClusterTable(head, result_));
+    std::vector<std::optional<PoseQuality>> quality;
+    for (std::size_t i = 0; centreQuality_ && i < result_.clusters.size(); ++i) {
+        quality.push_back(centreQuality_(result_.clusters[i].model));
+    }
+    writeWholeFile(clusterTableName(settings_),
+                   formatClusterTable(head, result_, centreQuality_ ? &quality : nullptr));
     // Without a native there is no funnel: the clusters' energies are the run's picture.
     if (settings_.nativeFile.empty() && withEnergy && !result_.clusters.empty()) writeClusterPicture(poses);
     if (place_ && !result_.clusters.empty()) {
@@ -228,8 +233,8 @@ void ClusterAnalysis::addToReport(ReportValues& report) const {
 void ClusterAnalysis::writeModels() {
     if (!place_) fail("internal error: models of cluster centres without a way to place them\n");
     Structure placed = allocate_placedCopy(pdbL_);
-    std::optional<QualityWork> work;
-    if (models_->quality() != nullptr) work = makeQualityWork(*models_->quality());
+    std::optional<std::vector<QualityWork>> work;
+    if (models_->quality() != nullptr) work = makeQualityWorks(*models_->quality());
     for (const Cluster& c : result_.clusters) {
         place_(c.model, placed);
         ModelRemarks remarks;

@@ -74,8 +74,9 @@ ReportSection clusterReport(const ClusterReportInput& in) {
     const bool byCentre = result.model == ClusterModel::centre;
     const bool measured = !in.centreQuality.empty();
     if (measured) {
-        table.columns.insert(table.columns.end(), {byCentre ? "centre DockQ" : "model DockQ",
-                                                   byCentre ? "centre CAPRI class" : "model CAPRI class"});
+        const std::string of = byCentre ? "centre " : "model ";
+        table.columns.insert(table.columns.end(),
+                             {of + "iRMSD (Å)", of + "LRMSD (Å)", of + "DockQ", of + "CAPRI class"});
     }
     const bool linked = !in.models.empty();
     if (linked) {
@@ -96,6 +97,8 @@ ReportSection clusterReport(const ClusterReportInput& in) {
         row.push_back(membersText(c.members));
         if (measured) {
             const std::optional<PoseQuality> q = i < in.centreQuality.size() ? in.centreQuality[i] : std::nullopt;
+            row.push_back(q ? number(q->irmsd, "%.3f") : "");
+            row.push_back(q ? number(q->lrmsd, "%.3f") : "");
             row.push_back(q ? dockqText(q->dockq) : "");
             row.push_back(q ? capriName(q->capri) : "");
         }

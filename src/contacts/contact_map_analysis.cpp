@@ -42,7 +42,7 @@ ReportSection contactReport(const ContactMap& map, const RunSettings& settings, 
     r.heading = "Contact map";
     r.lines.push_back("Counted: " + std::to_string(map.nbConf) + " conformations" +
                       (map.nbConf > 0 && !map.slots.empty()
-                           ? " (slots " + std::to_string(map.slots.front().first) + " to " +
+                           ? " (conformations " + std::to_string(map.slots.front().first) + " to " +
                                  std::to_string(map.slots.back().last) + ")"
                            : "") +
                       ". A receptor and a ligand residue are in contact in a conformation when they have a heavy-atom "

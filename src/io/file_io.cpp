@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/error.h"
+#include "core/interrupt.h"
 
 namespace ostrel {
 
@@ -81,6 +82,7 @@ LineReader::~LineReader() { closeQuietly(fd_); }
 
 bool LineReader::fill() {
     if (eof_) return false;
+    throwIfStopped();  // a long read stops as writing does
     if (begin_ > 0) {
         buffer_.erase(0, begin_);
         end_ -= begin_;
@@ -232,28 +234,44 @@ std::string cutLineWarning(const LineReader& lines) {
            ": the last line has no line end; the file may be cut\n";
 }
 
-OutputFile::OutputFile(const std::string& path, WriteCall writeCall, OpenReport report)
+OutputFile::OutputFile(const std::string& path, WriteCall writeCall, OpenReport report, Placement placement)
     : path_(path), writeCall_(writeCall != nullptr ? writeCall : ::write) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    throwIfStopped();
+    // A new or plain file is written under a name of its own and renamed when
+    // whole; what stands at the path until then (an earlier run's file) stays.
+    // A device, a pipe or a link is written as it is.
+    struct stat info {};
+    const bool absent = placement == Placement::renamed && ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+    if (absent || (placement == Placement::renamed && S_ISREG(info.st_mode))) writing_ = path + partSuffix;
+    const std::string& opened = writing_.empty() ? path_ : writing_;
+    fd_ = ::open(opened.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) failSystem(report == OpenReport::plain ? "fopen" : "fopen: " + path, errno);
 }
 
 OutputFile::~OutputFile() {
     if (fd_ < 0) return;
     closeQuietly(fd_);
-    ::unlink(path_.c_str());
+    removeUnfinished();
 }
+
+void OutputFile::removeUnfinished() const { ::unlink(writing_.empty() ? path_.c_str() : writing_.c_str()); }
 
 void OutputFile::failWrite(int errnum) {
     closeQuietly(fd_);
     fd_ = -1;
-    ::unlink(path_.c_str());
+    removeUnfinished();
     fail("write: " + path_ + ": " + std::strerror(errnum) + "\n");
 }
 
 void OutputFile::write(std::string_view content) {
     std::size_t done = 0;
     while (done < content.size()) {
+        if (stopSignal() != 0) {
+            closeQuietly(fd_);
+            fd_ = -1;
+            removeUnfinished();
+            throwIfStopped();
+        }
         const ssize_t put = writeCall_(fd_, content.data() + done, content.size() - done);
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) failWrite(errno);
@@ -264,17 +282,18 @@ void OutputFile::write(std::string_view content) {
 
 void OutputFile::close() {
     if (fd_ < 0) return;  // closed already: by its owner, before writing other files
-    if (::close(fd_) != 0) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || (!writing_.empty() && ::rename(writing_.c_str(), path_.c_str()) != 0)) {
         const int errnum = errno;
-        fd_ = -1;
-        ::unlink(path_.c_str());
+        removeUnfinished();
         fail("write: " + path_ + ": " + std::strerror(errnum) + "\n");
     }
-    fd_ = -1;
 }
 
-void writeWholeFile(const std::string& path, std::string_view content, WriteCall writeCall, OpenReport report) {
-    OutputFile file(path, writeCall, report);
+void writeWholeFile(const std::string& path, std::string_view content, WriteCall writeCall, OpenReport report,
+                    Placement placement) {
+    OutputFile file(path, writeCall, report, placement);
     file.write(content);
     file.close();
 }

@@ -89,13 +89,21 @@ using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 // as the interface files and the placed ligand have always reported it.
 enum class OpenReport { naming, plain };
 
-// A file created or emptied for writing. A failed open is reported as asked; a
-// failed write or close is "write: PATH: TEXT" and removes the file, as does
-// leaving scope without close(): a truncated file never looks like a whole one.
+// Where a file is written: under NAME.part, renamed when whole, or at NAME
+// itself (the per-conformation files, where a rename per file costs a third of the run).
+enum class Placement { renamed, inPlace };
+
+// A file created for writing. A new or plain file is written as PATH.part and
+// renamed to PATH by close(), so PATH is never seen cut and an earlier file there
+// stays until the new one is whole; a device, pipe or link, or a file asked
+// to be written in place, is written directly.
+// A failed open is reported as asked; a failed write or close is "write: PATH:
+// TEXT" and removes what was written, as does leaving scope without close(), or
+// a stop asked for by a signal (core/interrupt.h), met at open and at each write.
 class OutputFile {
 public:
     explicit OutputFile(const std::string& path, WriteCall writeCall = nullptr,
-                        OpenReport report = OpenReport::naming);
+                        OpenReport report = OpenReport::naming, Placement placement = Placement::renamed);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
@@ -103,17 +111,21 @@ public:
     void write(std::string_view content);
     void close();  // a second call does nothing
 
+    static constexpr const char* partSuffix = ".part";
+
 private:
     [[noreturn]] void failWrite(int errnum);
+    void removeUnfinished() const;
 
     int fd_ = -1;
     std::string path_;
+    std::string writing_;  // PATH.part while it is written; empty when PATH is written directly
     WriteCall writeCall_;
 };
 
 // Creates or replaces the file with the content in one write.
 void writeWholeFile(const std::string& path, std::string_view content, WriteCall writeCall = nullptr,
-                    OpenReport report = OpenReport::naming);
+                    OpenReport report = OpenReport::naming, Placement placement = Placement::renamed);
 
 // Refuses (status 1) a place to write that is not an existing, writable
 // directory: "Cannot write to DIR: REASON".

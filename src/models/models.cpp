@@ -89,7 +89,7 @@ std::string chainRenamingWarning(const ChainRenaming& chains) {
 }
 
 ModelWriter::ModelWriter(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL,
-                         const QualityReference* quality)
+                         const std::vector<QualityReference>* quality)
     : settings_(settings),
       recLines_(readAtomLines(structurePath(settings.pdbDir, settings.receptor), pdbR)),
       ligLines_(readAtomLines(structurePath(settings.pdbDir, settings.ligand), pdbL)),
@@ -121,11 +121,11 @@ std::string ModelWriter::path(const std::string& name) const {
 }
 
 void ModelWriter::write(const std::string& path, const Structure& placed, ModelRemarks remarks,
-                        QualityWork* work) const {
+                        std::vector<QualityWork>* work) const {
     for (const std::string& input : inputs_) {
         if (sameFile(path, input)) fail("Refusing to write the model to " + path + ": it is the input file " + input + "\n");
     }
-    if (quality_ != nullptr && work != nullptr) remarks.quality = measurePose(*quality_, placed, *work);
+    if (quality_ != nullptr && work != nullptr) remarks.quality = measureBestMapping(*quality_, placed, *work);
     remarks.zdockEnergy = settings_.zdock && remarks.energy.has_value();
     if (asMmcif()) {
         const std::string name = path.substr(path.rfind('/') + 1);
@@ -141,7 +141,7 @@ namespace {
 class ModelsConsumer : public PoseConsumer {
 public:
     explicit ModelsConsumer(const ModelWriter& writer) : writer_(writer) {
-        if (writer.quality() != nullptr) work_ = makeQualityWork(*writer.quality());
+        if (writer.quality() != nullptr) work_ = makeQualityWorks(*writer.quality());
     }
 
     void addPose(const PoseView& pose, std::string&) override {
@@ -153,7 +153,7 @@ public:
 
 private:
     const ModelWriter& writer_;
-    std::optional<QualityWork> work_;
+    std::optional<std::vector<QualityWork>> work_;
 };
 
 }  // namespace

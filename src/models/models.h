@@ -28,7 +28,7 @@ class ModelWriter {
 public:
     // Reads both structures' ATOM lines. quality, when given, must outlive the writer.
     ModelWriter(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL,
-                const QualityReference* quality);
+                const std::vector<QualityReference>* quality);
 
     // "DIR/REC-LIG_" + name + ".pdb", or ".cif" when a name of either
     // structure does not fit the PDB columns: the model is then mmCIF.
@@ -37,9 +37,10 @@ public:
     // Writes the model of placed at path, with the DockQ and CAPRI class in its
     // remarks when there is a native (work is then this caller's). Refuses
     // (status 1) a path that is an input file.
-    void write(const std::string& path, const Structure& placed, ModelRemarks remarks, QualityWork* work) const;
+    void write(const std::string& path, const Structure& placed, ModelRemarks remarks,
+               std::vector<QualityWork>* work) const;
 
-    const QualityReference* quality() const { return quality_; }
+    const std::vector<QualityReference>* quality() const { return quality_; }
     // The line on standard error when columns 55-80 of a structure were replaced; else empty.
     const std::string& warnings() const { return warnings_; }
     bool withEnergy() const { return hasEnergies(settings_); }
@@ -50,7 +51,7 @@ private:
     std::vector<std::string> recLines_, ligLines_;  // none when a name does not fit the PDB columns
     const Structure& pdbR_;
     ChainRenaming chains_;
-    const QualityReference* quality_;
+    const std::vector<QualityReference>* quality_;
     std::vector<std::string> inputs_;
     std::string warnings_;
 };

@@ -44,7 +44,8 @@ std::string clusterModelText(const ClusterResult& result) {
                                               : "the centre";
 }
 
-std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result) {
+std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result,
+                               const std::vector<std::optional<PoseQuality>>* quality) {
     const ClusterSettings& s = head.settings;
     const bool fcc = s.method == ClusterMethod::fcc;
     std::string out = std::string("# method: ") + (fcc ? "fcc" : "rmsd") + "\n";
@@ -68,8 +69,14 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
     out += "# conformations clustered: " + std::to_string(result.conformations.size()) + "\n";
     out += "# clusters: " + std::to_string(result.clusters.size()) + "\n";
     out += "# unclustered: " + std::to_string(result.unclustered.size()) + "\n";
+    if (quality != nullptr) {
+        out += std::string("# quality: the ") + (result.model == ClusterModel::centre ? "centre" : "model") +
+               "'s against the native, as in the quality table\n";
+    }
     out += showsModel ? clusterModelColumns : clusterColumns;
-    for (const Cluster& c : result.clusters) {
+    if (quality != nullptr) out.insert(out.size() - 1, "\tirmsd\tlrmsd\tdockq\tcapri");
+    for (std::size_t i = 0; i < result.clusters.size(); ++i) {
+        const Cluster& c = result.clusters[i];
         out += std::to_string(c.rank) + "\t" + std::to_string(c.number) + "\t" + std::to_string(c.size()) + "\t" +
                std::to_string(c.centre()) + "\t";
         if (result.withEnergy) {
@@ -83,11 +90,18 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
             out += "\t" + std::to_string(c.model) + "\t";
         }
         appendMembers(c.members, out);
+        if (quality != nullptr) {
+            const std::optional<PoseQuality> q = i < quality->size() ? (*quality)[i] : std::nullopt;
+            out += q ? "\t" + number(q->irmsd, "%.3f") + "\t" + number(q->lrmsd, "%.3f") + "\t" + dockqText(q->dockq) +
+                           "\t" + capriName(q->capri)
+                     : std::string("\t\t\t\t");
+        }
         out += "\n";
     }
     if (fcc) {
         out += "-\tunclustered\t" + std::to_string(result.unclustered.size()) + (showsModel ? "\t\t\t\t\t\t" : "\t\t\t\t");
         appendMembers(result.unclustered, out);
+        if (quality != nullptr) out += "\t\t\t\t";
         out += "\n";
     }
     return out;

@@ -2,10 +2,13 @@
 // The cluster table: comment lines on the method and its parameters, then one
 // row per cluster in rank order and, for fcc, a last row of the poses left over.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/run_settings.h"
 #include "values/cluster_values.h"
+#include "values/quality_values.h"
 
 namespace ostrel {
 
@@ -31,6 +34,9 @@ std::string clusterRankingText(const ClusterResult& result);
 // The pose each cluster offers: "the centre", "the best member by energy ...".
 std::string clusterModelText(const ClusterResult& result);
 
-std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result);
+// quality, with -native: per cluster in rank order, the measures of its model
+// (its centre, or its best member), in four last columns.
+std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result,
+                               const std::vector<std::optional<PoseQuality>>* quality = nullptr);
 
 }  // namespace ostrel

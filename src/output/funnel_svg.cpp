@@ -211,6 +211,10 @@ std::string funnelFileName(const std::string& outputDir, const std::string& rece
     return outputDir + "/" + receptor + "-" + ligand + "_funnel.svg";
 }
 
+std::string scoreFunnelFileName(const std::string& outputDir, const std::string& receptor, const std::string& ligand) {
+    return outputDir + "/" + receptor + "-" + ligand + "_score_funnel.svg";
+}
+
 std::string formatFunnelSvg(const FunnelPlot& plot) {
     double lowScore = 0, highScore = 1, farthest = 0;
     bool first = true;
@@ -247,9 +251,13 @@ std::string formatFunnelSvg(const FunnelPlot& plot) {
         x += 30 + 7.2 * static_cast<double>(plot.markedNote.size());
     }
     if (anyCentre) {
-        s += "<path d=\"" + circlePath(x + 6, ly - 4, centreDot) +
+        const std::string note = plot.centreNote.empty() ? std::string("cluster centre, with its rank") : plot.centreNote;
+        // On a row of its own when it would run past the right edge.
+        double cy = ly;
+        if (x + 18 + 7.2 * static_cast<double>(note.size()) > width - 10) x = panelLeft[0], cy = ly + 16;
+        s += "<path d=\"" + circlePath(x + 6, cy - 4, centreDot) +
              "\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
-        text(s, x + 18, ly, plot.centreNote.empty() ? std::string("cluster centre, with its rank") : plot.centreNote);
+        text(s, x + 18, cy, note);
     }
 
     axes(s, byIrmsd, "iRMSD (Å)", plot.scoreName);

@@ -9,6 +9,8 @@ namespace ostrel {
 
 // "OUT/REC-LIG_funnel.svg"
 std::string funnelFileName(const std::string& outputDir, const std::string& receptor, const std::string& ligand);
+// "OUT/REC-LIG_score_funnel.svg": the same of the score (-score)
+std::string scoreFunnelFileName(const std::string& outputDir, const std::string& receptor, const std::string& ligand);
 
 std::string formatFunnelSvg(const FunnelPlot& plot);
 

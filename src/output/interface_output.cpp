@@ -1,5 +1,8 @@
 #include "output/interface_output.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "io/file_io.h"
 
 namespace ostrel {
@@ -46,12 +49,37 @@ void formatTableRows(std::int32_t numConf, const char* side, const CandidateList
     }
 }
 
+TableRowTexts::TableRowTexts(const char* side, const std::vector<Residue>& residues) {
+    start_.reserve(residues.size() + 1);
+    for (const Residue& res : residues) {
+        start_.push_back(text_.size());
+        text_.append("\t").append(side).append("\t");
+        appendResidueColumns(res, text_);
+        text_.push_back('\n');
+    }
+    start_.push_back(text_.size());
+}
+
+void TableRowTexts::format(std::int32_t numConf, const Residue* first, const CandidateList& cand,
+                           std::int32_t nbCand, std::string& out) const {
+    char number[16];
+    const std::to_chars_result end = std::to_chars(number, number + sizeof number, numConf);
+    const std::string_view conf(number, static_cast<std::size_t>(end.ptr - number));
+    for (std::int32_t i = 0; i < nbCand; ++i) {
+        const Residue* res = cand[static_cast<std::size_t>(i)];
+        if (res->isCandidate != 1) continue;
+        const std::size_t r = static_cast<std::size_t>(res - first);
+        out.append(conf).append(text_, start_[r], start_[r + 1] - start_[r]);
+    }
+}
+
 void writeInterfaceFiles(const RunSettings& settings, std::int32_t numConf, const InterfaceLists& lists,
                          std::string& text) {
     formatInterface(lists.lig, lists.nbLig, text);
-    writeWholeFile(interfaceFileName(settings, "lig", numConf), text, nullptr, OpenReport::plain);
+    // In place: a stop or a failure still removes a file cut short.
+    writeWholeFile(interfaceFileName(settings, "lig", numConf), text, nullptr, OpenReport::plain, Placement::inPlace);
     formatInterface(lists.rec, lists.nbRec, text);
-    writeWholeFile(interfaceFileName(settings, "rec", numConf), text, nullptr, OpenReport::plain);
+    writeWholeFile(interfaceFileName(settings, "rec", numConf), text, nullptr, OpenReport::plain, Placement::inPlace);
 }
 
 }  // namespace ostrel

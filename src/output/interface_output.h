@@ -2,6 +2,7 @@
 // The interface files and the interface table: lines and rows of the marked residues.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/structure.h"
 #include "core/run_settings.h"
@@ -31,5 +32,19 @@ std::string tableFileName(const RunSettings& settings);
 void appendResidueColumns(const Residue& res, std::string& out);
 void formatTableRows(std::int32_t numConf, const char* side, const CandidateList& cand, std::int32_t nbCand,
                      std::string& out);
+
+// The same rows from texts made once per run: each residue's row after the
+// conformation number, the residues being residues[0], residues[1], ...
+class TableRowTexts {
+public:
+    TableRowTexts(const char* side, const std::vector<Residue>& residues);
+    // cand points into a copy of residues (the same names, in the same places) that starts at first.
+    void format(std::int32_t numConf, const Residue* first, const CandidateList& cand, std::int32_t nbCand,
+                std::string& out) const;
+
+private:
+    std::string text_;
+    std::vector<std::size_t> start_;  // residue i's text is [start_[i], start_[i + 1])
+};
 
 }  // namespace ostrel

@@ -10,13 +10,67 @@ std::string qualityTableName(const RunSettings& settings) {
     return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_quality.tsv";
 }
 
+namespace {
+
+std::string percentText(double fraction) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %%", 100 * fraction);
+    return text;
+}
+
+std::string listed(const std::vector<std::string>& chains) {
+    std::string text;
+    for (const std::string& c : chains) text += (text.empty() ? "" : ", ") + chainLabel(c);
+    return text;
+}
+
+std::string alignedLine(const ChainAlignment& c, const char* what, std::optional<double> identity) {
+    return "# aligned residues: " + std::to_string(c.aligned) + " (" + what + " chain " + chainLabel(c.ligandChain) +
+           ", " + std::to_string(c.ligandResidues) + " residues; native chain " + chainLabel(c.nativeChain) + ", " +
+           std::to_string(c.nativeResidues) + " residues), " + std::to_string(c.mismatches) + " mismatched" +
+           (identity ? ", identity " + percentText(*identity) : std::string()) + "\n";
+}
+
+// The lines a bound complex adds before the matched atoms.
+std::string complexLines(const NativeComplexHead& c) {
+    std::string out = "# native chains: receptor " + listed(c.receptorNative) + ", ligand " + listed(c.ligandNative) +
+                      "\n";
+    for (std::size_t i = 0; i < c.receptorChains.size(); ++i) {
+        out += alignedLine(c.receptorChains[i], "receptor", c.receptorIdentities[i]);
+    }
+    return out;
+}
+
+std::string complexTail(const QualityHead& head) {
+    const NativeComplexHead& c = *head.complex;
+    char rmsd[64];
+    std::snprintf(rmsd, sizeof rmsd, "%.3f", c.superpositionRmsd);
+    std::string out = "# placed on the receptor by " + std::to_string(c.superposedAtoms) + " CA atoms, RMSD " + rmsd +
+                      " \u00c5\n";
+    for (const std::string& left : c.leftOut) out += "# native chain left out: " + left + "\n";
+    if (!c.mappings.empty()) {
+        out += "# mappings of equivalent chains: " + std::to_string(c.mappings.size()) +
+               (c.mappingsFound > c.mappings.size() ? " of " + std::to_string(c.mappingsFound) : std::string()) +
+               " tried, each pose measured with the one of best DockQ (column mapping)\n";
+        for (std::size_t k = 0; k < c.mappings.size(); ++k) {
+            out += "# mapping " + std::to_string(k + 1) + ": " + c.mappings[k] + "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string formatQualityHead(const QualityHead& head) {
-    std::string out = "# native ligand: " + head.nativeFile + "\n";
-    for (const ChainAlignment& c : head.chains) {
-        out += "# aligned residues: " + std::to_string(c.aligned) + " (ligand chain " + chainLabel(c.ligandChain) +
-               ", " + std::to_string(c.ligandResidues) + " residues; native chain " + chainLabel(c.nativeChain) +
-               ", " + std::to_string(c.nativeResidues) + " residues), " + std::to_string(c.mismatches) +
-               " mismatched\n";
+    std::string out = (head.complex ? "# native complex: " : "# native ligand: ") + head.nativeFile + "\n";
+    if (head.complex) out += complexLines(*head.complex);
+    for (std::size_t i = 0; i < head.chains.size(); ++i) {
+        out += alignedLine(head.chains[i], "ligand",
+                           head.complex ? std::optional<double>(head.complex->ligandIdentities[i]) : std::nullopt);
+    }
+    if (head.complex) {
+        out += "# matched atoms: " + std::to_string(head.complex->receptorMatched) + " of " +
+               std::to_string(head.complex->receptorAtoms) + " heavy atoms of the receptor\n";
     }
     out += "# matched atoms: " + std::to_string(head.matchedAtoms) + " of " + std::to_string(head.ligandAtoms) +
            " heavy atoms of the ligand\n";
@@ -25,10 +79,20 @@ std::string formatQualityHead(const QualityHead& head) {
            std::to_string(head.interfaceRec) + ", ligand " + std::to_string(head.interfaceLig) + ")\n";
     const std::string rec = "receptor " + std::to_string(head.recResidues);
     const std::string lig = "ligand " + std::to_string(head.ligResidues);
-    out += head.ligandSuperposed ? "# lrmsd: receptor backbone after superposing the ligand (" + lig + " residues, " +
-                                       rec + ")\n"
-                                 : "# lrmsd: ligand backbone, the receptor fixed (" + rec + " residues, " + lig + ")\n";
+    if (head.complex) {
+        out += head.ligandSuperposed ? "# lrmsd: receptor backbone after superposing the ligand (" + lig +
+                                           " residues, " + rec + ")\n"
+                                     : "# lrmsd: ligand backbone after superposing the receptor (" + rec +
+                                           " residues, " + lig + ")\n";
+        out += complexTail(head);
+    } else {
+        out += head.ligandSuperposed ? "# lrmsd: receptor backbone after superposing the ligand (" + lig +
+                                           " residues, " + rec + ")\n"
+                                     : "# lrmsd: ligand backbone, the receptor fixed (" + rec + " residues, " + lig +
+                                           ")\n";
+    }
     out += qualityColumns;
+    if (head.mappingColumn) out.insert(out.size() - 1, "\tmapping");
     if (head.clusterColumn) out.insert(out.size() - 1, "\tcluster");
     return out;
 }
@@ -56,8 +120,16 @@ void formatQualityRow(std::int32_t conf, std::optional<float> energy, const Pose
 
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,
                       std::optional<std::int32_t> clusterRank, std::string& out) {
+    formatQualityRow(conf, energy, q, QualityRowTail{false, true, clusterRank}, out);
+}
+
+void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q, const QualityRowTail& tail,
+                      std::string& out) {
     formatQualityRow(conf, energy, q, out);
-    out.insert(out.size() - 1, "\t" + (clusterRank ? std::to_string(*clusterRank) : std::string()));
+    if (tail.mapping) out.insert(out.size() - 1, "\t" + std::to_string(q.mapping + 1));
+    if (tail.cluster) {
+        out.insert(out.size() - 1, "\t" + (tail.clusterRank ? std::to_string(*tail.clusterRank) : std::string()));
+    }
 }
 
 namespace {

@@ -26,6 +26,15 @@ struct QualityHead {
     std::int32_t recResidues = 0;
     std::int32_t ligResidues = 0;
     bool clusterColumn = false;  // with -cluster: a last column, the rank of the pose's cluster
+    std::optional<NativeComplexHead> complex{};  // a bound complex as the native
+    bool mappingColumn = false;  // with mappings of equivalent chains: the pose's, before the cluster column
+};
+
+// The columns after model_contacts.
+struct QualityRowTail {
+    bool mapping = false;  // the mapping of equivalent chains measured against, from 1
+    bool cluster = false;  // the rank of the pose's cluster, empty when unclustered
+    std::optional<std::int32_t> clusterRank;
 };
 
 inline constexpr const char* qualityColumns =
@@ -39,6 +48,9 @@ void formatQualityRow(std::int32_t conf, std::optional<float> energy, const Pose
 // The same with the cluster column last: the rank of the pose's cluster, empty when unclustered.
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,
                       std::optional<std::int32_t> clusterRank, std::string& out);
+// The same with the columns the tail asks for.
+void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q, const QualityRowTail& tail,
+                      std::string& out);
 
 // rankings: each ranking's top lines, then its first ranks. centres, with
 // -cluster: the best clusters' centres, after the rankings.

@@ -135,6 +135,7 @@ void section(std::string& h, const char* id, const std::optional<ReportSection>&
     h += std::string("<section id=\"") + id + "\">\n<h2>" + escaped(s->heading) + "</h2>\n";
     for (const std::string& line : s->lines) h += "<p>" + escaped(line) + "</p>\n";
     if (!s->svg.empty()) h += inlineSvg(s->svg);
+    if (!s->secondSvg.empty()) h += inlineSvg(s->secondSvg);
     for (const ReportTable& t : s->tables) table(h, t);
     files(h, s->files);
     h += "</section>\n";

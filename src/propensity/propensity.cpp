@@ -262,7 +262,7 @@ ReportSection PropensityAnalysis::reportSection(const std::string& stem, const s
     ReportSection r;
     r.heading = "Interface propensity";
     r.lines.push_back("Counted: " + std::to_string(counts_.nbConf) + " conformations" +
-                      (counts_.nbConf > 0 ? " (slots " + std::to_string(counts_.firstConf) + " to " +
+                      (counts_.nbConf > 0 ? " (conformations " + std::to_string(counts_.firstConf) + " to " +
                                                 std::to_string(counts_.lastConf) + ")"
                                           : "") +
                       ". A residue counts when it is in the conformation's interface (cutoff " +

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quality/sequence_alignment.h"
 #include "core/structure.h"
 #include "search/contact_index.h"
 #include "values/quality_values.h"
@@ -28,5 +29,27 @@ struct NativeMatch {
 NativeMatch matchNative(const Structure& lig, const AtomMask& ligAtoms, const std::string& ligName,
                         const Structure& native, const AtomMask& nativeAtoms, const std::string& nativeName,
                         std::int32_t allowedMismatches);
+
+// The residue indices of one chain (chainName), in file order.
+std::vector<std::int32_t> residuesOfChain(const Structure& pdb, const std::string& chain);
+// Their one-letter codes.
+std::string sequenceOf(const Structure& pdb, const std::vector<std::int32_t>& residues);
+
+// What the messages of one structure's matching say.
+struct MatchSide {
+    const char* what;  // "ligand", "receptor"
+    const std::string& nativeName;
+    std::int32_t allowedMismatches;
+    bool* exceeded = nullptr;  // when given: set past allowedMismatches instead of failing
+};
+
+// Atoms of mol's residues molRes paired by name with those of the native
+// residues they align with (as matchNative pairs them), into partner; counts
+// chain.mismatches, and fails as matchNative does past side.allowedMismatches.
+// Returns the atoms matched.
+std::int32_t matchAlignedAtoms(const Structure& mol, const AtomMask& molAtoms, const std::vector<std::int32_t>& molRes,
+                               const Structure& native, const AtomMask& nativeAtoms,
+                               const std::vector<std::int32_t>& nativeRes, const Alignment& alignment,
+                               const MatchSide& side, ChainAlignment& chain, std::vector<std::int32_t>& partner);
 
 }  // namespace ostrel

@@ -1,5 +1,7 @@
 #include "quality/quality.h"
 
+#include <algorithm>
+
 #include "quality/superpose.h"
 
 namespace ostrel {
@@ -20,8 +22,16 @@ double dockQ(double fnat, double lrmsd, double irmsd) {
 QualityWork makeQualityWork(const QualityReference& ref) {
     QualityWork work;
     work.ligBackbone.resize(ref.ligBackboneNative.size());
-    work.interface = ref.interfaceNative;  // the receptor part never moves
+    // The receptor part never moves: the run's receptor, placed once.
+    work.interface = ref.interfaceNative;
+    std::copy(ref.interfaceRec3.begin(), ref.interfaceRec3.end(), work.interface.begin());
     return work;
+}
+
+std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& refs) {
+    std::vector<QualityWork> works;
+    for (const QualityReference& ref : refs) works.push_back(makeQualityWork(ref));
+    return works;
 }
 
 namespace {
@@ -65,6 +75,9 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     }
     residuePairsOfAtoms(ref.index, placed, {5.0f, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
                         work.scratch);
+    if (!ref.recCounted.empty()) {
+        std::erase_if(work.pairs, [&](const ResiduePair& p) { return ref.recCounted[static_cast<std::size_t>(p.rec)] == 0; });
+    }
     residuePairsOfAtoms(ref.index, placed, {clashDistance, ContactRule::closerSquaredDouble}, work.askedHeavy,
                         work.clashPairs, work.scratch);
     const std::size_t kept = commonPairs(ref.nativeContacts, work.pairs);
@@ -96,7 +109,7 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     const Superposition onNative = superpose(work.interface, ref.interfaceNative);
     if (ref.ligandSuperposed) {
         const Superposition ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
-        q.lrmsd = rmsdAfter(ligOnNative, ref.recBackbone, ref.recBackbone);
+        q.lrmsd = rmsdAfter(ligOnNative, ref.recBackbone, ref.recBackboneNative);
         q.irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
     } else {
         const RmsdPair both =
@@ -108,6 +121,19 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     q.dockq = dockQ(q.fnat, q.lrmsd, q.irmsd);
     q.capri = capriClass(q.fnat, q.lrmsd, q.irmsd);
     return q;
+}
+
+PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,
+                               std::vector<QualityWork>& works, PosePlacement* placement) {
+    PoseQuality best = measurePose(refs.front(), placed, works.front(), placement);
+    for (std::size_t k = 1; k < refs.size(); ++k) {
+        PoseQuality q = measurePose(refs[k], placed, works[k], placement);
+        if (q.dockq > best.dockq) {
+            q.mapping = static_cast<std::int32_t>(k);
+            best = q;
+        }
+    }
+    return best;
 }
 
 }  // namespace ostrel

@@ -28,10 +28,17 @@ struct QualityWork {
 };
 
 QualityWork makeQualityWork(const QualityReference& ref);
+// One per reference.
+std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& refs);
 
 // placed: the ligand in the pose, atoms in the ligand's order. With a
 // placement, placed is its copy, and the atoms read are asked for first.
 PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
                         PosePlacement* placement = nullptr);
+
+// The measures against each mapping's reference (works: one per reference):
+// those of the best DockQ, ties to the earlier mapping, whose index q.mapping gives.
+PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,
+                               std::vector<QualityWork>& works, PosePlacement* placement = nullptr);
 
 }  // namespace ostrel

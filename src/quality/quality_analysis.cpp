@@ -16,15 +16,16 @@ namespace ostrel {
 
 namespace {
 
-QualityReference readReference(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL) {
+std::vector<QualityReference> readReferences(const RunSettings& settings, const Structure& pdbR,
+                                             const Structure& pdbL) {
     const std::string recPath = structurePath(settings.pdbDir, settings.receptor);
     const std::string ligPath = structurePath(settings.pdbDir, settings.ligand);
     const Structure native = readStructure(settings.nativeFile);
     const AtomMask recAtoms = heavyAtomsOneLocation(pdbR);
     const AtomMask ligAtoms = heavyAtomsOneLocation(pdbL);
     const AtomMask nativeAtoms = heavyAtomsOneLocation(native);
-    return makeQualityReference({pdbR, recAtoms, recPath}, {pdbL, ligAtoms, ligPath},
-                                {native, nativeAtoms, settings.nativeFile}, settings.allowedMismatches);
+    return makeQualityReferences({pdbR, recAtoms, recPath}, {pdbL, ligAtoms, ligPath},
+                                 {native, nativeAtoms, settings.nativeFile}, settings.allowedMismatches);
 }
 
 // Under 90 % of the ligand's heavy atoms measured: the figures describe part of it.
@@ -51,17 +52,18 @@ void keepForPictures(const PoseView& pose, const PoseQuality& q, bool withEnergy
 
 class QualityConsumer : public PoseConsumer {
 public:
-    QualityConsumer(const QualityReference& ref, bool withEnergy, bool keepRows)
-        : ref_(ref), withEnergy_(withEnergy), keepRows_(keepRows), work_(makeQualityWork(ref)) {}
+    QualityConsumer(const std::vector<QualityReference>& refs, bool withEnergy, bool keepRows)
+        : refs_(refs), withEnergy_(withEnergy), keepRows_(keepRows), works_(makeQualityWorks(refs)) {}
 
     PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
 
     void addPose(const PoseView& pose, std::string& rows) override {
-        const PoseQuality q = measurePose(ref_, pose.placed, work_, pose.atoms);
+        const PoseQuality q = measureBestMapping(refs_, pose.placed, works_, pose.atoms);
         if (keepRows_) {
             kept.push_back({pose.conf, pose.energy, q});
         } else {
-            formatQualityRow(pose.conf, withEnergy_ ? std::optional<float>(pose.energy) : std::nullopt, q, rows);
+            formatQualityRow(pose.conf, withEnergy_ ? std::optional<float>(pose.energy) : std::nullopt, q,
+                             QualityRowTail{refs_.size() > 1, false, std::nullopt}, rows);
         }
         summary.add({pose.energy, pose.conf, q.capri});
         keepForPictures(pose, q, withEnergy_, funnel, best);
@@ -73,10 +75,10 @@ public:
     std::vector<MeasuredPose> kept;
 
 private:
-    const QualityReference& ref_;
+    const std::vector<QualityReference>& refs_;
     bool withEnergy_;
     bool keepRows_;
-    QualityWork work_;
+    std::vector<QualityWork> works_;
 };
 
 // The funnel draws the centres of this many of the best clusters: more would
@@ -92,22 +94,26 @@ bool betterPose(const BestPose& a, const BestPose& b) {
 
 QualityAnalysis::QualityAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL)
     : settings_(settings),
-      ref_(readReference(settings, pdbR, pdbL)),
-      warnings_(matchWarning(ref_, settings.nativeFile)),
+      refs_(readReferences(settings, pdbR, pdbL)),
+      warnings_(matchWarning(refs_.front(), settings.nativeFile)),
       recResidues_(pdbR.nbRes),
       ligResidues_(pdbL.nbRes) {}
 
 std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
-    return std::make_unique<QualityConsumer>(ref_, hasEnergies(settings_), static_cast<bool>(clusters_));
+    return std::make_unique<QualityConsumer>(refs_, hasEnergies(settings_), static_cast<bool>(clusters_));
 }
 
 std::string QualityAnalysis::rowFilePath() const { return qualityTableName(settings_); }
 
 QualityHead QualityAnalysis::head() const {
-    return {settings_.nativeFile, ref_.chains,        ref_.matchedAtoms,
-            ref_.ligandAtoms,     static_cast<std::int32_t>(ref_.nativeContacts.size()),
-            ref_.interfaceRec,    ref_.interfaceLig,   ref_.ligandSuperposed,
-            recResidues_,         ligResidues_,        static_cast<bool>(clusters_)};
+    const QualityReference& ref = refs_.front();
+    QualityHead head{settings_.nativeFile, ref.chains,        ref.matchedAtoms,
+                     ref.ligandAtoms,      static_cast<std::int32_t>(ref.nativeContacts.size()),
+                     ref.interfaceRec,     ref.interfaceLig,   ref.ligandSuperposed,
+                     recResidues_,         ligResidues_,       static_cast<bool>(clusters_)};
+    head.complex = ref.complex;
+    head.mappingColumn = refs_.size() > 1;
+    return head;
 }
 
 std::string QualityAnalysis::rowFileHead() const { return formatQualityHead(head()); }
@@ -117,7 +123,13 @@ void QualityAnalysis::merge(PoseConsumer& consumer) {
     summary_.merge(own.summary);
     funnel_.insert(funnel_.end(), own.funnel.begin(), own.funnel.end());
     if (betterPose(own.best, best_)) best_ = std::move(own.best);
+    // Kept in slot order as they come, so that the measures can be looked up
+    // once the merges are done (the cluster table's, before this finish).
+    const auto byConf = [](const MeasuredPose& a, const MeasuredPose& b) { return a.conf < b.conf; };
+    std::sort(own.kept.begin(), own.kept.end(), byConf);
+    const std::size_t before = rows_.size();
     rows_.insert(rows_.end(), own.kept.begin(), own.kept.end());
+    std::inplace_merge(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(before), rows_.end(), byConf);
     own.kept = {};
 }
 
@@ -162,8 +174,8 @@ void QualityAnalysis::writeRows(const ClusterResult* clusters, OutputFile& rowFi
     std::string text;
     for (const MeasuredPose& row : rows_) {
         const std::optional<std::int32_t> rank = clusters != nullptr ? clusters->rankOf(row.conf) : std::nullopt;
-        formatQualityRow(row.conf, withEnergy ? std::optional<float>(row.energy) : std::nullopt, row.quality, rank,
-                         text);
+        formatQualityRow(row.conf, withEnergy ? std::optional<float>(row.energy) : std::nullopt, row.quality,
+                         QualityRowTail{refs_.size() > 1, true, rank}, text);
         if (text.size() >= std::size_t{1} << 16) {
             rowFile.write(text);
             text.clear();
@@ -198,6 +210,7 @@ void QualityAnalysis::addToReport(ReportValues& report) const {
                                     best_,
                                     funnelSvg_,
                                     centres_});
+    report.quality->secondSvg = scoreFunnelSvg_;
 }
 
 void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
@@ -232,6 +245,15 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
     funnelSvg_ = formatFunnelSvg(plot);
     funnel_ = std::move(plot.points);
     writeWholeFile(funnelFileName(settings_.outputDir, settings_.receptor, settings_.ligand), funnelSvg_);
+    if (scores_) {
+        plot.title = "Score funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
+                     std::to_string(funnel_.size()) + (funnel_.size() == 1 ? " conformation" : " conformations");
+        plot.scoreName = "score (-score, lower is better)";
+        plot.points = funnel_;
+        for (FunnelPoint& p : plot.points) p.score = static_cast<float>(scores_(p.conf).value_or(0.0));
+        scoreFunnelSvg_ = formatFunnelSvg(plot);
+        writeWholeFile(scoreFunnelFileName(settings_.outputDir, settings_.receptor, settings_.ligand), scoreFunnelSvg_);
+    }
 }
 
 }  // namespace ostrel

@@ -45,9 +45,11 @@ public:
     // heavy atoms, one location each. Fails, naming the file, before any output.
     QualityAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
-    const NativeInterface& nativeInterface() const { return ref_.nativeInterface; }
-    // What other analyses measure a pose against (the models' remarks), read-only.
-    const QualityReference& reference() const { return ref_; }
+    const NativeInterface& nativeInterface() const { return refs_.front().nativeInterface; }
+    // What other analyses measure a pose against, read-only: the first mapping's
+    // reference, and every mapping's (the models' remarks take the best).
+    const QualityReference& reference() const { return refs_.front(); }
+    const std::vector<QualityReference>& references() const { return refs_; }
 
     // The propensity analysis's AUCs, asked for when the summary is written
     // (its finish comes first). Without a source the summary has no AUC line.
@@ -69,12 +71,15 @@ public:
     std::string warnings() const override { return warnings_; }
     void addToReport(ReportValues& report) const override;
 
-    // After finish, with a clustering: the measures of a counted conformation; none for another.
+    // After the merges, with a clustering: the measures of a counted conformation; none for another.
     std::optional<PoseQuality> measured(std::int32_t conf) const;
     // After the merges: the best pose against the native (conf -1 when none was counted).
     const BestPose& bestPose() const { return best_; }
     // After finish: the funnel picture as written.
     const std::string& funnelSvg() const { return funnelSvg_; }
+    // With -score: a conformation's score (lower is better), asked for at finish
+    // (after every merge); the funnel then has a twin, the score against the quality.
+    void setScores(std::function<std::optional<double>(std::int32_t conf)> source) { scores_ = std::move(source); }
 
 private:
     QualityHead head() const;
@@ -85,7 +90,7 @@ private:
     void writeFunnel(const ClusterResult* clusters);
 
     const RunSettings& settings_;
-    QualityReference ref_;
+    std::vector<QualityReference> refs_;  // one per mapping of equivalent chains, at least one
     std::string warnings_;
     std::int32_t recResidues_;
     std::int32_t ligResidues_;
@@ -99,6 +104,8 @@ private:
     std::vector<FunnelPoint> funnel_;  // every counted pose, in slot order once finished
     BestPose best_;
     std::string funnelSvg_;
+    std::string scoreFunnelSvg_;
+    std::function<std::optional<double>(std::int32_t)> scores_;
 };
 
 }  // namespace ostrel

@@ -99,6 +99,7 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     if (ref.ligandSuperposed && ref.recBackbone.size() < 9) {
         fail(recIn.name + ": fewer than 3 backbone atoms (N, CA, C, O) for the ligand RMSD\n");
     }
+    ref.recBackboneNative = ref.recBackbone;  // the native's receptor is the run's
     ref.interfaceNative = ref.interfaceRec3;
     for (std::size_t l = 0; l < lig.residues.size(); ++l) {
         if (ligNear[l] == 0) continue;

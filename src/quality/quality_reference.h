@@ -3,6 +3,7 @@
 // the receptor, the ligand and the native ligand: the matched atoms, the native
 // contacts and the native interface, and the backbone atoms the RMSDs use.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,11 @@ struct QualityReference {
     std::vector<std::int32_t> ligBackbone;   // matched ligand backbone atoms
     std::vector<double> ligBackboneNative;   // their native places, x y z
     std::vector<double> recBackbone;         // the receptor's backbone, when the ligand is superposed
+    std::vector<double> recBackboneNative;   // its native places
 
     // iRMSD over the native interface's backbone: the receptor's part first
     // (the same in every pose), then the ligand's.
-    std::vector<double> interfaceRec3;        // receptor part, x y z
+    std::vector<double> interfaceRec3;        // receptor part as the run has it, x y z
     std::vector<std::int32_t> interfaceLigAtoms;
     std::vector<double> interfaceNative;      // receptor part, then the ligand's native places
 
@@ -50,6 +52,11 @@ struct QualityReference {
     // the interface's ligand atoms are among them.
     PointColumns backboneRead;
     std::vector<std::int32_t> interfaceInBackbone;  // per interfaceLigAtoms entry: its place in ligBackbone
+
+    // With a bound complex as the native: 1 per receptor residue that the native
+    // holds, the only ones a pose's contacts count; empty with a native ligand alone.
+    std::vector<std::uint8_t> recCounted;
+    std::optional<NativeComplexHead> complex;  // on the first mapping's reference
 };
 
 // A structure, the atoms that are measured of it (one location per atom,
@@ -67,6 +74,15 @@ struct QualityInput {
 // superpose.
 QualityReference makeQualityReference(const QualityInput& rec, const QualityInput& lig, const QualityInput& native,
                                       std::int32_t allowedMismatches = 0);
+
+// The native as users have it: a bound complex (any frame; its chains assigned
+// by sequence, see assignNativeChains) gives one reference per mapping of
+// equivalent chains, measured on the complex itself as DockQ measures; a native
+// without the receptor's chains gives makeQualityReference's one reference, as
+// a native ligand in the receptor's frame. Fails (status 1, naming the file) as
+// those do, and when fewer than 3 CA atoms place the native.
+std::vector<QualityReference> makeQualityReferences(const QualityInput& rec, const QualityInput& lig,
+                                                    const QualityInput& native, std::int32_t allowedMismatches = 0);
 
 // N, CA, C or O, whatever the blanks around the name.
 bool isBackbone(const TextField<5>& atomName);

@@ -38,10 +38,32 @@ ReportTable topsTable(const std::string& caption, const char* considered, const 
 ReportSection qualityReport(const QualityReportInput& in) {
     ReportSection r;
     r.heading = "Quality against the native complex";
-    r.lines.push_back("Native ligand " + in.head.nativeFile + ": " + std::to_string(in.head.matchedAtoms) + " of " +
-                      std::to_string(in.head.ligandAtoms) + " heavy atoms matched, " + std::to_string(in.head.nativeContacts) + " native contacts, " +
-                      std::to_string(in.head.interfaceRec + in.head.interfaceLig) + " interface residues (receptor " +
-                      std::to_string(in.head.interfaceRec) + ", ligand " + std::to_string(in.head.interfaceLig) + ").");
+    if (in.head.complex) {
+        const NativeComplexHead& c = *in.head.complex;
+        auto chains = [](const std::vector<std::string>& names) {
+            std::string text;
+            for (const std::string& n : names) text += (text.empty() ? "" : ", ") + chainLabel(n);
+            return text;
+        };
+        char placed[96];
+        std::snprintf(placed, sizeof placed, "placed on the receptor by %d CA atoms, RMSD %.3f Å",
+                      static_cast<int>(c.superposedAtoms), c.superpositionRmsd);
+        r.lines.push_back("Native complex " + in.head.nativeFile + ": receptor " + chains(c.receptorNative) +
+                          ", ligand " + chains(c.ligandNative) + ", " + placed + "; " +
+                          std::to_string(c.receptorMatched) + " of " + std::to_string(c.receptorAtoms) + " and " +
+                          std::to_string(in.head.matchedAtoms) + " of " + std::to_string(in.head.ligandAtoms) +
+                          " heavy atoms matched, " + std::to_string(in.head.nativeContacts) + " native contacts, " +
+                          std::to_string(in.head.interfaceRec + in.head.interfaceLig) + " interface residues (receptor " +
+                          std::to_string(in.head.interfaceRec) + ", ligand " + std::to_string(in.head.interfaceLig) +
+                          ")" + (c.mappings.empty() ? std::string(".")
+                                                    : "; " + std::to_string(c.mappings.size()) +
+                                                          " mappings of equivalent chains tried (the table's head lists them)."));
+    } else {
+        r.lines.push_back("Native ligand " + in.head.nativeFile + ": " + std::to_string(in.head.matchedAtoms) + " of " +
+                          std::to_string(in.head.ligandAtoms) + " heavy atoms matched, " + std::to_string(in.head.nativeContacts) + " native contacts, " +
+                          std::to_string(in.head.interfaceRec + in.head.interfaceLig) + " interface residues (receptor " +
+                          std::to_string(in.head.interfaceRec) + ", ligand " + std::to_string(in.head.interfaceLig) + ").");
+    }
     if (in.best.conf >= 0) {
         char line[160];
         std::snprintf(line, sizeof line, "Best DockQ: conformation %d, %s (%s; iRMSD %.3f Å, LRMSD %.3f Å, fnat %.4f).",
@@ -65,12 +87,13 @@ ReportSection qualityReport(const QualityReportInput& in) {
     r.tables.push_back(std::move(classes));
 
     for (const PoseRanking& ranking : in.rankings) {
-        const std::string caption = ranking.by == "in slot order" ? "The first conformations in slot order"
+        const std::string caption = ranking.by == "in slot order" ? "The first conformations by number"
                                     : ranking.by == "by energy" && in.settings.zdock
                                         ? "The best conformations by energy (minus the ZDOCK score)"
                                         : "The best conformations " + ranking.by;
         r.tables.push_back(topsTable(caption, "counted", ranking.tops));
-        r.lines.push_back("First rank " + ranking.by + ": " + firstRanksText(ranking.first) + ".");
+        r.lines.push_back("First rank " + (ranking.by == "in slot order" ? std::string("by conformation number") : ranking.by) +
+                          ": " + firstRanksText(ranking.first) + ".");
     }
     if (in.centres) {
         r.tables.push_back(topsTable(std::string(in.centres->byCentre ? "The centres" : "The models") +

@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "io/file_io.h"
 #include "io/structure_io.h"
+#include "output/cluster_svg.h"
 #include "output/cluster_table.h"
 #include "output/contact_table.h"
 #include "output/funnel_svg.h"
@@ -23,6 +24,10 @@ std::vector<NamedOutput> runOutputs(const RunSettings& settings, const Structure
     if (native) {
         out.push_back({qualityTableName(settings), "the quality table"});
         out.push_back({funnelFileName(settings.outputDir, settings.receptor, settings.ligand), "the funnel"});
+        if (settings.score) {
+            out.push_back({scoreFunnelFileName(settings.outputDir, settings.receptor, settings.ligand),
+                           "the score's funnel"});
+        }
     }
     if (settings.propensity) {
         auto named = [&](const char* suffix) { return propensityFileName(settings, suffix); };
@@ -40,6 +45,10 @@ std::vector<NamedOutput> runOutputs(const RunSettings& settings, const Structure
         out.push_back({contactFileName(settings, "svg"), "the contact map"});
     }
     if (clustered) out.push_back({clusterTableName(settings), "the cluster table"});
+    if (clustered && !native && hasEnergies(settings)) {
+        out.push_back({clusterSvgFileName(settings.outputDir, settings.receptor, settings.ligand),
+                       "the clusters' picture"});
+    }
     if (settings.score) out.push_back({scoreTableName(settings), "the scores table"});
     if (writesReport(settings)) {
         out.push_back({reportFileName(settings.outputDir, settings.receptor, settings.ligand), "the report page"});

@@ -21,6 +21,7 @@
 #include "contacts/pose_contacts.h"
 #include "core/allocate.h"
 #include "core/error.h"
+#include "core/interrupt.h"
 #include "io/file_io.h"
 #include "output/interface_output.h"
 #include "search/interface.h"
@@ -59,10 +60,12 @@ constexpr bool poisonUnplaced = false;
 // What one worker owns: its placed copy and its interface marks.
 struct Worker {
     Worker(const Structure& pdbR, const Structure& pdbL, std::size_t orderedFiles)
-        : placement(pdbL, poisonUnplaced), work(makeInterfaceWork(pdbR)), rows(orderedFiles) {}
+        : placement(pdbL, poisonUnplaced), work(makeInterfaceWork(pdbR)), rows(orderedFiles),
+          ligRows("lig", pdbL.residues), recRows("rec", pdbR.residues) {}
     PosePlacement placement;
     InterfaceWork work;
     std::vector<std::string> rows;  // this chunk's rows, one text per ordered file
+    TableRowTexts ligRows, recRows;
 };
 
 // A file whose rows come from every worker and reach it in slot order.
@@ -105,7 +108,7 @@ public:
 
     // The next chunk of positions [first, last] of the range, or false when none is left.
     bool take(std::int64_t& index, std::int64_t& first, std::int64_t& last) {
-        if (stop_.load()) return false;
+        if (stop_.load() || stopSignal() != 0) return false;
         index = nextChunk_.fetch_add(1);
         if (index >= nbChunks_) return false;
         first = index * chunk_;
@@ -172,6 +175,7 @@ public:
     // After the workers: the first error, else every file closes as soon as it is
     // whole, so that an analysis failing to write its own files removes no other.
     void finish(const std::vector<std::unique_ptr<RunAnalysis>>& analyses) {
+        throwIfStopped();  // the workers stopped early: nothing after them is whole
         if (error_) throw *error_;
         const std::size_t table = fileOf(nullptr);
         if (table < files_.size()) files_[table].file.close();
@@ -268,8 +272,9 @@ void runWorker(RunState& state, const DockingResults& docking, const Structure& 
                 findInterface(pdbR, interfaceIndex, w.placement, w.work, settings.cutoff);
                 if (files) writeInterfaceFiles(settings, n, interfaceLists(w.work), w.work.ligText);
                 if (table) {
-                    formatTableRows(n, "lig", w.work.ligCandidates, w.work.ligCandidateCount, w.rows[0]);
-                    formatTableRows(n, "rec", w.work.recCandidates, w.work.recCandidateCount, w.rows[0]);
+                    w.ligRows.format(n, w.placement.placed().residues.data(), w.work.ligCandidates, w.work.ligCandidateCount,
+                                     w.rows[0]);
+                    w.recRows.format(n, w.work.recResidues.data(), w.work.recCandidates, w.work.recCandidateCount, w.rows[0]);
                 }
                 // Slots the file does not list are no docking result: never counted.
                 if (docking.listed[static_cast<std::size_t>(n)] != 0) {
@@ -312,9 +317,11 @@ void runWorker(RunState& state, const DockingResults& docking, const Structure& 
 
 }  // namespace
 
-InterfaceIndex makeRunIndex(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL) {
-    return makeInterfaceIndex(pdbR, pdbL, settings.cutoff, std::max(1, settings.nbThreads));
+InterfaceIndex makeRunIndex(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL,
+                            std::int64_t slots) {
+    return makeInterfaceIndex(pdbR, pdbL, settings.cutoff, std::max(1, settings.nbThreads), slots >= reachMapSlots);
 }
+
 
 void runConformations(const RunSettings& settings, const DockingResults& docking, const Structure& pdbR,
                       const Structure& pdbL, const ConformationRange& range,
@@ -337,7 +344,7 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     const std::int32_t chunk = static_cast<std::int32_t>(std::clamp<std::int64_t>(total / (workers * 16), 1, 64));
     // The receptor never moves: its index is made once per run.
     std::optional<InterfaceIndex> made;
-    if (index == nullptr) made = makeRunIndex(settings, pdbR, pdbL);
+    if (index == nullptr) made = makeRunIndex(settings, pdbR, pdbL, range.size());
     const InterfaceIndex& interfaceIndex = index != nullptr ? *index : *made;
     // One computation of a pose's contacts serves every analysis that uses them.
     std::optional<PoseContactsReference> contactsRef;

@@ -60,7 +60,15 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
                       const ZdockResults* zdock = nullptr, const InterfaceIndex* index = nullptr);
 
 // What the interface search needs of the receptor and the ligand, made once
-// per run, with up to settings.nbThreads threads.
-InterfaceIndex makeRunIndex(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
+// per run, with up to settings.nbThreads threads, for a run of at most this many
+// slots: the receptor's reach map only from reachMapSlots on, as fewer poses do
+// not repay making it (it only lets the search skip residues, so the outputs
+// are the same either way).
+inline constexpr std::int64_t reachMapSlots = 256;
+InterfaceIndex makeRunIndex(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL,
+                            std::int64_t slots);
+// The most slots the settings can select ("-pose", "-range", "-top"), before the
+// docking file says how many it has.
+std::int64_t slotsAtMost(const RunSettings& settings);
 
 }  // namespace ostrel

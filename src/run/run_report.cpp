@@ -52,14 +52,14 @@ void writeRunReport(const RunSettings& settings, const std::vector<std::string>&
                          {"poses processed and counted", std::to_string(counted)}};
     } else {
         report.counts = {
-            {"slots of the docking file (0 to the largest conformation number)", std::to_string(docking.nbConf)},
+            {"conformation numbers of the docking file (0 to its largest)", std::to_string(docking.nbConf)},
             {"conformations the docking file lists", std::to_string(listed)},
-            {"slots processed", std::to_string(range.size())},
+            {"conformation numbers processed, listed or not", std::to_string(range.size())},
             {"conformations counted (processed and listed)", std::to_string(counted)}};
     }
     if (settings.format != OutputFormat::files) {
         const std::string table = tableFileName(settings);
-        report.files.push_back({table.substr(table.find_last_of('/') + 1), "the interface of every processed slot"});
+        report.files.push_back({table.substr(table.find_last_of('/') + 1), "the interface of every processed conformation"});
     }
     for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->addToReport(report);
     if (report.view) report.viewerLibrary = readViewerLibrary();

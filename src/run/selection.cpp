@@ -2,6 +2,7 @@
 #include "run/run.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,17 @@ ConformationRange selectSlots(const RunSettings& settings, const DockingResults&
 }
 
 }  // namespace
+
+std::int64_t slotsAtMost(const RunSettings& settings) {
+    std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    if (settings.targetConf >= 1) {
+        most = 1;
+    } else if (settings.firstConf >= 0) {
+        most = std::int64_t{settings.lastConf} - settings.firstConf + 1;
+    }
+    if (settings.topN > 0) most = std::min<std::int64_t>(most, settings.topN);
+    return std::max<std::int64_t>(most, 0);
+}
 
 ConformationRange selectConformations(const RunSettings& settings, const DockingResults& docking) {
     ConformationRange range = selectSlots(settings, docking);

@@ -108,6 +108,7 @@ struct FirstContactScratch {
     struct Rows;
     std::unique_ptr<Rows> rows;
     std::vector<std::int32_t> contacted;  // the receptor residues with a first contact, in order
+    const FirstContact* filled = nullptr;  // the first contacts the last call wrote, which nothing else changes
     FirstContactScratch();
     ~FirstContactScratch();
     FirstContactScratch(FirstContactScratch&&) noexcept;
@@ -121,6 +122,7 @@ struct FirstContactScratch {
 // are asked for before they are read; without one every atom is placed.
 // ligCandidates, when given, are the ligand residues (in record order) that
 // may have an atom within the cutoff of the receptor; the others are passed over.
+// Between two calls with the same scratch, first is changed by nothing else.
 void firstContacts(const ContactIndex& index, const Structure& rec, const Structure& lig,
                    const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
                    FirstContactScratch& scratch, PosePlacement* placement = nullptr,

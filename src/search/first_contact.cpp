@@ -67,10 +67,19 @@ struct FloatBox {
     static float4 positivePart(float4 v) { return std::bit_cast<float4>(std::bit_cast<int4>(v) & (v > 0.0f)); }
 };
 
+// Four entries of a row, from entry block on, and which of them are in reach.
+struct BlockBits {
+    std::uint32_t block;
+    unsigned bits;
+};
+
 }  // namespace
 
+// The near ligand residues side by side; a receptor segment's and a receptor
+// residue's entries among them are named by their blocks, never copied.
 struct FirstContactScratch::Rows {
-    SphereRow nearLigand, nearSegment, nearResidue;
+    SphereRow nearLigand;
+    std::vector<BlockBits> nearSegment, nearResidue;
 };
 
 FirstContactScratch::FirstContactScratch() : rows(std::make_unique<Rows>()) {}
@@ -84,7 +93,13 @@ void firstContacts(const ContactIndex& index, const Structure& rec, const Struct
                    const std::vector<std::int32_t>* ligCandidates) {
     const std::size_t nbRec = rec.residues.size();
     const std::size_t nbLig = lig.residues.size();
-    first.assign(nbRec, FirstContact{});
+    // Only the entries the last call set need clearing, when first is the vector it filled.
+    if (first.size() == nbRec && scratch.filled == first.data()) {
+        for (const std::int32_t r : scratch.contacted) first[static_cast<std::size_t>(r)] = FirstContact{};
+    } else {
+        first.assign(nbRec, FirstContact{});
+    }
+    scratch.filled = first.data();
     scratch.contacted.clear();
     if (nbLig == 0) return;
     const float limit = squaredLimit(cutoff);
@@ -125,6 +140,11 @@ void firstContacts(const ContactIndex& index, const Structure& rec, const Struct
 
     // The receptor segments near that box, their residues near it, in record
     // order; for each, the near ligand residues in reach of its segment, then of it.
+    const std::size_t nbBlocks = rows.nearLigand.size() / 4;
+    if (rows.nearSegment.size() < nbBlocks) rows.nearSegment.resize(nbBlocks), rows.nearResidue.resize(nbBlocks);
+    BlockBits* const nearSegment = rows.nearSegment.data();
+    BlockBits* const nearResidue = rows.nearResidue.data();
+    const SphereRow& nearLigand = rows.nearLigand;
     const SphereSet& recSpheres = index.spheres;
     const bool recUsable = recSpheres.usable && recSpheres.spheres.size() == nbRec;
     const std::size_t nbRecSeg = (nbRec + segmentSize - 1) / segmentSize;
@@ -134,13 +154,15 @@ void firstContacts(const ContactIndex& index, const Structure& rec, const Struct
             if ((nearSegments >> (g - k) & 1u) == 0) continue;
             const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
             const QueryPoint sq = queryFrom(seg, base);
-            rows.nearSegment.clear();
-            rows.nearLigand.inReach(0, rows.nearLigand.size(), sq.x, sq.y, sq.z, sq.reach, [&](std::size_t i) {
-                rows.nearSegment.add(rows.nearLigand, i);
-                return false;
-            });
-            if (rows.nearSegment.size() == 0) continue;
-            rows.nearSegment.pad();
+            std::size_t nbSegment = 0;
+            {
+                const float4 px = splat(sq.x), py = splat(sq.y), pz = splat(sq.z), pr = splat(sq.reach);
+                for (std::size_t b = 0; b < nbBlocks; ++b) {
+                    const unsigned bits = nearLigand.bitsInReach(4 * b, px, py, pz, pr);
+                    if (bits != 0) nearSegment[nbSegment++] = {static_cast<std::uint32_t>(4 * b), bits};
+                }
+            }
+            if (nbSegment == 0) continue;
             const std::size_t end = std::min(nbRec, (g + 1) * segmentSize);
             const unsigned nearResidues = recUsable ? fbox.near(index.residueColumns, g * segmentSize, base) |
                                                           fbox.near(index.residueColumns, g * segmentSize + 4, base) << 4
@@ -150,31 +172,38 @@ void firstContacts(const ContactIndex& index, const Structure& rec, const Struct
                 if (res.nbAtom <= 0 || (nearResidues >> (r - g * segmentSize) & 1u) == 0) continue;
                 const ResidueSphere* s = recUsable && recSpheres.spheres[r].usable ? &recSpheres.spheres[r] : nullptr;
                 const QueryPoint q = queryFrom(s, base);
-                rows.nearResidue.clear();
-                rows.nearSegment.inReach(0, rows.nearSegment.size(), q.x, q.y, q.z, q.reach, [&](std::size_t i) {
-                    rows.nearResidue.add(rows.nearSegment, i);
-                    if (placement != nullptr) placement->residue(rows.nearSegment.index(i));
-                    return false;
-                });
-                if (rows.nearResidue.size() == 0) continue;
-                rows.nearResidue.pad();
+                std::size_t nbResidue = 0;
+                {
+                    const float4 px = splat(q.x), py = splat(q.y), pz = splat(q.z), pr = splat(q.reach);
+                    for (std::size_t i = 0; i < nbSegment; ++i) {
+                        const unsigned bits =
+                            nearSegment[i].bits & nearLigand.bitsInReach(nearSegment[i].block, px, py, pz, pr);
+                        if (bits != 0) nearResidue[nbResidue++] = {nearSegment[i].block, bits};
+                    }
+                }
+                if (nbResidue == 0) continue;
                 // The literal order: r's atoms in turn, and for each the ligand
                 // residues in reach in record order, each tested first by its sphere.
-                for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const float4 pr = splat(base);
+                bool hit = false;
+                for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom && !hit; ++a) {
                     const std::size_t ai = static_cast<std::size_t>(a);
                     const float ax = rec.x[ai], ay = rec.y[ai], az = rec.z[ai];
-                    const bool hit =
-                        rows.nearResidue.inReach(0, rows.nearResidue.size(), ax, ay, az, base, [&](std::size_t i) {
-                            const std::int32_t l = rows.nearResidue.index(i);
-                            if (!residueTouches(lig, lig.residues[static_cast<std::size_t>(l)], ax, ay, az, limit)) {
-                                return false;
+                    const float4 px = splat(ax), py = splat(ay), pz = splat(az);
+                    for (std::size_t i = 0; i < nbResidue && !hit; ++i) {
+                        const std::uint32_t block = nearResidue[i].block;
+                        for (unsigned bits = nearResidue[i].bits & nearLigand.bitsInReach(block, px, py, pz, pr);
+                             bits != 0; bits &= bits - 1) {
+                            const std::int32_t l = nearLigand.index(block + static_cast<std::uint32_t>(std::countr_zero(bits)));
+                            if (l < 0) continue;
+                            if (placement != nullptr) placement->residue(l);
+                            if (residueTouches(lig, lig.residues[static_cast<std::size_t>(l)], ax, ay, az, limit)) {
+                                first[r] = {a, l};
+                                scratch.contacted.push_back(static_cast<std::int32_t>(r));
+                                hit = true;
+                                break;
                             }
-                            first[r] = {a, l};
-                            return true;
-                        });
-                    if (hit) {
-                        scratch.contacted.push_back(static_cast<std::int32_t>(r));
-                        break;
+                        }
                     }
                 }
             }

@@ -48,13 +48,18 @@ void fillCandidates(CandidateList& cand, std::vector<Residue>& residues) {
 }
 }  // namespace
 
-InterfaceIndex makeInterfaceIndex(const Structure& pdbR, const Structure& pdbL, float cutoff, int threads) {
+void addReachMap(InterfaceIndex& index, const Structure& pdbR, float cutoff, int threads) {
+    index.reach =
+        makeReceptorReach(pdbR, index.contacts.spheres, cutoff, largestRigidRadius(index.ligRigid), threads);
+}
+
+InterfaceIndex makeInterfaceIndex(const Structure& pdbR, const Structure& pdbL, float cutoff, int threads,
+                                  bool reachMap) {
     InterfaceIndex index;
     index.contacts = makeContactIndex(pdbR, cutoff);
     index.ligCentral = centralAtoms(pdbL);
     index.ligRigid = rigidSpheres(pdbL);
-    index.reach =
-        makeReceptorReach(pdbR, index.contacts.spheres, cutoff, largestRigidRadius(index.ligRigid), threads);
+    if (reachMap) addReachMap(index, pdbR, cutoff, threads);
     index.recBounded = true;
     for (int k = 0; k < 3; ++k) {
         index.recLo[k] = std::numeric_limits<double>::infinity();

@@ -64,8 +64,12 @@ struct InterfaceIndex {
 };
 
 // threads: how many may build it; the index is the same for any count.
+// Without reachMap the receptor's reach map is left out (every ligand residue
+// is then near): it pays for itself only over many poses.
 InterfaceIndex makeInterfaceIndex(const Structure& pdbR, const Structure& pdbL, float cutoff = 10.0f,
-                                  int threads = 1);
+                                  int threads = 1, bool reachMap = true);
+// The reach map added to an index made without it, for the same structures and cutoff.
+void addReachMap(InterfaceIndex& index, const Structure& pdbR, float cutoff, int threads);
 
 // Half-width of the band (cutoff - band, cutoff] in which an atom pair that
 // pruning separates may lie, for two molecules inside a box of this diameter (Å).

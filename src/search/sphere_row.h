@@ -70,6 +70,16 @@ public:
         return false;
     }
 
+    // Bit i set when entry k + i (k a multiple of four) may come within r0 + its
+    // reach of p, by inReach's very test; padding passes an infinite r0.
+    unsigned bitsInReach(std::size_t k, simd::float4 px, simd::float4 py, simd::float4 pz, simd::float4 r0) const {
+        using simd::float4;
+        using simd::load4;
+        const float4 dx = load4(&x_[k]) - px, dy = load4(&y_[k]) - py, dz = load4(&z_[k]) - pz;
+        const float4 r = r0 + load4(&reach_[k]);
+        return simd::laneBits((dx * dx + dy * dy) + dz * dz <= r * r);
+    }
+
 private:
     [[gnu::noinline]] void grow() {
         const std::size_t n = std::max<std::size_t>(64, 2 * x_.size());

@@ -34,6 +34,7 @@ struct PoseQuality {
     std::int32_t clashes = 0;        // residue pairs with heavy atoms closer than 2 Å
     std::int32_t natCorrect = 0;     // native contacts kept
     std::int32_t modelContacts = 0;  // the pose's contacts
+    std::int32_t mapping = 0;        // the chain mapping measured against, from 0
 };
 
 // DockQ as every output prints it: four decimals, as the quality table's column.
@@ -57,6 +58,22 @@ struct ChainAlignment {
     std::int32_t nativeResidues = 0;
     std::int32_t aligned = 0;     // residue pairs
     std::int32_t mismatches = 0;  // aligned pairs whose residue names differ
+};
+
+// How a bound complex given as the native was matched to the run's structures.
+struct NativeComplexHead {
+    std::vector<std::string> receptorNative;  // native chains that hold the receptor, in file order
+    std::vector<std::string> ligandNative;
+    std::vector<ChainAlignment> receptorChains;  // ligandChain names the run's receptor chain here
+    std::vector<double> receptorIdentities;      // identical aligned pairs / the run chain's residues
+    std::vector<double> ligandIdentities;        // per chain of the quality head's chains
+    std::vector<std::string> leftOut;            // "C (best identity 12.0 %, with ligand chain A)"
+    std::int32_t superposedAtoms = 0;            // CA atoms the native is placed by
+    double superpositionRmsd = 0;                // Å
+    std::int32_t receptorMatched = 0;            // heavy atoms of the receptor with a native atom
+    std::int32_t receptorAtoms = 0;
+    std::vector<std::string> mappings;  // with equivalent chains: each mapping tried, the first as aligned
+    std::size_t mappingsFound = 0;      // mappings there are, tried or not
 };
 
 // ROC AUC of the propensity fraction against each molecule's native interface.

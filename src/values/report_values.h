@@ -30,6 +30,7 @@ struct ReportSection {
     std::string heading;
     std::vector<std::string> lines;  // short paragraphs of plain text
     std::string svg;                 // a picture the run wrote, inlined; empty: none
+    std::string secondSvg;           // another, below the first (the score's funnel); empty: none
     std::vector<ReportTable> tables;
     std::vector<ReportFile> files;
 };

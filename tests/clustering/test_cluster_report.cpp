@@ -60,8 +60,10 @@ TEST(ClusterReport, BestClustersWithTheirModels) {
     ASSERT_EQ(s.files.size(), 1u);
     EXPECT_EQ(s.files[0].name, "R-L_clusters.tsv");
 
-    // With a native, each centre's DockQ and class; without -models, no model column.
+    // With a native, each centre's iRMSD, LRMSD, DockQ and class; without -models, no model column.
     PoseQuality q;
+    q.irmsd = 1.23456;
+    q.lrmsd = 10.5;
     q.dockq = 0.61234;
     q.capri = CapriClass::medium;
     std::vector<std::optional<PoseQuality>> quality(reportedClusters);
@@ -69,10 +71,13 @@ TEST(ClusterReport, BestClustersWithTheirModels) {
     const ReportSection measured = clusterReport({settings, head, manyClusters(2), {}, quality});
     const ReportTable& m = measured.tables.at(0);
     EXPECT_EQ(m.linkColumn, -1);
-    EXPECT_EQ(m.columns.back(), "centre CAPRI class");
-    EXPECT_EQ(m.rows[0][7], "0.6123");
-    EXPECT_EQ(m.rows[0][8], "medium");
+    EXPECT_EQ(std::vector<std::string>(m.columns.end() - 4, m.columns.end()),
+              (std::vector<std::string>{"centre iRMSD (\u00c5)", "centre LRMSD (\u00c5)", "centre DockQ",
+                                        "centre CAPRI class"}));
+    EXPECT_EQ(std::vector<std::string>(m.rows[0].begin() + 7, m.rows[0].end()),
+              (std::vector<std::string>{"1.235", "10.500", "0.6123", "medium"}));
     EXPECT_EQ(m.rows[1][7], "");
+    EXPECT_EQ(m.rows[1][9], "");
     EXPECT_EQ(measured.lines.size(), 2u);
 }
 

@@ -2,6 +2,9 @@
 // input, the exact message and status, and what may be left in the output.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <csignal>
 #include <functional>
 #include <map>
 #include <random>
@@ -67,6 +70,9 @@ struct Row {
     std::string err;                 // standard error, likewise
     std::vector<std::string> files;  // what the output folder holds afterwards
     Match match = Match::exact;
+    // Not 0: the docking file is the pipe in/dock.fifo; this signal is sent once
+    // the run opens it, then the docking file is written to it.
+    int signal = 0;
 };
 
 std::string expand(std::string text, const Inputs& s) {
@@ -134,6 +140,27 @@ void structuresOf1AHW(Inputs& s, std::vector<std::string>& args, const std::stri
     test::fs::copy_file(OSTREL_BM4 "/1AHW/1AHW_l_u.pdb.gz", s.in + "/1AHW_l_u.pdb.gz");
     args = {"-zdock", std::string(OSTREL_FIXTURES "/zdock/") + zdockCase + "_first3.out", "-pdbDir", s.in, "-rec",
             "1AHW_r_u", "-lig", "1AHW_l_u", "-o", s.out, "-format", "table"};
+}
+
+// The run stopped while it waits for its docking file: nothing written yet.
+test::RunResult runSignalled(const Inputs& s, std::vector<std::string>& args, int signal) {
+    const std::string fifo = s.in + "/dock.fifo";
+    const std::string text = readFile(s.in + "/dock.txt");
+    test::fs::remove(s.in + "/dock.txt");
+    if (::mkfifo(fifo.c_str(), 0600) != 0) return {};
+    setArg(args, "-dockingFile", fifo);
+    const TempDir capture;
+    const pid_t pid = test::startOstrel(s.dir.str(), args, capture);
+    const int fd = ::open(fifo.c_str(), O_WRONLY);  // once the run opens it
+    ::kill(pid, signal);
+    if (fd >= 0) {
+        if (::write(fd, text.data(), text.size()) < 0) ADD_FAILURE() << "the pipe was closed";
+        ::close(fd);
+    }
+    test::RunResult r = test::finishOstrel(pid, capture);
+    test::fs::remove(fifo);
+    writeFile(s.in + "/dock.txt", text);  // the inputs as they were
+    return r;
 }
 
 TEST(BadInput, Table) {
@@ -420,6 +447,29 @@ TEST(BadInput, Table) {
          },
          0, "Computing 1CGI_r_u and 1CGI_l_u ... done\n", "{in}/z.out:7: the last line has no line end; the file may be cut\n",
          {"1CGI_r_u-1CGI_l_u_interface.tsv"}},
+        {"SIGTERM while the docking file is read: status 143, nothing written",
+         [](Inputs&, auto&) {}, 143, stop, "Interrupted by SIGTERM: 0 files of this run left complete in {out}, no file left cut\n",
+         {}, Match::exact, SIGTERM},
+        {"SIGINT over an earlier run's files: they stay as they were",
+         [](Inputs& s, auto& a) {
+             writeFile(s.out + "/rec-lig_interface.tsv", "an earlier table\n");
+             a.insert(a.end(), {"-format", "table"});
+         },
+         130, stop, "Interrupted by SIGINT: 0 files of this run left complete in {out}, no file left cut\n",
+         {"rec-lig_interface.tsv"}, Match::exact, SIGINT},
+        {"a rerun beside an earlier run's files of the pair: counted, named",
+         [](Inputs& s, auto&) {
+             writeFile(s.out + "/rec-lig_lig_7_dockinter.txt", "");
+             writeFile(s.out + "/rec-lig_cluster_14.pdb", "");
+             writeFile(s.out + "/rec-lig_rec_1_dockinter.txt", "an earlier run's, written again\n");
+             writeFile(s.out + "/other-lig_rec_1_dockinter.txt", "another pair's\n");
+         },
+         0, banner + ok,
+         "In {out}, 2 files of rec-lig are not this run's (rec-lig_cluster_14.pdb and rec-lig_lig_7_dockinter.txt): an "
+         "earlier run's?\n",
+         {"other-lig_rec_1_dockinter.txt", "rec-lig_cluster_14.pdb", "rec-lig_lig_0_dockinter.txt",
+          "rec-lig_lig_1_dockinter.txt", "rec-lig_lig_7_dockinter.txt", "rec-lig_rec_0_dockinter.txt",
+          "rec-lig_rec_1_dockinter.txt"}},
         {"a word is passed over, named", [](Inputs&, auto& a) { a.push_back("extra"); }, 0, banner + ok,
          "Ignoring unknown argument extra\n", slots01},
     };
@@ -429,7 +479,7 @@ TEST(BadInput, Table) {
         std::vector<std::string> args = s.args();
         row.prepare(s, args);
         const auto inputs = snapshot(s.in);
-        const test::RunResult r = runOstrel(s.dir.str(), args);
+        const test::RunResult r = row.signal == 0 ? runOstrel(s.dir.str(), args) : runSignalled(s, args, row.signal);
         EXPECT_EQ(r.status, row.status);
         EXPECT_EQ(r.out, expand(row.out, s));
         const std::string err = expand(row.err, s);

@@ -185,6 +185,30 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
     }
 }
 
+// With -native the cluster table gives each cluster's model (centre or best
+// member) its quality: the very figures of its row in the quality table.
+TEST(ClusterOutputsRun, ClusterTableCarriesEachModelsQuality) {
+    for (const std::vector<std::string>& how :
+         {std::vector<std::string>{"-cluster", "fcc"}, std::vector<std::string>{"-cluster", "rmsd"},
+          std::vector<std::string>{"-cluster", "fcc", "-representative", "best"}}) {
+        SCOPED_TRACE(how.back());
+        TempDir out;
+        std::vector<std::string> extra = {"-energy", "11", "-native", native};
+        extra.insert(extra.end(), how.begin(), how.end());
+        ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), extra)).status, 0);
+        std::map<std::string, std::vector<std::string>> rowOf;
+        for (const auto& row : readQuality(readFile(out.file("3hsy_A-3hsy_B_quality.tsv"))).rows) rowOf[row[0]] = row;
+        const auto clusters = clusterRows(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));
+        ASSERT_FALSE(clusters.empty());
+        for (const auto& c : clusters) {
+            const std::vector<std::string>& q = rowOf.at(c.at("model"));
+            EXPECT_EQ((std::vector<std::string>{c.at("irmsd"), c.at("lrmsd"), c.at("dockq"), c.at("capri")}),
+                      (std::vector<std::string>{q[6], q[5], q[7], q[8]}))
+                << "cluster " << c.at("rank");
+        }
+    }
+}
+
 // Every file of a clustered run, pictures and models included, for any thread count.
 TEST(ClusterOutputsRun, SameFilesForEveryThreadCount) {
     for (const char* method : {"fcc", "rmsd"}) {

@@ -416,5 +416,26 @@ TEST(ClusterRun, ReadmeExampleIsWhatTheRunWrites) {
     EXPECT_EQ(head, shown);
 }
 
+// A second run into the same folders writes fewer centres: the first run's
+// others are counted on standard error, and the page links only this run's.
+TEST(ClusterRun, ARerunNamesTheEarlierFilesAndLinksOnlyItsOwn) {
+    TempDir out, models;
+    const std::vector<std::string> extra = {"-energy", "11", "-cluster", "fcc", "-models", models.str()};
+    ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), extra)).status, 0);
+    ASSERT_EQ(test::listDir(models.str()).size(), 8u);
+    std::vector<std::string> fewer = extra;
+    fewer.insert(fewer.end(), {"-range", "1-150"});
+    const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), fewer));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "In " + models.str() +
+                         ", 7 files of 3hsy_A-3hsy_B are not this run's (3hsy_A-3hsy_B_cluster_2.pdb, "
+                         "3hsy_A-3hsy_B_cluster_3.pdb and 5 more): an earlier run's?\n");
+    const std::string page = readFile(out.file("3hsy_A-3hsy_B_report.html"));
+    EXPECT_NE(page.find("3hsy_A-3hsy_B_cluster_1.pdb"), std::string::npos);
+    for (int rank = 2; rank <= 8; ++rank) {
+        EXPECT_EQ(page.find("3hsy_A-3hsy_B_cluster_" + std::to_string(rank) + ".pdb"), std::string::npos) << rank;
+    }
+}
+
 }  // namespace
 }  // namespace ostrel

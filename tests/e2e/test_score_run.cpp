@@ -62,6 +62,8 @@ TEST(ScoreRun, EveryOtherOutputIsAsWithoutIt) {
     ASSERT_EQ(runOstrel(scored.str(), scoredArgs(scored.str(), withScore)).status, 0);
     std::vector<std::string> names = test::listDir(scored.str());
     names.erase(std::remove(names.begin(), names.end(), scores.substr(1)), names.end());
+    // With a native the score also gets its funnel, beside the energy's.
+    names.erase(std::remove(names.begin(), names.end(), "3hsy_A-3hsy_B_score_funnel.svg"), names.end());
     EXPECT_EQ(names, test::listDir(plain.str()));
     for (const std::string& name : names) {
         if (name.find("report.html") != std::string::npos) continue;  // its command line names the option

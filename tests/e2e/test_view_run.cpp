@@ -139,3 +139,37 @@ TEST(ViewRun, TheLibraryBesideTheBinaryOrMissing) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// With -score the funnel has a twin, the score against the quality, below it
+// on the page; without clusters the view shows the best conformations by score.
+TEST(ViewRun, TheScoreLeadsTheViewAndHasItsFunnel) {
+    TempDir out;
+    ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), {"-native", native, "-score", "-range", "1-60"})).status, 0);
+    std::vector<std::pair<double, int>> scores;
+    std::istringstream in(readFile(out.file("3hsy_A-3hsy_B_scores.tsv")));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+        scores.push_back({std::stod(line.substr(line.rfind('\t') + 1)), std::stoi(line)});
+    }
+    ASSERT_EQ(scores.size(), 60u);
+    std::sort(scores.begin(), scores.end());
+    const std::string html = readFile(out.file(page));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(label(html, "show-" + std::to_string(i))
+                      .rfind(std::to_string(i + 1) + ": conformation " + std::to_string(scores[i].second) + ", score ", 0),
+                  0u);
+    }
+    const std::string funnel = readFile(out.file("3hsy_A-3hsy_B_score_funnel.svg"));
+    EXPECT_NE(funnel.find(">score (-score, lower is better)<"), std::string::npos);
+    const std::size_t quality = html.find("<section id=\"quality\">");
+    const std::size_t first = html.find("<svg xmlns", quality), second = html.find("<svg xmlns", first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(second, html.find("</section>", quality));
+    EXPECT_NE(html.find(">Score funnel of 3hsy_A", second), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -67,6 +67,33 @@ TEST(OutputFile, AFileLeftWithoutCloseIsRemovedAndAClosedOneStays) {
     EXPECT_EQ(test::readFile(dir.file("whole.tsv")), "header\nrow 1\n");
 }
 
+// Written under NAME.part and renamed when whole: an earlier file at NAME is
+// whole until then and stays whole when writing fails or stops.
+TEST(OutputFile, AnEarlierFileStaysWholeUntilTheNewOneIs) {
+    test::TempDir dir;
+    const std::string path = dir.file("table.tsv");
+    test::writeFile(path, "an earlier table\n");
+    {
+        OutputFile table(path);
+        table.write("header\n");
+        EXPECT_EQ(test::readFile(path), "an earlier table\n");
+        EXPECT_EQ(test::readFile(path + ".part"), "header\n");
+    }
+    EXPECT_EQ(test::readFile(path), "an earlier table\n");
+    EXPECT_FALSE(test::fs::exists(path + ".part"));
+    EXPECT_EQ(errorOf([&] { writeWholeFile(path, std::string(100, 'x'), fullAfterTenBytes); }).status, exitFailure);
+    EXPECT_EQ(test::readFile(path), "an earlier table\n");
+    EXPECT_EQ(test::listDir(dir.str()), (std::vector<std::string>{"table.tsv"}));
+    writeWholeFile(path, "new\n");
+    EXPECT_EQ(test::readFile(path), "new\n");
+    EXPECT_EQ(test::listDir(dir.str()), (std::vector<std::string>{"table.tsv"}));
+    // A link is written through, as before: its target gets the text.
+    test::fs::create_symlink(path, dir.file("link.tsv"));
+    writeWholeFile(dir.file("link.tsv"), "through the link\n");
+    EXPECT_TRUE(test::fs::is_symlink(dir.file("link.tsv")));
+    EXPECT_EQ(test::readFile(path), "through the link\n");
+}
+
 TEST(OutputFile, OpenFailuresKeepTheirMessage) {
     test::TempDir dir;
     const std::string path = dir.file("missing/f.txt");

@@ -73,5 +73,23 @@ TEST(ClusterTable, ZdockEnergiesAreNamed) {
     EXPECT_NE(table.find("\n1\t2\t3\t7\t-12.5000\t-10.2500\t7,3,9\n"), std::string::npos);
 }
 
+// With a native: each cluster's centre measured, in four last columns (empty
+// for a centre not measured, and on the unclustered row).
+TEST(ClusterTable, CentreQualityColumns) {
+    ClusterTableHead head;
+    head.settings.method = ClusterMethod::fcc;
+    head.energyColumn = 11;
+    PoseQuality q;
+    q.irmsd = 0.8766, q.lrmsd = 3.25, q.dockq = 0.71234, q.capri = CapriClass::medium;
+    const std::vector<std::optional<PoseQuality>> quality = {q, std::nullopt};
+    const std::string table = formatClusterTable(head, twoClusters(ClusterMethod::fcc, true), &quality);
+    EXPECT_EQ(table.substr(table.find("# unclustered: 2\n") + 17),
+              "# quality: the centre's against the native, as in the quality table\n"
+              "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers\tirmsd\tlrmsd\tdockq\tcapri\n"
+              "1\t2\t3\t7\t-12.5000\t-10.2500\t7,3,9\t0.877\t3.250\t0.7123\tmedium\n"
+              "2\t1\t1\t4\t-1.0000\t-1.0000\t4\t\t\t\t\n"
+              "-\tunclustered\t2\t\t\t\t5,1\t\t\t\t\n");
+}
+
 }  // namespace
 }  // namespace ostrel

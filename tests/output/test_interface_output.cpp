@@ -42,6 +42,17 @@ TEST(InterfaceOutput, TableRowsTrimFieldsAndLeaveBlanksEmpty) {
               "42\trec\t\tSER\t7\t\n"
               "42\trec\tB\tTHR\t-999\t\n"
               "42\trec\tC\tDA\t1234\tB\n");
+    // The run's texts made once give the same rows, from a copy of the residues too.
+    std::vector<Residue> copy = pdb.residues;
+    CandidateList copyList;
+    for (Residue& res : copy) copyList.push_back(&res);
+    std::string fromTexts;
+    TableRowTexts("rec", pdb.residues).format(42, copy.data(), copyList, static_cast<std::int32_t>(copyList.size()),
+                                              fromTexts);
+    EXPECT_EQ(fromTexts, rows);
+    fromTexts.clear();
+    TableRowTexts("rec", pdb.residues).format(-3, pdb.residues.data(), list, 2, fromTexts);
+    EXPECT_EQ(fromTexts, "-3\trec\tA\tALA\t12\t\n-3\trec\tA\tGLY\t12\tA\n");
 }
 
 TEST(InterfaceOutput, FileLinesKeepEveryBlank) {
@@ -81,6 +92,10 @@ TEST(InterfaceOutput, WideNamesAreWrittenWhole) {
               "3\tlig\tA\tGLY\t10234\tB\n"
               "3\tlig\t\tSER\t-12345\t\n"
               "3\tlig\tA\tTHR\t12\t\n");
+    std::string fromTexts;
+    TableRowTexts("lig", pdb.residues).format(3, pdb.residues.data(), list, static_cast<std::int32_t>(list.size()),
+                                              fromTexts);
+    EXPECT_EQ(fromTexts, rows);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "core/allocate.h"
@@ -41,6 +42,28 @@ TEST(Run, SelectedConformations) {
     e = errorOf([&] { selectConformations(s, dock); });
     EXPECT_EQ(e.message, "Range 0-301 is beyond the 301 slots of the docking file (0 to 300)\n");
     EXPECT_EQ(e.status, exitUsage);
+}
+
+// What the reach map's choice is made from, before the docking file is read:
+// never fewer slots than the selection then holds.
+TEST(Run, SlotsAtMostBoundTheSelection) {
+    struct Case {
+        std::int32_t pose, first, last, top;
+        std::int64_t most;
+    } cases[] = {{-1, -1, -1, 0, std::numeric_limits<std::int64_t>::max()},
+                 {7, -1, -1, 0, 1},
+                 {-1, 3, 9, 0, 7},
+                 {-1, 0, 0, 0, 1},
+                 {-1, 3, 9, 4, 4},
+                 {-1, -1, -1, 300, 300},
+                 {7, -1, -1, 300, 1}};
+    const DockingResults dock = allocate_dockingResults(301);
+    for (const Case& c : cases) {
+        RunSettings s;
+        s.targetConf = c.pose, s.firstConf = c.first, s.lastConf = c.last, s.topN = c.top;
+        EXPECT_EQ(slotsAtMost(s), c.most) << c.pose << " " << c.first << "-" << c.last << " top " << c.top;
+        EXPECT_GE(slotsAtMost(s), selectConformations(s, dock).size());
+    }
 }
 
 TEST(Run, PdbOutputOntoAnInputIsRefused) {

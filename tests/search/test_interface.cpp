@@ -402,6 +402,8 @@ TEST(Interface, FastPathGivesTheLiteralResultOnTheBenchPairs) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.lig);
         const Pair pair(OSTREL_BENCH_DATA, row.rec, row.lig, OSTREL_BENCH_DATA "/docking.txt");
+        // What a run of a few slots uses: every ligand residue near.
+        const InterfaceIndex withoutMap = makeInterfaceIndex(pair.rec, pair.lig, 10.0f, 1, false);
         std::mt19937 random(5);
         std::uniform_int_distribution<int> slot(0, pair.dock.nbConf - 1);
         std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
@@ -414,6 +416,9 @@ TEST(Interface, FastPathGivesTheLiteralResultOnTheBenchPairs) {
             ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "trial " << trial << ", slot " << n;
             ASSERT_TRUE(sameLists(pair.rec, pair.index, placed, 10.0f)) << "trial " << trial << ", slot " << n;
             contacts += compare.literal.recText.empty() ? 0 : 1;
+            if (trial % 4 == 0) {
+                ASSERT_TRUE(compare.same(pair.rec, withoutMap, placed, 10.0f)) << "no map, trial " << trial;
+            }
         }
         EXPECT_GT(contacts, row.trials / 2);
         for (int n = 0; longForm && n < pair.dock.nbConf; ++n) {
