@@ -45,7 +45,8 @@ std::string_view usageText() {
            "<-radius R>        rmsd: cluster radius in Angstrom, above 0 (default 9)\n"
            "<-rankBy R>        size, energy (mean of the 4 best), best (best member's), or score (-score's best)\n"
            "<-representative M> centre or best (best member, by energy or with -rankBy score by score)\n"
-           "<-models DIR>      write complexes: each cluster's representative with -cluster, else every pose\n"
+           "<-models DIR>      write complexes: the 10 best clusters' representatives with -cluster, else every pose\n"
+           "<-nbModels N>      with -models: N clusters' models, or the N best poses (needed past 1,000)\n"
            "<-score>           interface descriptors, energy terms and a score for every pose\n"
            "<-v>               Create an empty Ostrel.log in the current directory\n"
            "<-h>               Print this text";
@@ -184,6 +185,8 @@ const Option options[] = {
     {"-rankBy", true, setRanking},
     {"-representative", true, setRepresentative},
     {"-models", true, setModels},
+    {"-nbModels", true,
+     [](Scan& s, const char* v) { s.parsed.settings.nbModels = parsePositive("-nbModels", v, "Number of models"); }},
 };
 
 void checkClusterOptions(const Scan& scan) {
@@ -195,6 +198,9 @@ void checkClusterOptions(const Scan& scan) {
         fail("Option " + scan.rmsdOption + " needs -cluster rmsd\n", exitUsage);
     }
     if (scan.rankGiven && c.method == ClusterMethod::none) fail("Option -rankBy needs -cluster\n", exitUsage);
+    if (scan.parsed.settings.nbModels != 0 && scan.parsed.settings.modelsDir.empty()) {
+        fail("Option -nbModels needs -models\n", exitUsage);
+    }
     if (scan.representativeGiven && c.method == ClusterMethod::none) {
         fail("Option -representative needs -cluster\n", exitUsage);
     }

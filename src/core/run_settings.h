@@ -51,6 +51,7 @@ struct RunSettings {
     std::int32_t allowedMismatches = 0;  // aligned native residues whose names may differ from the ligand's, per chain
     ClusterSettings cluster;
     std::string modelsDir;          // where the complexes are written; empty: none
+    std::int32_t nbModels = 0;      // -nbModels: how many; 0: not given (10 clusters' models, or every pose up to 1,000)
     bool score = false;             // write every counted conformation's descriptors and score (-score)
 };
 

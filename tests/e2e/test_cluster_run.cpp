@@ -3,9 +3,13 @@
 // reader such as Biopython or DockQ takes, and the refusals.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -225,7 +229,7 @@ TEST(ClusterRun, ModelsAloneWriteNoReportPage) {
     TempDir out, models;
     const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), {"-pose", "1", "-models", models.str()}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(test::listDir(models.str()), std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb"});
+    EXPECT_EQ(test::listDir(models.str()), (std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb", "3hsy_A-3hsy_B_models.pdb"}));
     EXPECT_EQ(test::listDir(out.str()), std::vector<std::string>{"3hsy_A-3hsy_B_interface.tsv"});
 }
 
@@ -237,7 +241,7 @@ TEST(ClusterRun, ModelIsTheComplexOfThePose) {
                                                     models.str(), "-outputPDB", placed.str()}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::listDir(models.str()), (std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb", "3hsy_A-3hsy_B_2.pdb",
-                                                                      "3hsy_A-3hsy_B_3.pdb"}));
+                                                                      "3hsy_A-3hsy_B_3.pdb", "3hsy_A-3hsy_B_models.pdb"}));
     const auto model = linesOf(readFile(models.file("3hsy_A-3hsy_B_3.pdb")));
     const auto rec = linesOf(readFile(OSTREL_EXAMPLES "/3hsy_A.pdb"));
     const auto lig = linesOf(readFile(OSTREL_EXAMPLES "/3hsy_B.pdb"));
@@ -288,8 +292,14 @@ TEST(ClusterRun, ModelsOfClusterCentres) {
                                           models.str()}));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = rowsOf(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));
-    ASSERT_EQ(test::listDir(models.str()).size(), rows.size());
+    ASSERT_GT(rows.size(), 10u);
+    // The 10 best clusters' models, and the ensemble of them.
+    ASSERT_EQ(test::listDir(models.str()).size(), 11u);
     for (const auto& row : rows) {
+        if (std::stoi(row[0]) > 10) {
+            EXPECT_FALSE(test::fs::exists(models.file("3hsy_A-3hsy_B_cluster_" + row[0] + ".pdb")));
+            continue;
+        }
         const auto model = linesOf(readFile(models.file("3hsy_A-3hsy_B_cluster_" + row[0] + ".pdb")));
         EXPECT_EQ(model.at(0), "REMARK   conformation " + row[3]);
         EXPECT_EQ(model.at(1), "REMARK   energy " + row[4]);
@@ -389,6 +399,33 @@ TEST(ClusterRun, ModelsOfWideNamesAreMmcif) {
     }
     EXPECT_EQ(atoms, 2851u + 3027u);
     EXPECT_EQ(ligandAtoms, 3027u);
+    // The ligand's atoms carry its own B-factors, in its order, and the receptor's its own.
+    auto bFactors = [](const std::string& cif, std::size_t skip) {
+        std::vector<std::string> columns, values;
+        std::size_t row = 0;
+        for (const std::string& line : linesOf(cif)) {
+            if (line.rfind("_atom_site.", 0) == 0) columns.push_back(line.substr(11));
+            if (line.empty() || line[0] == '_' || line[0] == '#' || columns.empty()) continue;
+            std::vector<std::string> tokens;
+            std::istringstream in(line);
+            for (std::string t; in >> t;) tokens.push_back(t);
+            if (tokens.size() != columns.size() || row++ < skip) continue;
+            const std::size_t b = static_cast<std::size_t>(
+                std::find(columns.begin(), columns.end(), "B_iso_or_equiv") - columns.begin());
+            char value[32] = "";
+            if (b < tokens.size()) std::snprintf(value, sizeof value, "%.2f", std::stod(tokens[b]));
+            values.push_back(value);  // as numbers: "53" and "53.00" alike
+        }
+        return values;
+    };
+    const std::vector<std::string> ligandB = bFactors(readFile(pdb.file("lig.cif")), 0);
+    ASSERT_EQ(ligandB.size(), 3027u);
+    EXPECT_GT(std::set<std::string>(ligandB.begin(), ligandB.end()).size(), 100u);
+    EXPECT_EQ(bFactors(model, 2851), ligandB);
+    const std::vector<std::string> receptorB = bFactors(readFile(pdb.file("rec.cif")), 0);
+    std::vector<std::string> modelB = bFactors(model, 0);
+    modelB.resize(2851);
+    EXPECT_EQ(modelB, receptorB);
 }
 
 TEST(ClusterRun, Refusals) {
@@ -484,7 +521,7 @@ TEST(ClusterRun, ARerunNamesTheEarlierFilesAndLinksOnlyItsOwn) {
     TempDir out, models;
     const std::vector<std::string> extra = {"-energy", "11", "-cluster", "fcc", "-models", models.str()};
     ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), extra)).status, 0);
-    ASSERT_EQ(test::listDir(models.str()).size(), 8u);
+    ASSERT_EQ(test::listDir(models.str()).size(), 9u);  // and the ensemble, written again
     std::vector<std::string> fewer = extra;
     fewer.insert(fewer.end(), {"-range", "1-150"});
     const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), fewer));
@@ -496,6 +533,60 @@ TEST(ClusterRun, ARerunNamesTheEarlierFilesAndLinksOnlyItsOwn) {
     EXPECT_NE(page.find("3hsy_A-3hsy_B_cluster_1.pdb"), std::string::npos);
     for (int rank = 2; rank <= 8; ++rank) {
         EXPECT_EQ(page.find("3hsy_A-3hsy_B_cluster_" + std::to_string(rank) + ".pdb"), std::string::npos) << rank;
+    }
+}
+
+// -nbModels: how many clusters' models, or the best poses by energy; the ensemble
+// holds each model's atoms between MODEL and ENDMDL, best first, the remarks ahead.
+TEST(ClusterRun, NbModelsAndTheEnsemble) {
+    struct Case {
+        std::vector<std::string> extra;
+        std::vector<std::string> names;  // the models, best first
+    };
+    const Case cases[] = {
+        {{"-cluster", "fcc", "-nbModels", "3"}, {"cluster_1", "cluster_2", "cluster_3"}},
+        // Field 11 of the scored example: the native pose 1, then its near-native ones.
+        {{"-nbModels", "3"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.extra));
+        TempDir out, models;
+        std::vector<std::string> extra = {"-energy", "11", "-models", models.str()};
+        extra.insert(extra.end(), c.extra.begin(), c.extra.end());
+        const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), extra));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> names = c.names;
+        if (names.empty()) {
+            // The three lowest energies of field 11, by hand.
+            std::vector<std::pair<double, int>> energies;
+            for (const std::string& line : linesOf(readFile(OSTREL_EXAMPLES "/scored/docking.txt"))) {
+                std::istringstream fields(line);
+                std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+                if (f.size() >= 11 && std::isdigit(static_cast<unsigned char>(f[0][0]))) {
+                    energies.emplace_back(std::stod(f[10]), std::stoi(f[0]));
+                }
+            }
+            std::sort(energies.begin(), energies.end());
+            for (int k = 0; k < 3; ++k) names.push_back(std::to_string(energies[static_cast<std::size_t>(k)].second));
+        }
+        std::vector<std::string> files;
+        for (const std::string& n : names) files.push_back("3hsy_A-3hsy_B_" + n + ".pdb");
+        files.push_back("3hsy_A-3hsy_B_models.pdb");
+        std::vector<std::string> sorted = files;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(test::listDir(models.str()), sorted);
+        std::string remarks, blocks;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const std::string model = readFile(models.file(files[k]));
+            const std::size_t atoms = model.find("\nATOM") + 1;
+            for (const std::string& line : linesOf(model.substr(0, atoms))) {
+                remarks += "REMARK   model " + std::to_string(k + 1) + ": " + line.substr(9) + "\n";
+            }
+            char head[32];
+            std::snprintf(head, sizeof head, "MODEL     %4zu\n", k + 1);
+            blocks += head + model.substr(atoms, model.size() - atoms - 4) + "ENDMDL\n";  // without END
+        }
+        EXPECT_EQ(readFile(models.file("3hsy_A-3hsy_B_models.pdb")), remarks + blocks + "END\n");
     }
 }
 
