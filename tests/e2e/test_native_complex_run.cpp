@@ -165,6 +165,28 @@ TEST(NativeComplexRun, TheBoundComplexInAnyFrameGivesTheSameTable) {
     EXPECT_EQ(cifTable.head[1], "# native chains: receptor R, ligand L");
 }
 
+// The bound complex without its ligand chain: refused before any output,
+// naming the ligand's chains and their best identities.
+TEST(NativeComplexRun, AComplexWithoutTheLigandIsRefused) {
+    TempDir out;
+    std::string receptorOnly;
+    for (const std::string& line : linesOf(plainText(fixtures + "/1AY7_target.pdb.gz"))) {
+        if (line.rfind("ATOM", 0) == 0 && line[21] == 'A') receptorOnly += line + "\n";
+    }
+    const std::string native = out.file("receptor_only.pdb");
+    writeFile(native, receptorOnly);
+    const std::string results = out.file("o");
+    test::fs::create_directories(results);
+    const test::RunResult r =
+        runOstrel(out.str(), {"-zdock", fixtures + "/1AY7_zdock_80.out", "-pdbDir", fixtures, "-rec", "1AY7_r_u",
+                              "-lig", "1AY7_l_u", "-o", results, "-format", "table", "-native", native});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, native +
+                         ": no chain of it holds the ligand, under 50.0 % identity (best identities: ligand chain B "
+                         "29.3 % with native chain A); the receptor's chains are there\n");
+    EXPECT_EQ(test::listDir(results), std::vector<std::string>{});
+}
+
 // 1XU1: a trimer receptor (chains A, B and D, one kind) that the shipped
 // complex holds as one chain A, and one ligand chain at one of its three
 // sites. Every mapping of the three chains onto the three stretches of
