@@ -122,7 +122,7 @@ TEST(NativeComplexRun, TheBoundComplexInAnyFrameGivesTheSameTable) {
                   "identity 100.0 %",
                   "# aligned residues: 88 (ligand chain B, 89 residues; native chain B, 88 residues), 0 mismatched, "
                   "identity 100.0 %",
-                  "# matched atoms: 746 of 746 heavy atoms of the receptor",
+                  "# matched receptor atoms: 746 of 746 heavy atoms of the receptor",
                   "# matched atoms: 714 of 719 heavy atoms of the ligand", "# native contacts: 40",
                   "# interface residues: 82 (receptor 40, ligand 42)",
                   "# lrmsd: ligand backbone after superposing the receptor (receptor 96 residues, ligand 89)",
