@@ -401,17 +401,17 @@ TEST(ClusterRun, ModelsOfWideNamesAreMmcif) {
     EXPECT_EQ(ligandAtoms, 3027u);
     // The ligand's atoms carry its own B-factors, in its order, and the receptor's its own.
     auto bFactors = [](const std::string& cif, std::size_t skip) {
-        std::vector<std::string> columns, values;
+        std::vector<std::string> names, values;
         std::size_t row = 0;
         for (const std::string& line : linesOf(cif)) {
-            if (line.rfind("_atom_site.", 0) == 0) columns.push_back(line.substr(11));
-            if (line.empty() || line[0] == '_' || line[0] == '#' || columns.empty()) continue;
+            if (line.rfind("_atom_site.", 0) == 0) names.push_back(line.substr(11));
+            if (line.empty() || line[0] == '_' || line[0] == '#' || names.empty()) continue;
             std::vector<std::string> tokens;
             std::istringstream in(line);
             for (std::string t; in >> t;) tokens.push_back(t);
-            if (tokens.size() != columns.size() || row++ < skip) continue;
+            if (tokens.size() != names.size() || row++ < skip) continue;
             const std::size_t b = static_cast<std::size_t>(
-                std::find(columns.begin(), columns.end(), "B_iso_or_equiv") - columns.begin());
+                std::find(names.begin(), names.end(), "B_iso_or_equiv") - names.begin());
             char value[32] = "";
             if (b < tokens.size()) std::snprintf(value, sizeof value, "%.2f", std::stod(tokens[b]));
             values.push_back(value);  // as numbers: "53" and "53.00" alike

@@ -77,17 +77,17 @@ TEST(PatchView, BothPatchesFaceTheViewer) {
     // radii, each the farthest atom from its molecule's centre) along the
     // camera's x from the receptor's centre.
     auto centreAndRadius = [](const Structure& pdb) {
-        Vec c{};
+        Vec mean{};
         for (std::size_t a = 0; a < pdb.x.size(); ++a) {
-            c = {c[0] + pdb.x[a], c[1] + pdb.y[a], c[2] + pdb.z[a]};
+            mean = {mean[0] + pdb.x[a], mean[1] + pdb.y[a], mean[2] + pdb.z[a]};
         }
-        c = {c[0] / double(pdb.x.size()), c[1] / double(pdb.x.size()), c[2] / double(pdb.x.size())};
+        mean = {mean[0] / double(pdb.x.size()), mean[1] / double(pdb.x.size()), mean[2] / double(pdb.x.size())};
         double r = 0;
         for (std::size_t a = 0; a < pdb.x.size(); ++a) {
-            const Vec d{pdb.x[a] - c[0], pdb.y[a] - c[1], pdb.z[a] - c[2]};
+            const Vec d{pdb.x[a] - mean[0], pdb.y[a] - mean[1], pdb.z[a] - mean[2]};
             r = std::max(r, std::sqrt(dot(d, d)));
         }
-        return std::pair{c, r};
+        return std::pair{mean, r};
     };
     const auto [recCentre, recRadius] = centreAndRadius(rec);
     const auto [ligCentre, ligRadius] = centreAndRadius(lig);
