@@ -40,6 +40,18 @@ for pml in "$dir"/*.pml; do
     cat "$out/pymol.log"
     fail "the PyMOL script $pml failed"
   fi
+  # The colour key at the bottom is read on the white background: no black
+  # panel (PyMOL's ramp draws one under "0.000 ... 100.000").
+  /usr/bin/python3 - "$out/pymol.png" <<'PY' || fail "the PyMOL picture of $pml has a dark key"
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+w, h = im.size
+for y in range(int(h * 0.8), h):
+    dark = sum(1 for x in range(0, w, 2) if sum(im.getpixel((x, y))) < 120) / len(range(0, w, 2))
+    if dark > 0.4:
+        sys.exit(f"row {y} of the key's band is {100 * dark:.0f} % black")
+PY
 done
 
 pages=("$dir"/*_report.html)
