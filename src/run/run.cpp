@@ -368,7 +368,9 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
         }
         state.wait(workers);
     }
-    // In worker order, so that every sum comes out the same for any thread count.
+    // Merged in worker order. The results do not depend on the thread count
+    // because what the consumers sum is integers and what they list is sorted
+    // by conformation, not because of this order.
     for (std::size_t a = 0; a < analyses.size(); ++a) {
         for (std::vector<std::unique_ptr<PoseConsumer>>& own : consumers) {
             if (a < own.size()) analyses[a]->merge(*own[a]);
