@@ -18,6 +18,10 @@ import os
 import sys
 
 RANKS = (1, 5, 10)
+# The scores table's terms ranked alone, each the way it favours a pose: an
+# energy lower, a count or an area higher.
+LOWER = ("clashes", "prodigy_dg", "elec", "vdw", "desolv", "mj")
+HIGHER = ("contacts", "rec_interface", "lig_interface", "hbonds", "salt_bridges", "bsa")
 CLASSES = {"incorrect": 0, "acceptable": 1, "medium": 2, "high": 3}
 
 
@@ -73,9 +77,10 @@ class Case:
             self.clusters[method] = found
 
     def key(self, by):
-        """Lower first, ties to the lower conformation."""
+        """Better first (lower, or higher for HIGHER), ties to the lower conformation."""
         values = self.energy if by == "energy" else self.terms[by]
-        return lambda c: (values[c], c)
+        sign = -1 if by in HIGHER else 1
+        return lambda c: (sign * values[c], c)
 
     def ranked_poses(self, by):
         return sorted(self.confs, key=self.key(by))
@@ -120,8 +125,12 @@ def rankings(all_cases):
     """(label, function of a case giving its ranked models)."""
     rows = [("by energy (ZDOCK's order)", lambda c: c.ranked_poses("energy"))]
     terms = all_cases[0].terms.keys() if all_cases and all(c.terms for c in all_cases) else []
-    for t in terms:
-        rows.append(("by " + t + " alone" if t != "score" else "by score", lambda c, t=t: c.ranked_poses(t)))
+    for t in LOWER + HIGHER:
+        if t in terms:
+            way = "highest" if t in HIGHER else "lowest"
+            rows.append((f"by {t} alone ({way} first)", lambda c, t=t: c.ranked_poses(t)))
+    if "score" in terms:
+        rows.append(("by score", lambda c: c.ranked_poses("score")))
     defaults = {"fcc": ("best", "best"), "rmsd": ("size", "centre")}
     for method in ("fcc", "rmsd"):
         for ranking in ("size", "energy", "best"):

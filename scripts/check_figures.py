@@ -10,7 +10,8 @@ Usage: check_figures.py SVG PNG [SVG PNG ...]; exits 1 naming each fault.
 - funnels: every pose and ring lies wholly inside its panel's frame, and each
   cluster centre's label covers no other centre nor label and stays inside;
 - contact maps: a native contact's mark covers at most a third of its cell,
-  so that the cell's own colour still reads.
+  so that the cell's own colour still reads; where the row labels' numbers jump
+  by more than the rows between them, a break line says residues are left out.
 """
 import re
 import subprocess
@@ -136,6 +137,20 @@ def contact_map(name, root):
             break
     if cell is None:
         return
+    breaks = []
+    for path in root.iter(NS + "path"):
+        if path.get("stroke") == "#ffffff":
+            breaks += [float(y) for y in re.findall(r"M[-\d.]+ ([-\d.]+)h", path.get("d", ""))]
+    rows = []
+    for t in root.iter(NS + "text"):
+        m = re.match(r"^(\S+ )?(-?\d+)[A-Z]?$", t.text or "")
+        if t.get("text-anchor") == "end" and "rotate" not in t.get("transform", "") and m:
+            rows.append(((m.group(1) or "").strip(), int(m.group(2)), float(t.get("y"))))
+    for (c1, n1, y1), (c2, n2, y2) in zip(rows, rows[1:]):
+        apart = round((y2 - y1) / cell)
+        if c1 == c2 and n2 - n1 > apart and not any(y1 - 4 < b < y2 - 4 for b in breaks):
+            fault(name, f"rows jump from {c1} {n1} to {c2} {n2} without a break mark")
+            break
     for path in root.iter(NS + "path"):
         d = path.get("d", "")
         if "#2166ac" not in (path.get("stroke", ""), path.get("fill", "")) or d.startswith("M30.00"):

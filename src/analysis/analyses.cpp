@@ -79,6 +79,8 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
             });
         }
         if (view) view->setClusters([c = clusters.get()] { return &c->result(); });
+        // -rankBy score: the scores are merged before any analysis finishes.
+        if (score) clusters->setScores([s = score.get()](std::int32_t conf) { return s->scoreOf(conf); });
         analyses.push_back(std::move(clusters));
     }
     if (propensity) analyses.push_back(std::move(propensity));

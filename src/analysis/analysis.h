@@ -89,6 +89,9 @@ public:
     virtual void merge(PoseConsumer& consumer) = 0;
     // Before finish: how the run places a conformation; valid until finish returns.
     virtual void setPlacement(PlacePose) {}
+    // Before the loop and before any file is written: the conformations the run
+    // counts (selected and listed), ascending, and their docking results.
+    virtual void setCounted(const DockingResults&, const std::vector<std::int32_t>&) {}
     // After every merge: the rest of the row file (when there is one) and every other output.
     virtual void finish(OutputFile* rowFile) = 0;
     // After finish: what a user at a terminal sees on standard error once the run is done.

@@ -143,8 +143,10 @@ void parseRanking(const char* text, ClusterSettings& cluster) {
         cluster.rankBy = ClusterRanking::energy;
     } else if (value == "best") {
         cluster.rankBy = ClusterRanking::best;
+    } else if (value == "score") {
+        cluster.rankBy = ClusterRanking::score;
     } else {
-        fail("Cluster ranking not valid: " + std::string(value) + " (size, energy or best)\n", exitUsage);
+        fail("Cluster ranking not valid: " + std::string(value) + " (size, energy, best or score)\n", exitUsage);
     }
 }
 

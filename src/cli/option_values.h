@@ -35,7 +35,7 @@ std::int32_t parseCount(const char* text);
 // A plain decimal above 0 and at most most (no bound when most is 0), in double.
 double parseFraction(const char* text, const char* what, double most);
 
-// "-cluster fcc|rmsd", "-rankBy size|energy|best" and "-representative centre|best".
+// "-cluster fcc|rmsd", "-rankBy size|energy|best|score" and "-representative centre|best".
 void parseClusterMethod(const char* text, ClusterSettings& cluster);
 void parseRanking(const char* text, ClusterSettings& cluster);
 void parseRepresentative(const char* text, ClusterSettings& cluster);

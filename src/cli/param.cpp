@@ -43,9 +43,10 @@ std::string_view usageText() {
            "<-strictness X>    fcc: the reverse FCC needs cutoff times X, above 0 and at most 1 (default 0.75)\n"
            "<-minSize N>       fcc: smallest cluster (default 4)\n"
            "<-radius R>        rmsd: cluster radius in Angstrom, above 0 (default 9)\n"
-           "<-rankBy R>        size, energy (mean of the 4 best) or best (best member); energy, best need -energy\n"
-           "<-representative M> centre or best (best member by energy, needs -energy): the pose a cluster offers\n"
-           "<-models DIR>      write complexes: each cluster's representative with -cluster, else every pose\n"
+           "<-rankBy R>        size, energy (mean of the 4 best), best (best member's), or score (-score's best)\n"
+           "<-representative M> centre or best (best member, by energy or with -rankBy score by score)\n"
+           "<-models DIR>      write complexes: the 10 best clusters' representatives with -cluster, else every pose\n"
+           "<-nbModels N>      with -models: N clusters' models, or the N best poses (needed past 1,000)\n"
            "<-score>           interface descriptors, energy terms and a score for every pose\n"
            "<-v>               Create an empty Ostrel.log in the current directory\n"
            "<-h>               Print this text";
@@ -185,6 +186,8 @@ const Option options[] = {
     {"-rankBy", true, setRanking},
     {"-representative", true, setRepresentative},
     {"-models", true, setModels},
+    {"-nbModels", true,
+     [](Scan& s, const char* v) { s.parsed.settings.nbModels = parsePositive("-nbModels", v, "Number of models"); }},
 };
 
 void checkClusterOptions(const Scan& scan) {
@@ -196,13 +199,21 @@ void checkClusterOptions(const Scan& scan) {
         fail("Option " + scan.rmsdOption + " needs -cluster rmsd\n", exitUsage);
     }
     if (scan.rankGiven && c.method == ClusterMethod::none) fail("Option -rankBy needs -cluster\n", exitUsage);
+    if (scan.parsed.settings.nbModels != 0 && scan.parsed.settings.modelsDir.empty()) {
+        fail("Option -nbModels needs -models\n", exitUsage);
+    }
     if (scan.representativeGiven && c.method == ClusterMethod::none) {
         fail("Option -representative needs -cluster\n", exitUsage);
     }
     if (c.rankBy == ClusterRanking::best && !hasEnergies(scan.parsed.settings)) {
         fail("Ranking clusters by their best member needs -energy\n", exitUsage);
     }
-    if (c.representative == ClusterModel::best && !hasEnergies(scan.parsed.settings)) {
+    if (c.rankBy == ClusterRanking::score && !scan.parsed.settings.score) {
+        fail("Ranking clusters by score needs -score\n", exitUsage);
+    }
+    // Ranked by score, the best member is the best scored one: no energy needed.
+    if (c.representative == ClusterModel::best && c.rankBy != ClusterRanking::score &&
+        !hasEnergies(scan.parsed.settings)) {
         fail("A cluster's best member as its model needs -energy\n", exitUsage);
     }
     if (c.rankBy == ClusterRanking::energy && !hasEnergies(scan.parsed.settings)) {

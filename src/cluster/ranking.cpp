@@ -17,6 +17,16 @@ struct BetterEnergy {
     }
 };
 
+// Lower score first, ties to the lower conformation number.
+struct BetterScore {
+    const std::vector<ClusteredPose>& poses;
+    bool operator()(std::int32_t a, std::int32_t b) const {
+        const ClusteredPose& pa = poses[static_cast<std::size_t>(a)];
+        const ClusteredPose& pb = poses[static_cast<std::size_t>(b)];
+        return pa.score < pb.score || (pa.score == pb.score && pa.conf < pb.conf);
+    }
+};
+
 }  // namespace
 
 std::vector<std::int32_t> tiePreference(ClusterMethod method, const std::vector<ClusteredPose>& poses) {
@@ -65,8 +75,12 @@ ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<Clust
         double sum = 0;
         for (std::size_t k = 0; k < kept; ++k) sum += static_cast<double>(poses[static_cast<std::size_t>(best[k])].energy);
         cluster.meanEnergyBest4 = sum / static_cast<double>(kept);
-        const std::int32_t bestMember = best.front();
+        std::int32_t bestMember = best.front();
         cluster.bestEnergy = poses[static_cast<std::size_t>(bestMember)].energy;
+        if (ranking == ClusterRanking::score) {
+            bestMember = *std::min_element(members.begin(), members.end(), BetterScore{poses});
+            cluster.bestScore = poses[static_cast<std::size_t>(bestMember)].score;
+        }
         const std::int32_t offered = model == ClusterModel::best ? bestMember : members.front();
         cluster.model = confOf(offered);
         cluster.modelEnergy = poses[static_cast<std::size_t>(offered)].energy;
@@ -78,6 +92,8 @@ ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<Clust
             if (a.meanEnergyBest4 != b.meanEnergyBest4) return a.meanEnergyBest4 < b.meanEnergyBest4;
         } else if (ranking == ClusterRanking::best) {
             if (a.bestEnergy != b.bestEnergy) return a.bestEnergy < b.bestEnergy;
+        } else if (ranking == ClusterRanking::score) {
+            if (a.bestScore != b.bestScore) return a.bestScore < b.bestScore;
         } else {
             if (a.size() != b.size()) return a.size() > b.size();
             if (a.centreEnergy != b.centreEnergy) return a.centreEnergy < b.centreEnergy;

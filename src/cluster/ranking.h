@@ -14,6 +14,7 @@ namespace ostrel {
 struct ClusteredPose {
     std::int32_t conf = 0;
     float energy = 0;  // 0 without -energy
+    double score = 0;  // -score's, lower is better; 0 without it
 };
 
 // The preference that breaks a greedy tie of counts: fcc takes the highest
@@ -31,7 +32,8 @@ ClusterModel representativeOf(const ClusterSettings& settings, bool withEnergy);
 
 // size: the larger first, then the lower centre energy, then the cluster
 // number; energy: the lower mean of the 4 best members, then the cluster number;
-// best: the lower best member's energy, then the cluster number.
+// best: the lower best member's energy, then the cluster number; score: the
+// same by score, and the best member (as model) is the one of lowest score.
 // poses are the clustering's, in ascending conformation order.
 ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<ClusteredPose>& poses,
                            ClusterMethod method, ClusterRanking ranking, ClusterModel model, bool withEnergy);

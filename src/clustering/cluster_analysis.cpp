@@ -151,6 +151,15 @@ void ClusterAnalysis::finish(OutputFile*) {
     std::vector<ClusteredPose> poses;
     poses.reserve(order.size());
     for (const std::size_t p : order) poses.push_back(poses_[p]);
+    const ClusterRanking ranking = rankingOf(cs, hasEnergies(settings_));
+    if (ranking == ClusterRanking::score) {
+        if (!scores_) fail("internal error: clusters ranked by score without the scores\n");
+        for (ClusteredPose& p : poses) {
+            const std::optional<double> score = scores_(p.conf);
+            if (!score) fail("internal error: a clustered pose without its score\n");
+            p.score = *score;
+        }
+    }
 
     const bool withEnergy = hasEnergies(settings_);
     ClusterTableHead& head = head_;
@@ -173,7 +182,7 @@ void ClusterAnalysis::finish(OutputFile*) {
         greedy = greedyClusters(rmsdNeighbours(motions, atomMoments(pdbL_, atoms), cs.radius, settings_.nbThreads),
                                 tiePreference(cs.method, poses), 0);
     }
-    result_ = rankClusters(greedy, poses, cs.method, rankingOf(cs, withEnergy),
+    result_ = rankClusters(greedy, poses, cs.method, ranking,
                            representativeOf(cs, withEnergy), withEnergy);
     std::vector<std::optional<PoseQuality>> quality;
     for (std::size_t i = 0; centreQuality_ && i < result_.clusters.size(); ++i) {
@@ -223,7 +232,9 @@ void ClusterAnalysis::addToReport(ReportValues& report) const {
     std::vector<std::optional<PoseQuality>> quality;
     for (std::size_t i = 0; i < result_.clusters.size() && i < reportedClusters; ++i) {
         const Cluster& c = result_.clusters[i];
-        if (models_) models.push_back(models_->path("cluster_" + std::to_string(c.rank)));
+        if (models_ && c.rank <= clusterModelCount(settings_)) {
+            models.push_back(models_->path("cluster_" + std::to_string(c.rank)));
+        }
         if (centreQuality_) quality.push_back(centreQuality_(c.model));
     }
     report.clusters = clusterReport({settings_, head_, result_, models, quality});
@@ -235,14 +246,21 @@ void ClusterAnalysis::writeModels() {
     Structure placed = allocate_placedCopy(pdbL_);
     std::optional<std::vector<QualityWork>> work;
     if (models_->quality() != nullptr) work = makeQualityWorks(*models_->quality());
+    // The best clusters only: a run of 54,000 poses has a hundred and more.
+    std::vector<ModelRemarks> written;
     for (const Cluster& c : result_.clusters) {
+        if (c.rank > clusterModelCount(settings_)) continue;
         place_(c.model, placed);
         ModelRemarks remarks;
         remarks.conf = c.model;
         if (result_.withEnergy) remarks.energy = c.modelEnergy;
         remarks.cluster = ModelRemarks::ClusterPlace{c.rank, c.size()};
         models_->write(models_->path("cluster_" + std::to_string(c.rank)), placed, remarks, work ? &*work : nullptr);
+        written.push_back(remarks);
     }
+    std::sort(written.begin(), written.end(),
+              [](const ModelRemarks& a, const ModelRemarks& b) { return a.cluster->rank < b.cluster->rank; });
+    models_->writeEnsemble(written, place_, work ? &*work : nullptr);
 }
 
 }  // namespace ostrel

@@ -48,6 +48,10 @@ public:
         centreQuality_ = std::move(source);
     }
 
+    // -score: each counted conformation's score, asked for at finish (the
+    // scores are merged by then); what -rankBy score ranks by.
+    void setScores(std::function<std::optional<double>(std::int32_t conf)> source) { scores_ = std::move(source); }
+
     // After finish: what another output can be handed (a pose's cluster rank, say).
     const ClusterResult& result() const { return result_; }
 
@@ -84,6 +88,7 @@ private:
     PlacePose place_;
     std::string svg_;  // the clusters' picture, when written
     std::function<std::optional<PoseQuality>(std::int32_t)> centreQuality_;
+    std::function<std::optional<double>(std::int32_t)> scores_;
 };
 
 }  // namespace ostrel

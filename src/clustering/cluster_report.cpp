@@ -68,7 +68,9 @@ ReportSection clusterReport(const ClusterReportInput& in) {
     table.columns = {"rank", "cluster", "size", "centre", "centre energy", "mean energy of the best 4", "members"};
     table.textColumn = 6;
     if (showsModel) {
-        table.columns.insert(table.columns.begin() + 6, {"best energy", "model conformation"});
+        table.columns.insert(table.columns.begin() + 6,
+                             {result.rankedBy == ClusterRanking::score ? "best score" : "best energy",
+                              "model conformation"});
         table.textColumn = 8;
     }
     const bool byCentre = result.model == ClusterModel::centre;
@@ -91,7 +93,9 @@ ReportSection clusterReport(const ClusterReportInput& in) {
         row.push_back(result.withEnergy ? number(static_cast<double>(c.centreEnergy), "%.4f") : "");
         row.push_back(result.withEnergy ? number(c.meanEnergyBest4, "%.4f") : "");
         if (showsModel) {
-            row.push_back(result.withEnergy ? number(static_cast<double>(c.bestEnergy), "%.4f") : "");
+            row.push_back(result.rankedBy == ClusterRanking::score ? number(c.bestScore, "%.4f")
+                          : result.withEnergy                       ? number(static_cast<double>(c.bestEnergy), "%.4f")
+                                                                    : "");
             row.push_back(std::to_string(c.model));
         }
         row.push_back(membersText(c.members));

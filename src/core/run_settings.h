@@ -9,8 +9,8 @@ enum class OutputFormat { files, table, both };
 
 enum class ClusterMethod { none, fcc, rmsd };
 // byDefault: best for fcc (with -energy), else size. energy: the mean of the 4
-// best members; best: the best member's energy.
-enum class ClusterRanking { byDefault, size, energy, best };
+// best members; best: the best member's energy; score: the best member's -score.
+enum class ClusterRanking { byDefault, size, energy, best, score };
 // The pose that stands for a cluster (its model, its point in the summary and
 // the funnel). byDefault: best for fcc (with -energy), else centre.
 enum class ClusterModel { byDefault, centre, best };
@@ -51,6 +51,7 @@ struct RunSettings {
     std::int32_t allowedMismatches = 0;  // aligned native residues whose names may differ from the ligand's, per chain
     ClusterSettings cluster;
     std::string modelsDir;          // where the complexes are written; empty: none
+    std::int32_t nbModels = 0;      // -nbModels: how many; 0: not given (10 clusters' models, or every pose up to 1,000)
     bool score = false;             // write every counted conformation's descriptors and score (-score)
 };
 

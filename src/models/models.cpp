@@ -1,9 +1,11 @@
 #include "models/models.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "propensity/propensity.h"
+#include "core/allocate.h"
 #include "core/error.h"
 #include "io/file_io.h"
 #include "io/pdb_io.h"
@@ -94,6 +96,7 @@ ModelWriter::ModelWriter(const RunSettings& settings, const Structure& pdbR, con
       recLines_(readAtomLines(structurePath(settings.pdbDir, settings.receptor), pdbR)),
       ligLines_(readAtomLines(structurePath(settings.pdbDir, settings.ligand), pdbL)),
       pdbR_(pdbR),
+      pdbL_(pdbL),
       chains_(chainRenaming(pdbR, pdbL)),
       quality_(quality),
       inputs_(runInputs(settings)) {
@@ -136,15 +139,99 @@ void ModelWriter::write(const std::string& path, const Structure& placed, ModelR
     }
 }
 
+std::int32_t clusterModelCount(const RunSettings& settings) {
+    return settings.nbModels != 0 ? settings.nbModels : defaultClusterModels;
+}
+
+std::string ModelWriter::ensemblePath() const {
+    return settings_.modelsDir + "/" + settings_.receptor + "-" + settings_.ligand + "_models.pdb";
+}
+
+void ModelWriter::writeEnsemble(const std::vector<ModelRemarks>& models, const PlacePose& place,
+                                std::vector<QualityWork>* work) const {
+    if (!writesEnsemble() || models.empty()) return;
+    const std::string path = ensemblePath();
+    for (const std::string& input : inputs_) {
+        if (sameFile(path, input)) fail("Refusing to write the models to " + path + ": it is the input file " + input + "\n");
+    }
+    Structure placed = allocate_placedCopy(pdbL_);
+    // The remarks lead the file: PDB readers take them from its head only.
+    std::string head;
+    for (std::size_t k = 0; k < models.size(); ++k) {
+        ModelRemarks remarks = models[k];
+        remarks.zdockEnergy = settings_.zdock && remarks.energy.has_value();
+        if (quality_ != nullptr && work != nullptr) {
+            place(remarks.conf, placed);
+            remarks.quality = measureBestMapping(*quality_, placed, *work);
+        }
+        head += modelRemarks(remarks, ChainRenaming{}, "REMARK   model " + std::to_string(k + 1) + ": ");
+    }
+    for (const auto& [from, to] : chains_.renamed) head += "REMARK   ligand chain " + from + " written as " + to + "\n";
+    OutputFile file(path);
+    file.write(head);
+    for (std::size_t k = 0; k < models.size(); ++k) {
+        place(models[k].conf, placed);
+        char line[32];
+        std::snprintf(line, sizeof line, "MODEL     %4zu\n", k + 1);
+        file.write(line);
+        file.write(modelAtomLines(recLines_, ligLines_, placed, chains_));
+        file.write("ENDMDL\n");
+    }
+    file.write("END\n");
+    file.close();
+}
+
+void ModelsAnalysis::setCounted(const DockingResults& docking, const std::vector<std::int32_t>& counted) {
+    const RunSettings& settings = writer_->settings();
+    const std::int64_t n = static_cast<std::int64_t>(counted.size());
+    if (settings.nbModels == 0 && n > modelsWithoutAsking) {
+        fail("Option -models would write " + std::to_string(n) +
+                 " models, one per counted conformation: give -nbModels " + std::to_string(n) +
+                 " to write them all, or -nbModels N for the N best, or -cluster\n",
+             exitUsage);
+    }
+    std::vector<std::int32_t> best = counted;
+    const bool withEnergy = writer_->withEnergy();
+    if (withEnergy) {
+        // Best first, the lower number on ties, as -top takes them.
+        std::stable_sort(best.begin(), best.end(), [&](std::int32_t a, std::int32_t b) {
+            return docking.energy[static_cast<std::size_t>(a)] < docking.energy[static_cast<std::size_t>(b)];
+        });
+    }
+    if (settings.nbModels != 0 && best.size() > static_cast<std::size_t>(settings.nbModels)) {
+        best.resize(static_cast<std::size_t>(settings.nbModels));
+    }
+    chosen_.assign(docking.listed.size(), 0);
+    order_.clear();
+    for (const std::int32_t conf : best) {
+        chosen_[static_cast<std::size_t>(conf)] = 1;
+        ModelRemarks remarks;
+        remarks.conf = conf;
+        if (withEnergy) remarks.energy = docking.energy[static_cast<std::size_t>(conf)];
+        order_.push_back(remarks);
+    }
+}
+
+void ModelsAnalysis::finish(OutputFile*) {
+    if (!place_) fail("internal error: the models' ensemble without a way to place them\n");
+    std::optional<std::vector<QualityWork>> work;
+    if (writer_->quality() != nullptr) work = makeQualityWorks(*writer_->quality());
+    writer_->writeEnsemble(order_, place_, work ? &*work : nullptr);
+}
+
 namespace {
 
 class ModelsConsumer : public PoseConsumer {
 public:
-    explicit ModelsConsumer(const ModelWriter& writer) : writer_(writer) {
+    ModelsConsumer(const ModelWriter& writer, const std::vector<std::uint8_t>& chosen)
+        : writer_(writer), chosen_(chosen) {
         if (writer.quality() != nullptr) work_ = makeQualityWorks(*writer.quality());
     }
 
     void addPose(const PoseView& pose, std::string&) override {
+        if (static_cast<std::size_t>(pose.conf) >= chosen_.size() || chosen_[static_cast<std::size_t>(pose.conf)] == 0) {
+            return;
+        }
         ModelRemarks remarks;
         remarks.conf = pose.conf;
         if (writer_.withEnergy()) remarks.energy = pose.energy;
@@ -153,11 +240,14 @@ public:
 
 private:
     const ModelWriter& writer_;
+    const std::vector<std::uint8_t>& chosen_;
     std::optional<std::vector<QualityWork>> work_;
 };
 
 }  // namespace
 
-std::unique_ptr<PoseConsumer> ModelsAnalysis::makeConsumer() const { return std::make_unique<ModelsConsumer>(*writer_); }
+std::unique_ptr<PoseConsumer> ModelsAnalysis::makeConsumer() const {
+    return std::make_unique<ModelsConsumer>(*writer_, chosen_);
+}
 
 }  // namespace ostrel

@@ -35,13 +35,15 @@ std::string clusterTableName(const RunSettings& settings) {
 std::string clusterRankingText(const ClusterResult& result) {
     return result.rankedBy == ClusterRanking::energy ? "energy (mean of the 4 best members)"
            : result.rankedBy == ClusterRanking::best ? "the best member's energy"
+           : result.rankedBy == ClusterRanking::score ? "the best member's score"
            : result.withEnergy                       ? "size, then the centre's energy"
                                                      : "size";
 }
 
 std::string clusterModelText(const ClusterResult& result) {
-    return result.model == ClusterModel::best ? "the best member by energy (ties to the lower conformation)"
-                                              : "the centre";
+    if (result.model == ClusterModel::centre) return "the centre";
+    return result.rankedBy == ClusterRanking::score ? "the best member by score (ties to the lower conformation)"
+                                                    : "the best member by energy (ties to the lower conformation)";
 }
 
 std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult& result,
@@ -73,7 +75,8 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
         out += std::string("# quality: the ") + (result.model == ClusterModel::centre ? "centre" : "model") +
                "'s against the native, as in the quality table\n";
     }
-    out += showsModel ? clusterModelColumns : clusterColumns;
+    const bool byScore = result.rankedBy == ClusterRanking::score;
+    out += !showsModel ? clusterColumns : byScore ? clusterScoreColumns : clusterModelColumns;
     if (quality != nullptr) out.insert(out.size() - 1, "\tirmsd\tlrmsd\tdockq\tcapri");
     for (std::size_t i = 0; i < result.clusters.size(); ++i) {
         const Cluster& c = result.clusters[i];
@@ -86,7 +89,11 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
         }
         out += "\t";
         if (showsModel) {
-            if (result.withEnergy) out += number(static_cast<double>(c.bestEnergy), "%.4f");
+            if (byScore) {
+                out += number(c.bestScore, "%.4f");
+            } else if (result.withEnergy) {
+                out += number(static_cast<double>(c.bestEnergy), "%.4f");
+            }
             out += "\t" + std::to_string(c.model) + "\t";
         }
         appendMembers(c.members, out);

@@ -28,6 +28,9 @@ inline constexpr const char* clusterColumns = "rank\tcluster\tsize\tcentre\tcent
 // When the best member ranks or stands for the clusters (ClusterResult::showsModel).
 inline constexpr const char* clusterModelColumns =
     "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_energy\tmodel\tmembers\n";
+// Ranked by score: the best member is the one of lowest score.
+inline constexpr const char* clusterScoreColumns =
+    "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_score\tmodel\tmembers\n";
 
 // How the clusters were ranked: "energy (mean of the 4 best members)", "size".
 std::string clusterRankingText(const ClusterResult& result);

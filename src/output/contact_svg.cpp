@@ -1,6 +1,9 @@
 #include "output/contact_svg.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <system_error>
 #include <cmath>
 #include <map>
 
@@ -50,6 +53,22 @@ std::vector<std::int32_t> residuesShown(const ContactMap& map, bool receptor) {
     return shown;
 }
 
+// Whether residues are missing between two neighbours of a row or column: some
+// left out of the map (in no contact), or a jump in the chain's own numbering.
+bool leftOut(const std::vector<Residue>& residues, std::int32_t before, std::int32_t after) {
+    const Residue& a = residues[static_cast<std::size_t>(before)];
+    const Residue& b = residues[static_cast<std::size_t>(after)];
+    if (chainName(a) != chainName(b)) return false;  // the chain's own line marks that
+    if (after != before + 1) return true;
+    long m = 0, n = 0;
+    const std::string_view x = residueNumber(a), y = residueNumber(b);
+    if (std::from_chars(x.data(), x.data() + x.size(), m).ec != std::errc() ||
+        std::from_chars(y.data(), y.data() + y.size(), n).ec != std::errc()) {
+        return false;
+    }
+    return n - m > 1;
+}
+
 // Every k-th residue gets its label, k as small as the cell size lets the labels breathe.
 std::size_t labelEvery(double cell) { return static_cast<std::size_t>(std::max(1.0, std::ceil(labelStep / cell))); }
 
@@ -68,14 +87,16 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
                                 (map.nbConf == 1 ? " counted conformation" : " counted conformations");
     const double keyEnd = 30 + 7 * static_cast<double>(keyText.size()) + 20;
     const double nativeEnd = map.hasNative ? 30 + 18 + 7 * 44.0 + 20 : 0;  // the native mark's words
-    const double width = std::max({left + mapWidth + right, keyEnd, nativeEnd, 300.0});
+    const std::string breakText = "white line: residues missing between";
+    const double breakEnd = 30 + 30 + 7 * static_cast<double>(breakText.size()) + 20;
+    const double width = std::max({left + mapWidth + right, keyEnd, nativeEnd, breakEnd, 300.0});
     const std::vector<std::string> title =
         wrapLines(map.title, static_cast<std::size_t>((width - 40) / titleCharWidth));
     const std::vector<std::string> subtitle = wrapLines(
         "rows: " + map.recTitle + " residues, columns: " + map.ligTitle + " residues",
         static_cast<std::size_t>((width - 40) / 8.0));
     // Below the titles: the scale, its words and the native mark, each on a row of its own.
-    const double shift = 20 * static_cast<double>(title.size() + subtitle.size() - 2) + (map.hasNative ? 38 : 18);
+    const double shift = 20 * static_cast<double>(title.size() + subtitle.size() - 2) + (map.hasNative ? 58 : 38);
     const double height = top + shift + std::max(mapHeight, 40.0) + bottom;
     std::map<std::int32_t, std::size_t> rowOf, colOf;
     for (std::size_t i = 0; i < rows.size(); ++i) rowOf[rows[i]] = i;
@@ -109,9 +130,13 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
         text(s, x, keyY + 28, tickText(v, scale.step), "middle");
     }
     text(s, keyX, keyY + 48, keyText);
+    s += "<rect x=\"" + px(keyX) + "\" y=\"" + px(keyY + 56) + "\" width=\"24\" height=\"12\" fill=\"" + levels[2] +
+         "\"/>\n";
+    line(s, keyX + 12, keyY + 56, keyX + 12, keyY + 68, "#ffffff", " stroke-width=\"1.5\"");
+    text(s, keyX + 30, keyY + 67, breakText);
     if (map.hasNative) {
         // A cell with its corner mark.
-        const double x = keyX, y = keyY + 58;
+        const double x = keyX, y = keyY + 78;
         s += "<rect x=\"" + px(x) + "\" y=\"" + px(y) + "\" width=\"12\" height=\"12\" fill=\"" + levels[2] + "\"/>\n";
         s += "<path d=\"M" + px(x) + " " + px(y) + "h7l-7 7Z\" fill=\"" + nativeColour + "\"/>\n";
         text(s, x + 18, y + 11, "native contact (the mark in a cell's corner)");
@@ -149,6 +174,24 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
             d += "M" + px(x) + " " + px(y) + "h" + px(side) + "l" + px(-side) + " " + px(side) + "Z";
         }
         s += "<path d=\"" + d + "\" fill=\"" + nativeColour + "\"/>\n";
+    }
+
+    // Where residues of a chain are missing between two rows (or columns), a
+    // white line across the map: the numbering jumps there, not at a label's whim.
+    {
+        std::string d;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            if (!leftOut(rec, rows[i - 1], rows[i])) continue;
+            d += "M" + px(x0) + " " + px(y0 + cell * static_cast<double>(i)) + "h" + px(mapWidth);
+        }
+        for (std::size_t i = 1; i < cols.size(); ++i) {
+            if (!leftOut(lig, cols[i - 1], cols[i])) continue;
+            d += "M" + px(x0 + cell * static_cast<double>(i)) + " " + px(y0) + "v" + px(mapHeight);
+        }
+        if (!d.empty()) {
+            s += "<path d=\"" + d + "\" stroke=\"#ffffff\" stroke-width=\"" + (cell >= 6 ? "1.5" : "0.75") +
+                 "\" fill=\"none\"/>\n";
+        }
     }
 
     // Chain boundaries across the map, a short tick into the margins: the labels name the chains.

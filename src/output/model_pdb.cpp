@@ -56,12 +56,20 @@ std::string formatModelMmcif(const Structure& model, const ChainRenaming& chains
 
 std::string formatModel(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
                         const Structure& placed, const ChainRenaming& chains, const ModelRemarks& remarks) {
+    return remarkLines(remarks, chains, "REMARK   ") + modelAtomLines(recLines, ligLines, placed, chains) + "END\n";
+}
+
+std::string modelRemarks(const ModelRemarks& remarks, const ChainRenaming& chains, const std::string& lead) {
+    return remarkLines(remarks, chains, lead);
+}
+
+std::string modelAtomLines(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
+                           const Structure& placed, const ChainRenaming& chains) {
     std::string out;
     std::size_t size = 256;
     for (const std::string& line : recLines) size += line.size() + 1;
     for (const std::string& line : ligLines) size += line.size() + 8;
     out.reserve(size);
-    out += remarkLines(remarks, chains, "REMARK   ");
     // One run of serials: the ligand's file numbers from 1 again, and readers
     // that key atoms by serial would merge the two.
     long serial = 0;
@@ -82,7 +90,7 @@ std::string formatModel(const std::vector<std::string>& recLines, const std::vec
                           static_cast<double>(placed.z[a]), out);
         out.append(line, 54).append("\n");
     }
-    out += "TER\nEND\n";
+    out += "TER\n";
     return out;
 }
 

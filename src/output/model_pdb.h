@@ -18,6 +18,12 @@ namespace ostrel {
 std::string formatModel(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
                         const Structure& placed, const ChainRenaming& chains, const ModelRemarks& remarks);
 
+// The parts of formatModel: its REMARK lines, each starting with lead, and
+// its ATOM and TER lines (without END).
+std::string modelRemarks(const ModelRemarks& remarks, const ChainRenaming& chains, const std::string& lead);
+std::string modelAtomLines(const std::vector<std::string>& recLines, const std::vector<std::string>& ligLines,
+                           const Structure& placed, const ChainRenaming& chains);
+
 // The same complex as mmCIF, for names that do not fit the PDB columns: the
 // remarks as comment lines before the data block, then the atoms of model (the
 // receptor's, then the placed ligand's, its chains renamed).

@@ -92,6 +92,7 @@ std::string formatQualityHead(const QualityHead& head) {
                                            ")\n";
     }
     out += qualityColumns;
+    if (head.scoreColumn) out.insert(out.size() - 1, "\tscore");
     if (head.mappingColumn) out.insert(out.size() - 1, "\tmapping");
     if (head.clusterColumn) out.insert(out.size() - 1, "\tcluster");
     return out;
@@ -120,12 +121,21 @@ void formatQualityRow(std::int32_t conf, std::optional<float> energy, const Pose
 
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,
                       std::optional<std::int32_t> clusterRank, std::string& out) {
-    formatQualityRow(conf, energy, q, QualityRowTail{false, true, clusterRank}, out);
+    formatQualityRow(conf, energy, q, QualityRowTail{false, true, clusterRank, false, std::nullopt}, out);
 }
 
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q, const QualityRowTail& tail,
                       std::string& out) {
     formatQualityRow(conf, energy, q, out);
+    if (tail.scoreColumn) {
+        std::string text = "\t";
+        if (tail.score) {
+            char number[64];
+            const int n = std::snprintf(number, sizeof number, "%.4f", *tail.score);
+            if (n > 0 && static_cast<std::size_t>(n) < sizeof number) text.append(number, static_cast<std::size_t>(n));
+        }
+        out.insert(out.size() - 1, text);
+    }
     if (tail.mapping) out.insert(out.size() - 1, "\t" + std::to_string(q.mapping + 1));
     if (tail.cluster) {
         out.insert(out.size() - 1, "\t" + (tail.clusterRank ? std::to_string(*tail.clusterRank) : std::string()));

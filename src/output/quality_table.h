@@ -28,6 +28,7 @@ struct QualityHead {
     bool clusterColumn = false;  // with -cluster: a last column, the rank of the pose's cluster
     std::optional<NativeComplexHead> complex{};  // a bound complex as the native
     bool mappingColumn = false;  // with mappings of equivalent chains: the pose's, before the cluster column
+    bool scoreColumn = false;    // with -score: the pose's score, after model_contacts
 };
 
 // The columns after model_contacts.
@@ -35,6 +36,8 @@ struct QualityRowTail {
     bool mapping = false;  // the mapping of equivalent chains measured against, from 1
     bool cluster = false;  // the rank of the pose's cluster, empty when unclustered
     std::optional<std::int32_t> clusterRank;
+    bool scoreColumn = false;     // -score: the pose's score, before the mapping
+    std::optional<double> score;  // empty when the pose has none
 };
 
 inline constexpr const char* qualityColumns =

@@ -63,7 +63,7 @@ public:
             kept.push_back({pose.conf, pose.energy, q});
         } else {
             formatQualityRow(pose.conf, withEnergy_ ? std::optional<float>(pose.energy) : std::nullopt, q,
-                             QualityRowTail{refs_.size() > 1, false, std::nullopt}, rows);
+                             QualityRowTail{refs_.size() > 1, false, std::nullopt, false, std::nullopt}, rows);
         }
         summary.add({pose.energy, pose.conf, q.capri});
         keepForPictures(pose, q, withEnergy_, funnel, best);
@@ -100,7 +100,7 @@ QualityAnalysis::QualityAnalysis(const RunSettings& settings, const Structure& p
       ligResidues_(pdbL.nbRes) {}
 
 std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
-    return std::make_unique<QualityConsumer>(refs_, hasEnergies(settings_), static_cast<bool>(clusters_));
+    return std::make_unique<QualityConsumer>(refs_, hasEnergies(settings_), clusters_ || scores_);
 }
 
 std::string QualityAnalysis::rowFilePath() const { return qualityTableName(settings_); }
@@ -111,6 +111,7 @@ QualityHead QualityAnalysis::head() const {
                      ref.ligandAtoms,      static_cast<std::int32_t>(ref.nativeContacts.size()),
                      ref.interfaceRec,     ref.interfaceLig,   ref.ligandSuperposed,
                      recResidues_,         ligResidues_,       static_cast<bool>(clusters_)};
+    head.scoreColumn = static_cast<bool>(scores_);
     head.complex = ref.complex;
     head.mappingColumn = refs_.size() > 1;
     return head;
@@ -138,7 +139,29 @@ std::vector<PoseRanking> QualityAnalysis::rankings() const {
     std::vector<RankedPose> poses;
     poses.reserve(funnel_.size());
     for (const FunnelPoint& p : funnel_) poses.push_back({withEnergy ? p.score : 0.0f, p.conf, p.capri});
-    return {{withEnergy ? "by energy" : "in slot order", topClasses(summary_), firstRanks(std::move(poses))}};
+    std::vector<PoseRanking> all = {
+        {withEnergy ? "by energy" : "in slot order", topClasses(summary_), firstRanks(std::move(poses))}};
+    if (scores_) {
+        // Lower first, ties to the lower slot; a pose without a score last.
+        struct Scored {
+            std::optional<double> score;
+            std::int32_t conf;
+            CapriClass capri;
+        };
+        std::vector<Scored> scored;
+        scored.reserve(funnel_.size());
+        for (const FunnelPoint& p : funnel_) scored.push_back({scores_(p.conf), p.conf, p.capri});
+        std::sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+            if (a.score.has_value() != b.score.has_value()) return a.score.has_value();
+            if (a.score && *a.score != *b.score) return *a.score < *b.score;
+            return a.conf < b.conf;
+        });
+        std::vector<CapriClass> classes;
+        classes.reserve(scored.size());
+        for (const Scored& s : scored) classes.push_back(s.capri);
+        all.push_back({"by score", topClassesOf(classes), firstRanksOf(classes)});
+    }
+    return all;
 }
 
 std::optional<PoseQuality> QualityAnalysis::measured(std::int32_t conf) const {
@@ -156,6 +179,7 @@ std::optional<CentreClasses> QualityAnalysis::centreClasses(const ClusterResult*
         centres.clustering = std::string(clusters->method == ClusterMethod::fcc ? "fcc" : "rmsd") + ", ranked by " +
                              (clusters->rankedBy == ClusterRanking::energy ? "energy"
                               : clusters->rankedBy == ClusterRanking::best ? "the best member's energy"
+                              : clusters->rankedBy == ClusterRanking::score ? "the best member's score"
                                                                            : "size");
         centres.byCentre = clusters->model == ClusterModel::centre;
         for (const Cluster& c : clusters->clusters) {
@@ -173,9 +197,12 @@ void QualityAnalysis::writeRows(const ClusterResult* clusters, OutputFile& rowFi
     const bool withEnergy = hasEnergies(settings_);
     std::string text;
     for (const MeasuredPose& row : rows_) {
-        const std::optional<std::int32_t> rank = clusters != nullptr ? clusters->rankOf(row.conf) : std::nullopt;
-        formatQualityRow(row.conf, withEnergy ? std::optional<float>(row.energy) : std::nullopt, row.quality,
-                         QualityRowTail{refs_.size() > 1, true, rank}, text);
+        QualityRowTail tail{refs_.size() > 1, static_cast<bool>(clusters_), std::nullopt, static_cast<bool>(scores_),
+                            std::nullopt};
+        if (clusters != nullptr) tail.clusterRank = clusters->rankOf(row.conf);
+        if (scores_) tail.score = scores_(row.conf);
+        formatQualityRow(row.conf, withEnergy ? std::optional<float>(row.energy) : std::nullopt, row.quality, tail,
+                         text);
         if (text.size() >= std::size_t{1} << 16) {
             rowFile.write(text);
             text.clear();
@@ -194,7 +221,7 @@ void QualityAnalysis::finish(OutputFile* rowFile) {
     rankings_ = rankings();
     summaryText_ = formatQualitySummary(summary_.counts(), rankings_, aucs, centres_ ? &*centres_ : nullptr);
     if (rowFile != nullptr) {
-        if (clusters_) writeRows(clusters, *rowFile);
+        if (clusters_ || scores_) writeRows(clusters, *rowFile);
         rowFile->write(summaryText_);
         rowFile->close();  // whole, whatever becomes of the picture
     }

@@ -78,7 +78,9 @@ public:
     // After finish: the funnel picture as written.
     const std::string& funnelSvg() const { return funnelSvg_; }
     // With -score: a conformation's score (lower is better), asked for at finish
-    // (after every merge); the funnel then has a twin, the score against the quality.
+    // (after every merge); the funnel then has a twin, the score against the
+    // quality. Set before the workers start: the rows are kept, the table gains
+    // a score column, and the summary ranks the poses by score too.
     void setScores(std::function<std::optional<double>(std::int32_t conf)> source) { scores_ = std::move(source); }
 
 private:
@@ -98,14 +100,14 @@ private:
     std::string summaryText_;
     std::function<ProteinAucs()> aucs_;
     std::function<const ClusterResult*()> clusters_;
-    std::vector<MeasuredPose> rows_;  // with a clustering: every counted pose, in slot order once finished
+    std::function<std::optional<double>(std::int32_t)> scores_;
+    std::vector<MeasuredPose> rows_;  // with a clustering or scores: every counted pose, in slot order once finished
     std::optional<CentreClasses> centres_;
     std::vector<PoseRanking> rankings_;  // after finish
     std::vector<FunnelPoint> funnel_;  // every counted pose, in slot order once finished
     BestPose best_;
     std::string funnelSvg_;
     std::string scoreFunnelSvg_;
-    std::function<std::optional<double>(std::int32_t)> scores_;
 };
 
 }  // namespace ostrel

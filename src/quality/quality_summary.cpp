@@ -78,6 +78,10 @@ std::vector<TopClasses> topClasses(const QualitySummary& summary, const std::vec
     return topsOf(ranked, ranks);
 }
 
+std::vector<TopClasses> topClassesOf(const std::vector<CapriClass>& ranked) {
+    return topsOf(ranked, std::vector<std::int32_t>(summaryRanks.begin(), summaryRanks.end()));
+}
+
 FirstRanks firstRanks(std::vector<RankedPose> poses) {
     std::sort(poses.begin(), poses.end(), rankedBefore);
     std::vector<CapriClass> ranked;

@@ -46,6 +46,8 @@ private:
 std::vector<TopClasses> topClasses(const QualitySummary& summary);
 // The same at the ranks given (none above the largest summary rank).
 std::vector<TopClasses> topClasses(const QualitySummary& summary, const std::vector<std::int32_t>& ranks);
+// Classes among poses listed best-ranked first, at summaryRanks.
+std::vector<TopClasses> topClassesOf(const std::vector<CapriClass>& ranked);
 // The first ranks of each class among poses in any order: ranked by rankedBefore.
 FirstRanks firstRanks(std::vector<RankedPose> poses);
 // The same of classes listed best-ranked first.

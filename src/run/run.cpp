@@ -350,6 +350,11 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     }
 
     const std::int64_t total = range.size();
+    std::vector<std::int32_t> counted;
+    for (std::int64_t i = 0; i < total; ++i) {
+        if (docking.listed[static_cast<std::size_t>(range.slot(i))] != 0) counted.push_back(range.slot(i));
+    }
+    for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->setCounted(docking, counted);
     const int workers = static_cast<int>(std::clamp<std::int64_t>(settings.nbThreads, 1, std::max<std::int64_t>(total, 1)));
     // Small chunks keep the workers balanced; the table's reorder window stays small.
     const std::int32_t chunk = static_cast<std::int32_t>(std::clamp<std::int64_t>(total / (workers * 16), 1, 64));

@@ -263,10 +263,25 @@ void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float c
         s.usable = finitePoint(s.x, s.y, s.z);
         return s;
     };
+    // As about() for every residue, in a loop the compiler keeps in registers.
+    const ResidueSphere* read = rigid.read.spheres.data();
+    const std::int32_t* central = rigid.central.data();
+    const float* px = placedCentres.x.data();
+    const float* py = placedCentres.y.data();
+    const float* pz = placedCentres.z.data();
+    ResidueSphere* out = set.spheres.data();
+    bool usable = true;
     for (std::size_t r = 0; r < nbRes; ++r) {
-        set.spheres[r] = about(static_cast<std::int32_t>(r), rigid.read.spheres[r]);
-        if (rigid.central[r] >= 0 && !set.spheres[r].usable) set.usable = false;
+        ResidueSphere s;
+        if (read[r].usable) {
+            s.x = px[r], s.y = py[r], s.z = pz[r];
+            s.radius = roundedUp(static_cast<double>(read[r].radius) * (1 + 1e-4) + absolute);
+            s.usable = finitePoint(s.x, s.y, s.z);
+        }
+        out[r] = s;
+        usable = usable && (central[r] < 0 || s.usable);
     }
+    set.usable = usable;
     for (std::size_t g = 0; g < set.segments.size(); ++g) set.segments[g] = about(rigid.anchor[g], rigid.read.segments[g]);
 }
 

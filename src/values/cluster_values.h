@@ -21,6 +21,7 @@ struct Cluster {
     float centreEnergy = 0;       // the -energy field of the centre
     double meanEnergyBest4 = 0;   // mean energy of the 4 best members (all when fewer)
     float bestEnergy = 0;         // the best member's energy
+    double bestScore = 0;         // ranked by score: the lowest score of a member
     std::int32_t model = 0;       // the conformation that stands for the cluster: the centre or the best member
     float modelEnergy = 0;
 
@@ -30,7 +31,7 @@ struct Cluster {
 
 struct ClusterResult {
     ClusterMethod method = ClusterMethod::none;
-    ClusterRanking rankedBy = ClusterRanking::size;  // as applied: size, energy or best
+    ClusterRanking rankedBy = ClusterRanking::size;  // as applied: size, energy, best or score
     ClusterModel model = ClusterModel::centre;       // as applied: centre or best
     bool withEnergy = false;                         // energies come from -energy
     std::vector<Cluster> clusters;                   // rank order
@@ -41,7 +42,9 @@ struct ClusterResult {
 
     // The table and the summary name the model and the best energy only when
     // either is asked for: the centre's tables stay as they were.
-    bool showsModel() const { return model == ClusterModel::best || rankedBy == ClusterRanking::best; }
+    bool showsModel() const {
+        return model == ClusterModel::best || rankedBy == ClusterRanking::best || rankedBy == ClusterRanking::score;
+    }
 
     // The rank of conf's cluster; none when conf is unclustered or was not clustered.
     std::optional<std::int32_t> rankOf(std::int32_t conf) const {

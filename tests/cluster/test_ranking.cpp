@@ -124,5 +124,26 @@ TEST(Ranking, BestMemberRanksAndStands) {
     EXPECT_TRUE(sized.showsModel());
 }
 
+// By score: the member of lowest score ranks its cluster and, as the best
+// member, stands for it, whatever the energies say.
+TEST(Ranking, ByScoreTheBestScoredMember) {
+    std::vector<ClusteredPose> scored = deep;
+    const double scores[] = {5, 1, 9, 1, -2, 7, 7, 7, 0, 3, 4};  // conformations 1 to 11
+    for (std::size_t i = 0; i < scored.size(); ++i) scored[i].score = scores[i];
+    const ClusterResult r =
+        rankClusters(deepClusters(), scored, ClusterMethod::fcc, ClusterRanking::score, ClusterModel::best, true);
+    // Best scores: cluster 2 -2 (conformation 5), 3 0 (9), 1 1 (2 and 4 tie: 2), 4 4.
+    EXPECT_EQ(numbersInRankOrder(r), (std::vector<std::int32_t>{2, 3, 1, 4}));
+    EXPECT_EQ(r.clusters[0].model, 5);
+    EXPECT_DOUBLE_EQ(r.clusters[0].bestScore, -2.0);
+    EXPECT_EQ(r.clusters[2].model, 2);
+    EXPECT_EQ(r.clusters[2].modelEnergy, 0.0f);
+    EXPECT_EQ(r.clusters[2].bestEnergy, -10.0f);  // the energy's best member stays what it was
+    const ClusterResult centres =
+        rankClusters(deepClusters(), scored, ClusterMethod::fcc, ClusterRanking::score, ClusterModel::centre, true);
+    EXPECT_EQ(numbersInRankOrder(centres), (std::vector<std::int32_t>{2, 3, 1, 4}));
+    EXPECT_EQ(centres.clusters[2].model, 1);
+}
+
 }  // namespace
 }  // namespace ostrel

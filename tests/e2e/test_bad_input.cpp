@@ -470,6 +470,18 @@ TEST(BadInput, Table) {
          {"other-lig_rec_1_dockinter.txt", "rec-lig_cluster_14.pdb", "rec-lig_lig_0_dockinter.txt",
           "rec-lig_lig_1_dockinter.txt", "rec-lig_lig_7_dockinter.txt", "rec-lig_rec_0_dockinter.txt",
           "rec-lig_rec_1_dockinter.txt"}},
+        {"-models of more than 1,000 poses without -nbModels: refused before anything is written",
+         [](Inputs& s, auto& a) {
+             a = {"-zdock", OSTREL_EXAMPLES "/zdock/1CGI.zd3.0.2.fg.fixed.out", "-o", s.out, "-range", "1-1001",
+                  "-models", s.out};
+         },
+         2, "Computing 1CGI_r_u and 1CGI_l_u ...\n",
+         "In the models, columns 55-80 of " OSTREL_EXAMPLES "/zdock/1CGI_r_u.pdb and " OSTREL_EXAMPLES
+         "/zdock/1CGI_l_u.pdb do not read as PDB values (ZDOCK's atom types, say): written as occupancy 1.00, "
+         "temperature factor 0.00 and the element of the atom name\nOption -models would write 1001 models, one "
+         "per counted conformation: give -nbModels 1001 to write them all, or -nbModels N for the N best, or "
+         "-cluster\n",
+         {}},
         {"a word is passed over, named", [](Inputs&, auto& a) { a.push_back("extra"); }, 0, banner + ok,
          "Ignoring unknown argument extra\n", slots01},
     };

@@ -3,6 +3,9 @@
 // reader such as Biopython or DockQ takes, and the refusals.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -26,16 +29,22 @@ const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
 const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
 
 // The table's rows (no comments, no header), each as wide as the header: the
-// centre's columns, or those and the best member's when it ranks or stands.
+// centre's columns, or those and the best member's when it ranks or stands;
+// with -native the model's measures after the members are left out.
 std::vector<std::vector<std::string>> rowsOf(const std::string& table) {
     std::vector<std::vector<std::string>> rows;
     std::size_t columns = 0;
-    for (const std::string& line : linesOf(table)) {
+    const std::string measures = "\tirmsd\tlrmsd\tdockq\tcapri";
+    const bool measured = table.find(measures + "\n") != std::string::npos;
+    for (std::string line : linesOf(table)) {
         if (line.rfind("# ", 0) == 0) continue;
+        if (measured) line = line.substr(0, line.rfind('\t', line.rfind('\t', line.rfind('\t', line.rfind('\t') - 1) - 1) - 1));
         if (columns == 0) {
             const bool model = table.find("\n# model: ") != std::string::npos;
-            EXPECT_EQ(line, model ? "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_energy\tmodel\tmembers"
-                                  : "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers");
+            const bool byScore = table.find("\n# ranked by: the best member's score\n") != std::string::npos;
+            EXPECT_EQ(line, !model    ? "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers"
+                            : byScore ? "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_score\tmodel\tmembers"
+                                      : "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_energy\tmodel\tmembers");
             columns = tabFields(line).size();
             continue;
         }
@@ -159,12 +168,67 @@ TEST(ClusterRun, RankingsAndRepresentativesFollowTheEnergies) {
     }
 }
 
+// -rankBy score: each cluster ranked by the lowest score of a member, that
+// member its model; the quality table's lines by score follow its score column.
+TEST(ClusterRun, RankedByScoreTheBestScoredMemberStands) {
+    TempDir out;
+    const test::RunResult r =
+        runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-score", "-native", native, "-cluster", "fcc",
+                                                    "-rankBy", "score", "-representative", "best"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, double> scoreOf;
+    std::map<std::string, std::string> capriOf;
+    std::vector<std::pair<double, int>> byScore;
+    std::size_t scoreColumn = 0;
+    for (const std::string& line : linesOf(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")))) {
+        if (line.rfind("#", 0) == 0) continue;
+        const std::vector<std::string> f = tabFields(line);
+        if (f[0] == "conf") {
+            scoreColumn = static_cast<std::size_t>(std::find(f.begin(), f.end(), "score") - f.begin());
+            continue;
+        }
+        scoreOf[f[0]] = std::stod(f.at(scoreColumn));
+        capriOf[f[0]] = f[8];
+        byScore.push_back({scoreOf[f[0]], std::stoi(f[0])});
+    }
+    ASSERT_EQ(scoreOf.size(), 500u);
+    const std::string table = readFile(out.file("3hsy_A-3hsy_B_clusters.tsv"));
+    EXPECT_NE(table.find("# ranked by: the best member's score\n"
+                         "# model: the best member by score (ties to the lower conformation)\n"),
+              std::string::npos);
+    EXPECT_NE(table.find("\tbest_score\tmodel\tmembers\tirmsd\tlrmsd\tdockq\tcapri\n"), std::string::npos);
+    const auto rows = rowsOf(table);
+    double previous = -1e300;
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        std::istringstream list(rows[i].back());
+        std::string best, conf;
+        while (std::getline(list, conf, ',')) {
+            if (best.empty() || scoreOf.at(conf) < scoreOf.at(best) ||
+                (scoreOf.at(conf) == scoreOf.at(best) && std::stoi(conf) < std::stoi(best))) {
+                best = conf;
+            }
+        }
+        EXPECT_EQ(rows[i][7], best) << rows[i][0];
+        EXPECT_NEAR(std::stod(rows[i][6]), scoreOf.at(best), 5e-5) << rows[i][0];
+        EXPECT_GE(scoreOf.at(best), previous);
+        previous = scoreOf.at(best);
+    }
+    // The first acceptable pose by score, from the table's own columns.
+    std::sort(byScore.begin(), byScore.end());
+    std::size_t first = 0;
+    while (first < byScore.size() && capriOf.at(std::to_string(byScore[first].second)) == "incorrect") ++first;
+    const std::string quality = readFile(out.file("3hsy_A-3hsy_B_quality.tsv"));
+    EXPECT_NE(quality.find("# first rank by score: acceptable or better " + std::to_string(first + 1) + ", "),
+              std::string::npos);
+    EXPECT_NE(quality.find("# top 1 cluster (fcc, ranked by the best member's score): "), std::string::npos);
+}
+
 // The report page gathers the analyses' sections; models alone have none, and no page is written.
 TEST(ClusterRun, ModelsAloneWriteNoReportPage) {
     TempDir out, models;
     const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), {"-pose", "1", "-models", models.str()}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(test::listDir(models.str()), std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb"});
+    EXPECT_EQ(test::listDir(models.str()), (std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb", "3hsy_A-3hsy_B_models.pdb"}));
     EXPECT_EQ(test::listDir(out.str()), std::vector<std::string>{"3hsy_A-3hsy_B_interface.tsv"});
 }
 
@@ -176,7 +240,7 @@ TEST(ClusterRun, ModelIsTheComplexOfThePose) {
                                                     models.str(), "-outputPDB", placed.str()}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::listDir(models.str()), (std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb", "3hsy_A-3hsy_B_2.pdb",
-                                                                      "3hsy_A-3hsy_B_3.pdb"}));
+                                                                      "3hsy_A-3hsy_B_3.pdb", "3hsy_A-3hsy_B_models.pdb"}));
     const auto model = linesOf(readFile(models.file("3hsy_A-3hsy_B_3.pdb")));
     const auto rec = linesOf(readFile(OSTREL_EXAMPLES "/3hsy_A.pdb"));
     const auto lig = linesOf(readFile(OSTREL_EXAMPLES "/3hsy_B.pdb"));
@@ -227,8 +291,14 @@ TEST(ClusterRun, ModelsOfClusterCentres) {
                                           models.str()}));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = rowsOf(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));
-    ASSERT_EQ(test::listDir(models.str()).size(), rows.size());
+    ASSERT_GT(rows.size(), 10u);
+    // The 10 best clusters' models, and the ensemble of them.
+    ASSERT_EQ(test::listDir(models.str()).size(), 11u);
     for (const auto& row : rows) {
+        if (std::stoi(row[0]) > 10) {
+            EXPECT_FALSE(test::fs::exists(models.file("3hsy_A-3hsy_B_cluster_" + row[0] + ".pdb")));
+            continue;
+        }
         const auto model = linesOf(readFile(models.file("3hsy_A-3hsy_B_cluster_" + row[0] + ".pdb")));
         EXPECT_EQ(model.at(0), "REMARK   conformation " + row[3]);
         EXPECT_EQ(model.at(1), "REMARK   energy " + row[4]);
@@ -350,10 +420,11 @@ TEST(ClusterRun, Refusals) {
         {{"-cluster", "rmsd", "-radius", "-1"}, 2, "Cluster radius not valid: -1 (a number above 0)\n"},
         {{"-cluster", "fcc", "-minSize", "0"}, 2,
          "Minimum cluster size not valid: 0 (-minSize takes a whole number, 1 or more)\n"},
-        {{"-cluster", "rmsd", "-rankBy", "votes"}, 2, "Cluster ranking not valid: votes (size, energy or best)\n"},
+        {{"-cluster", "rmsd", "-rankBy", "votes"}, 2, "Cluster ranking not valid: votes (size, energy, best or score)\n"},
         {{"-cluster", "fcc", "-rankBy", "best"}, 2, "Ranking clusters by their best member needs -energy\n"},
         {{"-cluster", "rmsd", "-representative", "best"}, 2, "A cluster's best member as its model needs -energy\n"},
         {{"-representative", "centre"}, 2, "Option -representative needs -cluster\n"},
+        {{"-energy", "11", "-cluster", "fcc", "-rankBy", "score"}, 2, "Ranking clusters by score needs -score\n"},
         {{"-cluster", "fcc", "-representative", "median"}, 2,
          "Cluster representative not valid: median (centre or best)\n"},
         {{"-models", ""}, 2, "Option -models needs a directory, not an empty value\n"},
@@ -422,7 +493,7 @@ TEST(ClusterRun, ARerunNamesTheEarlierFilesAndLinksOnlyItsOwn) {
     TempDir out, models;
     const std::vector<std::string> extra = {"-energy", "11", "-cluster", "fcc", "-models", models.str()};
     ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), extra)).status, 0);
-    ASSERT_EQ(test::listDir(models.str()).size(), 8u);
+    ASSERT_EQ(test::listDir(models.str()).size(), 9u);  // and the ensemble, written again
     std::vector<std::string> fewer = extra;
     fewer.insert(fewer.end(), {"-range", "1-150"});
     const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), fewer));
@@ -434,6 +505,60 @@ TEST(ClusterRun, ARerunNamesTheEarlierFilesAndLinksOnlyItsOwn) {
     EXPECT_NE(page.find("3hsy_A-3hsy_B_cluster_1.pdb"), std::string::npos);
     for (int rank = 2; rank <= 8; ++rank) {
         EXPECT_EQ(page.find("3hsy_A-3hsy_B_cluster_" + std::to_string(rank) + ".pdb"), std::string::npos) << rank;
+    }
+}
+
+// -nbModels: how many clusters' models, or the best poses by energy; the ensemble
+// holds each model's atoms between MODEL and ENDMDL, best first, the remarks ahead.
+TEST(ClusterRun, NbModelsAndTheEnsemble) {
+    struct Case {
+        std::vector<std::string> extra;
+        std::vector<std::string> names;  // the models, best first
+    };
+    const Case cases[] = {
+        {{"-cluster", "fcc", "-nbModels", "3"}, {"cluster_1", "cluster_2", "cluster_3"}},
+        // Field 11 of the scored example: the native pose 1, then its near-native ones.
+        {{"-nbModels", "3"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.extra));
+        TempDir out, models;
+        std::vector<std::string> extra = {"-energy", "11", "-models", models.str()};
+        extra.insert(extra.end(), c.extra.begin(), c.extra.end());
+        const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), extra));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> names = c.names;
+        if (names.empty()) {
+            // The three lowest energies of field 11, by hand.
+            std::vector<std::pair<double, int>> energies;
+            for (const std::string& line : linesOf(readFile(OSTREL_EXAMPLES "/scored/docking.txt"))) {
+                std::istringstream fields(line);
+                std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+                if (f.size() >= 11 && std::isdigit(static_cast<unsigned char>(f[0][0]))) {
+                    energies.emplace_back(std::stod(f[10]), std::stoi(f[0]));
+                }
+            }
+            std::sort(energies.begin(), energies.end());
+            for (int k = 0; k < 3; ++k) names.push_back(std::to_string(energies[static_cast<std::size_t>(k)].second));
+        }
+        std::vector<std::string> files;
+        for (const std::string& n : names) files.push_back("3hsy_A-3hsy_B_" + n + ".pdb");
+        files.push_back("3hsy_A-3hsy_B_models.pdb");
+        std::vector<std::string> sorted = files;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(test::listDir(models.str()), sorted);
+        std::string remarks, blocks;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const std::string model = readFile(models.file(files[k]));
+            const std::size_t atoms = model.find("\nATOM") + 1;
+            for (const std::string& line : linesOf(model.substr(0, atoms))) {
+                remarks += "REMARK   model " + std::to_string(k + 1) + ": " + line.substr(9) + "\n";
+            }
+            char head[32];
+            std::snprintf(head, sizeof head, "MODEL     %4zu\n", k + 1);
+            blocks += head + model.substr(atoms, model.size() - atoms - 4) + "ENDMDL\n";  // without END
+        }
+        EXPECT_EQ(readFile(models.file("3hsy_A-3hsy_B_models.pdb")), remarks + blocks + "END\n");
     }
 }
 

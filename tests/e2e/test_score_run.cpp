@@ -67,8 +67,40 @@ TEST(ScoreRun, EveryOtherOutputIsAsWithoutIt) {
     EXPECT_EQ(names, test::listDir(plain.str()));
     for (const std::string& name : names) {
         if (name.find("report.html") != std::string::npos) continue;  // its command line names the option
+        if (name.find("_quality.tsv") != std::string::npos) continue;  // below
         EXPECT_EQ(readFile(scored.str() + "/" + name), readFile(plain.str() + "/" + name)) << name;
     }
+    // The quality table gains the score column and the lines by score, nothing else.
+    const std::vector<std::string> lines = test::linesOf(readFile(scored.file("3hsy_A-3hsy_B_quality.tsv")));
+    std::string without;
+    std::size_t column = 0;
+    std::size_t byScore = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind("# top ", 0) == 0 && line.find(" by score") != std::string::npos) {
+            ++byScore;
+            continue;
+        }
+        if (line.rfind("# first rank by score: ", 0) == 0) {
+            ++byScore;
+            continue;
+        }
+        if (line.rfind("#", 0) == 0) {
+            without += line + "\n";
+            continue;
+        }
+        std::vector<std::string> fields = test::tabFields(line);
+        if (line.rfind("conf\t", 0) == 0) {
+            column = static_cast<std::size_t>(std::find(fields.begin(), fields.end(), "score") - fields.begin());
+            ASSERT_EQ(column, 12u) << line;  // after model_contacts
+        } else {
+            EXPECT_FALSE(fields.at(column).empty()) << line;
+        }
+        fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(column));
+        for (std::size_t i = 0; i < fields.size(); ++i) without += (i > 0 ? "\t" : "") + fields[i];
+        without += "\n";
+    }
+    EXPECT_EQ(byScore, 5u);  // the top 1, 5, 10 and 100, and the first ranks
+    EXPECT_EQ(without, readFile(plain.file("3hsy_A-3hsy_B_quality.tsv")));
 }
 
 TEST(ScoreRun, AModifiedResidueIsScoredByTheFallbackAndCountedInOneWarning) {

@@ -74,12 +74,12 @@ TEST(StructureForms, FourFormsOfOneStructureGiveTheSameOutputs) {
         EXPECT_EQ(test::listDir(in + "/placed"), std::vector<std::string>{"3hsy_B.pdb"});
         outputs[f.name]["placed"] = readFile(in + "/placed/3hsy_B.pdb");
         const std::vector<std::string> models = test::listDir(in + "/models");
-        ASSERT_EQ(models.size(), 50u);
+        ASSERT_EQ(models.size(), 51u);  // and the ensemble
         for (const std::string& name : models) outputs[f.name]["models/" + name] = readFile(in + "/models/" + name);
     }
     const auto& reference = outputs["pdb"];
     // files, table, propensity, quality, placed; funnel, best pose, report page; contact map
-    ASSERT_EQ(reference.size(), 2u * 50 + 1 + 6 + 1 + 1 + 3 + 2 + 50);
+    ASSERT_EQ(reference.size(), 2u * 50 + 1 + 6 + 1 + 1 + 3 + 2 + 51);
     for (const Form& f : forms) {
         SCOPED_TRACE(f.name);
         const auto& got = outputs[f.name];

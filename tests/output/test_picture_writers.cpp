@@ -204,6 +204,13 @@ TEST(ContactSvg, ResiduesInAnyContactNativeOutlined) {
     EXPECT_NE(svg.find(">native contact (the mark in a cell&#39;s corner)<"), std::string::npos);
     EXPECT_NE(svg.find("fraction of the 4 counted conformations"), std::string::npos);
     EXPECT_EQ(occurrences(svg, "stroke-dasharray=\"4 3\""), 1u);  // chain A to C among the rows
+    // B 2 and B 4 are left out between the columns: a white line each; the rows
+    // A 2 to C 6 change chain, which the dashed line marks, not a break.
+    const std::size_t breaks = svg.find("\" stroke=\"#ffffff\" stroke-width=\"1.5\" fill=\"none\"/>");
+    ASSERT_NE(breaks, std::string::npos);
+    const std::string d = svg.substr(svg.rfind("<path d=\"", breaks), breaks - svg.rfind("<path d=\"", breaks));
+    EXPECT_EQ(occurrences(d, "0v"), 2u) << d;
+    EXPECT_EQ(occurrences(d, "0h"), 0u) << d;
 
     ContactMap empty;
     empty.title = "Contact map";

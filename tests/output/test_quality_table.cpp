@@ -149,5 +149,52 @@ TEST(QualityTable, ClusterColumnAndCentreLines) {
               std::string::npos);
 }
 
+// With -score: the score column after model_contacts, before the cluster's;
+// the ranking by score in the lines of the ranking by energy; models named as
+// such when the best member stands for a cluster.
+TEST(QualityTable, ScoreColumnAndLinesByScore) {
+    QualityHead head{"n.pdb", {}, 1, 1, 1, 1, 1, false, 5, 5};
+    head.scoreColumn = true;
+    head.clusterColumn = true;
+    const std::string text = formatQualityHead(head);
+    EXPECT_EQ(text.substr(text.rfind("conf\t")),
+              "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\tclashes\tnat_correct\tmodel_contacts\t"
+              "score\tcluster\n");
+    const PoseQuality q{1, 0, 1, 0, 0, 1, CapriClass::high, 0, 4, 4};
+    std::string rows;
+    formatQualityRow(3, -2.5f, q, QualityRowTail{false, true, 2, true, -12.25}, rows);
+    formatQualityRow(4, -2.5f, q, QualityRowTail{false, false, std::nullopt, true, std::nullopt}, rows);
+    EXPECT_EQ(rows, "3\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t-12.2500\t2\n"
+                    "4\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t\n");
+
+    QualitySummary summary;
+    summary.add({-3, 2, CapriClass::high});
+    summary.add({-1, 5, CapriClass::incorrect});
+    const std::vector<CapriClass> byScore = {CapriClass::incorrect, CapriClass::medium};
+    const std::vector<PoseRanking> rankings{{"by energy", topClasses(summary), {1, 1, 1}},
+                                            {"by score", topClassesOf(byScore), firstRanksOf(byScore)}};
+    CentreClasses models{"fcc, ranked by the best member's score", topCentreClasses({CapriClass::acceptable}),
+                         {1, std::nullopt, std::nullopt}, false};
+    const std::string out = formatQualitySummary(summary.counts(), rankings, std::nullopt, &models);
+    EXPECT_EQ(out.substr(out.find("# top 1 by score")),
+              "# top 1 by score: 0 of 1 acceptable or better (0 high, 0 medium, 0 acceptable, 1 incorrect), best "
+              "incorrect\n"
+              "# top 5 by score (2 counted): 1 of 2 acceptable or better (0 high, 1 medium, 0 acceptable, 1 incorrect), "
+              "best medium\n"
+              "# top 10 by score (2 counted): 1 of 2 acceptable or better (0 high, 1 medium, 0 acceptable, "
+              "1 incorrect), best medium\n"
+              "# top 100 by score (2 counted): 1 of 2 acceptable or better (0 high, 1 medium, 0 acceptable, "
+              "1 incorrect), best medium\n"
+              "# first rank by score: acceptable or better 2, medium or better 2, high none\n"
+              "# top 1 cluster (fcc, ranked by the best member's score): 1 of 1 model acceptable or better (0 high, "
+              "0 medium, 1 acceptable, 0 incorrect), best acceptable\n"
+              "# top 5 clusters (fcc, ranked by the best member's score; 1 cluster): 1 of 1 model acceptable or better "
+              "(0 high, 0 medium, 1 acceptable, 0 incorrect), best acceptable\n"
+              "# top 10 clusters (fcc, ranked by the best member's score; 1 cluster): 1 of 1 model acceptable or "
+              "better (0 high, 0 medium, 1 acceptable, 0 incorrect), best acceptable\n"
+              "# first rank by cluster (fcc, ranked by the best member's score): acceptable or better 1, medium or "
+              "better none, high none\n");
+}
+
 }  // namespace
 }  // namespace ostrel
