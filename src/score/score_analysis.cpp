@@ -19,16 +19,14 @@ public:
     PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
 
     void addPose(const PoseView& pose, std::string& rows) override {
-        if (pose.contacts == nullptr || pose.motion == nullptr) {
-            fail("internal error: a pose without its contacts or motion for the scores\n");
-        }
+        if (pose.motion == nullptr) fail("internal error: a pose without its motion for the scores\n");
         score_.conf = pose.conf;
         recInterface_.clear();
         for (std::size_t r = 0; r < pose.recResidues.size(); ++r) {
             if (pose.recResidues[r].isCandidate == 1) recInterface_.push_back(static_cast<std::int32_t>(r));
         }
         const PoseSearch search{recInterface_, pose.ligSpheres, pose.ligNear};
-        scorePose(ref_, rec_, pose.placed, *pose.contacts, *pose.motion, pose.atoms, search, work_, score_);
+        scorePose(ref_, rec_, pose.placed, *pose.motion, pose.atoms, search, work_, score_);
         if (withEnergy_) score_.energy = pose.energy;
         score_.score = combinedScore(score_);
         formatScoreRow(score_, rows);

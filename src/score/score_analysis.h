@@ -25,7 +25,6 @@ class ScoreAnalysis : public RunAnalysis {
 public:
     ScoreAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
-    bool usesPoseContacts() const override { return true; }
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
     std::string rowFilePath() const override;
     std::string rowFileHead() const override;

@@ -27,6 +27,9 @@ UnitSphere makeUnitSphere() {
 
 namespace {
 
+// Set bits of four lanes.
+constexpr std::int32_t coveredLanes[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 // Where the padding of a block of points sits: no partner covers it.
 constexpr float farAway = 1e6f;
 
@@ -177,7 +180,7 @@ std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c
             const float4 dx = x - splat(partners.x[p]), dy = y - splat(partners.y[p]), dz = z - splat(partners.z[p]);
             bits |= laneBits((dx * dx + dy * dy) + dz * dz < splat(partners.reach2[p]));
         }
-        covered += __builtin_popcount(bits);
+        covered += coveredLanes[bits];
     }
     return covered;
 }

@@ -37,4 +37,22 @@ void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSphere
                                 PosePlacement* placement = nullptr,
                                 const std::vector<std::int32_t>* candidates = nullptr);
 
+// One atom pair under a query: receptor atom, ligand atom, and their squared
+// distance in double precision from the stored coordinates.
+struct AtomPair {
+    std::int32_t rec = 0;
+    std::int32_t lig = 0;
+    double squaredDistance = 0;
+};
+
+// The same walk, down to every atom pair under the query instead of the first
+// of each residue pair: for what weighs each pair (energies, surfaces). The
+// pairs come by ligand residue, ligand atom, then receptor residue and atom;
+// the order depends on the inputs alone.
+void atomPairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
+                             std::span<const std::int32_t> recList, const Structure& lig, const SphereSet& ligSpheres,
+                             const AtomMask& ligMask, ContactQuery query, std::vector<AtomPair>& pairs,
+                             ReceptorListScratch& scratch, PosePlacement* placement = nullptr,
+                             const std::vector<std::int32_t>* candidates = nullptr);
+
 }  // namespace ostrel

@@ -390,6 +390,13 @@ TEST(Param, ClusteringAndModels) {
         EXPECT_EQ(parseError(withMandatory({"-cluster", "fcc", "-fcc", bad})).status, exitUsage);
     }
     EXPECT_EQ(parseError(withMandatory({"-cluster", "rmsd", "-radius", "inf"})).status, exitUsage);
+    EXPECT_EQ(none.nbModels, 0);
+    EXPECT_EQ(parse(withMandatory({"-models", "m", "-nbModels", "25"})).settings.nbModels, 25);
+    EXPECT_EQ(parseError(withMandatory({"-nbModels", "5"})).message, "Option -nbModels needs -models\n");
+    for (const char* bad : {"0", "-1", "5x", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(parseError(withMandatory({"-models", "m", "-nbModels", bad})).status, exitUsage);
+    }
 }
 
 TEST(Param, UsageTextIsTheSystemsOwnThenTheAddedOptions) {
@@ -403,7 +410,7 @@ TEST(Param, UsageTextNamesEveryOption) {
     for (const char* option : {"-dockingFile", "-pdbDir", "-rec", "-lig", "-constructPDB", "-outputPDB", "-o", "-pose",
                                "-range", "-p", "-format", "-cutoff", "-energy", "-top", "-propensity", "-native",
                                "-allowedMismatches", "-v", "-h", "-zdock", "-cluster", "-fcc", "-strictness",
-                               "-minSize", "-radius", "-rankBy", "-models", "-score"}) {
+                               "-minSize", "-radius", "-rankBy", "-models", "-nbModels", "-score"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(text.find(std::string("<") + option + ">") != std::string::npos ||
                     text.find(std::string("<") + option + " ") != std::string::npos);

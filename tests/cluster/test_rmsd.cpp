@@ -115,6 +115,27 @@ TEST(Rmsd, GridKeepsEveryPairWithinTheRadius) {
     }
 }
 
+// Two poses exactly the radius apart are neighbours (<=); a hair farther, not.
+// The same turn, shifts along x: the RMSD is the shift, exactly.
+TEST(Rmsd, PosesExactlyTheRadiusApartAreNeighbours) {
+    AtomMoments m;
+    m.count = 10;
+    m.mean = {12, -3, 40};
+    m.spread = {30, 4, -2, 4, 18, 1, -2, 1, 9};
+    RigidMotion a, atRadius, beyond;
+    a.r = atRadius.r = beyond.r = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    a.t = {1, 2, 3};
+    atRadius.t = {5, 2, 3};
+    beyond.t = {5.0000001, 2, 3};
+    ASSERT_EQ(poseRmsd(a, atRadius, m), 4.0);
+    for (const int threads : {1, 2}) {
+        const NeighbourGraph g = rmsdNeighbours({a, atRadius, beyond}, m, 4.0, threads);
+        EXPECT_EQ(neighboursOf(g, 0), (std::vector<std::int32_t>{1}));
+        EXPECT_EQ(neighboursOf(g, 1), (std::vector<std::int32_t>{0, 2}));
+        EXPECT_EQ(neighboursOf(g, 2), (std::vector<std::int32_t>{1}));
+    }
+}
+
 TEST(Rmsd, NeverBelowTheDistanceOfTheMovedMeans) {
     std::mt19937 random(5);
     AtomMoments m;

@@ -482,6 +482,13 @@ TEST(BadInput, Table) {
          "per counted conformation: give -nbModels 1001 to write them all, or -nbModels N for the N best, or "
          "-cluster\n",
          {}},
+        {"models of ZDOCK's marked structures: their columns 55-80 replaced, said once",
+         [](Inputs& s, auto& a) { zdockRun(s, a, {"-models", s.out, "-pose", "2"}); }, 0,
+         "Computing 1CGI_r_u and 1CGI_l_u ... done\n",
+         "In the models, columns 55-80 of {in}/1CGI_r_u.pdb.ms and {in}/1CGI_l_u.pdb.ms do not read as PDB values "
+         "(ZDOCK's atom types, say): written as occupancy 1.00, temperature factor 0.00 and the element of the atom "
+         "name\n",
+         {"1CGI_r_u-1CGI_l_u_2.pdb", "1CGI_r_u-1CGI_l_u_interface.tsv", "1CGI_r_u-1CGI_l_u_models.pdb"}},
         {"a word is passed over, named", [](Inputs&, auto& a) { a.push_back("extra"); }, 0, banner + ok,
          "Ignoring unknown argument extra\n", slots01},
     };

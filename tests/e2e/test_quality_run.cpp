@@ -293,5 +293,21 @@ TEST(QualityRun, RefusesToWriteTheTableOverAnInput) {
     EXPECT_EQ(readFile(table), readFile(native));
 }
 
+// A native path holding markup characters: the report page shows it as text,
+// in its quality section and its command line alike.
+TEST(QualityRun, ANativePathWithMarkupCharactersIsEscapedInTheReport) {
+    TempDir out;
+    const std::string folder = out.file("n<&>");
+    test::fs::create_directories(folder);
+    const std::string path = folder + "/native.pdb";
+    test::writeFile(path, readFile(native));
+    const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), {"-native", path}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = readFile(out.file("3hsy_A-3hsy_B_report.html"));
+    EXPECT_EQ(page.find("<&>"), std::string::npos);
+    EXPECT_NE(page.find("Native ligand " + out.file("n&lt;&amp;&gt;/native.pdb") + ": 2981 of 2981"), std::string::npos);
+    EXPECT_GE(test::occurrences(page, "n&lt;&amp;&gt;"), 2u);
+}
+
 }  // namespace
 }  // namespace ostrel

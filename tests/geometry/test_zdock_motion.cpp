@@ -109,6 +109,14 @@ TEST(ZdockMotion, AgreesWithThePlacementWorkedOutOnItsOwn) {
         const RigidMotion m = zdockMotion(grid, zdockFrame(grid), 1);
         EXPECT_EQ(m.t[0], -shift) << g;
     }
+    // An even grid: index N/2 is the first of the negative shifts.
+    grid.gridSize = 6;
+    for (const auto& [g, shift] : {std::pair{2, 2.0}, std::pair{3, -3.0}, std::pair{5, -1.0}}) {
+        grid.grid.assign(1, {g, g, g});
+        const RigidMotion m = zdockMotion(grid, zdockFrame(grid), 1);
+        EXPECT_EQ(m.t[0], -shift) << g;
+        EXPECT_EQ(m.t[2], -shift) << g;
+    }
 }
 
 // The five-line header: with the receptor's initial rotation Q the motion is

@@ -97,6 +97,33 @@ TEST(GzipInput, ReadsFromAPipe) {
     EXPECT_TRUE(got == text);
 }
 
+// Two members through a pipe, the first write ending one byte into the second
+// member: the byte that follows a member is no end of the data.
+TEST(GzipInput, TwoMembersThroughAPipeSplitOneByteIntoTheSecond) {
+    test::TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string first = test::gzipped("first\nsec"), second = test::gzipped("ond\nthird\n");
+    const std::string packed = first + second;
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        std::size_t done = static_cast<std::size_t>(::write(fd, packed.data(), first.size() + 1));
+        ::usleep(50000);
+        while (done < packed.size()) {
+            const ssize_t put = ::write(fd, packed.data() + done, packed.size() - done);
+            if (put <= 0) break;
+            done += static_cast<std::size_t>(put);
+        }
+        ::close(fd);
+    });
+    // The reader stays open until the writer is done, whatever it reads.
+    LineReader reader = LineReader::openFile(fifo);
+    const Error error = errorOf([&] { EXPECT_EQ(reader.readAll(), "first\nsecond\nthird\n"); });
+    writer.join();
+    EXPECT_EQ(error.message, "");
+}
+
 TEST(GzipInput, DamagedDataIsAnErrorNamingTheFile) {
     const std::string text = manyLines().substr(0, 200000);
     const std::string packed = test::gzipped(text);

@@ -290,5 +290,20 @@ TEST(MmcifWriter, ReadsBackToTheSameRecords) {
     EXPECT_EQ(written.substr(0, 31), "data_wide\nloop_\n_atom_site.grou");
 }
 
+// Without type_symbol the element written back comes from the name: a digit
+// first ("1H", as older files name hydrogens) gives the letter after it.
+TEST(MmcifWriter, ElementFromTheNameWithoutTypeSymbol) {
+    const std::vector<std::string> tags = {"id", "auth_atom_id", "auth_comp_id", "auth_asym_id", "auth_seq_id",
+                                           "Cartn_x", "Cartn_y", "Cartn_z"};
+    const Structure pdb =
+        parseMmcif(cif(tags, {"1 N ALA A 1 1 2 3", "2 CA ALA A 1 2 2 3", "3 1H ALA A 1 3 2 3", "4 HB1 ALA A 1 4 2 3"}),
+                   "t.cif");
+    ASSERT_EQ(atomNames(pdb), (std::vector<std::string>{" N  ", " CA ", "1H  ", " HB1"}));
+    const std::string written = formatMmcif(pdb, "x");
+    for (const char* row : {"ATOM 1 N N ", "ATOM 2 C CA ", "ATOM 3 H 1H ", "ATOM 4 H HB1 "}) {
+        EXPECT_NE(written.find(row), std::string::npos) << row << "\n" << written;
+    }
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -9,6 +9,7 @@
 #include "output/report_html.h"
 #include "output/round_axis.h"
 #include "test_util.h"
+#include "xml_check.h"
 
 namespace ostrel {
 namespace {
@@ -215,6 +216,20 @@ TEST(ContactSvg, ResiduesInAnyContactNativeOutlined) {
     ContactMap empty;
     empty.title = "Contact map";
     EXPECT_NE(formatContactSvg(empty, rec, lig).find("No contact in any counted conformation."), std::string::npos);
+}
+
+// A structure named with markup characters: the picture still parses as XML.
+TEST(ContactSvg, NamesWithMarkupCharactersStayText) {
+    std::vector<Residue> rec = {res('A', "GLY", "   1 ")}, lig = {res('B', "ALA", "   1 ")};
+    ContactMap map = contactMap();
+    map.title = "Contacts of r&<;x (receptor) and l>\"'y (ligand)";
+    map.recTitle = "receptor r&<;x";
+    map.ligTitle = "ligand l>\"'y";
+    map.pairs = {{{0, 0}, 3, 0.75}};
+    const std::string svg = formatContactSvg(map, rec, lig);
+    EXPECT_EQ(test::xmlFault(svg), "");
+    EXPECT_NE(svg.find("r&amp;&lt;;x"), std::string::npos);
+    EXPECT_EQ(svg.find("r&<"), std::string::npos);
 }
 
 TEST(ReportHtml, SectionsTablesLinksAndPictures) {

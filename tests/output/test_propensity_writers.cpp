@@ -102,6 +102,23 @@ TEST(ViewerScripts, LoadBothFilesFromTheScriptsFolderOnTheRunsScale) {
     EXPECT_EQ(cxc.find("#3"), std::string::npos);
 }
 
+// PyMOL ends a command at ";" even in a comment: names holding one lose it there.
+TEST(ViewerScripts, NoSemicolonInThePymolComments) {
+    ViewerScene s = scene();
+    s.title = "Propensity of r;x (receptor) and l;y (ligand)";
+    s.poseFile = "r;x-l;y_best_pose.pdb";
+    s.poseNote = "conformation 7; the best DockQ";
+    const std::string pml = formatPymolScript(s);
+    int comments = 0;
+    for (const std::string& line : test::linesOf(pml)) {
+        if (line.rfind("#", 0) != 0) continue;
+        ++comments;
+        EXPECT_EQ(line.find(';'), std::string::npos) << line;
+    }
+    EXPECT_GT(comments, 2);
+    EXPECT_NE(pml.find("# Propensity of r,x (receptor) and l,y (ligand)\n"), std::string::npos);
+}
+
 // The patch becomes a selection and the view faces it; a best pose is loaded
 // hidden and named in the comment.
 TEST(ViewerScripts, PatchViewAndBestPose) {

@@ -97,6 +97,10 @@ TEST(SequenceAlignment, CasesOfANativeAgainstItsLigand) {
         {"a residue that could pair at either of two places: the earlier", "AGGA", "AGA",
          {{0, 0}, {1, 1}, {3, 2}}, 15 - 4},
         {"the other way round", "AGA", "AGGA", {{0, 0}, {1, 1}, {2, 3}}, 15 - 4},
+        // Two alignments of one score, A with A or C with C: tracing back from
+        // the ends, a's last residue is left out first.
+        {"equal scores: a's residue left out first", "AC", "CDA", {{0, 2}}, 5 - 4 - 4.5},
+        {"equal scores, the other way round", "CDA", "AC", {{0, 1}}, 5 - 4 - 4.5},
         {"nothing to align", "", "", {}, 0},
         {"against nothing", "AGA", "", {}, -5},
         {"unknown residues pair as X", "XAX", "XAX", run(0, 0, 3), 15},

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "geometry/rigid_placement.h"
 #include "io/pdb_io.h"
@@ -17,6 +18,7 @@
 #include "score/parameter_tables.h"
 #include "score/pose_score.h"
 #include "score/score_weights.h"
+#include "search/spheres.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -97,6 +99,26 @@ TEST(ScoreTyping, TablesByResidueAndAtomAndTheFallbackByElement) {
     EXPECT_EQ(types.residues[5].contactClass, 0);
     EXPECT_EQ(types.residues[6].contactClass, 'C');
     EXPECT_EQ(types.residues[6].surfaceClass, 'P');
+}
+
+// ZDOCK's .pdb.ms files hold their own numbers in columns 55-80: the typing
+// goes by residue and atom names and never takes them for elements.
+TEST(ScoreTyping, ZdockMarkedFilesAreTypedByTheirNames) {
+    const Structure rec = readStructure(OSTREL_EXAMPLES "/zdock/1CGI_r_u.pdb");
+    ASSERT_NE(test::readFile(OSTREL_EXAMPLES "/zdock/1CGI_r_u.pdb").find(" 1.63 "), std::string::npos);
+    const StructureTypes types = typeStructure(rec);
+    EXPECT_EQ(types.unknownAtoms, 0);
+    EXPECT_EQ(types.unknownResidues, 0);
+    // The last residue renamed to one the tables do not know: its ND2 and OXT are
+    // typed by the element of their names (the columns read "2CGA  0.00", "2CGA -0.57").
+    Structure odd = rec;
+    odd.residues.back().resName = {'X', 'Y', 'Z'};
+    const StructureTypes oddTypes = typeStructure(odd);
+    EXPECT_EQ(oddTypes.unknownResidues, 1);
+    const std::size_t last = odd.x.size() - 1;
+    EXPECT_FLOAT_EQ(oddTypes.atoms[last].sasaRadius, 1.40f);      // OXT: oxygen
+    EXPECT_FLOAT_EQ(oddTypes.atoms[last - 1].sasaRadius, 1.65f);  // ND2: nitrogen
+    EXPECT_EQ(oddTypes.atoms[last].charge, 0.0f);
 }
 
 // The folded charges keep every residue's net charge; the tables are whole.
@@ -197,10 +219,8 @@ TEST(ScorePose, PairTermsMatchADoubleLoopOverEveryAtomPair) {
         Structure placed = cx.lig;
         placeRigid(cx.lig, motion, placed);
         const Brute b = bruteForce(cx.rec, ref.recTypes, placed, ref.ligTypes);
-        std::vector<ResiduePair> contacts;
-        for (const auto& [r, l] : b.contacts) contacts.push_back({r, l});
         PoseScore s;
-        scorePose(ref, cx.rec, placed, contacts, motion, nullptr, {}, work, s);
+        scorePose(ref, cx.rec, placed, motion, nullptr, {}, work, s);
         EXPECT_NEAR(s.elec, b.elec, 1e-9 * std::max(1.0, std::fabs(b.elec)));
         EXPECT_NEAR(s.vdw, b.vdw, 1e-9 * std::max(1.0, std::fabs(b.vdw)));
         EXPECT_EQ(s.clashes, b.clashes);
@@ -219,6 +239,22 @@ TEST(ScorePose, PairTermsMatchADoubleLoopOverEveryAtomPair) {
         EXPECT_EQ(s.ligInterface, static_cast<int>(ligSide.size()));
         EXPECT_NEAR(s.mj, mj, 1e-9);
         EXPECT_GT(b.prodigy.size(), 10u);  // the poses touch
+
+        // The same terms from the walk over the interface's residues that a run takes.
+        const ScoreReference marked = makeScoreReference(cx.rec, cx.lig, 10.0f);
+        ASSERT_TRUE(marked.interfaceHolds);
+        SphereSet spheres;
+        computeResidueSpheres(placed, spheres);
+        std::vector<std::int32_t> every(cx.rec.residues.size());
+        for (std::size_t r = 0; r < every.size(); ++r) every[r] = static_cast<std::int32_t>(r);
+        PoseScore w;
+        scorePose(marked, cx.rec, placed, motion, nullptr, {every, &spheres, nullptr}, work, w);
+        for (const auto& [got, want] : {std::pair{w.elec, s.elec}, {w.vdw, s.vdw}, {w.bsa, s.bsa},
+                                        {w.desolv, s.desolv}, {w.mj, s.mj}, {w.prodigyDg, s.prodigyDg}}) {
+            EXPECT_NEAR(got, want, 1e-9 * std::max(1.0, std::fabs(want)));
+        }
+        EXPECT_EQ(std::tie(w.contacts, w.clashes, w.hbonds, w.saltBridges, w.icCC, w.icCA, w.icPP, w.icPA),
+                  std::tie(s.contacts, s.clashes, s.hbonds, s.saltBridges, s.icCC, s.icCA, s.icPP, s.icPA));
     }
 }
 
@@ -242,6 +278,64 @@ TEST(ScoreWeights, EveryRowNamesAColumnAndTheDefaultIsTheDockersEnergy) {
                         w.term == "mj" || w.term == "prodigy_dg" || w.term == "bsa")
                 << w.term;
             EXPECT_FALSE(w.why.empty());
+        }
+    }
+}
+
+// FreeSASA's total area of a PDB file (its CLI, NACCESS radii), or a negative
+// number when it does not run.
+double freesasaTotal(const std::string& path, const std::string& algorithm) {
+    test::TempDir capture;
+    const std::string command = "freesasa " + algorithm + " --radii=naccess " + test::shellQuote(path) + " > " +
+                                test::shellQuote(capture.file("out")) + " 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return -1;
+    const std::string out = test::readFile(capture.file("out"));
+    const std::size_t at = out.find("Total");
+    if (at == std::string::npos) return -1;
+    return std::stod(out.substr(out.find(':', at) + 1));
+}
+
+// The buried surface against FreeSASA's, from the free molecules' and the
+// complex's totals. Poses moved without turning keep every atom's points where
+// FreeSASA puts them (the same 100-point spiral, the same NACCESS radii), so its
+// Shrake-Rupley must agree within 1 %; Lee-Richards, a different sampling of the
+// same surface, within 2 %. (A turned pose moves the ligand's points with it,
+// while FreeSASA samples each frame afresh: a molecule's area then changes by
+// up to 0.5 % with its orientation alone, too much of a buried area to compare.)
+TEST(ScorePose, BuriedSurfaceAgreesWithFreeSasa) {
+    if (std::system("freesasa --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "freesasa is not installed";
+    struct Case {
+        std::string rec, lig;
+    };
+    const std::string bm4 = OSTREL_BM4;
+    const Case cases[] = {{bm4 + "/1AY7/1AY7_r_u.pdb.gz", bm4 + "/1AY7/1AY7_l_u.pdb.gz"},
+                          {OSTREL_EXAMPLES "/zdock/1CGI_r_u.pdb", OSTREL_EXAMPLES "/zdock/1CGI_l_u.pdb"},
+                          {bm4 + "/2SIC/2SIC_r_u.pdb.gz", bm4 + "/2SIC/2SIC_l_u.pdb.gz"}};
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lig);
+        const Structure rec = readStructure(c.rec), lig = readStructure(c.lig);
+        const ScoreReference ref = makeScoreReference(rec, lig);
+        ScoreWork work;
+        for (const RigidMotion& motion : {motionOf(lig, 0, 0, 0, 0), motionOf(lig, 0, 1.5, -1, 0.5)}) {
+            Structure placed = lig;
+            placeRigid(lig, motion, placed);
+            PoseScore s;
+            scorePose(ref, rec, placed, motion, nullptr, {}, work, s);
+            test::writeFile(dir.file("rec.pdb"), formatPDB(rec));
+            test::writeFile(dir.file("lig.pdb"), formatPDB(placed));
+            test::writeFile(dir.file("complex.pdb"), formatPDB(rec) + formatPDB(placed));
+            for (const auto& [algorithm, within] : {std::pair<std::string, double>{"--shrake-rupley --resolution=100", 0.01},
+                                                    {"--lee-richards", 0.02}}) {
+                SCOPED_TRACE(algorithm);
+                const double r = freesasaTotal(dir.file("rec.pdb"), algorithm);
+                const double l = freesasaTotal(dir.file("lig.pdb"), algorithm);
+                const double rl = freesasaTotal(dir.file("complex.pdb"), algorithm);
+                ASSERT_GT(rl, 0);
+                const double bsa = r + l - rl;
+                EXPECT_GT(bsa, 300);
+                EXPECT_NEAR(s.bsa, bsa, within * bsa) << s.bsa << " against " << bsa;
+            }
         }
     }
 }

@@ -159,5 +159,79 @@ TEST(InterfacePairs, MatchBruteForceOnRandomPoses) {
     EXPECT_GT(pairs, 300);
 }
 
+// Every atom pair under an 8 Å query of the same random poses, each with its
+// squared distance, against every pair tried; and at the rules' edge.
+TEST(InterfacePairs, AtomPairsMatchEveryPairTried) {
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    const Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
+    const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
+    float ra = 0, rb = 0, rg = 0;
+    referenceAngles(lig, ra, rb, rg);
+    const float cutoff = 10.0f;
+    const InterfaceIndex index = makeInterfaceIndex(rec, lig, cutoff);
+    InterfaceWork work = makeInterfaceWork(rec);
+    std::mt19937 random(43);
+    std::uniform_int_distribution<int> slot(0, dock.nbConf - 1);
+    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+    AtomMask recMask(rec.x.size()), ligMask(lig.x.size());
+    for (auto& m : recMask) m = random() % 5 != 0 ? 1 : 0;
+    for (auto& m : ligMask) m = random() % 5 != 0 ? 1 : 0;
+    Structure placed = allocate_placedCopy(lig);
+    const ContactQuery q{8.0f, ContactRule::closerSquaredDouble};
+    ReceptorListScratch scratch;
+    std::size_t total = 0;
+    for (int trial = 0; trial < 20; ++trial) {
+        SCOPED_TRACE(trial);
+        const int n = slot(random);
+        placeLigand(lig, rec,
+                    test::poseFrom(dock.distCenters[n] - 2 + 2 * jitter(random), dock.theta[n] + jitter(random) / 4,
+                                   dock.phi[n], dock.alpha[n] - ra + jitter(random), dock.beta[n] - rb,
+                                   dock.gamma[n] - rg, dock, n),
+                    placed);
+        findInterface(rec, &index, placed, work, cutoff);
+        std::vector<std::int32_t> interface;
+        for (std::size_t r = 0; r < work.recResidues.size(); ++r) {
+            if (work.recResidues[r].isCandidate == 1) interface.push_back(static_cast<std::int32_t>(r));
+        }
+        std::set<std::pair<std::int32_t, std::int32_t>> want;
+        for (std::size_t a = 0; a < rec.x.size(); ++a) {
+            for (std::size_t b = 0; b < placed.x.size(); ++b) {
+                if (recMask[a] != 0 && ligMask[b] != 0 &&
+                    pairUnder(q, rec.x[a], rec.y[a], rec.z[a], placed.x[b], placed.y[b], placed.z[b])) {
+                    want.insert({static_cast<std::int32_t>(a), static_cast<std::int32_t>(b)});
+                }
+            }
+        }
+        std::vector<AtomPair> pairs = {{-1, -1, 0}};  // cleared first
+        atomPairsOfReceptorList(rec, index.contacts.spheres, recMask, interface, placed, *placedLigandSpheres(work),
+                                ligMask, q, pairs, scratch);
+        std::set<std::pair<std::int32_t, std::int32_t>> got;
+        for (const AtomPair& p : pairs) {
+            got.insert({p.rec, p.lig});
+            const std::size_t a = static_cast<std::size_t>(p.rec), b = static_cast<std::size_t>(p.lig);
+            const double dx = static_cast<double>(rec.x[a]) - static_cast<double>(placed.x[b]);
+            const double dy = static_cast<double>(rec.y[a]) - static_cast<double>(placed.y[b]);
+            const double dz = static_cast<double>(rec.z[a]) - static_cast<double>(placed.z[b]);
+            EXPECT_EQ(p.squaredDistance, dx * dx + dy * dy + dz * dz);
+        }
+        EXPECT_EQ(got.size(), pairs.size());  // no pair twice
+        EXPECT_EQ(got, want);
+        total += want.size();
+    }
+    EXPECT_GT(total, 5000u);
+    // At the edge: exactly 5 Å apart is not closer than 5 Å, one float step nearer is.
+    const float d = 5.0f, nearer = std::nextafter(d, 0.0f);
+    const Structure r1 = molecule({{{0, 0, 0}}});
+    const Structure l1 = molecule({{{d, 0, 0}}, {{0, nearer, 0}}});
+    SphereSet rs, ls;
+    computeResidueSpheres(r1, rs);
+    computeResidueSpheres(l1, ls);
+    std::vector<AtomPair> edge;
+    atomPairsOfReceptorList(r1, rs, keepAll(r1), std::vector<std::int32_t>{0}, l1, ls, keepAll(l1),
+                            {d, ContactRule::closerSquaredDouble}, edge, scratch);
+    ASSERT_EQ(edge.size(), 1u);
+    EXPECT_EQ(edge[0].lig, 1);
+}
+
 }  // namespace
 }  // namespace ostrel
