@@ -209,6 +209,35 @@ TEST(ClusterOutputsRun, ClusterTableCarriesEachModelsQuality) {
     }
 }
 
+// The 5 A contacts (fcc's sets, the contact map, the quality measures) do not
+// depend on -cutoff, which sets the interface files' distance only: at -cutoff 3
+// the clusters, the contact table and every quality line but the AUC (the
+// propensity's) are those of the default 4.
+TEST(ClusterOutputsRun, TheFiveAngstromContactsDoNotDependOnTheCutoff) {
+    TempDir plain, three;
+    for (const auto& [dir, cutoff] : {std::pair<const TempDir*, const char*>{&plain, "4"}, {&three, "3"}}) {
+        ASSERT_EQ(runOstrel(dir->str(), scoredArgs(dir->str(), {"-energy", "11", "-cluster", "fcc", "-native", native,
+                                                                "-propensity", "-cutoff", cutoff}))
+                      .status,
+                  0);
+    }
+    for (const char* file : {"3hsy_A-3hsy_B_clusters.tsv", "3hsy_A-3hsy_B_contacts.tsv"}) {
+        EXPECT_TRUE(readFile(plain.file(file)) == readFile(three.file(file))) << file;
+    }
+    auto withoutAuc = [](const std::string& text) {
+        std::string out;
+        for (const std::string& line : linesOf(text)) {
+            if (line.rfind("# ROC AUC", 0) != 0) out += line + "\n";
+        }
+        return out;
+    };
+    const std::string quality = readFile(plain.file("3hsy_A-3hsy_B_quality.tsv"));
+    EXPECT_TRUE(withoutAuc(quality) == withoutAuc(readFile(three.file("3hsy_A-3hsy_B_quality.tsv"))));
+    EXPECT_EQ(occurrences(quality, "\thigh\t"), 9u);
+    // The interface files do follow it.
+    EXPECT_FALSE(readFile(plain.file("3hsy_A-3hsy_B_interface.tsv")) == readFile(three.file("3hsy_A-3hsy_B_interface.tsv")));
+}
+
 // Every file of a clustered run, pictures and models included, for any thread count.
 TEST(ClusterOutputsRun, SameFilesForEveryThreadCount) {
     for (const char* method : {"fcc", "rmsd"}) {

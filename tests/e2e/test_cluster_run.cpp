@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <cstdio>
 #include <set>
 #include <sstream>
 
@@ -398,6 +399,33 @@ TEST(ClusterRun, ModelsOfWideNamesAreMmcif) {
     }
     EXPECT_EQ(atoms, 2851u + 3027u);
     EXPECT_EQ(ligandAtoms, 3027u);
+    // The ligand's atoms carry its own B-factors, in its order, and the receptor's its own.
+    auto bFactors = [](const std::string& cif, std::size_t skip) {
+        std::vector<std::string> names, values;
+        std::size_t row = 0;
+        for (const std::string& line : linesOf(cif)) {
+            if (line.rfind("_atom_site.", 0) == 0) names.push_back(line.substr(11));
+            if (line.empty() || line[0] == '_' || line[0] == '#' || names.empty()) continue;
+            std::vector<std::string> tokens;
+            std::istringstream in(line);
+            for (std::string t; in >> t;) tokens.push_back(t);
+            if (tokens.size() != names.size() || row++ < skip) continue;
+            const std::size_t b = static_cast<std::size_t>(
+                std::find(names.begin(), names.end(), "B_iso_or_equiv") - names.begin());
+            char value[32] = "";
+            if (b < tokens.size()) std::snprintf(value, sizeof value, "%.2f", std::stod(tokens[b]));
+            values.push_back(value);  // as numbers: "53" and "53.00" alike
+        }
+        return values;
+    };
+    const std::vector<std::string> ligandB = bFactors(readFile(pdb.file("lig.cif")), 0);
+    ASSERT_EQ(ligandB.size(), 3027u);
+    EXPECT_GT(std::set<std::string>(ligandB.begin(), ligandB.end()).size(), 100u);
+    EXPECT_EQ(bFactors(model, 2851), ligandB);
+    const std::vector<std::string> receptorB = bFactors(readFile(pdb.file("rec.cif")), 0);
+    std::vector<std::string> modelB = bFactors(model, 0);
+    modelB.resize(2851);
+    EXPECT_EQ(modelB, receptorB);
 }
 
 TEST(ClusterRun, Refusals) {

@@ -94,6 +94,17 @@ TEST(PicturesRun, ReportGathersWhatTheRunWrote) {
         // The contact map comes with the propensity, its native contacts with the quality.
         EXPECT_EQ(html.find("<section id=\"contacts\">") != std::string::npos, c.propensity);
         EXPECT_EQ(html.find("contacts of the native complex") != std::string::npos, c.propensity && c.quality);
+        if (c.propensity) {
+            // More than 10 pairs met: the table of the most frequent holds 10, the table's first 10.
+            std::size_t pairs = 0;
+            for (const std::string& line : test::linesOf(readFile(out.file("3hsy_A-3hsy_B_contacts.tsv")))) {
+                pairs += line.empty() || line[0] == '#' ? 0 : 1;
+            }
+            EXPECT_GT(pairs, 11u);  // with the column names
+            const std::size_t from = html.find("<caption>The 10 residue pairs in the most conformations</caption>");
+            ASSERT_NE(from, std::string::npos);
+            EXPECT_EQ(occurrences(html.substr(from, html.find("</table>", from) - from), "<tr>"), 1u + 10u);
+        }
         EXPECT_EQ(html.find("<section id=\"clusters\">"), std::string::npos);
         // Every link names a file the run wrote.
         std::size_t links = 0;

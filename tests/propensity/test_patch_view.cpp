@@ -73,6 +73,30 @@ TEST(PatchView, BothPatchesFaceTheViewer) {
     EXPECT_GT(c.radius, 0);
     EXPECT_GT(c.depth, c.radius);
 
+    // Where exactly: the ligand's centre moved to 0.9 x (the sum of both
+    // radii, each the farthest atom from its molecule's centre) along the
+    // camera's x from the receptor's centre.
+    auto centreAndRadius = [](const Structure& pdb) {
+        Vec mid{};
+        for (std::size_t a = 0; a < pdb.x.size(); ++a) {
+            mid = {mid[0] + pdb.x[a], mid[1] + pdb.y[a], mid[2] + pdb.z[a]};
+        }
+        mid = {mid[0] / double(pdb.x.size()), mid[1] / double(pdb.x.size()), mid[2] / double(pdb.x.size())};
+        double r = 0;
+        for (std::size_t a = 0; a < pdb.x.size(); ++a) {
+            const Vec d{pdb.x[a] - mid[0], pdb.y[a] - mid[1], pdb.z[a] - mid[2]};
+            r = std::max(r, std::sqrt(dot(d, d)));
+        }
+        return std::pair{mid, r};
+    };
+    const auto [recCentre, recRadius] = centreAndRadius(rec);
+    const auto [ligCentre, ligRadius] = centreAndRadius(lig);
+    const Vec ligCentreMoved{dot(m.rotation[0], ligCentre) + m.translation[0],
+                             dot(m.rotation[1], ligCentre) + m.translation[1],
+                             dot(m.rotation[2], ligCentre) + m.translation[2]};
+    const double apart = 0.9 * (recRadius + ligRadius);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(ligCentreMoved[k], recCentre[k] + apart * x[k], 1e-6) << k;
+
     // No patch, or one at the centre: the viewer's own view.
     std::vector<std::uint8_t> none(recPatch.size(), 0);
     EXPECT_FALSE(openBook(rec, none, lig, ligPatch).camera);
