@@ -161,9 +161,26 @@ def printed_check(all_cases, out):
                     for i, k in enumerate(RANKS):
                         if line.startswith(f"# top {k} cluster") and ": 0 of" not in line:
                             printed[i] += 1
-        here = count(all_cases, lambda c: c.ranked_models(method, ranking, rep))
+        if "# ranked by: the best member's score" in head:
+            ranking, rep = "score", "best" if rep == "best" else "centre"
+        if ranking == "score":
+            here = count(all_cases, lambda c: c.ranked_models(method, "best", rep, by="score"))
+        else:
+            here = count(all_cases, lambda c: c.ranked_models(method, ranking, rep))
         print(f"{method}, ranked by {ranking}, {rep} offered: printed {printed}, counted here {here}",
               "" if printed == here else "DIFFER")
+        if printed != here:
+            sys.exit(1)
+    if all(c.terms for c in all_cases):
+        printed = [0] * len(RANKS)
+        for case in all_cases:
+            with open(one_file(os.path.join(out, case.name + "-fcc"), "_quality.tsv")) as f:
+                for line in f:
+                    for i, k in enumerate(RANKS):
+                        if line.startswith(f"# top {k} by score") and ": 0 of" not in line:
+                            printed[i] += 1
+        here = count(all_cases, lambda c: c.ranked_poses("score"))
+        print(f"by score: printed {printed}, counted here {here}", "" if printed == here else "DIFFER")
         if printed != here:
             sys.exit(1)
 

@@ -31,6 +31,9 @@ import sys
 
 import numpy as np
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bm4_table  # noqa: E402  (the cases' clusterings)
+
 RANKS = (1, 5, 10)
 CLASSES = {"incorrect": 0, "acceptable": 1, "medium": 2, "high": 3}
 WEIGHTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "score", "score_weights.cpp")
@@ -89,7 +92,7 @@ def spreads(cases):
     return s
 
 
-GRID = (-1.0, -0.5, -0.25, -0.1, 0.0, 0.1, 0.25, 0.5, 1.0)
+GRID = (-4.0, -2.0, -1.0, -0.5, -0.25, -0.1, 0.0, 0.1, 0.25, 0.5, 1.0, 2.0, 4.0)
 
 
 def fit(cases, scale, energy):
@@ -174,17 +177,33 @@ def main():
     if chosen != terms:
         every = count(cases, lambda i: fit_on(terms, [c for j, c in enumerate(cases) if j != i]))
         print("| every term, cross-validated | %d | %d | %d |" % tuple(every))
-    held_out = count(cases, lambda i: fit_on(chosen, [c for j, c in enumerate(cases) if j != i]))
-    print(f"| {label}, cross-validated (the table's fit) | %d | %d | %d |" % tuple(held_out))
+    folds = [fit_on(chosen, [c for j, c in enumerate(cases) if j != i]) for i in range(len(cases))]
+    print(f"| {label}, cross-validated (the table's fit) | %d | %d | %d |" % tuple(count(cases, lambda i: folds[i])))
     w = fit_on(chosen, cases)
     print(f"| {label}, fitted on all forty (not a judgement) | %d | %d | %d |" % tuple(count(cases, lambda i: w)))
+    # The clusters ranked by their best member's score, that member offered
+    # (-rankBy score -representative best): the clusterings do not depend on
+    # the score, so each held-out case's clusters are ranked by its fold's weights.
+    clustered = {c.name: c for c in bm4_table.cases(out)}
+    for method in ("fcc", "rmsd"):
+        for name, weights_of in (("energy alone", lambda i: only_energy), (f"{label}, cross-validated", lambda i: folds[i])):
+            totals = [0] * len(RANKS)
+            for i, case in enumerate(cases):
+                c = clustered[case["name"]]
+                c.terms["fitted"] = dict(zip(case["conf"].tolist(), (case["X"] @ weights_of(i)).tolist()))
+                for r, h in enumerate(c.hits(c.ranked_models(method, "best", "best", by="fitted"))):
+                    totals[r] += h
+            print(f"| {method} clusters by best member, {name} | %d | %d | %d |" % tuple(totals))
     w = w / w[energy]
     print()
     print("weights (energy's set to 1):")
     for t, x in zip(terms, w):
         print(f"  {t}: {x:.6g}")
     if "--write" in args:
-        numbers = iter(f"{x:.6g}" for x in w)
+        def literal(x):  # a C++ double: 1.0, 27.6734, 0.0
+            text = f"{x:.6g}"
+            return text if any(ch in text for ch in ".e") else text + ".0"
+        numbers = iter(literal(x) for x in w)
         start = text.index("withEnergyTable")
         end = text.index("};", start)
         body = ROW.sub(lambda m: m.group(1) + next(numbers) + m.group(4), text[start:end])

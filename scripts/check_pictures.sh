@@ -40,6 +40,20 @@ for pml in "$dir"/*.pml; do
     cat "$out/pymol.log"
     fail "the PyMOL script $pml failed"
   fi
+  # The colour key at the bottom is read on the white background: no black
+  # panel (PyMOL's ramp draws one under "0.000 ... 100.000").
+  /usr/bin/python3 - "$out/pymol.png" <<'PY' || fail "the PyMOL picture of $pml has a dark key"
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+w, h = im.size
+run = 0  # rows in a row that are mostly black: a panel, not a line of text
+for y in range(int(h * 0.8), h):
+    dark = sum(1 for x in range(0, w, 2) if sum(im.getpixel((x, y))) < 120) / len(range(0, w, 2))
+    run = run + 1 if dark > 0.4 else 0
+    if run >= 8:
+        sys.exit(f"rows {y - 7} to {y} of the key's band are black")
+PY
 done
 
 pages=("$dir"/*_report.html)

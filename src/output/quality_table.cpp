@@ -69,7 +69,7 @@ std::string formatQualityHead(const QualityHead& head) {
                            head.complex ? std::optional<double>(head.complex->ligandIdentities[i]) : std::nullopt);
     }
     if (head.complex) {
-        out += "# matched atoms: " + std::to_string(head.complex->receptorMatched) + " of " +
+        out += "# matched receptor atoms: " + std::to_string(head.complex->receptorMatched) + " of " +
                std::to_string(head.complex->receptorAtoms) + " heavy atoms of the receptor\n";
     }
     out += "# matched atoms: " + std::to_string(head.matchedAtoms) + " of " + std::to_string(head.ligandAtoms) +

@@ -97,6 +97,37 @@ std::string chimeraxPatch(const ViewerScene& scene) {
     return out;
 }
 
+// A colour key fixed to the screen: a bar of blocks from light grey to red
+// (labels, so that it stays where it is whatever the view, on the white
+// background), its ends and its title above. x0 to x1 in PyMOL's screen
+// units, -1 to 1 across the window.
+std::string pymolKey(const std::string& name, const std::string& title, double top, double x0, double x1,
+                     int titleSize = 20) {
+    constexpr int blocks = 24;
+    std::string s;
+    auto label = [&](const std::string& object, const std::string& text, double x, double y, const std::string& colour,
+                     int size) {
+        s += "pseudoatom " + object + ", pos=[0, 0, 0]\n";
+        s += "hide everything, " + object + "\n";
+        s += "label " + object + ", \"" + text + "\"\n";
+        s += "set label_relative_mode, 1, " + object + "\n";
+        s += "set label_screen_point, [" + fixed(x, 3) + ", " + fixed(y, 3) + ", 0], " + object + "\n";
+        s += "set label_color, " + colour + ", " + object + "\n";
+        s += "set label_size, " + std::to_string(size) + ", " + object + "\n";
+    };
+    for (int i = 0; i < blocks; ++i) {
+        const double t = static_cast<double>(i) / (blocks - 1);
+        const std::string colour = name + "_" + std::to_string(i);
+        s += "set_color " + colour + ", [" + fixed(0.88 + 0.12 * t, 3) + ", " + fixed(0.88 * (1 - t), 3) + ", " +
+             fixed(0.88 * (1 - t), 3) + "]\n";
+        label(colour, "\xe2\x96\x88", x0 + (x1 - x0) * t, -0.82, colour, 28);
+    }
+    label(name + "_low", "0 %", x0, -0.93, "black", 18);
+    label(name + "_high", shortNumber(top) + " %", x1, -0.93, "black", 18);
+    label(name + "_title", title, (x0 + x1) / 2, -0.68, "black", titleSize);
+    return s;
+}
+
 // PyMOL ends a command at ";", even in a comment.
 std::string pymolComments(std::string text) {
     for (char& c : text) c = c == ';' ? ',' : c;
@@ -108,6 +139,11 @@ std::string pymolComments(std::string text) {
 std::string formatPymolScript(const ViewerScene& scene) {
     const std::string top = shortNumber(scene.percentTop);
     std::string comments = "# " + scene.title + "\n" + colourComment(scene);
+    if (scene.recPercentTop > 0 && scene.ligPercentTop > 0) {
+        comments += "# Here each molecule has a scale of its own, one's largest share being under half the other's: "
+                    "receptor 0 to " + shortNumber(scene.recPercentTop) + ", ligand 0 to " +
+                    shortNumber(scene.ligPercentTop) + " (the keys say which).\n";
+    }
     if (!scene.patch.empty()) comments += "# The view faces the receptor's residues above NIP 0.2 (selection patch).\n";
     if (scene.ligandMove) comments += moveComment();
     comments += poseComment(scene, "best_pose", "\"enable best_pose\"");
@@ -126,21 +162,24 @@ std::string formatPymolScript(const ViewerScene& scene) {
     }
     s += "show surface, receptor\n";
     s += "show cartoon, ligand\n";
-    s += "spectrum b, propensity_zero red, receptor or ligand, minimum=0, maximum=" + top + "\n";
+    const bool ownScales = scene.recPercentTop > 0 && scene.ligPercentTop > 0;
+    if (ownScales) {
+        s += "spectrum b, propensity_zero red, receptor, minimum=0, maximum=" + shortNumber(scene.recPercentTop) + "\n";
+        s += "spectrum b, propensity_zero red, ligand, minimum=0, maximum=" + shortNumber(scene.ligPercentTop) + "\n";
+    } else {
+        s += "spectrum b, propensity_zero red, receptor or ligand, minimum=0, maximum=" + top + "\n";
+    }
     if (!scene.poseFile.empty()) {
         s += "show cartoon, best_pose\n";
         s += "color yellow, best_pose\n";
         s += "disable best_pose\n";
     }
-    s += "ramp_new propensity_key, receptor, [0, " + top + "], [propensity_zero, red]\n";
-    // The key's title, fixed to the screen just above the colour bar.
-    s += "pseudoatom propensity_key_title, pos=[0, 0, 0]\n";
-    s += "hide everything, propensity_key_title\n";
-    s += "label propensity_key_title, \"" + keyTitle(scene) + "\"\n";
-    s += "set label_relative_mode, 1, propensity_key_title\n";
-    s += "set label_screen_point, [0, -0.68, 0], propensity_key_title\n";
-    s += "set label_color, black, propensity_key_title\n";
-    s += "set label_size, 20, propensity_key_title\n";
+    if (ownScales) {
+        s += pymolKey("receptor_key", "receptor: " + keyTitle(scene), scene.recPercentTop, -0.9, -0.15, 15);
+        s += pymolKey("ligand_key", "ligand: " + keyTitle(scene), scene.ligPercentTop, 0.15, 0.9, 15);
+    } else {
+        s += pymolKey("propensity_key", keyTitle(scene), scene.percentTop, -0.5, 0.5);
+    }
     if (!scene.patch.empty()) s += "select patch, " + pymolPatch(scene) + "\n";
     if (scene.camera) {
         // Room under the molecules for the key: the view looks a little below them.

@@ -178,6 +178,11 @@ ViewerScene PropensityAnalysis::viewerScene(const std::string& title, const std:
     scene.nbConf = counts_.nbConf;
     const double most = 100 * std::max(rec.max, lig.max);
     scene.percentTop = most > 0 ? roundAxis(0, std::min(most, 100.0), 5).high : 100;
+    const double recMost = 100 * rec.max, ligMost = 100 * lig.max;
+    if (recMost > 0 && ligMost > 0 && (recMost < ligMost / 2 || ligMost < recMost / 2)) {
+        scene.recPercentTop = roundAxis(0, std::min(recMost, 100.0), 5).high;
+        scene.ligPercentTop = roundAxis(0, std::min(ligMost, 100.0), 5).high;
+    }
     auto patchOf = [](const Structure& pdb, const PropensityValues& v) {
         std::vector<std::uint8_t> patch(pdb.residues.size(), 0);
         for (std::size_t r = 0; r < v.nip.size(); ++r) patch[r] = v.nip[r] > nipInterfaceLevel ? 1 : 0;

@@ -4,17 +4,20 @@ namespace ostrel {
 
 namespace {
 
-// Until the weights are fitted (on the forty Benchmark 4 runs in bench/bm4 only):
-// with the docker's energy, score is that energy, which already holds a
-// statistical potential, electrostatics and shape; the terms are there to read.
+// Fitted on the forty Benchmark 4 runs in bench/bm4 only, by
+// bench/fit_score_weights.py (which writes these numbers; the README gives its
+// cross-validated counts). The docker's energy already holds a statistical
+// potential, electrostatics and shape; electrostatics (or, as much, van der
+// Waals, but not both) adds to it beyond the noise of forty cases; the others
+// weigh 0 and are there to read.
 constexpr ScoreWeight withEnergyTable[] = {
     {"energy", 1.0, "the docker's own energy (minus ZDOCK's score): the best single ranking on the forty runs"},
-    {"elec", 0.0, "not fitted yet"},
-    {"vdw", 0.0, "not fitted yet"},
-    {"desolv", 0.0, "not fitted yet"},
-    {"mj", 0.0, "not fitted yet"},
-    {"prodigy_dg", 0.0, "not fitted yet"},
-    {"bsa", 0.0, "not fitted yet"},
+    {"elec", 27.6734, "fitted with the energy: more acceptable poses in the top 5 and 10"},
+    {"vdw", 0.0, "helps the energy as much as elec does, but adds nothing to the two"},
+    {"desolv", 0.0, "points the wrong way on ZDOCK's decoys: it lowers the counts"},
+    {"mj", 0.0, "with the energy: no gain beyond noise"},
+    {"prodigy_dg", 0.0, "with the energy: no gain"},
+    {"bsa", 0.0, "lowers the counts with the energy"},
 };
 
 // Without an energy: pyDock's combination (Cheng, Blundell and Fernández-Recio,

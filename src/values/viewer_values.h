@@ -36,6 +36,9 @@ struct ViewerScene {
     std::string recFile, ligFile;        // the B-factor structures, relative to the scripts' folder
     std::int64_t nbConf = 0;             // N: the key reads "% of N conformations"
     double percentTop = 100;             // the colour scale's top, a round value at or above the largest 100 x fraction
+    // When one molecule's largest fraction is under half the other's, each gets
+    // a scale of its own (PyMOL's script says so in its keys); 0: the shared one.
+    double recPercentTop = 0, ligPercentTop = 0;
     std::vector<ViewerResidue> patch;    // the receptor residues above NIP 0.2
     std::optional<ViewerCamera> camera;  // none: the viewer's own orientation of the patch (or of everything)
     // Where the ligand is shown: beside the receptor, its own predicted

@@ -122,7 +122,7 @@ TEST(NativeComplexRun, TheBoundComplexInAnyFrameGivesTheSameTable) {
                   "identity 100.0 %",
                   "# aligned residues: 88 (ligand chain B, 89 residues; native chain B, 88 residues), 0 mismatched, "
                   "identity 100.0 %",
-                  "# matched atoms: 746 of 746 heavy atoms of the receptor",
+                  "# matched receptor atoms: 746 of 746 heavy atoms of the receptor",
                   "# matched atoms: 714 of 719 heavy atoms of the ligand", "# native contacts: 40",
                   "# interface residues: 82 (receptor 40, ligand 42)",
                   "# lrmsd: ligand backbone after superposing the receptor (receptor 96 residues, ligand 89)",
@@ -163,6 +163,28 @@ TEST(NativeComplexRun, TheBoundComplexInAnyFrameGivesTheSameTable) {
     }
     const Table cifTable = runWith(cif);
     EXPECT_EQ(cifTable.head[1], "# native chains: receptor R, ligand L");
+}
+
+// The bound complex without its ligand chain: refused before any output,
+// naming the ligand's chains and their best identities.
+TEST(NativeComplexRun, AComplexWithoutTheLigandIsRefused) {
+    TempDir out;
+    std::string receptorOnly;
+    for (const std::string& line : linesOf(plainText(fixtures + "/1AY7_target.pdb.gz"))) {
+        if (line.rfind("ATOM", 0) == 0 && line[21] == 'A') receptorOnly += line + "\n";
+    }
+    const std::string native = out.file("receptor_only.pdb");
+    writeFile(native, receptorOnly);
+    const std::string results = out.file("o");
+    test::fs::create_directories(results);
+    const test::RunResult r =
+        runOstrel(out.str(), {"-zdock", fixtures + "/1AY7_zdock_80.out", "-pdbDir", fixtures, "-rec", "1AY7_r_u",
+                              "-lig", "1AY7_l_u", "-o", results, "-format", "table", "-native", native});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, native +
+                         ": no chain of it holds the ligand, under 50.0 % identity (best identities: ligand chain B "
+                         "29.3 % with native chain A); the receptor's chains are there\n");
+    EXPECT_EQ(test::listDir(results), std::vector<std::string>{});
 }
 
 // 1XU1: a trimer receptor (chains A, B and D, one kind) that the shipped

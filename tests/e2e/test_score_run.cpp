@@ -49,7 +49,7 @@ TEST(ScoreRun, OneRowPerCountedPoseInSlotOrderTheSameForEveryThreadCount) {
             EXPECT_EQ(std::count(rows[k].begin(), rows[k].end(), '\t'), 23);
         }
     }
-    EXPECT_NE(first.find("# score: 1 energy (lower is better)\n"), std::string::npos);
+    EXPECT_NE(first.find("# score: 1 energy + 27.6734 elec (lower is better)\n"), std::string::npos);
 }
 
 TEST(ScoreRun, EveryOtherOutputIsAsWithoutIt) {

@@ -86,8 +86,16 @@ TEST(ViewerScripts, LoadBothFilesFromTheScriptsFolderOnTheRunsScale) {
     EXPECT_EQ(occurrences(pml, "spectrum b, "), 1u);
     EXPECT_NE(pml.find("spectrum b, propensity_zero red, receptor or ligand, minimum=0, maximum=30\n"),
               std::string::npos);
-    EXPECT_NE(pml.find("ramp_new propensity_key, receptor, [0, 30], [propensity_zero, red]\n"), std::string::npos);
+    // The key: a bar of blocks on the white background, light grey to red, its
+    // ends the run's scale in %, its title above; no ramp (a black panel under "0.000").
+    EXPECT_EQ(pml.find("ramp_new"), std::string::npos);
+    EXPECT_EQ(occurrences(pml, "label propensity_key_"), 24u + 3u);
+    EXPECT_NE(pml.find("set_color propensity_key_0, [0.880, 0.880, 0.880]\n"), std::string::npos);
+    EXPECT_NE(pml.find("set_color propensity_key_23, [1.000, 0.000, 0.000]\n"), std::string::npos);
+    EXPECT_NE(pml.find("label propensity_key_low, \"0 %\"\n"), std::string::npos);
+    EXPECT_NE(pml.find("label propensity_key_high, \"30 %\"\n"), std::string::npos);
     EXPECT_NE(pml.find("label propensity_key_title, \"% of 500 conformations\"\n"), std::string::npos);
+    EXPECT_NE(pml.find("set label_relative_mode, 1, propensity_key_title\n"), std::string::npos);
     EXPECT_NE(pml.find("show surface, receptor\n"), std::string::npos);
     EXPECT_EQ(pml.find('/'), std::string::npos);  // no path but the file names
     EXPECT_EQ(pml.find("best_pose"), std::string::npos);
@@ -100,6 +108,26 @@ TEST(ViewerScripts, LoadBothFilesFromTheScriptsFolderOnTheRunsScale) {
     EXPECT_NE(cxc.find("2dlabels text \"% of 500 conformations\""), std::string::npos);
     EXPECT_NE(cxc.find("surface #1\n"), std::string::npos);
     EXPECT_EQ(cxc.find("#3"), std::string::npos);
+}
+
+// A molecule whose largest share is under half the other's gets its own scale,
+// and each its key, named; the comment says why.
+TEST(ViewerScripts, OwnScalesWhenOneMoleculeTakesUnderHalfTheOthersShare) {
+    ViewerScene s = scene();
+    s.percentTop = 100;
+    s.recPercentTop = 60;
+    s.ligPercentTop = 100;
+    const std::string pml = formatPymolScript(s);
+    EXPECT_NE(pml.find("spectrum b, propensity_zero red, receptor, minimum=0, maximum=60\n"
+                       "spectrum b, propensity_zero red, ligand, minimum=0, maximum=100\n"),
+              std::string::npos);
+    EXPECT_EQ(pml.find("receptor or ligand, minimum"), std::string::npos);
+    EXPECT_NE(pml.find("label receptor_key_title, \"receptor: % of 500 conformations\"\n"), std::string::npos);
+    EXPECT_NE(pml.find("label receptor_key_high, \"60 %\"\n"), std::string::npos);
+    EXPECT_NE(pml.find("label ligand_key_title, \"ligand: % of 500 conformations\"\n"), std::string::npos);
+    EXPECT_NE(pml.find("label ligand_key_high, \"100 %\"\n"), std::string::npos);
+    EXPECT_NE(pml.find("# Here each molecule has a scale of its own"), std::string::npos);
+    EXPECT_EQ(pml.find("propensity_key"), std::string::npos);
 }
 
 // PyMOL ends a command at ";" even in a comment: names holding one lose it there.

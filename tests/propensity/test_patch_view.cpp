@@ -77,17 +77,18 @@ TEST(PatchView, BothPatchesFaceTheViewer) {
     // radii, each the farthest atom from its molecule's centre) along the
     // camera's x from the receptor's centre.
     auto centreAndRadius = [](const Structure& pdb) {
-        Vec mid{};
+        Vec mean{};
         for (std::size_t a = 0; a < pdb.x.size(); ++a) {
-            mid = {mid[0] + pdb.x[a], mid[1] + pdb.y[a], mid[2] + pdb.z[a]};
+            mean = {mean[0] + double(pdb.x[a]), mean[1] + double(pdb.y[a]), mean[2] + double(pdb.z[a])};
         }
-        mid = {mid[0] / double(pdb.x.size()), mid[1] / double(pdb.x.size()), mid[2] / double(pdb.x.size())};
+        const double n = double(pdb.x.size());
+        mean = {mean[0] / n, mean[1] / n, mean[2] / n};
         double r = 0;
         for (std::size_t a = 0; a < pdb.x.size(); ++a) {
-            const Vec d{pdb.x[a] - mid[0], pdb.y[a] - mid[1], pdb.z[a] - mid[2]};
+            const Vec d{double(pdb.x[a]) - mean[0], double(pdb.y[a]) - mean[1], double(pdb.z[a]) - mean[2]};
             r = std::max(r, std::sqrt(dot(d, d)));
         }
-        return std::pair{mid, r};
+        return std::pair{mean, r};
     };
     const auto [recCentre, recRadius] = centreAndRadius(rec);
     const auto [ligCentre, ligRadius] = centreAndRadius(lig);

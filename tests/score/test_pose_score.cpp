@@ -266,10 +266,23 @@ TEST(ScorePose, ProdigyDeltaGWorkedByHand) {
     EXPECT_NEAR(prodigyDeltaG(s), byHand, 1e-9);
 }
 
-TEST(ScoreWeights, EveryRowNamesAColumnAndTheDefaultIsTheDockersEnergy) {
+// With an energy: the energy at weight 1 plus the fitted terms, each term
+// moving the score by its weight alone.
+TEST(ScoreWeights, EveryRowNamesAColumnAndTheEnergyWeighsOne) {
     PoseScore s;
-    s.energy = -1141.5f, s.elec = -5, s.vdw = 10, s.desolv = -3;
+    s.energy = -1141.5f;
     EXPECT_DOUBLE_EQ(combinedScore(s), -1141.5);
+    double elecWeight = 0;
+    for (const ScoreWeight& w : scoreWeights(true)) {
+        if (w.term == "energy") {
+            EXPECT_EQ(w.weight, 1.0);
+        }
+        if (w.term == "elec") elecWeight = w.weight;
+    }
+    EXPECT_GT(elecWeight, 0.0);  // a favourable (negative) Coulomb energy lowers the score
+    s.elec = -5;
+    EXPECT_DOUBLE_EQ(combinedScore(s), -1141.5 - 5 * elecWeight);
+    s.vdw = 10, s.desolv = -3;
     s.energy.reset();
     EXPECT_DOUBLE_EQ(combinedScore(s), -5 + -3 + 0.1 * 10);
     for (bool energy : {true, false}) {
