@@ -1,5 +1,6 @@
 #include "run/run_report.h"
 
+#include "core/version.h"
 #include "io/file_io.h"
 #include "output/interface_output.h"
 #include "output/report_html.h"
@@ -44,6 +45,7 @@ void writeRunReport(const RunSettings& settings, const std::vector<std::string>&
     ReportValues report;
     report.title = "Ostrel: " + settings.receptor + " (receptor) and " + settings.ligand + " (ligand)";
     report.commandLine = commandLineText(args);
+    report.version = std::string(projectVersion());
     std::int64_t listed = 0;
     for (const std::uint8_t l : docking.listed) listed += l;
     const std::int64_t counted = countedConformations(range, docking);
