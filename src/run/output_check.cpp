@@ -16,8 +16,8 @@
 
 namespace ostrel {
 
-std::vector<NamedOutput> runOutputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL) {
-    std::vector<NamedOutput> out;
+std::vector<DeclaredOutput> runOutputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL) {
+    std::vector<DeclaredOutput> out;
     if (settings.format != OutputFormat::files) out.push_back({tableFileName(settings), "the interface table"});
     const bool native = !settings.nativeFile.empty();
     const bool clustered = settings.cluster.method != ClusterMethod::none;
@@ -58,7 +58,7 @@ std::vector<NamedOutput> runOutputs(const RunSettings& settings, const Structure
 
 void checkOutputsAreNoInputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL) {
     const std::vector<std::string> inputs = runInputs(settings);
-    for (const NamedOutput& output : runOutputs(settings, pdbR, pdbL)) {
+    for (const DeclaredOutput& output : runOutputs(settings, pdbR, pdbL)) {
         for (const std::string& input : inputs) {
             if (sameFile(output.path, input)) {
                 fail("Refusing to write " + output.what + " to " + output.path + ": it is the input file " + input +

@@ -9,7 +9,7 @@
 namespace ostrel {
 
 // A file a run writes into -o, and what it is for a message ("the quality table").
-struct NamedOutput {
+struct DeclaredOutput {
     std::string path;
     std::string what;
 };
@@ -18,7 +18,7 @@ struct NamedOutput {
 // interface files, at the name it will have (a structure copy as .cif where
 // its names do not fit PDB columns). The placed ligand of -outputPDB and the
 // models are checked where they are written.
-std::vector<NamedOutput> runOutputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
+std::vector<DeclaredOutput> runOutputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
 // Refuses (status 1) an output of runOutputs that is one of runInputs (io/structure_io.h):
 // "Refusing to write WHAT to PATH: it is the input file INPUT".

@@ -34,7 +34,7 @@ TEST(OutputCheck, TheOutputsOfTheSettings) {
     Structure wide = allocate_pdb(1);
     std::snprintf(wide.residues[0].longChain.data(), wide.residues[0].longChain.size(), "AA");
     std::vector<std::string> names;
-    for (const NamedOutput& o : runOutputs(s, Structure{}, wide)) names.push_back(o.path.substr(dir.str().size() + 1));
+    for (const DeclaredOutput& o : runOutputs(s, Structure{}, wide)) names.push_back(o.path.substr(dir.str().size() + 1));
     EXPECT_EQ(names, (std::vector<std::string>{
                          "R-L_interface.tsv", "R-L_quality.tsv", "R-L_funnel.svg", "R-L_propensity.tsv",
                          "R-L_rec_propensity.pdb", "R-L_lig_propensity.cif", "R-L_propensity.pml",
@@ -45,7 +45,7 @@ TEST(OutputCheck, TheOutputsOfTheSettings) {
     plain.ligand = "L";
     EXPECT_TRUE(runOutputs(plain, Structure{}, Structure{}).empty());  // the interface files alone
     plain.propensity = true;
-    for (const NamedOutput& o : runOutputs(plain, Structure{}, Structure{})) {
+    for (const DeclaredOutput& o : runOutputs(plain, Structure{}, Structure{})) {
         EXPECT_EQ(o.path.find("best_pose"), std::string::npos);  // no pose to show without -native or -cluster
     }
 }
@@ -56,7 +56,7 @@ TEST(OutputCheck, AnInputUnderAnOutputsNameIsRefused) {
     RunSettings s = everything(dir);
     const Structure fits;
     checkOutputsAreNoInputs(s, fits, fits);  // no input is there yet
-    for (const NamedOutput& o : runOutputs(s, fits, fits)) {
+    for (const DeclaredOutput& o : runOutputs(s, fits, fits)) {
         SCOPED_TRACE(o.path);
         test::writeFile(o.path, "input");
         for (std::string* input : {&s.dockingFile, &s.nativeFile}) {
