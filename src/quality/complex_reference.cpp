@@ -30,18 +30,6 @@ void appendMoved(std::vector<double>& to, const Superposition& s, const Structur
     }
 }
 
-// Per atom of pdb: the index of its residue.
-std::vector<std::int32_t> residueOfAtoms(const Structure& pdb) {
-    std::vector<std::int32_t> of(static_cast<std::size_t>(pdb.nbAtom), 0);
-    for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
-        const Residue& res = pdb.residues[r];
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-            of[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(r);
-        }
-    }
-    return of;
-}
-
 // The native's atoms of one side: kept ones of residues that map to that side.
 AtomMask sideMask(const AtomMask& kept, const std::vector<std::int32_t>& residueOf,
                   const std::vector<std::int32_t>& nativeResidueOfAtom) {
