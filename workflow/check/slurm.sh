@@ -84,7 +84,7 @@ slurm_run() {  # NAME OPTIONS... -- CONFIG...
   while [ "$1" != -- ]; do options+=("$1"); shift; done
   shift
   mkdir -p "$work/$name" && cd "$work/$name" &&
-    timeout 300 snakemake -s "$repo/workflow/Snakefile" --profile "$repo/workflow/profiles/slurm" --quiet \
+    timeout -k 30 300 snakemake -s "$repo/workflow/Snakefile" --profile "$repo/workflow/profiles/slurm" --quiet \
       "${options[@]}" --config "$@" results=results "${tools[@]}" >>snakemake.log 2>&1
 }
 same_results() {  # NAME REFERENCE
