@@ -10,6 +10,16 @@
 
 namespace ostrel {
 
+std::vector<DeclaredOutput> analysisOutputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL) {
+    std::vector<DeclaredOutput> out;
+    for (const std::vector<DeclaredOutput>& of :
+         {qualityOutputs(settings), propensityOutputs(settings, pdbR, pdbL), contactOutputs(settings),
+          clusterOutputs(settings), scoreOutputs(settings)}) {
+        out.insert(out.end(), of.begin(), of.end());
+    }
+    return out;
+}
+
 std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settings, const Structure& pdbR,
                                                        const Structure& pdbL) {
     std::vector<std::unique_ptr<RunAnalysis>> analyses;

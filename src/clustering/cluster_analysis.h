@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/outputs.h"
 #include "models/models.h"
 #include "cluster/fcc.h"
 #include "cluster/ranking.h"
@@ -90,5 +91,8 @@ private:
     std::function<std::optional<PoseQuality>(std::int32_t)> centreQuality_;
     std::function<std::optional<double>(std::int32_t)> scores_;
 };
+
+// The files -cluster writes into -o (none without it); the models go to -models.
+std::vector<DeclaredOutput> clusterOutputs(const RunSettings& settings);
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/outputs.h"
 #include "contacts/contact_map.h"
 #include "core/structure.h"
 #include "core/run_settings.h"
@@ -38,5 +39,8 @@ private:
 
 // The native contacts as the contact map takes them.
 std::vector<ContactPair> contactPairsOf(const std::vector<ResiduePair>& pairs);
+
+// The files the contact map writes into -o: with -propensity, none without.
+std::vector<DeclaredOutput> contactOutputs(const RunSettings& settings);
 
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "analysis/outputs.h"
 #include "quality/native_interface.h"
 #include "quality/quality_reference.h"
 #include "quality/quality_summary.h"
@@ -109,5 +110,8 @@ private:
     std::string funnelSvg_;
     std::string scoreFunnelSvg_;
 };
+
+// The files -native writes into -o (none without it).
+std::vector<DeclaredOutput> qualityOutputs(const RunSettings& settings);
 
 }  // namespace ostrel

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/outputs.h"
 #include "core/structure.h"
 #include "core/run_settings.h"
 #include "score/pose_score.h"
@@ -43,5 +44,8 @@ private:
     std::string warnings_;
     std::vector<ScoredConformation> scores_;
 };
+
+// The files -score writes into -o (none without it).
+std::vector<DeclaredOutput> scoreOutputs(const RunSettings& settings);
 
 }  // namespace ostrel
