@@ -11,6 +11,7 @@
 namespace ostrel {
 
 // Reads what they need (a native structure, say) and fails before any output.
+// In the order they finish: by FinishPhase, then as made.
 std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settings, const Structure& pdbR,
                                                        const Structure& pdbL);
 

@@ -29,6 +29,7 @@ std::string fewPosesWarning(const ClusterSettings& cluster, std::int64_t counted
 
 class ClusterAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::clustering; }
     // Fails before any output when the ligand has no CA atom for rmsd. models,
     // when given, writes the centres.
     ClusterAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL,

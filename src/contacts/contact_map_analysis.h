@@ -16,6 +16,7 @@ namespace ostrel {
 
 class ContactMapAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::contacts; }
     // native, when given, are the native contacts that the picture outlines.
     ContactMapAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL,
                        const std::vector<ResiduePair>* native = nullptr);

@@ -53,6 +53,7 @@ struct ViewerPose {
 
 class PropensityAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::propensity; }
     // The atom lines are those of readAtomLines for each molecule (none: that
     // molecule's B-factor copy is written as mmCIF); native, when given, must
     // outlive the analysis.

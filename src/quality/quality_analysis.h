@@ -41,6 +41,7 @@ bool betterPose(const BestPose& a, const BestPose& b);
 
 class QualityAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::quality; }
     // Reads the native ligand (settings.nativeFile), the one place it is read,
     // and matches it to the ligand by chain and sequence; every measure takes
     // heavy atoms, one location each. Fails, naming the file, before any output.

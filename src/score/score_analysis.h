@@ -24,6 +24,7 @@ struct ScoredConformation {
 
 class ScoreAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::scoring; }
     ScoreAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
