@@ -33,6 +33,7 @@ public:
     void merge(PoseConsumer& consumer) override;
     void finish(OutputFile*) override {}
     std::string warnings() const override { return warnings_; }
+    void addToReport(ReportValues& report) const override;
 
     // After the merges: every counted conformation's score, by conformation.
     const std::vector<ScoredConformation>& scores() const { return scores_; }
