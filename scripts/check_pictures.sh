@@ -47,10 +47,12 @@ import sys
 from PIL import Image
 im = Image.open(sys.argv[1]).convert("RGB")
 w, h = im.size
+run = 0  # rows in a row that are mostly black: a panel, not a line of text
 for y in range(int(h * 0.8), h):
     dark = sum(1 for x in range(0, w, 2) if sum(im.getpixel((x, y))) < 120) / len(range(0, w, 2))
-    if dark > 0.4:
-        sys.exit(f"row {y} of the key's band is {100 * dark:.0f} % black")
+    run = run + 1 if dark > 0.4 else 0
+    if run >= 8:
+        sys.exit(f"rows {y - 7} to {y} of the key's band are black")
 PY
 done
 

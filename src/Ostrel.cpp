@@ -19,6 +19,7 @@
 #include "cli/param.h"
 #include "core/error.h"
 #include "core/interrupt.h"
+#include "core/version.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
 #include "io/structure_io.h"
@@ -95,6 +96,7 @@ int run(int argc, char** argv, Messages& messages) {
     const ParsedCommandLine parsed = parseLineOfArgument(argc, argv);
     writeError(parsed.warnings);
     if (parsed.print_help) print_usage();
+    if (parsed.printVersion) std::printf("Ostrel %.*s\n", static_cast<int>(projectVersion().size()), projectVersion().data());
     if (!parsed.complete) return exitSuccess;
     if (parsed.openLog) createLogFile();
     RunSettings completed = parsed.settings;

@@ -12,6 +12,7 @@
 #include "propensity/propensity_merge.h"
 #include "cli/option_values.h"
 #include "core/error.h"
+#include "core/interrupt.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ostrel::installStopHandlers();
     try {
         return run(argc, argv);
     } catch (const ostrel::Error& error) {

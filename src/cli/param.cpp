@@ -151,6 +151,7 @@ const Option options[] = {
     {"-pose", true, setPose},
     {"-h", false, [](Scan& s, const char*) { s.parsed.print_help = true; }},
     {"--help", false, [](Scan& s, const char*) { s.parsed.print_help = true; }},
+    {"--version", false, [](Scan& s, const char*) { s.parsed.printVersion = true; }},
     {"-v", false, [](Scan& s, const char*) { s.parsed.openLog = true; }},
     {"--verbose", false, [](Scan& s, const char*) { s.parsed.openLog = true; }},
     {"-constructPDB", false, [](Scan& s, const char*) { s.parsed.settings.constructPDB = 1; }},
@@ -324,6 +325,11 @@ ParsedCommandLine parseLineOfArgument(int argc, const char* const* argv) {
             valueNext = option->takesValue;
         }
 
+        if (scan.parsed.printVersion) {
+            scan.parsed.complete = false;
+            scan.parsed.openLog = false;  // nothing runs: no log
+            return std::move(scan.parsed);
+        }
         const std::pair<const std::optional<std::string>*, const char*> mandatory[] = {
             // ZDOCK's output stands in for the docking file.
             {scan.zdockFile ? &scan.zdockFile : &scan.dockingFile, "The docking file has to be provided\n\n"},

@@ -10,6 +10,7 @@ namespace ostrel {
 struct ParsedCommandLine {
     RunSettings settings;
     bool print_help = false;
+    bool printVersion = false;  // "--version": the version alone, nothing run
     // False only when help was asked for and a mandatory option is missing:
     // the usage text is then all there is to do.
     bool complete = true;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <string>
 
 #include "core/error.h"
 
@@ -31,7 +32,7 @@ int stopSignal() { return requestedStop.load(std::memory_order_relaxed); }
 
 void throwIfStopped() {
     const int signal = stopSignal();
-    if (signal != 0) fail(signal == SIGINT ? "SIGINT" : "SIGTERM", 128 + signal);
+    if (signal != 0) fail(std::string("Interrupted by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + "\n", 128 + signal);
 }
 
 }  // namespace ostrel

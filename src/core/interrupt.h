@@ -11,7 +11,8 @@ void installStopHandlers();
 // The signal that asked the run to stop, or 0.
 int stopSignal();
 
-// Throws the error of a stopped run (status 128 + the signal) when one was asked for.
+// Throws the error of a stopped run, "Interrupted by SIGINT" (status 128 + the
+// signal), when one was asked for.
 void throwIfStopped();
 
 }  // namespace ostrel

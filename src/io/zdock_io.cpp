@@ -153,11 +153,12 @@ void readPoses(Reader& in, ZdockResults& z) {
         std::array<std::int32_t, 3> grid{};
         for (int k = 0; k < 3; ++k) {
             const std::string_view text = f[3 + k];
-            const std::string field = " in field " + std::to_string(4 + k);
+            // Made only for a message: building it for every field of every line was a fifth of the read.
+            auto field = [k] { return " in field " + std::to_string(4 + k); };
             std::int64_t g = 0;
-            if (!Reader::whole(text, g)) in.bad("grid index" + field + " is not a whole number: " + quoted(text));
+            if (!Reader::whole(text, g)) in.bad("grid index" + field() + " is not a whole number: " + quoted(text));
             if (g < 0 || g >= z.gridSize) {
-                in.bad("grid index " + std::string(text) + field + " is outside 0 to " +
+                in.bad("grid index " + std::string(text) + field() + " is outside 0 to " +
                        std::to_string(z.gridSize - 1));
             }
             grid[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(g);

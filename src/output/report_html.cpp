@@ -152,6 +152,7 @@ std::string formatReportHtml(const ReportValues& report) {
     h += "<title>" + escaped(report.title) + "</title>\n<style>" + style + "</style>\n</head>\n<body>\n";
     h += "<h1>" + escaped(report.title) + "</h1>\n";
     h += "<p><code class=\"command\">" + commandWords(report.commandLine) + "</code></p>\n";
+    if (!report.version.empty()) h += "<p>Written by Ostrel " + escaped(report.version) + ".</p>\n";
     const std::pair<const char*, const std::optional<ReportSection>*> parts[] = {{"propensity", &report.propensity},
                                                                                  {"quality", &report.quality},
                                                                                  {"clusters", &report.clusters},

@@ -244,22 +244,33 @@ void interfaceResidues(const InterfaceWork& work, std::vector<std::int32_t>& lis
     }
 }
 
-void runWorker(RunState& state, const DockingResults& docking, const Structure& pdbR,
-               const InterfaceIndex& interfaceIndex, const Structure& pdbL, const PoseSource& poses,
-               const ConformationRange& range, const std::vector<std::unique_ptr<RunAnalysis>>& analyses,
-               const PoseContactsReference* contactsRef, std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
+// What every worker of a run reads, and the state they share.
+struct RunContext {
+    RunState& state;
+    const DockingResults& docking;
+    const Structure& pdbR;
+    const InterfaceIndex& interfaceIndex;
+    const Structure& pdbL;
+    const PoseSource& poses;
+    const ConformationRange& range;
+    const std::vector<std::unique_ptr<RunAnalysis>>& analyses;
+    const PoseContactsReference* contactsRef;  // null when no analysis reads a pose's contacts
+};
+
+void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
+    RunState& state = run.state;
     try {
         const RunSettings& settings = state.settings();
         const bool files = settings.format != OutputFormat::table;
         const bool table = settings.format != OutputFormat::files;
-        Worker w(pdbR, pdbL, state.orderedFiles());
+        Worker w(run.pdbR, run.pdbL, state.orderedFiles());
         std::vector<std::size_t> rowsOf;  // per analysis: its ordered file, or a spare text
         std::string spare;
         bool everyAtom = false;  // some consumer reads atoms it does not ask for
         PoseContactsWork contactsWork;
         std::vector<ResiduePair> contacts;
         std::vector<std::int32_t> recInterface;
-        for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
+        for (const std::unique_ptr<RunAnalysis>& analysis : run.analyses) {
             consumers.push_back(analysis->makeConsumer());
             rowsOf.push_back(state.fileOf(analysis.get()));
             everyAtom = everyAtom || consumers.back()->placedAtoms() != PlacedAtoms::asked;
@@ -267,9 +278,9 @@ void runWorker(RunState& state, const DockingResults& docking, const Structure& 
         std::int64_t index = 0, first = 0, last = 0;
         while (state.take(index, first, last)) {
             for (std::int64_t i = first; i <= last; ++i) {
-                const std::int32_t n = range.slot(i);
-                startConformation(poses, pdbR, pdbL, n, w.placement);
-                findInterface(pdbR, interfaceIndex, w.placement, w.work, settings.cutoff);
+                const std::int32_t n = run.range.slot(i);
+                startConformation(run.poses, run.pdbR, run.pdbL, n, w.placement);
+                findInterface(run.pdbR, run.interfaceIndex, w.placement, w.work, settings.cutoff);
                 if (files) writeInterfaceFiles(settings, n, interfaceLists(w.work), w.work.ligText);
                 if (table) {
                     w.ligRows.format(n, w.placement.placed().residues.data(), w.work.ligCandidates, w.work.ligCandidateCount,
@@ -277,22 +288,22 @@ void runWorker(RunState& state, const DockingResults& docking, const Structure& 
                     w.recRows.format(n, w.work.recResidues.data(), w.work.recCandidates, w.work.recCandidateCount, w.rows[0]);
                 }
                 // Slots the file does not list are no docking result: never counted.
-                if (docking.listed[static_cast<std::size_t>(n)] != 0) {
-                    const RigidMotion motion = motionOfConformation(poses, pdbR, pdbL, n);
+                if (run.docking.listed[static_cast<std::size_t>(n)] != 0) {
+                    const RigidMotion motion = motionOfConformation(run.poses, run.pdbR, run.pdbL, n);
                     if (everyAtom) w.placement.all();
-                    if (contactsRef != nullptr) {
+                    if (run.contactsRef != nullptr) {
                         interfaceResidues(w.work, recInterface);
-                        poseContacts(*contactsRef, pdbR, w.placement.placed(), recInterface,
+                        poseContacts(*run.contactsRef, run.pdbR, w.placement.placed(), recInterface,
                                      placedLigandSpheres(w.work), contactsWork, contacts, &w.placement,
                                      nearLigandResidues(w.work));
                     }
                     const PoseView pose{n,
-                                        docking.energy[static_cast<std::size_t>(n)],
+                                        run.docking.energy[static_cast<std::size_t>(n)],
                                         w.placement.placed(),
                                         w.work.recResidues,
                                         placedLigandSpheres(w.work),
                                         &motion,
-                                        contactsRef != nullptr ? &contacts : nullptr,
+                                        run.contactsRef != nullptr ? &contacts : nullptr,
                                         &w.placement,
                                         nearLigandResidues(w.work)};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
@@ -358,22 +369,24 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     }
     RunState state(settings, range, chunk, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
+    const RunContext context{state, docking,  pdbR,    interfaceIndex, pdbL, poses, range,
+                             analyses, contactsRef ? &*contactsRef : nullptr};
     if (workers == 1 && !RunState::showsProgress()) {
         // One worker and no progress line to draw: no thread to start and wait for.
-        runWorker(state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses,
-                  contactsRef ? &*contactsRef : nullptr, consumers[0]);
+        runWorker(context, consumers[0]);
     } else {
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {
             threads.emplace_back([&, i] {
-                runWorker(state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses,
-                          contactsRef ? &*contactsRef : nullptr, consumers[i]);
+                runWorker(context, consumers[i]);
             });
         }
         state.wait(workers);
     }
-    // In worker order, so that every sum comes out the same for any thread count.
+    // Merged in worker order. The results do not depend on the thread count
+    // because what the consumers sum is integers and what they list is sorted
+    // by conformation, not because of this order.
     for (std::size_t a = 0; a < analyses.size(); ++a) {
         for (std::vector<std::unique_ptr<PoseConsumer>>& own : consumers) {
             if (a < own.size()) analyses[a]->merge(*own[a]);

@@ -86,11 +86,22 @@ void ScoreAnalysis::merge(PoseConsumer& consumer) {
     own.kept = {};
 }
 
+void ScoreAnalysis::addToReport(ReportValues& report) const {
+    const std::string path = scoreTableName(settings_);
+    report.files.push_back({path.substr(path.find_last_of('/') + 1),
+                            "every counted conformation's interface descriptors, energy terms and score"});
+}
+
 std::optional<double> ScoreAnalysis::scoreOf(std::int32_t conf) const {
     const auto at = std::lower_bound(scores_.begin(), scores_.end(), conf,
                                      [](const ScoredConformation& s, std::int32_t c) { return s.conf < c; });
     if (at == scores_.end() || at->conf != conf) return std::nullopt;
     return at->score;
+}
+
+std::vector<DeclaredOutput> scoreOutputs(const RunSettings& settings) {
+    if (!settings.score) return {};
+    return {{scoreTableName(settings), "the scores table", ""}};
 }
 
 }  // namespace ostrel

@@ -89,6 +89,7 @@ void atomPairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, 
     // squared distance of bounded coordinates (the spheres are usable).
     const float loose = query.distance * 1.001f + 0.01f;
     const float loose2 = loose * loose;
+    const double squaredDistance = static_cast<double>(query.distance) * static_cast<double>(query.distance);
     auto measure = [&](std::size_t l, const SphereRow& near) {
         const Residue& res = lig.residues[l];
         if (res.nbAtom <= 0) return;
@@ -101,11 +102,16 @@ void atomPairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, 
             const float bx = lig.x[bi], by = lig.y[bi], bz = lig.z[bi];
             auto exact = [&](std::int32_t a) {
                 const std::size_t ai = static_cast<std::size_t>(a);
-                if (recMask[ai] == 0 || !pairUnder(query, rec.x[ai], rec.y[ai], rec.z[ai], bx, by, bz)) return;
+                if (recMask[ai] == 0) return;
                 const double dx = static_cast<double>(rec.x[ai]) - static_cast<double>(bx);
                 const double dy = static_cast<double>(rec.y[ai]) - static_cast<double>(by);
                 const double dz = static_cast<double>(rec.z[ai]) - static_cast<double>(bz);
-                pairs.push_back({a, b, dx * dx + dy * dy + dz * dz});
+                const double d2 = dx * dx + dy * dy + dz * dz;
+                // The double rule is this very sum; the single one its own test.
+                const bool under = query.rule == ContactRule::closerSquaredDouble
+                                       ? d2 < squaredDistance
+                                       : pairUnder(query, rec.x[ai], rec.y[ai], rec.z[ai], bx, by, bz);
+                if (under) pairs.push_back({a, b, d2});
             };
             const simd::float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
             scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {

@@ -56,6 +56,7 @@ struct ReportView {
 struct ReportValues {
     std::string title;
     std::string commandLine;
+    std::string version;  // Ostrel's, as CMake's project() gives it
     std::vector<std::pair<std::string, std::string>> counts;  // what was read and counted, and how many
     std::vector<ReportFile> files;                            // the run's other outputs
     // In the page's order.

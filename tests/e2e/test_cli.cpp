@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/version.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -83,6 +84,31 @@ TEST(Cli, HelpWithCompleteSettingsPrintsUsageThenRuns) {
     const test::RunResult r = runOstrel(out.str(), exampleArgs(out.str(), {"-h", "-pose", "3"}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, usage + banner + " done\n");
+}
+
+// "--version" alone, or with a whole run's options: the version, nothing run,
+// nothing written, no log; a bad option value before it is still an error.
+TEST(Cli, VersionPrintsTheProjectsVersionAndRunsNothing) {
+    const std::string version = "Ostrel " + std::string(projectVersion()) + "\n";
+    EXPECT_NE(projectVersion(), "");
+    TempDir out;
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"--version"}, 0, version, ""},
+        {exampleArgs(out.str(), {"--version", "-v"}), 0, version, ""},
+        {{"-h", "--version"}, 0, usage + version, ""},
+        {{"-pose", "0", "--version"}, 2, "", "Specific conformation not valid\n"},
+    };
+    for (const auto& c : cases) {
+        const test::RunResult r = runOstrel(out.str(), c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.front();
+        EXPECT_EQ(r.out, c.out) << c.args.front();
+        EXPECT_EQ(r.err, c.err) << c.args.front();
+    }
+    EXPECT_TRUE(test::listDir(out.str()).empty());
 }
 
 TEST(Cli, PoseWritesOnePairAndOutOfRangePoseNothing) {

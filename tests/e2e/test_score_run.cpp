@@ -52,6 +52,15 @@ TEST(ScoreRun, OneRowPerCountedPoseInSlotOrderTheSameForEveryThreadCount) {
     EXPECT_NE(first.find("# score: 1 energy + 27.6734 elec (lower is better)\n"), std::string::npos);
 }
 
+// The terms do not depend on the interface's cutoff: at 4 Å the run's marks no
+// longer hold every 8 Å pair and the scores walk the receptor's index instead.
+TEST(ScoreRun, TheInterfaceCutoffChangesNoScore) {
+    TempDir wide, narrow;
+    ASSERT_EQ(runOstrel(wide.str(), scoredArgs(wide.str(), {"-energy", "11", "-score", "-cutoff", "12"})).status, 0);
+    ASSERT_EQ(runOstrel(narrow.str(), scoredArgs(narrow.str(), {"-energy", "11", "-score", "-cutoff", "4"})).status, 0);
+    EXPECT_EQ(readFile(narrow.str() + scores), readFile(wide.str() + scores));
+}
+
 TEST(ScoreRun, EveryOtherOutputIsAsWithoutIt) {
     TempDir plain, scored;
     const std::vector<std::string> extra = {"-energy", "11", "-native", OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb",

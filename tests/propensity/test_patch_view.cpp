@@ -79,12 +79,13 @@ TEST(PatchView, BothPatchesFaceTheViewer) {
     auto centreAndRadius = [](const Structure& pdb) {
         Vec mean{};
         for (std::size_t a = 0; a < pdb.x.size(); ++a) {
-            mean = {mean[0] + pdb.x[a], mean[1] + pdb.y[a], mean[2] + pdb.z[a]};
+            mean = {mean[0] + double(pdb.x[a]), mean[1] + double(pdb.y[a]), mean[2] + double(pdb.z[a])};
         }
-        mean = {mean[0] / double(pdb.x.size()), mean[1] / double(pdb.x.size()), mean[2] / double(pdb.x.size())};
+        const double n = double(pdb.x.size());
+        mean = {mean[0] / n, mean[1] / n, mean[2] / n};
         double r = 0;
         for (std::size_t a = 0; a < pdb.x.size(); ++a) {
-            const Vec d{pdb.x[a] - mean[0], pdb.y[a] - mean[1], pdb.z[a] - mean[2]};
+            const Vec d{double(pdb.x[a]) - mean[0], double(pdb.y[a]) - mean[1], double(pdb.z[a]) - mean[2]};
             r = std::max(r, std::sqrt(dot(d, d)));
         }
         return std::pair{mean, r};

@@ -231,6 +231,11 @@ TEST(InterfacePairs, AtomPairsMatchEveryPairTried) {
                             {d, ContactRule::closerSquaredDouble}, edge, scratch);
     ASSERT_EQ(edge.size(), 1u);
     EXPECT_EQ(edge[0].lig, 1);
+    // The single-precision rule takes a pair at exactly the distance too.
+    atomPairsOfReceptorList(r1, rs, keepAll(r1), std::vector<std::int32_t>{0}, l1, ls, keepAll(l1),
+                            {d, ContactRule::withinSingle}, edge, scratch);
+    ASSERT_EQ(edge.size(), 2u);
+    EXPECT_EQ(edge[0].squaredDistance, 25.0);
 }
 
 }  // namespace
