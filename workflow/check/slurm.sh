@@ -21,7 +21,12 @@ source "$repo/workflow/check/slurm_local.sh"
 background=
 finish() {
   local status=$?
-  [ -n "$background" ] && kill "$background" 2>/dev/null && wait "$background" 2>/dev/null
+  # The campaign in the background is a process group of its own: all of it goes.
+  if [ -n "$background" ]; then
+    kill -- -"$background" 2>/dev/null && sleep 2
+    kill -9 -- -"$background" 2>/dev/null || true
+    wait "$background" 2>/dev/null || true
+  fi
   slurm_local_stop || status=1
   rm -rf "$work"
   exit "$status"
@@ -84,7 +89,7 @@ slurm_run() {  # NAME OPTIONS... -- CONFIG...
   while [ "$1" != -- ]; do options+=("$1"); shift; done
   shift
   mkdir -p "$work/$name" && cd "$work/$name" &&
-    timeout 300 snakemake -s "$repo/workflow/Snakefile" --profile "$repo/workflow/profiles/slurm" --quiet \
+    timeout -k 30 300 snakemake -s "$repo/workflow/Snakefile" --profile "$repo/workflow/profiles/slurm" --quiet \
       "${options[@]}" --config "$@" results=results "${tools[@]}" >>snakemake.log 2>&1
 }
 same_results() {  # NAME REFERENCE
@@ -107,8 +112,10 @@ same_results slurm-natives local-natives
 # Pairs in chunks, one chunk cancelled part-way: the campaign fails, the rest is done.
 echo 20-39 > "$work/hold"
 : > "$work/calls.log"
+set -m
 (slurm_run slurm-chunked --restart-times 0 --keep-going -- "${chunked[@]}") &
 background=$!
+set +m
 for _ in $(seq 240); do [ -s "$work/held" ] && break; sleep 0.5; done
 [ -s "$work/held" ] || { echo "slurm: the chunk to cancel never ran" >&2; cat "$work/slurm-chunked/snakemake.log" >&2; exit 1; }
 rm "$work/hold"
