@@ -14,15 +14,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr float contactDistance = 5.0f;     // Å, residue contacts
-constexpr float interfaceDistance = 10.0f;  // Å, interface residues
-
-void appendPoint(std::vector<double>& to, const Structure& pdb, std::size_t a) {
-    to.push_back(static_cast<double>(pdb.x[a]));
-    to.push_back(static_cast<double>(pdb.y[a]));
-    to.push_back(static_cast<double>(pdb.z[a]));
-}
-
 void appendMoved(std::vector<double>& to, const Superposition& s, const Structure& pdb, std::size_t a) {
     const double p[3] = {static_cast<double>(pdb.x[a]), static_cast<double>(pdb.y[a]), static_cast<double>(pdb.z[a])};
     for (int i = 0; i < 3; ++i) {
@@ -48,12 +39,6 @@ std::vector<std::uint8_t> toRun(const std::vector<std::uint8_t>& nativeMarks, co
         if (nativeMarks[r] != 0 && residueOf[r] >= 0) marks[static_cast<std::size_t>(residueOf[r])] = 1;
     }
     return marks;
-}
-
-std::int32_t countMarked(const std::vector<std::uint8_t>& marks) {
-    std::int32_t n = 0;
-    for (const std::uint8_t m : marks) n += m != 0 ? 1 : 0;
-    return n;
 }
 
 QualityReference complexReference(const QualityInput& recIn, const QualityInput& ligIn, const QualityInput& nativeIn,
