@@ -2,7 +2,7 @@
 # Starts a one-machine SLURM (slurm_local.sh), runs the workflow through its SLURM
 # profile and compares every result with the same workflow run locally: pairs in
 # chunks (threads=2, propensity), then one-job pairs from ZDOCK and docking files
-# with natives, clusters, models and the success summary. A chunk job is cancelled
+# with natives, clusters, models, scores and the success summary. A chunk job is cancelled
 # part-way (scancel); the campaign fails, and a rerun computes that chunk and what
 # depends on it, nothing else, to the local results. Every job's -p equals its
 # --cpus-per-task. Every daemon is stopped at the end, also on failure.
@@ -58,7 +58,7 @@ head -n 38 "$repo/examples/docking.txt" > "$work/dock37.txt"                # sl
     "$repo/examples/scored/3hsy_B_native.pdb"
 } > "$work/natives.tsv"
 chunked=(pairs="$work/chunked.tsv" chunk=20 threads=2 propensity=1 energy=11)
-natives=(pairs="$work/natives.tsv" threads=2 energy=11 top=300 cluster=fcc models=1)
+natives=(pairs="$work/natives.tsv" threads=2 energy=11 top=300 cluster=fcc models=1 score=1)
 
 # Every Ostrel run of the SLURM campaigns goes through this, which records its
 # job, the job's CPUs and its arguments, and holds a chosen chunk (HOLD names
