@@ -11,6 +11,7 @@
 
 #include "quality/success.h"
 #include "core/error.h"
+#include "core/interrupt.h"
 #include "io/file_io.h"
 #include "output/success_page.h"
 #include "output/success_svg.h"
@@ -75,6 +76,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ostrel::installStopHandlers();
     try {
         return run(argc, argv);
     } catch (const ostrel::Error& error) {
