@@ -1,6 +1,5 @@
 // Sums the propensity tables of runs over chunks of one docking file into the
 // files one run over all of them writes.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,8 +43,7 @@ int run(int argc, char** argv) {
             }
             // A misspelt option is no table name.
             if (arg.size() > 1 && arg[0] == '-') {
-                const bool plain = std::all_of(arg.begin(), arg.end(), [](char c) { return c > ' ' && c < 0x7f; });
-                fail("Unknown option " + (plain ? arg : quoted(arg)) + "\n" + usage, exitUsage);
+                fail("Unknown option " + shownArgument(arg) + "\n" + usage, exitUsage);
             }
             tables.push_back(arg);
             continue;

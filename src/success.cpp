@@ -1,6 +1,5 @@
 // Sums the quality tables of many runs up into the success table, chart and page
 // of a benchmark or a campaign.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 
 #include "quality/success.h"
 #include "core/error.h"
+#include "core/interrupt.h"
 #include "io/file_io.h"
 #include "output/success_page.h"
 #include "output/success_svg.h"
@@ -40,8 +40,7 @@ int run(int argc, char** argv) {
                 return exitSuccess;
             }
             if (arg.size() > 1 && arg[0] == '-') {
-                const bool plain = std::all_of(arg.begin(), arg.end(), [](char c) { return c > ' ' && c < 0x7f; });
-                fail("Unknown option " + (plain ? arg : quoted(arg)) + "\n" + usage, exitUsage);
+                fail("Unknown option " + shownArgument(arg) + "\n" + usage, exitUsage);
             }
             paths.push_back(arg);
             continue;
@@ -77,6 +76,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ostrel::installStopHandlers();
     try {
         return run(argc, argv);
     } catch (const ostrel::Error& error) {

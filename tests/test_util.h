@@ -139,10 +139,11 @@ inline RunResult runOstrel(const std::string& cwd, const std::vector<std::string
     return runBinary(cwd, OSTREL_BINARY, args);
 }
 
-// Starts the built Ostrel in cwd, standard input empty, standard output and
-// error into capture/out and capture/err; its pid, or -1.
-inline pid_t startOstrel(const std::string& cwd, const std::vector<std::string>& args, const TempDir& capture) {
-    std::vector<std::string> argv = {OSTREL_BINARY};
+// Starts binary in cwd, standard input empty, standard output and error into
+// capture/out and capture/err; its pid, or -1.
+inline pid_t startBinary(const char* binary, const std::string& cwd, const std::vector<std::string>& args,
+                         const TempDir& capture) {
+    std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
@@ -154,12 +155,16 @@ inline pid_t startOstrel(const std::string& cwd, const std::vector<std::string>&
     posix_spawn_file_actions_addopen(&files, 1, capture.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, capture.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, OSTREL_BINARY, &files, nullptr, raw.data(), environ);
+    const int spawned = posix_spawn(&pid, binary, &files, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     return spawned == 0 ? pid : -1;
 }
 
-// Waits for a run startOstrel began. A process ended by a signal has minus the signal as its status.
+inline pid_t startOstrel(const std::string& cwd, const std::vector<std::string>& args, const TempDir& capture) {
+    return startBinary(OSTREL_BINARY, cwd, args, capture);
+}
+
+// Waits for a run startBinary or startOstrel began. A process ended by a signal has minus the signal as its status.
 inline RunResult finishOstrel(pid_t pid, const TempDir& capture) {
     RunResult r;
     int status = 0;

@@ -1,5 +1,7 @@
 #include "analysis/analyses.h"
 
+#include <algorithm>
+
 #include "clustering/cluster_analysis.h"
 #include "contacts/contact_map_analysis.h"
 #include "models/models.h"
@@ -10,6 +12,16 @@
 
 namespace ostrel {
 
+std::vector<DeclaredOutput> analysisOutputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL) {
+    std::vector<DeclaredOutput> out;
+    for (const std::vector<DeclaredOutput>& of :
+         {qualityOutputs(settings), propensityOutputs(settings, pdbR, pdbL), contactOutputs(settings),
+          clusterOutputs(settings), scoreOutputs(settings)}) {
+        out.insert(out.end(), of.begin(), of.end());
+    }
+    return out;
+}
+
 std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settings, const Structure& pdbR,
                                                        const Structure& pdbL) {
     std::vector<std::unique_ptr<RunAnalysis>> analyses;
@@ -19,8 +31,9 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     std::unique_ptr<PropensityAnalysis> propensity;
     if (settings.propensity) {
         propensity = makePropensityAnalysis(settings, pdbR, pdbL, quality ? &quality->nativeInterface() : nullptr);
-        // The propensity finishes first, so its AUCs exist when the quality summary is written.
         if (quality) {
+            // The quality summary gives the propensity's AUCs; the scripts' pose is the best by DockQ.
+            static_assert(finishesBefore(FinishPhase::propensity, FinishPhase::quality));
             quality->setProteinAucs([p = propensity.get()] { return ProteinAucs{p->receptorAuc(), p->ligandAuc()}; });
             propensity->setViewerPose([q = quality.get()]() -> std::optional<ViewerPose> {
                 const BestPose& best = q->bestPose();
@@ -38,7 +51,9 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
         score = std::make_unique<ScoreAnalysis>(settings, pdbR, pdbL);
         if (quality) quality->setScores([s = score.get()](std::int32_t conf) { return s->scoreOf(conf); });
     }
-    // The report page's 3D view, finished last: it asks the clustering and the propensity for what it shows.
+    // The report page's 3D view: it asks the clustering and the propensity for what it shows.
+    static_assert(finishesBefore(FinishPhase::clustering, FinishPhase::view) &&
+                  finishesBefore(FinishPhase::propensity, FinishPhase::view));
     std::unique_ptr<ViewAnalysis> view;
     if (settings.propensity || !settings.nativeFile.empty() || settings.cluster.method != ClusterMethod::none) {
         view = std::make_unique<ViewAnalysis>(settings, pdbR, pdbL);
@@ -61,8 +76,9 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     }
     if (settings.cluster.method != ClusterMethod::none) {
         auto clusters = std::make_unique<ClusterAnalysis>(settings, pdbR, pdbL, std::move(models));
-        // The clustering finishes before every other analysis: the quality table's
-        // cluster column needs it and, without a native, so does the viewer scripts' pose.
+        // The quality table's cluster column and, without a native, the viewer scripts' pose.
+        static_assert(finishesBefore(FinishPhase::clustering, FinishPhase::quality) &&
+                      finishesBefore(FinishPhase::clustering, FinishPhase::propensity));
         if (quality) {
             quality->setClusters([c = clusters.get()] { return &c->result(); });
             clusters->setCentreQuality([q = quality.get()](std::int32_t conf) { return q->measured(conf); });
@@ -93,6 +109,9 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     if (models) analyses.push_back(std::make_unique<ModelsAnalysis>(std::move(models)));
     if (view) analyses.push_back(std::move(view));
     if (score) analyses.push_back(std::move(score));
+    // The run finishes them in this order.
+    std::stable_sort(analyses.begin(), analyses.end(),
+                     [](const auto& a, const auto& b) { return finishesBefore(a->phase(), b->phase()); });
     return analyses;
 }
 

@@ -77,9 +77,28 @@ public:
     virtual void addPose(const PoseView& pose, std::string& rows) = 0;
 };
 
+// The order analyses finish in, after every merge: an analysis reads at its
+// finish only what analyses of earlier phases have finished. What the merges
+// alone make known (each pose's quality and the best by DockQ, each pose's
+// score) any of them may read. Analyses of one phase finish in the order they
+// were made.
+enum class FinishPhase {
+    clustering,  // the clusters: read by the quality table and summary, the viewers' pose without a native, the 3D view
+    propensity,  // the fractions and AUCs: read by the quality summary and the 3D view
+    quality,     // the quality table, summary and funnels
+    contacts,    // the contact map
+    models,      // the complexes of -models without -cluster
+    view,        // the report's 3D view
+    scoring,     // the scores table
+};
+
+constexpr bool finishesBefore(FinishPhase a, FinishPhase b) { return a < b; }
+
 class RunAnalysis {
 public:
     virtual ~RunAnalysis() = default;
+    // When it finishes: every analysis says.
+    virtual FinishPhase phase() const = 0;
     virtual std::unique_ptr<PoseConsumer> makeConsumer() const = 0;
     // Whether its consumers read PoseView::contacts.
     virtual bool usesPoseContacts() const { return false; }

@@ -29,6 +29,7 @@ std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* b
 
 class ViewAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::view; }
     // Reads the native ligand when the run has one (its file was checked before).
     ViewAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 

@@ -243,12 +243,6 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-std::string shownArgument(std::string_view arg) {
-    bool plain = !arg.empty();
-    for (const char c : arg) plain = plain && c > ' ' && c < 0x7f;
-    return plain ? std::string(arg) : quoted(arg);
-}
-
 std::string lowered(std::string_view text) {
     std::string low(text);
     for (char& c : low) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

@@ -7,25 +7,18 @@ namespace ostrel {
 
 namespace {
 
-// Lower energy first, ties to the lower conformation number.
-struct BetterEnergy {
+// The lower value of field first (energy or score), ties to the lower conformation number.
+template <auto field>
+struct Better {
     const std::vector<ClusteredPose>& poses;
     bool operator()(std::int32_t a, std::int32_t b) const {
         const ClusteredPose& pa = poses[static_cast<std::size_t>(a)];
         const ClusteredPose& pb = poses[static_cast<std::size_t>(b)];
-        return pa.energy < pb.energy || (pa.energy == pb.energy && pa.conf < pb.conf);
+        return pa.*field < pb.*field || (pa.*field == pb.*field && pa.conf < pb.conf);
     }
 };
-
-// Lower score first, ties to the lower conformation number.
-struct BetterScore {
-    const std::vector<ClusteredPose>& poses;
-    bool operator()(std::int32_t a, std::int32_t b) const {
-        const ClusteredPose& pa = poses[static_cast<std::size_t>(a)];
-        const ClusteredPose& pb = poses[static_cast<std::size_t>(b)];
-        return pa.score < pb.score || (pa.score == pb.score && pa.conf < pb.conf);
-    }
-};
+using BetterEnergy = Better<&ClusteredPose::energy>;
+using BetterScore = Better<&ClusteredPose::score>;
 
 }  // namespace
 

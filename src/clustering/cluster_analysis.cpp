@@ -263,4 +263,18 @@ void ClusterAnalysis::writeModels() {
     models_->writeEnsemble(written, place_, work ? &*work : nullptr);
 }
 
+std::vector<DeclaredOutput> clusterOutputs(const RunSettings& settings) {
+    if (settings.cluster.method == ClusterMethod::none) return {};
+    std::vector<DeclaredOutput> out = {
+        {clusterTableName(settings), "the cluster table",
+         std::string("every cluster with all its members") +
+             (settings.cluster.method == ClusterMethod::fcc ? ", and the conformations left unclustered" : "")}};
+    // Without a native the clusters' picture stands for the funnel.
+    if (settings.nativeFile.empty() && hasEnergies(settings)) {
+        out.push_back({clusterSvgFileName(settings.outputDir, settings.receptor, settings.ligand),
+                       "the clusters' picture", ""});
+    }
+    return out;
+}
+
 }  // namespace ostrel

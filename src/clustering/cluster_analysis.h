@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/outputs.h"
 #include "models/models.h"
 #include "cluster/fcc.h"
 #include "cluster/ranking.h"
@@ -28,6 +29,7 @@ std::string fewPosesWarning(const ClusterSettings& cluster, std::int64_t counted
 
 class ClusterAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::clustering; }
     // Fails before any output when the ligand has no CA atom for rmsd. models,
     // when given, writes the centres.
     ClusterAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL,
@@ -90,5 +92,8 @@ private:
     std::function<std::optional<PoseQuality>(std::int32_t)> centreQuality_;
     std::function<std::optional<double>(std::int32_t)> scores_;
 };
+
+// The files -cluster writes into -o (none without it); the models go to -models.
+std::vector<DeclaredOutput> clusterOutputs(const RunSettings& settings);
 
 }  // namespace ostrel

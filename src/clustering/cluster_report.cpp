@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "clustering/cluster_analysis.h"
+
 namespace ostrel {
 
 namespace {
@@ -111,10 +113,7 @@ ReportSection clusterReport(const ClusterReportInput& in) {
     }
     if (!table.rows.empty()) r.tables.push_back(std::move(table));
 
-    const std::string path = clusterTableName(in.settings);
-    r.files.push_back({path.substr(path.find_last_of('/') + 1),
-                       std::string("every cluster with all its members") +
-                           (fcc ? ", and the conformations left unclustered" : "")});
+    r.files = pageFiles(clusterOutputs(in.settings));
     return r;
 }
 

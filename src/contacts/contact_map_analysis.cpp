@@ -34,7 +34,6 @@ void appendResidue(std::vector<std::string>& row, const Residue& res) {
     row.emplace_back(trimBlanks(res.idRes.data()));
 }
 
-std::string fileOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 ReportSection contactReport(const ContactMap& map, const RunSettings& settings, const Structure& pdbR,
                             const Structure& pdbL, const std::string& svg) {
@@ -70,8 +69,7 @@ ReportSection contactReport(const ContactMap& map, const RunSettings& settings, 
         top.rows.push_back(std::move(row));
     }
     if (!top.rows.empty()) r.tables.push_back(std::move(top));
-    r.files = {{fileOf(contactFileName(settings, "tsv")), "count and fraction of every residue pair in contact"},
-               {fileOf(contactFileName(settings, "svg")), "the map above"}};
+    r.files = pageFiles(contactOutputs(settings));
     return r;
 }
 
@@ -108,6 +106,12 @@ void ContactMapAnalysis::finish(OutputFile*) {
 
 void ContactMapAnalysis::addToReport(ReportValues& report) const {
     if (report_) report.contacts = *report_;
+}
+
+std::vector<DeclaredOutput> contactOutputs(const RunSettings& settings) {
+    if (!settings.propensity) return {};
+    return {{contactFileName(settings, "tsv"), "the contact table", "count and fraction of every residue pair in contact"},
+            {contactFileName(settings, "svg"), "the contact map", "the map above"}};
 }
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/outputs.h"
 #include "contacts/contact_map.h"
 #include "core/structure.h"
 #include "core/run_settings.h"
@@ -15,6 +16,7 @@ namespace ostrel {
 
 class ContactMapAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::contacts; }
     // native, when given, are the native contacts that the picture outlines.
     ContactMapAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL,
                        const std::vector<ResiduePair>* native = nullptr);
@@ -38,5 +40,8 @@ private:
 
 // The native contacts as the contact map takes them.
 std::vector<ContactPair> contactPairsOf(const std::vector<ResiduePair>& pairs);
+
+// The files the contact map writes into -o: with -propensity, none without.
+std::vector<DeclaredOutput> contactOutputs(const RunSettings& settings);
 
 }  // namespace ostrel

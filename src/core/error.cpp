@@ -31,6 +31,12 @@ std::string quoted(std::string_view text) {
     return out + "\"";
 }
 
+std::string shownArgument(std::string_view arg) {
+    bool plain = !arg.empty();
+    for (const char c : arg) plain = plain && c > ' ' && c < 0x7f;
+    return plain ? std::string(arg) : quoted(arg);
+}
+
 void failInput(const std::string& file, long line, const std::string& what) {
     fail(file + ":" + std::to_string(line) + ": " + what + "\n");
 }

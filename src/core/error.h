@@ -26,6 +26,10 @@ struct Error {
 // bytes that do not print as \xNN.
 std::string quoted(std::string_view text);
 
+// A command-line argument in a message: as typed when it is all printable
+// ASCII without blanks, else quoted.
+std::string shownArgument(std::string_view arg);
+
 // A message about a file, and the line where there is one: "file:line: what\n".
 [[noreturn]] void failInput(const std::string& file, long line, const std::string& what);
 

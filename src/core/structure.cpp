@@ -38,6 +38,17 @@ std::vector<std::string> chainNames(const Structure& pdb) {
     return chains;
 }
 
+std::vector<std::int32_t> residueOfAtoms(const Structure& pdb) {
+    std::vector<std::int32_t> of(pdb.x.size(), 0);
+    for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
+        const Residue& res = pdb.residues[r];
+        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+            of[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(r);
+        }
+    }
+    return of;
+}
+
 bool isHydrogen(const Structure& pdb, std::size_t a) {
     if (a < pdb.element.size()) {
         const TextField<3>& e = pdb.element[a];

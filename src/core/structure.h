@@ -85,6 +85,9 @@ struct Structure {
 // The chains of a structure (chainName), in the order they first appear.
 std::vector<std::string> chainNames(const Structure& pdb);
 
+// Per atom of pdb: the index of its residue.
+std::vector<std::int32_t> residueOfAtoms(const Structure& pdb);
+
 // Columns 14-16 of the atom name: what the CA test compares with "CA ".
 inline const char* atomType(const TextField<5>& name) { return name.data() + 1; }
 

@@ -21,4 +21,11 @@ inline void gatherPoints(const Structure& pdb, const std::vector<std::int32_t>& 
     }
 }
 
+// Atom a of pdb after the points in to, as x y z in double.
+inline void appendPoint(std::vector<double>& to, const Structure& pdb, std::size_t a) {
+    to.push_back(static_cast<double>(pdb.x[a]));
+    to.push_back(static_cast<double>(pdb.y[a]));
+    to.push_back(static_cast<double>(pdb.z[a]));
+}
+
 }  // namespace ostrel

@@ -80,6 +80,7 @@ private:
 // -nbModels. Then the ensemble of them, best first.
 class ModelsAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::models; }
     explicit ModelsAnalysis(std::unique_ptr<ModelWriter> writer) : writer_(std::move(writer)) {}
     void setCounted(const DockingResults& docking, const std::vector<std::int32_t>& counted) override;
     std::unique_ptr<PoseConsumer> makeConsumer() const override;

@@ -17,17 +17,6 @@ const char* const memberColour = "#9e9e9e";
 const char* const modelColour = "#2b83ba";
 const char* const barColour = "#7fa7cf";
 
-void text(std::string& s, double x, double y, const std::string& content, const char* anchor = "start",
-          const std::string& extra = "") {
-    s += "<text x=\"" + px(x) + "\" y=\"" + px(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">" +
-         escaped(content) + "</text>\n";
-}
-
-void line(std::string& s, double x1, double y1, double x2, double y2, const char* colour) {
-    s += "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) + "\" stroke=\"" +
-         colour + "\"/>\n";
-}
-
 std::string circlePath(double x, double y, double r) {
     return "M" + px(x - r) + " " + px(y) + "a" + px(r) + " " + px(r) + " 0 1 0 " + px(2 * r) + " 0a" + px(r) + " " +
            px(r) + " 0 1 0 " + px(-2 * r) + " 0";
@@ -42,15 +31,15 @@ void frame(std::string& s, double y0, double h) {
 void valueTicks(std::string& s, double low, double high, double step, double y0, double h) {
     for (double k = std::ceil(low / step - 1e-9); k * step <= high + 1e-9 * step; k += 1) {
         const double v = k * step, y = y0 + h - h * (v - low) / (high - low);
-        line(s, left, y, left + plotWidth, y, "#e4e4e4");
-        line(s, left - 5, y, left, y, "#000000");
-        text(s, left - 8, y + 4, tickText(v, step), "end");
+        svgLine(s, left, y, left + plotWidth, y, "#e4e4e4");
+        svgLine(s, left - 5, y, left, y, "#000000");
+        svgText(s, left - 8, y + 4, tickText(v, step), "end");
     }
 }
 
 void axisName(std::string& s, double y0, double h, const std::string& name) {
     const double x = left - 62, y = y0 + h / 2;
-    text(s, x, y, name, "middle", " font-size=\"14\" transform=\"rotate(-90 " + px(x) + " " + px(y) + ")\"");
+    svgText(s, x, y, name, "middle", " font-size=\"14\" transform=\"rotate(-90 " + px(x) + " " + px(y) + ")\"");
 }
 
 }  // namespace
@@ -88,12 +77,12 @@ std::string formatClusterSvg(const ClusterPlot& plot) {
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(width) + "\" height=\"" + px(height) +
          "\" viewBox=\"0 0 " + px(width) + " " + px(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    text(s, left, 24, plot.title, "start", " font-size=\"16\" font-weight=\"bold\"");
+    svgText(s, left, 24, plot.title, "start", " font-size=\"16\" font-weight=\"bold\"");
     s += "<path d=\"" + circlePath(left + 5, 46, dot) + "\" fill=\"" + memberColour + "\"/>\n";
-    text(s, left + 14, 50, "a member's energy");
+    svgText(s, left + 14, 50, "a member's energy");
     s += "<path d=\"" + circlePath(left + 160, 46, ring) + "\" fill=\"" + modelColour +
          "\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
-    text(s, left + 172, 50, plot.modelNote);
+    svgText(s, left + 172, 50, plot.modelNote);
 
     valueTicks(s, eLow, eHigh, round.step, top, energyHeight);
     valueTicks(s, 0, sizes.high, sizes.step, sizeTop, sizeHeight);
@@ -111,8 +100,8 @@ std::string formatClusterSvg(const ClusterPlot& plot) {
         s += "<rect x=\"" + px(x - barWidth / 2) + "\" y=\"" + px(ySize(c.size)) + "\" width=\"" + px(barWidth) +
              "\" height=\"" + px(sizeTop + sizeHeight - ySize(c.size)) + "\" fill=\"" + barColour + "\"/>\n";
         if (c.rank == 1 || c.rank % static_cast<std::int32_t>(every) == 0) {
-            line(s, x, sizeTop + sizeHeight, x, sizeTop + sizeHeight + 5, "#000000");
-            text(s, x, sizeTop + sizeHeight + 20, std::to_string(c.rank), "middle");
+            svgLine(s, x, sizeTop + sizeHeight, x, sizeTop + sizeHeight + 5, "#000000");
+            svgText(s, x, sizeTop + sizeHeight + 20, std::to_string(c.rank), "middle");
         }
     }
     for (std::size_t i = 0; i < plot.clusters.size(); ++i) {
@@ -126,7 +115,7 @@ std::string formatClusterSvg(const ClusterPlot& plot) {
         rankName += " (the " + std::to_string(plot.clusters.size()) + " best of " + std::to_string(plot.allClusters) +
                     " clusters)";
     }
-    text(s, left + plotWidth / 2, sizeTop + sizeHeight + 44, rankName, "middle", " font-size=\"14\"");
+    svgText(s, left + plotWidth / 2, sizeTop + sizeHeight + 44, rankName, "middle", " font-size=\"14\"");
     s += "</svg>\n";
     return s;
 }

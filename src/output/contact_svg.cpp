@@ -25,17 +25,6 @@ constexpr int nbLevels = 8;
 // Native contacts stand out against every red step: the dark blue of ColorBrewer's RdBu.
 constexpr const char* nativeColour = "#2166ac";
 
-void text(std::string& s, double x, double y, const std::string& content, const char* anchor = "start",
-          const std::string& extra = "") {
-    s += "<text x=\"" + px(x) + "\" y=\"" + px(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">" +
-         escaped(content) + "</text>\n";
-}
-
-void line(std::string& s, double x1, double y1, double x2, double y2, const char* colour, const char* extra = "") {
-    s += "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) + "\" stroke=\"" +
-         colour + "\"" + extra + "/>\n";
-}
-
 // "A 45", "B 52A": chain and number, without the padding.
 std::string residueLabel(const Residue& res) {
     const std::string number(trimBlanks(res.idRes.data()));
@@ -107,10 +96,10 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
          "\" viewBox=\"0 0 " + px(width) + " " + px(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     for (std::size_t i = 0; i < title.size(); ++i) {
-        text(s, 20, 24 + 20 * static_cast<double>(i), title[i], "start", " font-size=\"16\" font-weight=\"bold\"");
+        svgText(s, 20, 24 + 20 * static_cast<double>(i), title[i], "start", " font-size=\"16\" font-weight=\"bold\"");
     }
     for (std::size_t i = 0; i < subtitle.size(); ++i) {
-        text(s, 20, 46 + 20 * static_cast<double>(title.size() - 1 + i), subtitle[i], "start", " font-size=\"14\"");
+        svgText(s, 20, 46 + 20 * static_cast<double>(title.size() - 1 + i), subtitle[i], "start", " font-size=\"14\"");
     }
     const double textShift = 20 * static_cast<double>(title.size() + subtitle.size() - 2);
 
@@ -126,26 +115,26 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
     for (int i = 0; i <= stepCount(scale); ++i) {
         const double v = tickAt(scale, i);
         const double x = keyX + keyWidth * v / scale.high;
-        line(s, x, keyY + 12, x, keyY + 16, "#000000");
-        text(s, x, keyY + 28, tickText(v, scale.step), "middle");
+        svgLine(s, x, keyY + 12, x, keyY + 16, "#000000");
+        svgText(s, x, keyY + 28, tickText(v, scale.step), "middle");
     }
-    text(s, keyX, keyY + 48, keyText);
+    svgText(s, keyX, keyY + 48, keyText);
     s += "<rect x=\"" + px(keyX) + "\" y=\"" + px(keyY + 56) + "\" width=\"24\" height=\"12\" fill=\"" + levels[2] +
          "\"/>\n";
-    line(s, keyX + 12, keyY + 56, keyX + 12, keyY + 68, "#ffffff", " stroke-width=\"1.5\"");
-    text(s, keyX + 30, keyY + 67, breakText);
+    svgLine(s, keyX + 12, keyY + 56, keyX + 12, keyY + 68, "#ffffff", " stroke-width=\"1.5\"");
+    svgText(s, keyX + 30, keyY + 67, breakText);
     if (map.hasNative) {
         // A cell with its corner mark.
         const double x = keyX, y = keyY + 78;
         s += "<rect x=\"" + px(x) + "\" y=\"" + px(y) + "\" width=\"12\" height=\"12\" fill=\"" + levels[2] + "\"/>\n";
         s += "<path d=\"M" + px(x) + " " + px(y) + "h7l-7 7Z\" fill=\"" + nativeColour + "\"/>\n";
-        text(s, x + 18, y + 11, "native contact (the mark in a cell's corner)");
+        svgText(s, x + 18, y + 11, "native contact (the mark in a cell's corner)");
     }
 
     const double x0 = left, y0 = top + shift;
     s += "<rect x=\"" + px(x0) + "\" y=\"" + px(y0) + "\" width=\"" + px(mapWidth) + "\" height=\"" + px(mapHeight) +
          "\" fill=\"#f2f2f2\"/>\n";
-    if (rows.empty()) text(s, x0, y0 + 24, "No contact in any counted conformation.");
+    if (rows.empty()) svgText(s, x0, y0 + 24, "No contact in any counted conformation.");
 
     // Cells, one path per colour step.
     std::vector<std::string> paths(nbLevels);
@@ -198,25 +187,25 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
     for (std::size_t i = 1; i < rows.size(); ++i) {
         if (chainName(rec[static_cast<std::size_t>(rows[i])]) == chainName(rec[static_cast<std::size_t>(rows[i - 1])])) continue;
         const double y = y0 + cell * static_cast<double>(i);
-        line(s, x0 - 6, y, x0 + mapWidth, y, "#333333", " stroke-dasharray=\"4 3\"");
+        svgLine(s, x0 - 6, y, x0 + mapWidth, y, "#333333", " stroke-dasharray=\"4 3\"");
     }
     for (std::size_t i = 1; i < cols.size(); ++i) {
         if (chainName(lig[static_cast<std::size_t>(cols[i])]) == chainName(lig[static_cast<std::size_t>(cols[i - 1])])) continue;
         const double x = x0 + cell * static_cast<double>(i);
-        line(s, x, y0 - 6, x, y0 + mapHeight, "#333333", " stroke-dasharray=\"4 3\"");
+        svgLine(s, x, y0 - 6, x, y0 + mapHeight, "#333333", " stroke-dasharray=\"4 3\"");
     }
 
     // Residue labels: rows on the left, columns above, turned.
     const std::size_t every = labelEvery(cell);
     const std::string font = cell >= 11 ? " font-size=\"11\"" : " font-size=\"10\"";
     for (std::size_t i = 0; i < rows.size(); i += every) {
-        text(s, x0 - 4, y0 + cell * static_cast<double>(i) + cell / 2 + 4,
+        svgText(s, x0 - 4, y0 + cell * static_cast<double>(i) + cell / 2 + 4,
              residueLabel(rec[static_cast<std::size_t>(rows[i])]), "end", font);
     }
     for (std::size_t i = 0; i < cols.size(); i += every) {
         const double x = x0 + cell * static_cast<double>(i) + cell / 2 + 4;
         const double y = y0 - 4;
-        text(s, x, y, residueLabel(lig[static_cast<std::size_t>(cols[i])]), "start",
+        svgText(s, x, y, residueLabel(lig[static_cast<std::size_t>(cols[i])]), "start",
              font + " transform=\"rotate(-90 " + px(x) + " " + px(y) + ")\"");
     }
     s += "</svg>\n";

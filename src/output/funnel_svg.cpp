@@ -37,17 +37,6 @@ const char* colourOf(CapriClass c) {
     return "#b8b8b8";
 }
 
-void text(std::string& s, double x, double y, const std::string& content, const char* anchor = "start",
-          const std::string& extra = "") {
-    s += "<text x=\"" + px(x) + "\" y=\"" + px(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">" +
-         escaped(content) + "</text>\n";
-}
-
-void line(std::string& s, double x1, double y1, double x2, double y2, const char* colour) {
-    s += "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) + "\" stroke=\"" +
-         colour + "\"/>\n";
-}
-
 // A circle as two arcs, so that many share one path.
 std::string circlePath(double x, double y, double r) {
     return "M" + px(x - r) + " " + px(y) + "a" + px(r) + " " + px(r) + " 0 1 0 " + px(2 * r) + " 0a" + px(r) + " " +
@@ -91,22 +80,22 @@ void axes(std::string& s, const Panel& p, const std::string& xName, const std::s
     const double bottom = top + plotHeight;
     for (const double v : ticksOf(p.y)) {
         const double y = p.yOf(v);
-        line(s, p.left, y, p.left + panelWidth, y, "#e4e4e4");
-        line(s, p.left - 5, y, p.left, y, "#000000");
-        text(s, p.left - 8, y + 4, tickText(v, p.y.step), "end");
+        svgLine(s, p.left, y, p.left + panelWidth, y, "#e4e4e4");
+        svgLine(s, p.left - 5, y, p.left, y, "#000000");
+        svgText(s, p.left - 8, y + 4, tickText(v, p.y.step), "end");
     }
     for (const double v : ticksOf(p.x)) {
         const double x = p.xOf(v);
-        line(s, x, top, x, bottom, "#e4e4e4");
-        line(s, x, bottom, x, bottom + 5, "#000000");
-        text(s, x, bottom + 20, tickText(v, p.x.step), "middle");
+        svgLine(s, x, top, x, bottom, "#e4e4e4");
+        svgLine(s, x, bottom, x, bottom + 5, "#000000");
+        svgText(s, x, bottom + 20, tickText(v, p.x.step), "middle");
     }
     s += "<rect x=\"" + px(p.left) + "\" y=\"" + px(top) + "\" width=\"" + px(panelWidth) + "\" height=\"" +
          px(plotHeight) + "\" fill=\"none\" stroke=\"#000000\"/>\n";
-    text(s, p.left + panelWidth / 2, bottom + 44, xName, "middle", " font-size=\"14\"");
+    svgText(s, p.left + panelWidth / 2, bottom + 44, xName, "middle", " font-size=\"14\"");
     const double yMid = top + plotHeight / 2;
     const double yName_x = p.left - 62;
-    text(s, yName_x, yMid, yName, "middle",
+    svgText(s, yName_x, yMid, yName, "middle",
          " font-size=\"14\" transform=\"rotate(-90 " + px(yName_x) + " " + px(yMid) + ")\"");
 }
 
@@ -173,9 +162,9 @@ void centres(std::string& s, const Panel& p, const std::vector<FunnelPoint>& pos
             // From the dot's edge to the label's nearest edge.
             const double dx = cx - x, dy = cy - y, len = std::sqrt(dx * dx + dy * dy);
             const double ex = std::clamp(x, chosen.x0, chosen.x1), ey = std::clamp(y, chosen.y0, chosen.y1);
-            line(s, x + dx / len * centreDot, y + dy / len * centreDot, ex, ey, "#555555");
+            svgLine(s, x + dx / len * centreDot, y + dy / len * centreDot, ex, ey, "#555555");
         }
-        text(s, cx, cy + 4.5, label, "middle",
+        svgText(s, cx, cy + 4.5, label, "middle",
              " font-size=\"12\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\" font-weight=\"bold\"");
     }
 }
@@ -235,19 +224,19 @@ std::string formatFunnelSvg(const FunnelPlot& plot) {
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(width) + "\" height=\"" + px(height) +
          "\" viewBox=\"0 0 " + px(width) + " " + px(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    text(s, panelLeft[0], 24, plot.title, "start", " font-size=\"16\" font-weight=\"bold\"");
+    svgText(s, panelLeft[0], 24, plot.title, "start", " font-size=\"16\" font-weight=\"bold\"");
 
     // Legend: the CAPRI classes, best first, then the marks.
     double x = panelLeft[0];
     const double ly = 50;
     for (const CapriClass c : {CapriClass::high, CapriClass::medium, CapriClass::acceptable, CapriClass::incorrect}) {
         s += "<path d=\"" + circlePath(x + 5, ly - 4, 5) + "\" fill=\"" + colourOf(c) + "\"/>\n";
-        text(s, x + 14, ly, capriName(c));
+        svgText(s, x + 14, ly, capriName(c));
         x += 105;
     }
     if (plot.markedConf >= 0) {
         s += "<path d=\"" + circlePath(x + 8, ly - 4, 8) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"2\"/>\n";
-        text(s, x + 22, ly, plot.markedNote);
+        svgText(s, x + 22, ly, plot.markedNote);
         x += 30 + 7.2 * static_cast<double>(plot.markedNote.size());
     }
     if (anyCentre) {
@@ -257,7 +246,7 @@ std::string formatFunnelSvg(const FunnelPlot& plot) {
         if (x + 18 + 7.2 * static_cast<double>(note.size()) > width - 10) x = panelLeft[0], cy = ly + 16;
         s += "<path d=\"" + circlePath(x + 6, cy - 4, centreDot) +
              "\" fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
-        text(s, x + 18, cy, note);
+        svgText(s, x + 18, cy, note);
     }
 
     axes(s, byIrmsd, "iRMSD (Å)", plot.scoreName);

@@ -80,9 +80,16 @@ std::string px(double v) {
     return std::string(text, end.ptr);
 }
 
-}  // namespace ostrel
+void svgText(std::string& s, double x, double y, const std::string& content, const char* anchor,
+             const std::string& extra) {
+    s += "<text x=\"" + px(x) + "\" y=\"" + px(y) + "\" text-anchor=\"" + anchor + "\"" + extra + ">" +
+         escaped(content) + "</text>\n";
+}
 
-namespace ostrel {
+void svgLine(std::string& s, double x1, double y1, double x2, double y2, const char* colour, const char* extra) {
+    s += "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) + "\" stroke=\"" +
+         colour + "\"" + extra + "/>\n";
+}
 
 std::vector<std::string> wrapLines(const std::string& text, std::size_t maxChars) {
     std::vector<std::string> lines;

@@ -13,6 +13,12 @@ std::string escaped(const std::string& text);
 // A coordinate or length with two decimals, as every picture writes them.
 std::string px(double v);
 
+// SVG <text> (escaped) and <line> elements at px() coordinates, as the
+// pictures write them; extra holds further attributes, blank first.
+void svgText(std::string& s, double x, double y, const std::string& content, const char* anchor = "start",
+             const std::string& extra = "");
+void svgLine(std::string& s, double x1, double y1, double x2, double y2, const char* colour, const char* extra = "");
+
 // A title cut at blanks into lines of at most maxChars characters (a longer
 // word stands alone on its line): what a picture of a fixed width does with a
 // long one.

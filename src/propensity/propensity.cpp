@@ -256,10 +256,10 @@ void PropensityAnalysis::finish(OutputFile*) {
                                   native_ != nullptr ? &native_->ligand : nullptr));
     const std::string svg = formatPropensitySvg(plot);
     writeWholeFile(propensityFileName(settings_, "_propensity.svg"), svg);
-    report_ = reportSection(stem, svg, rec, lig, scene);
+    report_ = reportSection(svg, rec, lig, scene);
 }
 
-ReportSection PropensityAnalysis::reportSection(const std::string& stem, const std::string& svg,
+ReportSection PropensityAnalysis::reportSection(const std::string& svg,
                                                 const PropensityValues& rec, const PropensityValues& lig,
                                                 const ViewerScene& scene) const {
     char cutoffText[32];
@@ -301,12 +301,7 @@ ReportSection PropensityAnalysis::reportSection(const std::string& stem, const s
     addTop("receptor", pdbR_, counts_.receptor, rec);
     addTop("ligand", pdbL_, counts_.ligand, lig);
     if (!top.rows.empty()) r.tables.push_back(std::move(top));
-    r.files = {{stem + "_propensity.tsv", "count, fraction and NIP of every residue"},
-               {scene.recFile, "the receptor with 100 x fraction as its B-factor"},
-               {scene.ligFile, "the ligand likewise"},
-               {stem + "_propensity.pml", "PyMOL script: start PyMOL in this folder"},
-               {stem + "_propensity.cxc", "ChimeraX script"},
-               {stem + "_propensity.svg", "the plot above"}};
+    r.files = pageFiles(propensityOutputs(settings_, pdbR_, pdbL_));
     if (!scene.poseFile.empty()) r.files.push_back({scene.poseFile, "the ligand placed as " + scene.poseNote});
     return r;
 }
@@ -321,6 +316,24 @@ std::unique_ptr<PropensityAnalysis> makePropensityAnalysis(const RunSettings& se
     std::vector<std::string> ligLines = readAtomLines(structurePath(settings.pdbDir, settings.ligand), pdbL);
     return std::make_unique<PropensityAnalysis>(settings, pdbR, pdbL, std::move(recLines), std::move(ligLines),
                                                 native);
+}
+
+std::vector<DeclaredOutput> propensityOutputs(const RunSettings& settings, const Structure& pdbR,
+                                              const Structure& pdbL) {
+    if (!settings.propensity) return {};
+    auto named = [&](const char* suffix) { return propensityFileName(settings, suffix); };
+    std::vector<DeclaredOutput> out = {
+        {named("_propensity.tsv"), "the propensity table", "count, fraction and NIP of every residue"},
+        {structureOutputPath(pdbR, named("_rec_propensity.pdb")), "the receptor's B-factor copy",
+         "the receptor with 100 x fraction as its B-factor"},
+        {structureOutputPath(pdbL, named("_lig_propensity.pdb")), "the ligand's B-factor copy", "the ligand likewise"},
+        {named("_propensity.pml"), "the PyMOL script", "PyMOL script: start PyMOL in this folder"},
+        {named("_propensity.cxc"), "the ChimeraX script", "ChimeraX script"},
+        {named("_propensity.svg"), "the propensity plot", "the plot above"}};
+    if (!settings.nativeFile.empty() || settings.cluster.method != ClusterMethod::none) {
+        out.push_back({structureOutputPath(pdbL, named("_best_pose.pdb")), "the best pose", ""});
+    }
+    return out;
 }
 
 }  // namespace ostrel

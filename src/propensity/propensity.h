@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/outputs.h"
 #include "quality/native_interface.h"
 #include "core/structure.h"
 #include "core/run_settings.h"
@@ -52,6 +53,7 @@ struct ViewerPose {
 
 class PropensityAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::propensity; }
     // The atom lines are those of readAtomLines for each molecule (none: that
     // molecule's B-factor copy is written as mmCIF); native, when given, must
     // outlive the analysis.
@@ -77,7 +79,7 @@ public:
     void setViewerPose(std::function<std::optional<ViewerPose>()> source) { viewerPose_ = std::move(source); }
 
 private:
-    ReportSection reportSection(const std::string& stem, const std::string& svg, const PropensityValues& rec,
+    ReportSection reportSection(const std::string& svg, const PropensityValues& rec,
                                 const PropensityValues& lig, const ViewerScene& scene) const;
     ViewerScene viewerScene(const std::string& title, const std::string& recPdb, const std::string& ligPdb,
                             const PropensityValues& rec, const PropensityValues& lig) const;
@@ -107,5 +109,12 @@ std::unique_ptr<PropensityAnalysis> makePropensityAnalysis(const RunSettings& se
 
 // "OUT/REC-LIG" + suffix: every propensity file is named so.
 std::string propensityFileName(const RunSettings& settings, const std::string& suffix);
+
+// The files -propensity writes into -o (none without it), structure copies as
+// .cif where a name does not fit PDB columns. The scripts' hidden pose (the
+// best by DockQ, or the top cluster's) is written with -native or -cluster; the
+// page lists it, with what it is, once it is known.
+std::vector<DeclaredOutput> propensityOutputs(const RunSettings& settings, const Structure& pdbR,
+                                              const Structure& pdbL);
 
 }  // namespace ostrel

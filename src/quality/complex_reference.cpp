@@ -14,32 +14,11 @@ namespace ostrel {
 
 namespace {
 
-constexpr float contactDistance = 5.0f;     // Å, residue contacts
-constexpr float interfaceDistance = 10.0f;  // Å, interface residues
-
-void appendPoint(std::vector<double>& to, const Structure& pdb, std::size_t a) {
-    to.push_back(static_cast<double>(pdb.x[a]));
-    to.push_back(static_cast<double>(pdb.y[a]));
-    to.push_back(static_cast<double>(pdb.z[a]));
-}
-
 void appendMoved(std::vector<double>& to, const Superposition& s, const Structure& pdb, std::size_t a) {
     const double p[3] = {static_cast<double>(pdb.x[a]), static_cast<double>(pdb.y[a]), static_cast<double>(pdb.z[a])};
     for (int i = 0; i < 3; ++i) {
         to.push_back(s.rotation[i][0] * p[0] + s.rotation[i][1] * p[1] + s.rotation[i][2] * p[2] + s.translation[i]);
     }
-}
-
-// Per atom of pdb: the index of its residue.
-std::vector<std::int32_t> residueOfAtoms(const Structure& pdb) {
-    std::vector<std::int32_t> of(static_cast<std::size_t>(pdb.nbAtom), 0);
-    for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
-        const Residue& res = pdb.residues[r];
-        for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-            of[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(r);
-        }
-    }
-    return of;
 }
 
 // The native's atoms of one side: kept ones of residues that map to that side.
@@ -60,12 +39,6 @@ std::vector<std::uint8_t> toRun(const std::vector<std::uint8_t>& nativeMarks, co
         if (nativeMarks[r] != 0 && residueOf[r] >= 0) marks[static_cast<std::size_t>(residueOf[r])] = 1;
     }
     return marks;
-}
-
-std::int32_t countMarked(const std::vector<std::uint8_t>& marks) {
-    std::int32_t n = 0;
-    for (const std::uint8_t m : marks) n += m != 0 ? 1 : 0;
-    return n;
 }
 
 QualityReference complexReference(const QualityInput& recIn, const QualityInput& ligIn, const QualityInput& nativeIn,

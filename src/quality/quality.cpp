@@ -73,7 +73,7 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     for (const LigandAtom& atom : work.askedHeavy) {
         if (ref.ligMask[static_cast<std::size_t>(atom.atom)] != 0) work.asked.push_back(atom);
     }
-    residuePairsOfAtoms(ref.index, placed, {5.0f, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
+    residuePairsOfAtoms(ref.index, placed, {contactDistance, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
                         work.scratch);
     if (!ref.recCounted.empty()) {
         std::erase_if(work.pairs, [&](const ResiduePair& p) { return ref.recCounted[static_cast<std::size_t>(p.rec)] == 0; });

@@ -283,4 +283,13 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
     }
 }
 
+std::vector<DeclaredOutput> qualityOutputs(const RunSettings& s) {
+    if (s.nativeFile.empty()) return {};
+    std::vector<DeclaredOutput> out = {
+        {qualityTableName(s), "the quality table", "the measures of every counted conformation and the summary"},
+        {funnelFileName(s.outputDir, s.receptor, s.ligand), "the funnel", "the funnel above"}};
+    if (s.score) out.push_back({scoreFunnelFileName(s.outputDir, s.receptor, s.ligand), "the score's funnel", ""});
+    return out;
+}
+
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "analysis/outputs.h"
 #include "quality/native_interface.h"
 #include "quality/quality_reference.h"
 #include "quality/quality_summary.h"
@@ -40,6 +41,7 @@ bool betterPose(const BestPose& a, const BestPose& b);
 
 class QualityAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::quality; }
     // Reads the native ligand (settings.nativeFile), the one place it is read,
     // and matches it to the ligand by chain and sequence; every measure takes
     // heavy atoms, one location each. Fails, naming the file, before any output.
@@ -109,5 +111,8 @@ private:
     std::string funnelSvg_;
     std::string scoreFunnelSvg_;
 };
+
+// The files -native writes into -o (none without it).
+std::vector<DeclaredOutput> qualityOutputs(const RunSettings& settings);
 
 }  // namespace ostrel

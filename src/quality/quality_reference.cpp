@@ -12,21 +12,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr float contactDistance = 5.0f;     // Å, residue contacts
-constexpr float interfaceDistance = 10.0f;  // Å, interface residues
-
-void appendPoint(std::vector<double>& to, const Structure& pdb, std::size_t a) {
-    to.push_back(static_cast<double>(pdb.x[a]));
-    to.push_back(static_cast<double>(pdb.y[a]));
-    to.push_back(static_cast<double>(pdb.z[a]));
-}
-
-std::int32_t countMarked(const std::vector<std::uint8_t>& marks) {
-    std::int32_t n = 0;
-    for (const std::uint8_t m : marks) n += m != 0 ? 1 : 0;
-    return n;
-}
-
 QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, const QualityInput& nativeIn,
                        std::int32_t allowedMismatches) {
     const Structure& rec = recIn.pdb;
@@ -129,6 +114,12 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
 }
 
 }  // namespace
+
+std::int32_t countMarked(const std::vector<std::uint8_t>& marks) {
+    std::int32_t n = 0;
+    for (const std::uint8_t m : marks) n += m != 0 ? 1 : 0;
+    return n;
+}
 
 bool isBackbone(const TextField<5>& atomName) {
     const std::string_view name = trimBlanks(atomName.data());

@@ -84,6 +84,13 @@ QualityReference makeQualityReference(const QualityInput& rec, const QualityInpu
 std::vector<QualityReference> makeQualityReferences(const QualityInput& rec, const QualityInput& lig,
                                                     const QualityInput& native, std::int32_t allowedMismatches = 0);
 
+// Å: residue contacts and interface residues, as CAPRI and DockQ count them.
+inline constexpr float contactDistance = 5.0f;
+inline constexpr float interfaceDistance = 10.0f;
+
+// Residues marked (non-zero) in marks.
+std::int32_t countMarked(const std::vector<std::uint8_t>& marks);
+
 // N, CA, C or O, whatever the blanks around the name.
 bool isBackbone(const TextField<5>& atomName);
 

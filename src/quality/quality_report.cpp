@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "output/funnel_svg.h"
+#include "quality/quality_analysis.h"
 #include "output/propensity_table.h"
 
 namespace ostrel {
@@ -12,7 +13,6 @@ namespace {
 constexpr CapriClass bestFirst[] = {CapriClass::high, CapriClass::medium, CapriClass::acceptable,
                                     CapriClass::incorrect};
 
-std::string fileOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 ReportTable topsTable(const std::string& caption, const char* considered, const std::vector<TopClasses>& tops) {
     ReportTable table;
@@ -104,9 +104,7 @@ ReportSection qualityReport(const QualityReportInput& in) {
                           firstRanksText(in.centres->first) + ".");
     }
 
-    const RunSettings& s = in.settings;
-    r.files = {{fileOf(qualityTableName(s)), "the measures of every counted conformation and the summary"},
-               {fileOf(funnelFileName(s.outputDir, s.receptor, s.ligand)), "the funnel above"}};
+    r.files = pageFiles(qualityOutputs(in.settings));
     return r;
 }
 

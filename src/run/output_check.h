@@ -3,21 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "core/structure.h"
+#include "analysis/outputs.h"
 #include "core/run_settings.h"
+#include "core/structure.h"
 
 namespace ostrel {
 
-// A file a run writes into -o, and what it is for a message ("the quality table").
-struct DeclaredOutput {
-    std::string path;
-    std::string what;
-};
+// The interface table of -format table or both, as the output check and the
+// report page name it.
+DeclaredOutput interfaceTableOutput(const RunSettings& settings);
 
-// Every file of -o that the settings make the run write besides the
-// interface files, at the name it will have (a structure copy as .cif where
-// its names do not fit PDB columns). The placed ligand of -outputPDB and the
-// models are checked where they are written.
+// Every file of -o that the settings make the run write besides the interface
+// files: the interface table, what each analysis declares (analysisOutputs),
+// and the report page. The placed ligand of -outputPDB and the models are
+// checked where they are written.
 std::vector<DeclaredOutput> runOutputs(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
 // Refuses (status 1) an output of runOutputs that is one of runInputs (io/structure_io.h):

@@ -4,6 +4,7 @@
 #include "io/file_io.h"
 #include "output/interface_output.h"
 #include "output/report_html.h"
+#include "run/output_check.h"
 #include "run/viewer_library.h"
 
 namespace ostrel {
@@ -59,10 +60,7 @@ void writeRunReport(const RunSettings& settings, const std::vector<std::string>&
             {"conformation numbers processed, listed or not", std::to_string(range.size())},
             {"conformations counted (processed and listed)", std::to_string(counted)}};
     }
-    if (settings.format != OutputFormat::files) {
-        const std::string table = tableFileName(settings);
-        report.files.push_back({table.substr(table.find_last_of('/') + 1), "the interface of every processed conformation"});
-    }
+    if (settings.format != OutputFormat::files) report.files = pageFiles({interfaceTableOutput(settings)});
     for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->addToReport(report);
     if (report.view) report.viewerLibrary = readViewerLibrary();
     writeWholeFile(reportFileName(settings.outputDir, settings.receptor, settings.ligand), formatReportHtml(report));

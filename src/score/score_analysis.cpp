@@ -99,4 +99,9 @@ std::optional<double> ScoreAnalysis::scoreOf(std::int32_t conf) const {
     return at->score;
 }
 
+std::vector<DeclaredOutput> scoreOutputs(const RunSettings& settings) {
+    if (!settings.score) return {};
+    return {{scoreTableName(settings), "the scores table", ""}};
+}
+
 }  // namespace ostrel

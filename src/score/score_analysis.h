@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/outputs.h"
 #include "core/structure.h"
 #include "core/run_settings.h"
 #include "score/pose_score.h"
@@ -23,6 +24,7 @@ struct ScoredConformation {
 
 class ScoreAnalysis : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::scoring; }
     ScoreAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL);
 
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
@@ -44,5 +46,8 @@ private:
     std::string warnings_;
     std::vector<ScoredConformation> scores_;
 };
+
+// The files -score writes into -o (none without it).
+std::vector<DeclaredOutput> scoreOutputs(const RunSettings& settings);
 
 }  // namespace ostrel

@@ -3,8 +3,15 @@
 // quality table's own summary on real runs (fcc offering its best member, rmsd its centre), counts per class, and the refusals.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <map>
 #include <regex>
+#include <thread>
 
 #include "test_util.h"
 
@@ -242,6 +249,33 @@ TEST(Success, RefusesWhatItCannotRead) {
     const RunResult typo = runSuccess(dir.str(), {"-o", ".", "-clases", "c.tsv", "ok-x_quality.tsv"});
     EXPECT_EQ(typo.status, 2);
     EXPECT_EQ(typo.err.rfind("Unknown option -clases\nUsage: Ostrel-success", 0), 0u) << typo.err;
+}
+
+// Stopped by SIGINT while it waits on its classes file (a FIFO, so that the
+// signal comes at a known point), it says so and writes nothing, as Ostrel does.
+TEST(Success, StopsAtASignalAndWritesNothing) {
+    TempDir dir, capture;
+    writeFile(dir.file("ok-x_quality.tsv"), "conf\tenergy\tcapri\n1\t-1\thigh\n");
+    ASSERT_EQ(::mkfifo(dir.file("classes.tsv").c_str(), 0600), 0);
+    const pid_t pid = test::startBinary(OSTREL_SUCCESS_BINARY, dir.str(),
+                                        {"-o", ".", "-classes", "classes.tsv", "ok-x_quality.tsv"}, capture);
+    ASSERT_GT(pid, 0);
+    // A writer's non-blocking open succeeds only once the tool has the FIFO open to read.
+    int fd = -1;
+    for (int i = 0; i < 1000 && fd < 0; ++i) {
+        fd = ::open(dir.file("classes.tsv").c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd < 0) ::kill(pid, SIGKILL);
+    ASSERT_GE(fd, 0);
+    ::kill(pid, SIGINT);
+    const std::string classes = "case\tclass\nok-x\trigid\n";
+    EXPECT_EQ(::write(fd, classes.data(), classes.size()), static_cast<ssize_t>(classes.size()));
+    ::close(fd);
+    const RunResult run = test::finishOstrel(pid, capture);
+    EXPECT_EQ(run.status, 128 + SIGINT) << run.err;
+    EXPECT_EQ(run.err, "Interrupted by SIGINT\n");
+    EXPECT_EQ(test::listDir(dir.str()), (std::vector<std::string>{"classes.tsv", "ok-x_quality.tsv"}));
 }
 
 }  // namespace

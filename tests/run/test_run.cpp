@@ -155,6 +155,7 @@ class FailingAnalysis : public RunAnalysis {
     };
 
 public:
+    FinishPhase phase() const override { return FinishPhase::scoring; }
     std::unique_ptr<PoseConsumer> makeConsumer() const override { return std::make_unique<Consumer>(); }
     void merge(PoseConsumer&) override {}
     void finish(OutputFile*) override {}
@@ -187,6 +188,7 @@ TEST(Run, AStandardExceptionInAWorkerEndsTheRunAsAnError) {
 // placeLigand places it; one that says it asks sees what the search placed.
 class AtomWatch : public RunAnalysis {
 public:
+    FinishPhase phase() const override { return FinishPhase::scoring; }
     struct Seen {
         std::int64_t poses = 0, wholeAndRight = 0, whole = 0;
     };

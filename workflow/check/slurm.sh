@@ -2,7 +2,7 @@
 # Starts a one-machine SLURM (slurm_local.sh), runs the workflow through its SLURM
 # profile and compares every result with the same workflow run locally: pairs in
 # chunks (threads=2, propensity), then one-job pairs from ZDOCK and docking files
-# with natives, clusters, models and the success summary. A chunk job is cancelled
+# with natives, clusters, models, scores and the success summary. A chunk job is cancelled
 # part-way (scancel); the campaign fails, and a rerun computes that chunk and what
 # depends on it, nothing else, to the local results. Every job's -p equals its
 # --cpus-per-task. Every daemon is stopped at the end, also on failure.
@@ -21,7 +21,12 @@ source "$repo/workflow/check/slurm_local.sh"
 background=
 finish() {
   local status=$?
-  [ -n "$background" ] && kill "$background" 2>/dev/null && wait "$background" 2>/dev/null
+  # The campaign in the background is a process group of its own: all of it goes.
+  if [ -n "$background" ]; then
+    kill -- -"$background" 2>/dev/null && sleep 2
+    kill -9 -- -"$background" 2>/dev/null || true
+    wait "$background" 2>/dev/null || true
+  fi
   slurm_local_stop || status=1
   rm -rf "$work"
   exit "$status"
@@ -53,7 +58,7 @@ head -n 38 "$repo/examples/docking.txt" > "$work/dock37.txt"                # sl
     "$repo/examples/scored/3hsy_B_native.pdb"
 } > "$work/natives.tsv"
 chunked=(pairs="$work/chunked.tsv" chunk=20 threads=2 propensity=1 energy=11)
-natives=(pairs="$work/natives.tsv" threads=2 energy=11 top=300 cluster=fcc models=1)
+natives=(pairs="$work/natives.tsv" threads=2 energy=11 top=300 cluster=fcc models=1 score=1)
 
 # Every Ostrel run of the SLURM campaigns goes through this, which records its
 # job, the job's CPUs and its arguments, and holds a chosen chunk (HOLD names
@@ -84,7 +89,7 @@ slurm_run() {  # NAME OPTIONS... -- CONFIG...
   while [ "$1" != -- ]; do options+=("$1"); shift; done
   shift
   mkdir -p "$work/$name" && cd "$work/$name" &&
-    timeout 300 snakemake -s "$repo/workflow/Snakefile" --profile "$repo/workflow/profiles/slurm" --quiet \
+    timeout -k 30 300 snakemake -s "$repo/workflow/Snakefile" --profile "$repo/workflow/profiles/slurm" --quiet \
       "${options[@]}" --config "$@" results=results "${tools[@]}" >>snakemake.log 2>&1
 }
 same_results() {  # NAME REFERENCE
@@ -107,8 +112,10 @@ same_results slurm-natives local-natives
 # Pairs in chunks, one chunk cancelled part-way: the campaign fails, the rest is done.
 echo 20-39 > "$work/hold"
 : > "$work/calls.log"
+set -m
 (slurm_run slurm-chunked --restart-times 0 --keep-going -- "${chunked[@]}") &
 background=$!
+set +m
 for _ in $(seq 240); do [ -s "$work/held" ] && break; sleep 0.5; done
 [ -s "$work/held" ] || { echo "slurm: the chunk to cancel never ran" >&2; cat "$work/slurm-chunked/snakemake.log" >&2; exit 1; }
 rm "$work/hold"
