@@ -55,6 +55,11 @@ struct RunSettings {
     bool score = false;             // write every counted conformation's descriptors and score (-score)
 };
 
+// "OUT/REC-LIG" + suffix: how every file of the pair in -o is named.
+inline std::string pairFileName(const RunSettings& settings, const std::string& suffix) {
+    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + suffix;
+}
+
 // Whether the conformations have energies: an energy field, or ZDOCK's scores.
 inline bool hasEnergies(const RunSettings& settings) { return settings.energyColumn > 0 || settings.zdock; }
 

@@ -29,7 +29,7 @@ void appendMembers(const std::vector<std::int32_t>& members, std::string& out) {
 }  // namespace
 
 std::string clusterTableName(const RunSettings& settings) {
-    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_clusters.tsv";
+    return pairFileName(settings, "_clusters.tsv");
 }
 
 std::string clusterRankingText(const ClusterResult& result) {

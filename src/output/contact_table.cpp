@@ -8,7 +8,7 @@
 namespace ostrel {
 
 std::string contactFileName(const RunSettings& settings, const char* extension) {
-    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_contacts." + extension;
+    return pairFileName(settings, std::string("_contacts.") + extension);
 }
 
 std::string formatContactTable(const ContactMap& map, const std::vector<Residue>& rec,

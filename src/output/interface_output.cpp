@@ -27,7 +27,7 @@ void formatInterface(const CandidateList& cand, std::int32_t nbCand, std::string
 }
 
 std::string tableFileName(const RunSettings& settings) {
-    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_interface.tsv";
+    return pairFileName(settings, "_interface.tsv");
 }
 
 void appendResidueColumns(const Residue& res, std::string& out) {

@@ -7,7 +7,7 @@
 namespace ostrel {
 
 std::string qualityTableName(const RunSettings& settings) {
-    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_quality.tsv";
+    return pairFileName(settings, "_quality.tsv");
 }
 
 namespace {

@@ -7,7 +7,7 @@
 namespace ostrel {
 
 std::string scoreTableName(const RunSettings& settings) {
-    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + "_scores.tsv";
+    return pairFileName(settings, "_scores.tsv");
 }
 
 namespace {

@@ -48,10 +48,6 @@ PropensityValues propensityValues(const std::vector<std::int64_t>& counts, std::
     return v;
 }
 
-std::string propensityFileName(const RunSettings& settings, const std::string& suffix) {
-    return settings.outputDir + "/" + settings.receptor + "-" + settings.ligand + suffix;
-}
-
 namespace {
 
 class PropensityConsumer : public PoseConsumer {
@@ -225,7 +221,7 @@ void PropensityAnalysis::finish(OutputFile*) {
     const PropensityTableHead head{counts_.nbConf,    std::move(slots),       settings_.cutoff,
                                    settings_.energyColumn, settings_.topN,    native_ != nullptr,
                                    receptorAuc_,      ligandAuc_,             settings_.zdock};
-    writeWholeFile(propensityFileName(settings_, "_propensity.tsv"),
+    writeWholeFile(pairFileName(settings_, "_propensity.tsv"),
                    formatPropensityTable(head, {"rec", pdbR_.residues, counts_.receptor, rec.fraction, rec.nip},
                                          {"lig", pdbL_.residues, counts_.ligand, lig.fraction, lig.nip}));
 
@@ -240,13 +236,13 @@ void PropensityAnalysis::finish(OutputFile*) {
     if (viewerPose_) {
         if (const std::optional<ViewerPose> pose = viewerPose_()) {
             const std::string written =
-                writeStructure(pose->placed, propensityFileName(settings_, "_best_pose.pdb"));
+                writeStructure(pose->placed, pairFileName(settings_, "_best_pose.pdb"));
             scene.poseFile = written.substr(written.rfind('/') + 1);
             scene.poseNote = pose->note;
         }
     }
-    writeWholeFile(propensityFileName(settings_, "_propensity.pml"), formatPymolScript(scene));
-    writeWholeFile(propensityFileName(settings_, "_propensity.cxc"), formatChimeraxScript(scene));
+    writeWholeFile(pairFileName(settings_, "_propensity.pml"), formatPymolScript(scene));
+    writeWholeFile(pairFileName(settings_, "_propensity.cxc"), formatChimeraxScript(scene));
 
     PropensityPlot plot;
     plot.title = title + bestByText(settings_.topN, settings_.energyColumn, settings_.zdock);
@@ -255,7 +251,7 @@ void PropensityAnalysis::finish(OutputFile*) {
     plot.panels.push_back(panelOf("ligand " + settings_.ligand, pdbL_, lig,
                                   native_ != nullptr ? &native_->ligand : nullptr));
     const std::string svg = formatPropensitySvg(plot);
-    writeWholeFile(propensityFileName(settings_, "_propensity.svg"), svg);
+    writeWholeFile(pairFileName(settings_, "_propensity.svg"), svg);
     report_ = reportSection(svg, rec, lig, scene);
 }
 
@@ -321,7 +317,7 @@ std::unique_ptr<PropensityAnalysis> makePropensityAnalysis(const RunSettings& se
 std::vector<DeclaredOutput> propensityOutputs(const RunSettings& settings, const Structure& pdbR,
                                               const Structure& pdbL) {
     if (!settings.propensity) return {};
-    auto named = [&](const char* suffix) { return propensityFileName(settings, suffix); };
+    auto named = [&](const char* suffix) { return pairFileName(settings, suffix); };
     std::vector<DeclaredOutput> out = {
         {named("_propensity.tsv"), "the propensity table", "count, fraction and NIP of every residue"},
         {structureOutputPath(pdbR, named("_rec_propensity.pdb")), "the receptor's B-factor copy",

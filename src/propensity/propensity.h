@@ -107,9 +107,6 @@ std::unique_ptr<PropensityAnalysis> makePropensityAnalysis(const RunSettings& se
                                                            const Structure& pdbL,
                                                            const NativeInterface* native = nullptr);
 
-// "OUT/REC-LIG" + suffix: every propensity file is named so.
-std::string propensityFileName(const RunSettings& settings, const std::string& suffix);
-
 // The files -propensity writes into -o (none without it), structure copies as
 // .cif where a name does not fit PDB columns. The scripts' hidden pose (the
 // best by DockQ, or the top cluster's) is written with -native or -cluster; the

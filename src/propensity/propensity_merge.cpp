@@ -157,7 +157,7 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
     }
     checkWritableDirectory(settings.outputDir);
     for (const char* suffix : propensitySuffixes) {
-        const std::string output = propensityFileName(settings, suffix);
+        const std::string output = pairFileName(settings, suffix);
         for (const std::string& table : given) {
             if (sameFile(output, table)) {
                 fail("Refusing to write " + output + ": it is the input table " + table + "\n");
