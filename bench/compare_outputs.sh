@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole output folders of two Ostrel binaries, -p 1 and -p 8, compared with
 # diff -r, case by case: the example, the scored example with its analyses, the
-# bench pairs (both forms), ZDOCK's 1CGI. Prints one line per case and thread
+# bench pairs (both forms), ZDOCK's 1CGI (the -score cases only when named). Prints one line per case and thread
 # count; exits 1 when any differ (their folders are then kept, and named).
 # Usage: bench/compare_outputs.sh OLD_BINARY NEW_BINARY [CASE...]
 set -uo pipefail
@@ -47,6 +47,8 @@ for c in $cases; do
     bench-h) run_case bench-h "${B1[@]}" -o @O -format both -propensity -native $root/3o21_D_H_native.pdb -outputPDB @PDB ;;
     bench-h-fcc) run_case bench-h-fcc "${B1[@]}" -o @O -format table -energy 11 -cluster fcc -native $root/3o21_D_H_native.pdb ;;
     zdock) run_case zdock "${ZD[@]}" -o @O -format table -propensity -native $W/examples/zdock/1CGI_l_u.pdb -outputPDB @PDB -cluster fcc ;;
+    scored-score) run_case scored-score "${SC[@]}" -o @O -score -cluster fcc -format table ;;
+    zdock-score) run_case zdock-score "${ZD[@]}" -o @O -score -format table -native $W/examples/zdock/1CGI_l_u.pdb ;;
     zdock-files) run_case zdock-files "${ZD[@]}" -o @O -range 1-3000 -format both -cluster rmsd -models @M ;;
   esac
 done
