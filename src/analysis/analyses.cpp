@@ -57,6 +57,7 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
     std::unique_ptr<ViewAnalysis> view;
     if (settings.propensity || !settings.nativeFile.empty() || settings.cluster.method != ClusterMethod::none) {
         view = std::make_unique<ViewAnalysis>(settings, pdbR, pdbL);
+        if (quality) view->setNativeReference([q = quality.get()] { return &q->reference(); });
         if (propensity) {
             view->setReceptorFractions([p = propensity.get()] {
                 return propensityValues(p->counts().receptor, p->counts().nbConf).fraction;

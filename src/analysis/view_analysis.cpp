@@ -35,9 +35,23 @@ std::string sizeText(std::int32_t size) {
     return std::to_string(size) + (size == 1 ? " conformation" : " conformations");
 }
 
+// The ligand's matched backbone atoms at their native places, in the run's frame.
+std::string nativeLigandLines(const Structure& lig, const QualityReference& ref) {
+    Structure placed = lig;
+    AtomMask matched(lig.x.size(), 0);
+    for (std::size_t k = 0; k < ref.ligBackbone.size(); ++k) {
+        const std::size_t a = static_cast<std::size_t>(ref.ligBackbone[k]);
+        placed.x[a] = static_cast<float>(ref.ligBackboneNative[3 * k]);
+        placed.y[a] = static_cast<float>(ref.ligBackboneNative[3 * k + 1]);
+        placed.z[a] = static_cast<float>(ref.ligBackboneNative[3 * k + 2]);
+        matched[a] = 1;
+    }
+    return backboneAtomLines(placed, nullptr, &matched);
+}
+
 }  // namespace
 
-std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* bfactor) {
+std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* bfactor, const AtomMask* only) {
     std::string lines;
     int serial = 0;
     for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
@@ -50,7 +64,7 @@ std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* b
         std::string seen;  // one location per atom name
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t i = static_cast<std::size_t>(a);
-            if (!backboneName(pdb.atomName[i])) continue;
+            if (!backboneName(pdb.atomName[i]) || (only != nullptr && (*only)[i] == 0)) continue;
             const std::string name(trimBlanks(pdb.atomName[i].data()));
             if (seen.find("|" + name + "|") != std::string::npos) continue;
             seen += "|" + name + "|";
@@ -151,7 +165,9 @@ void ViewAnalysis::finish(OutputFile*) {
     }
     if (native_) {
         view.note += " The native ligand is drawn in black.";
-        view.ligands.push_back({"native ligand", backboneAtomLines(*native_), true, true});
+        const QualityReference* ref = nativeReference_ ? nativeReference_() : nullptr;
+        const std::string lines = ref != nullptr && ref->complex ? nativeLigandLines(pdbL_, *ref) : backboneAtomLines(*native_);
+        view.ligands.push_back({"native ligand", lines, true, true});
     }
     view.note += " Tick a box to show or hide a molecule; drag to turn, scroll to zoom.";
     view_ = std::move(view);

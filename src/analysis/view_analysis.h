@@ -14,6 +14,7 @@
 #include "analysis/analysis.h"
 #include "core/structure.h"
 #include "core/run_settings.h"
+#include "quality/quality_reference.h"
 #include "values/cluster_values.h"
 #include "values/report_values.h"
 
@@ -25,7 +26,9 @@ inline constexpr std::size_t viewModelsShown = 3;
 
 // The N, CA, C and O atoms of pdb as ATOM lines (the first location of each),
 // serials from 1; bfactor, when given, holds a value per residue.
-std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* bfactor = nullptr);
+// only, when given, keeps the atoms marked in it.
+std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* bfactor = nullptr,
+                              const AtomMask* only = nullptr);
 
 class ViewAnalysis : public RunAnalysis {
 public:
@@ -46,6 +49,10 @@ public:
     // With -score: every counted conformation's score (lower is better), asked
     // for at finish; without clusters the view then shows the best by score.
     void setScores(std::function<std::vector<std::pair<std::int32_t, double>>()> source) { scores_ = std::move(source); }
+    // With -native: the quality's first reference, asked for at finish. With a
+    // bound complex its matched ligand backbone, on the run's receptor, stands
+    // for the native ligand: the file also holds the native receptor, in its own frame.
+    void setNativeReference(std::function<const QualityReference*()> source) { nativeReference_ = std::move(source); }
 
     // A counted pose: its conformation and energy (0 without energies).
     struct Pose {
@@ -65,6 +72,7 @@ private:
     std::function<const ClusterResult*()> clusters_;
     std::function<std::vector<double>()> fractions_;
     std::function<std::vector<std::pair<std::int32_t, double>>()> scores_;
+    std::function<const QualityReference*()> nativeReference_;
     std::optional<ReportView> view_;
 };
 

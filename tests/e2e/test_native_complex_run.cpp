@@ -165,6 +165,33 @@ TEST(NativeComplexRun, TheBoundComplexInAnyFrameGivesTheSameTable) {
     EXPECT_EQ(cifTable.head[1], "# native chains: receptor R, ligand L");
 }
 
+// The report page's 3D view draws the native ligand alone (the file's ligand
+// chain, not its receptor) and on the run's receptor, whatever the complex's frame.
+TEST(NativeComplexRun, TheViewDrawsTheNativeLigandOnTheReceptor) {
+    auto nativeModel = [](const std::string& html) {
+        const std::size_t at = html.find("data-colour=\"#000000\">\n");
+        if (at == std::string::npos) return std::vector<std::string>{};
+        const std::size_t from = html.find('\n', at) + 1;
+        return linesOf(html.substr(from, html.find("</script>", from) - from));
+    };
+    const std::string shipped = fixtures + "/1AY7_target.pdb.gz";
+    TempDir dir;
+    const std::string quarter = dir.file("quarter.pdb");
+    writeFile(quarter, turnedPdb(plainText(shipped), quarterTurn));
+    const std::vector<std::string> asShipped = nativeModel(runWith(shipped).report);
+    const std::vector<std::string> turned = nativeModel(runWith(quarter).report);
+    ASSERT_GT(asShipped.size(), 300u);
+    ASSERT_EQ(turned.size(), asShipped.size());
+    for (std::size_t i = 0; i < asShipped.size(); ++i) {
+        ASSERT_EQ(asShipped[i].substr(0, 30), turned[i].substr(0, 30));
+        EXPECT_EQ(asShipped[i][21], 'B') << asShipped[i];  // the native receptor is chain A
+        for (const std::size_t column : {30u, 38u, 46u}) {
+            EXPECT_NEAR(std::stod(turned[i].substr(column, 8)), std::stod(asShipped[i].substr(column, 8)), 2e-3)
+                << turned[i];
+        }
+    }
+}
+
 // The bound complex without its ligand chain: refused before any output,
 // naming the ligand's chains and their best identities.
 TEST(NativeComplexRun, AComplexWithoutTheLigandIsRefused) {
