@@ -34,8 +34,8 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bm4_table  # noqa: E402  (the cases' clusterings)
 
-RANKS = (1, 5, 10)
-CLASSES = {"incorrect": 0, "acceptable": 1, "medium": 2, "high": 3}
+RANKS = bm4_table.RANKS
+CLASSES = bm4_table.CLASSES
 WEIGHTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "score", "score_weights.cpp")
 ROW = re.compile(r'(\{"(?P<term>[a-z_0-9]+)",\s*)(?P<weight>[-+0-9.eE]+)(,)')
 
@@ -45,20 +45,6 @@ def table_terms(text):
     body = text[text.index("withEnergyTable"):]
     body = body[:body.index("};")]
     return [m.group("term") for m in ROW.finditer(body)]
-
-
-def read_rows(path):
-    head, rows = None, []
-    with open(path) as f:
-        for line in f:
-            if line.startswith("#"):
-                continue
-            fields = line.rstrip("\n").split("\t")
-            if head is None:
-                head = fields
-            else:
-                rows.append(fields)
-    return head, rows
 
 
 def one_file(folder, suffix):
@@ -72,8 +58,8 @@ def load(out, terms):
     """Per case: X (poses x terms), y (acceptable or better), conf."""
     cases = []
     for folder in sorted(glob.glob(os.path.join(out, "*-fcc"))):
-        shead, srows = read_rows(one_file(folder, "_scores.tsv"))
-        qhead, qrows = read_rows(one_file(folder, "_quality.tsv"))
+        shead, srows = bm4_table.read_table(one_file(folder, "_scores.tsv"))
+        qhead, qrows = bm4_table.read_table(one_file(folder, "_quality.tsv"))
         col = {h: i for i, h in enumerate(shead)}
         qcol = {h: i for i, h in enumerate(qhead)}
         capri = {r[0]: CLASSES[r[qcol["capri"]]] for r in qrows}
