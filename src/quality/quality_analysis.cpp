@@ -275,7 +275,7 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
     if (scores_) {
         plot.title = "Score funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
                      std::to_string(funnel_.size()) + (funnel_.size() == 1 ? " conformation" : " conformations");
-        plot.scoreName = "score (-score, lower is better)";
+        plot.scoreName = "score (lower is better)";
         plot.points = funnel_;
         for (FunnelPoint& p : plot.points) p.score = static_cast<float>(scores_(p.conf).value_or(0.0));
         scoreFunnelSvg_ = formatFunnelSvg(plot);

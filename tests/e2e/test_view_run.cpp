@@ -163,7 +163,7 @@ TEST(ViewRun, TheScoreLeadsTheViewAndHasItsFunnel) {
                   0u);
     }
     const std::string funnel = readFile(out.file("3hsy_A-3hsy_B_score_funnel.svg"));
-    EXPECT_NE(funnel.find(">score (-score, lower is better)<"), std::string::npos);
+    EXPECT_NE(funnel.find(">score (lower is better)<"), std::string::npos);
     const std::size_t quality = html.find("<section id=\"quality\">");
     const std::size_t first = html.find("<svg xmlns", quality), second = html.find("<svg xmlns", first + 1);
     ASSERT_NE(second, std::string::npos);
