@@ -101,7 +101,8 @@ void BM_FccStages(benchmark::State& state) {
         neighbours += secondsSince(start);
         start = Clock::now();
         const GreedyClusters clusters = greedyClusters(g, tiePreference(ClusterMethod::fcc, poses), 3);
-        benchmark::DoNotOptimize(rankClusters(clusters, poses, ClusterMethod::fcc, ClusterRanking::energy, ClusterModel::centre, true));
+        benchmark::DoNotOptimize(
+            rankClusters(clusters, poses, ClusterMethod::fcc, ClusterRanking::energy, ClusterModel::centre, true));
         greedy += secondsSince(start);
         entries = g.upper.entries.size();
         setBytes = sets.pairs.size() * sizeof(ResiduePair) + sets.start.size() * sizeof(std::int64_t);
@@ -141,7 +142,8 @@ void BM_RmsdStages(benchmark::State& state) {
         neighbours += secondsSince(start);
         start = Clock::now();
         const GreedyClusters clusters = greedyClusters(g, tiePreference(ClusterMethod::rmsd, poses), 0);
-        benchmark::DoNotOptimize(rankClusters(clusters, poses, ClusterMethod::rmsd, ClusterRanking::size, ClusterModel::centre, true));
+        benchmark::DoNotOptimize(
+            rankClusters(clusters, poses, ClusterMethod::rmsd, ClusterRanking::size, ClusterModel::centre, true));
         greedy += secondsSince(start);
         entries = g.upper.entries.size();
     }

@@ -34,7 +34,6 @@ const BenchPair& pair() {
     return p;
 }
 
-
 // state.range(0): threads; state.range(1): 1 with -propensity.
 void BM_TableRun(benchmark::State& state) {
     const BenchPair& p = pair();
@@ -168,9 +167,9 @@ void BM_LigandSide(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(found);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(poses.size()));
-    state.counters["per_conformation"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * static_cast<std::int64_t>(poses.size())),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_conformation"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * static_cast<std::int64_t>(poses.size())),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LigandSide)->Unit(benchmark::kMillisecond);
 

@@ -39,9 +39,7 @@ struct BenchData {
         referenceAngles(lig, ra, rb, rg);
     }
 
-    void place(std::int32_t n, Structure& placed) const {
-        placeLigand(lig, rec, poseOf(dock, n, ra, rb, rg), placed);
-    }
+    void place(std::int32_t n, Structure& placed) const { placeLigand(lig, rec, poseOf(dock, n, ra, rb, rg), placed); }
 };
 
 const BenchData& data(std::int64_t pair = 0) {
@@ -115,7 +113,8 @@ void BM_WholeRun(benchmark::State& state) {
         runConformations(s, d.dock, d.rec, d.lig, selectConformations(s, d.dock));
     }
     state.counters["conformations"] = d.dock.nbConf;
-    state.counters["conf_per_s"] = benchmark::Counter(static_cast<double>(d.dock.nbConf) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["conf_per_s"] = benchmark::Counter(
+        static_cast<double>(d.dock.nbConf) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeRun)
     ->ArgsProduct({{1, 2, 4, 8}, {0, 1}, {0, 1}})
@@ -205,7 +204,8 @@ void BM_ContactSearch(benchmark::State& state) {
     std::vector<Lists> lists;
     for (Structure& placed : sample) {
         pruneCandidates(d.rec, &d.index, placed, work, 10.0f);
-        lists.push_back({work.recCandidates, work.ligCandidates, work.recCandidateCount, work.ligCandidateCount, work.ligSpheres});
+        lists.push_back(
+            {work.recCandidates, work.ligCandidates, work.recCandidateCount, work.ligCandidateCount, work.ligSpheres});
     }
     const SphereSet* recSpheres = indexFor(state) != nullptr ? &d.index.contacts.spheres : nullptr;
     for (auto _ : state) {
@@ -239,8 +239,8 @@ void BM_Interface(benchmark::State& state) {
             pruneCandidates(d.rec, index, placed, work, 10.0f);
             const MoleculeView rec{d.rec, work.recResidues.data(), index ? &d.index.contacts.spheres : nullptr};
             const MoleculeView lig{placed, placed.residues.data(), index ? &work.ligSpheres : nullptr};
-            searchContacts(rec, lig, work.recCandidates, work.recCandidateCount, work.ligCandidates, work.ligCandidateCount, 10.0f,
-                           work.search);
+            searchContacts(rec, lig, work.recCandidates, work.recCandidateCount, work.ligCandidates,
+                           work.ligCandidateCount, 10.0f, work.search);
         }
     }
     state.SetItemsProcessed(state.iterations() * sampleConformations);
@@ -281,8 +281,8 @@ void BM_TableLoop(benchmark::State& state) {
                 pruneCandidates(d.rec, &d.index, placed, work, 10.0f);
                 const MoleculeView rec{d.rec, work.recResidues.data(), &d.index.contacts.spheres};
                 const MoleculeView lig{placed, placed.residues.data(), &work.ligSpheres};
-                searchContacts(rec, lig, work.recCandidates, work.recCandidateCount, work.ligCandidates, work.ligCandidateCount, 10.0f,
-                               work.search);
+                searchContacts(rec, lig, work.recCandidates, work.recCandidateCount, work.ligCandidates,
+                               work.ligCandidateCount, 10.0f, work.search);
             }
             rows.clear();
             formatTableRows(n, "lig", work.ligCandidates, work.ligCandidateCount, rows);
@@ -290,7 +290,8 @@ void BM_TableLoop(benchmark::State& state) {
             benchmark::DoNotOptimize(rows.data());
         }
     }
-    state.counters["conf_per_s"] = benchmark::Counter(static_cast<double>(d.dock.nbConf) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["conf_per_s"] = benchmark::Counter(
+        static_cast<double>(d.dock.nbConf) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TableLoop)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -328,7 +329,8 @@ const std::string& millionLineDockingFile() {
             std::snprintf(line, sizeof line, "%d %d %.6f %.6f %.6f %.6f %.6f %.6f -12.0391 -25.5593 -37.5983\n", n,
                           n % 8000, static_cast<double>(d.dock.distCenters[k]), static_cast<double>(d.dock.theta[k]),
                           static_cast<double>(d.dock.phi[k]), static_cast<double>(d.dock.alpha[k]) * 57.29578,
-                          static_cast<double>(d.dock.beta[k]) * 57.29578, static_cast<double>(d.dock.gamma[k]) * 57.29578);
+                          static_cast<double>(d.dock.beta[k]) * 57.29578,
+                          static_cast<double>(d.dock.gamma[k]) * 57.29578);
             text += line;
         }
         writeWholeFile(file, text);

@@ -26,11 +26,14 @@ struct Files {
         const std::string cifText = formatMmcif(rec, "3o21_ABC");
         const std::string letters = "ABCDEFGHIJKL";
         const Structure large = test::replicated(
-            rec, test::gridOfCopies(12, 150.0f, [&](int k) { return std::string(1, letters[static_cast<std::size_t>(k)]) + "1"; },
-                                    [](int) { return 0; }));
-        const std::pair<const char*, std::string> files[] = {
-            {"r.pdb", pdbText},           {"r.pdb.gz", test::gzipped(pdbText)}, {"r.cif", cifText},
-            {"r.cif.gz", test::gzipped(cifText)}, {"large.cif", formatMmcif(large, "large")}};
+            rec, test::gridOfCopies(
+                     12, 150.0f, [&](int k) { return std::string(1, letters[static_cast<std::size_t>(k)]) + "1"; },
+                     [](int) { return 0; }));
+        const std::pair<const char*, std::string> files[] = {{"r.pdb", pdbText},
+                                                             {"r.pdb.gz", test::gzipped(pdbText)},
+                                                             {"r.cif", cifText},
+                                                             {"r.cif.gz", test::gzipped(cifText)},
+                                                             {"large.cif", formatMmcif(large, "large")}};
         for (const auto& [name, content] : files) {
             paths.push_back((dir.path / name).string());
             writeWholeFile(paths.back(), content);

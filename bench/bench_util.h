@@ -15,8 +15,8 @@ namespace ostrel::bench {
 
 // Removed at the end of the benchmark.
 struct OutputDir {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("ostrel-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(std::random_device{}()));
     OutputDir() { std::filesystem::create_directories(path); }
     ~OutputDir() { std::filesystem::remove_all(path); }
     OutputDir(const OutputDir&) = delete;
@@ -36,8 +36,7 @@ inline RunSettings benchSettings(const OutputDir& out, int threads, const std::s
 }
 
 // One whole run of the settings, its analyses included: wall-clock seconds.
-inline double runSeconds(const RunSettings& s, const DockingResults& dock, const Structure& rec,
-                         const Structure& lig) {
+inline double runSeconds(const RunSettings& s, const DockingResults& dock, const Structure& rec, const Structure& lig) {
     const auto start = std::chrono::steady_clock::now();
     const auto analyses = makeAnalyses(s, rec, lig);
     runConformations(s, dock, rec, lig, selectConformations(s, dock), analyses);

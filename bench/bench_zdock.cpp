@@ -99,7 +99,7 @@ void BM_PlacementPerPose(benchmark::State& state) {
     float ra = 0, rb = 0, rg = 0;
     referenceAngles(d.lig, ra, rb, rg);
     Structure dockPlaced = allocate_placedCopy(d.lig), zdockPlaced = allocate_placedCopy(z.lig),
-               sameAtoms = allocate_placedCopy(d.lig);
+              sameAtoms = allocate_placedCopy(d.lig);
     double docking = 0, zdock = 0, zdockSameAtoms = 0;
     for (auto _ : state) {
         auto start = Clock::now();

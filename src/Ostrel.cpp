@@ -96,7 +96,8 @@ int run(int argc, char** argv, Messages& messages) {
     const ParsedCommandLine parsed = parseLineOfArgument(argc, argv);
     writeError(parsed.warnings);
     if (parsed.print_help) print_usage();
-    if (parsed.printVersion) std::printf("Ostrel %.*s\n", static_cast<int>(projectVersion().size()), projectVersion().data());
+    if (parsed.printVersion)
+        std::printf("Ostrel %.*s\n", static_cast<int>(projectVersion().size()), projectVersion().data());
     if (!parsed.complete) return exitSuccess;
     if (parsed.openLog) createLogFile();
     RunSettings completed = parsed.settings;
@@ -121,20 +122,20 @@ int run(int argc, char** argv, Messages& messages) {
         structures = std::async(std::launch::async, [&settings] { return readStructures(settings); });
     }
     const std::optional<ZdockResults> zdock =
-        zdockFirst ? std::move(zdockFirst)
+        zdockFirst       ? std::move(zdockFirst)
         : settings.zdock ? std::optional<ZdockResults>(getZdockPoses(settings.dockingFile, settings.receptor,
-                                                                      settings.ligand, &messages.warnings))
+                                                                     settings.ligand, &messages.warnings))
                          : std::nullopt;
-    const DockingResults docking =
-        zdock ? zdockDockingResults(*zdock)
-              : getDataForComplex(settings.dockingFile, settings.energyColumn, &messages.warnings,
-                                  std::max(1, settings.nbThreads));
+    const DockingResults docking = zdock ? zdockDockingResults(*zdock)
+                                         : getDataForComplex(settings.dockingFile, settings.energyColumn,
+                                                             &messages.warnings, std::max(1, settings.nbThreads));
     const ConformationRange range = selectConformations(settings, docking);
     messages.warnings += fewPosesWarning(settings.cluster, countedConformations(range, docking));
     Structures read = structures.valid() ? structures.get() : readStructures(settings, false);
     const Structure& pdbR = read.receptor;
     const Structure& pdbL = read.ligand;
-    if (zdock) checkZdockReceptor(*zdock, pdbR, settings.dockingFile, structurePath(settings.pdbDir, settings.receptor));
+    if (zdock)
+        checkZdockReceptor(*zdock, pdbR, settings.dockingFile, structurePath(settings.pdbDir, settings.receptor));
     // ZDOCK's poses need no reference orientation, so no CA atoms.
     if (!zdock) messages.warnings += fewCAWarning(pdbL, structurePath(settings.pdbDir, settings.ligand));
     if (!settings.modelsDir.empty()) messages.warnings += chainRenamingWarning(chainRenaming(pdbR, pdbL));

@@ -51,8 +51,8 @@ int run(int argc, char** argv) {
         if (i + 1 >= argc) fail("Option " + arg + " needs a value\n", exitUsage);
         *value = argv[++i];
     }
-    if (settings.pdbDir.empty() || settings.receptor.empty() || settings.ligand.empty() ||
-        settings.outputDir.empty() || tables.empty()) {
+    if (settings.pdbDir.empty() || settings.receptor.empty() || settings.ligand.empty() || settings.outputDir.empty() ||
+        tables.empty()) {
         fail(usage, exitUsage);
     }
     settings.allowedMismatches = parseCount(mismatches.c_str());

@@ -7,8 +7,8 @@
 
 namespace ostrel::test {
 
-inline Pose poseFrom(float R, float theta, float phi, float alpha, float beta, float gamma,
-                     const DockingResults& dock, std::int32_t n) {
+inline Pose poseFrom(float R, float theta, float phi, float alpha, float beta, float gamma, const DockingResults& dock,
+                     std::int32_t n) {
     Pose pose;
     pose.R = R, pose.theta = theta, pose.phi = phi;
     pose.alpha = alpha, pose.beta = beta, pose.gamma = gamma;

@@ -187,8 +187,8 @@ inline std::vector<std::string> listDir(const std::string& dir) {
 inline std::string atomLine(int serial, const std::string& name4, const std::string& resName, char chain,
                             const std::string& key5, double x, double y, double z) {
     char line[128];
-    std::snprintf(line, sizeof line, "ATOM  %5d %-4s %3s %c%5s   %8.3f%8.3f%8.3f  1.00  0.00\n", serial,
-                  name4.c_str(), resName.c_str(), chain, key5.c_str(), x, y, z);
+    std::snprintf(line, sizeof line, "ATOM  %5d %-4s %3s %c%5s   %8.3f%8.3f%8.3f  1.00  0.00\n", serial, name4.c_str(),
+                  resName.c_str(), chain, key5.c_str(), x, y, z);
     return line;
 }
 

@@ -51,8 +51,7 @@ inline std::array<float, 3> placedByHand(const ZdockResults& z, std::int32_t con
 }
 
 // Every atom of the ligand in that pose.
-inline std::vector<std::array<float, 3>> placedByHand(const ZdockResults& z, const Structure& lig,
-                                                      std::int32_t conf) {
+inline std::vector<std::array<float, 3>> placedByHand(const ZdockResults& z, const Structure& lig, std::int32_t conf) {
     std::vector<std::array<float, 3>> out;
     for (std::size_t a = 0; a < lig.x.size(); ++a) out.push_back(placedByHand(z, conf, lig.x[a], lig.y[a], lig.z[a]));
     return out;

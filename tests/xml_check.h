@@ -15,8 +15,8 @@ inline std::string xmlFault(const std::string& text) {
         const std::string name = text.substr(at + 1, end - at - 1);
         if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos") return true;
         if (name.size() < 2 || name[0] != '#') return false;
-        return name.find_first_not_of(name[1] == 'x' ? "0123456789abcdefABCDEF" : "0123456789", name[1] == 'x' ? 2 : 1) ==
-               std::string::npos;
+        return name.find_first_not_of(name[1] == 'x' ? "0123456789abcdefABCDEF" : "0123456789",
+                                      name[1] == 'x' ? 2 : 1) == std::string::npos;
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&' && !entityAt(i)) return "a bare & at " + std::to_string(i);

@@ -59,9 +59,8 @@ std::vector<std::unique_ptr<RunAnalysis>> makeAnalyses(const RunSettings& settin
         view = std::make_unique<ViewAnalysis>(settings, pdbR, pdbL);
         if (quality) view->setNativeReference([q = quality.get()] { return &q->reference(); });
         if (propensity) {
-            view->setReceptorFractions([p = propensity.get()] {
-                return propensityValues(p->counts().receptor, p->counts().nbConf).fraction;
-            });
+            view->setReceptorFractions(
+                [p = propensity.get()] { return propensityValues(p->counts().receptor, p->counts().nbConf).fraction; });
         }
         if (score) {
             view->setScores([s = score.get()] {

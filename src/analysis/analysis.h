@@ -38,8 +38,8 @@ struct SphereSet;
 // What one counted conformation (selected and listed in the docking file) leaves.
 struct PoseView {
     std::int32_t conf = 0;
-    float energy = 0;  // the -energy field; 0 without it
-    const Structure& placed;                 // the placed ligand: the atoms asked for (see above)
+    float energy = 0;                         // the -energy field; 0 without it
+    const Structure& placed;                  // the placed ligand: the atoms asked for (see above)
     const std::vector<Residue>& recResidues;  // the receptor residues; isCandidate marks this pose's interface
     // Spheres of the placed ligand's residues that the search made, each holding
     // every atom of its residue; null when there are none to reuse.

@@ -69,10 +69,11 @@ std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* b
             if (seen.find("|" + name + "|") != std::string::npos) continue;
             seen += "|" + name + "|";
             char line[96];
-            std::snprintf(line, sizeof line, "ATOM  %5d %-4.4s %3.3s %c%5.5s   %8.3f%8.3f%8.3f  1.00%6.2f           %c\n",
-                          ++serial % 100000, pdb.atomName[i].data(), res.resName.data(), res.chain == 0 ? ' ' : res.chain,
-                          id, static_cast<double>(pdb.x[i]), static_cast<double>(pdb.y[i]),
-                          static_cast<double>(pdb.z[i]), b, name == "CA" ? 'C' : name[0]);
+            std::snprintf(
+                line, sizeof line, "ATOM  %5d %-4.4s %3.3s %c%5.5s   %8.3f%8.3f%8.3f  1.00%6.2f           %c\n",
+                ++serial % 100000, pdb.atomName[i].data(), res.resName.data(), res.chain == 0 ? ' ' : res.chain, id,
+                static_cast<double>(pdb.x[i]), static_cast<double>(pdb.y[i]), static_cast<double>(pdb.z[i]), b,
+                name == "CA" ? 'C' : name[0]);
             lines += line;
         }
     }
@@ -158,7 +159,7 @@ void ViewAnalysis::finish(OutputFile*) {
                     std::to_string(view.ligands.size()) + " best clusters (backbones only).";
     } else {
         view.note = "The receptor and the ligands of the " + std::to_string(view.ligands.size()) + " best " +
-                    (scores_                ? "conformations by score (-score)"
+                    (scores_                  ? "conformations by score (-score)"
                      : hasEnergies(settings_) ? "conformations by energy"
                                               : "conformations, first counted first") +
                     " (backbones only).";
@@ -166,7 +167,8 @@ void ViewAnalysis::finish(OutputFile*) {
     if (native_) {
         view.note += " The native ligand is drawn in black.";
         const QualityReference* ref = nativeReference_ ? nativeReference_() : nullptr;
-        const std::string lines = ref != nullptr && ref->complex ? nativeLigandLines(pdbL_, *ref) : backboneAtomLines(*native_);
+        const std::string lines =
+            ref != nullptr && ref->complex ? nativeLigandLines(pdbL_, *ref) : backboneAtomLines(*native_);
         view.ligands.push_back({"native ligand", lines, true, true});
     }
     view.note += " Tick a box to show or hide a molecule; drag to turn, scroll to zoom.";

@@ -48,7 +48,9 @@ public:
     void setReceptorFractions(std::function<std::vector<double>()> source) { fractions_ = std::move(source); }
     // With -score: every counted conformation's score (lower is better), asked
     // for at finish; without clusters the view then shows the best by score.
-    void setScores(std::function<std::vector<std::pair<std::int32_t, double>>()> source) { scores_ = std::move(source); }
+    void setScores(std::function<std::vector<std::pair<std::int32_t, double>>()> source) {
+        scores_ = std::move(source);
+    }
     // With -native: the quality's first reference, asked for at finish. With a
     // bound complex its matched ligand backbone, on the run's receptor, stands
     // for the native ligand: the file also holds the native receptor, in its own frame.

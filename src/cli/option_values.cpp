@@ -91,8 +91,7 @@ void parseFormat(const char* text, RunSettings& settings) {
 void parseCutoff(const char* text, RunSettings& settings) {
     const float value = isPlainDecimal(text) ? std::strtof(text, nullptr) : 0.0f;
     if (!std::isfinite(value) || !(value > 0.0f) || value > 100.0f) {
-        fail("Contact distance not valid: " + std::string(text) + " (a number above 0 and at most 100)\n",
-             exitUsage);
+        fail("Contact distance not valid: " + std::string(text) + " (a number above 0 and at most 100)\n", exitUsage);
     }
     settings.cutoff = value;
 }

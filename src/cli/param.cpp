@@ -165,9 +165,7 @@ const Option options[] = {
     {"-energy", true,
      [](Scan& s, const char* v) { s.parsed.settings.energyColumn = parsePositive("-energy", v, "Energy column"); }},
     {"-top", true,
-     [](Scan& s, const char* v) {
-         s.parsed.settings.topN = parsePositive("-top", v, "Number of best conformations");
-     }},
+     [](Scan& s, const char* v) { s.parsed.settings.topN = parsePositive("-top", v, "Number of best conformations"); }},
     {"-propensity", false, [](Scan& s, const char*) { s.parsed.settings.propensity = true; }},
     {"-score", false, [](Scan& s, const char*) { s.parsed.settings.score = true; }},
     {"-allowedMismatches", true, [](Scan& s, const char* v) { s.parsed.settings.allowedMismatches = parseCount(v); }},

@@ -71,7 +71,8 @@ NeighbourGraph fccNeighbours(const ContactSets& sets, double cutoff, double stri
     std::vector<UpperRows> found;
     try {
         const std::int32_t n = sets.size();
-        if (n > maxPoses) fail("Cannot cluster " + std::to_string(n) + " poses: at most " + std::to_string(maxPoses) + "\n");
+        if (n > maxPoses)
+            fail("Cannot cluster " + std::to_string(n) + " poses: at most " + std::to_string(maxPoses) + "\n");
         const ContactIndexOfPoses index = indexContacts(sets);
         const double reverseCutoff = cutoff * strictness;
         const std::int64_t chunks = (n + posesPerChunk - 1) / posesPerChunk;
@@ -89,14 +90,16 @@ NeighbourGraph fccNeighbours(const ContactSets& sets, double cutoff, double stri
             const std::int32_t last = std::min(n, first + posesPerChunk);
             for (std::int32_t i = first; i < last; ++i) {
                 const std::size_t before = out.entries.size();
-                const std::int64_t a = sets.start[static_cast<std::size_t>(i) + 1] - sets.start[static_cast<std::size_t>(i)];
+                const std::int64_t a =
+                    sets.start[static_cast<std::size_t>(i) + 1] - sets.start[static_cast<std::size_t>(i)];
                 if (a == 0) {
                     out.length.push_back(0);
                     continue;
                 }
                 mine->touched.clear();
                 // Only the poses after i: each pair is seen once, from its lower pose.
-                for (std::int64_t k = sets.start[static_cast<std::size_t>(i)]; k < sets.start[static_cast<std::size_t>(i) + 1]; ++k) {
+                for (std::int64_t k = sets.start[static_cast<std::size_t>(i)];
+                     k < sets.start[static_cast<std::size_t>(i) + 1]; ++k) {
                     const std::size_t c = static_cast<std::size_t>(index.poseContact[static_cast<std::size_t>(k)]);
                     const auto b = index.postings.begin() + index.postingStart[c];
                     const auto e = index.postings.begin() + index.postingStart[c + 1];
@@ -107,7 +110,8 @@ NeighbourGraph fccNeighbours(const ContactSets& sets, double cutoff, double stri
                 for (const std::int32_t j : mine->touched) {
                     const std::int64_t common = mine->common[static_cast<std::size_t>(j)];
                     mine->common[static_cast<std::size_t>(j)] = 0;
-                    const std::int64_t b = sets.start[static_cast<std::size_t>(j) + 1] - sets.start[static_cast<std::size_t>(j)];
+                    const std::int64_t b =
+                        sets.start[static_cast<std::size_t>(j) + 1] - sets.start[static_cast<std::size_t>(j)];
                     const double ij = fccOf(common, a);
                     const double ji = fccOf(common, b);
                     const bool jNearI = ij >= cutoff && ji >= reverseCutoff;

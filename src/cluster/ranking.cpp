@@ -33,7 +33,8 @@ std::vector<std::int32_t> tiePreference(ClusterMethod method, const std::vector<
         std::sort(order.begin(), order.end(), BetterEnergy{poses});
     }
     std::vector<std::int32_t> preference(poses.size());
-    for (std::size_t k = 0; k < order.size(); ++k) preference[static_cast<std::size_t>(order[k])] = static_cast<std::int32_t>(k);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        preference[static_cast<std::size_t>(order[k])] = static_cast<std::int32_t>(k);
     return preference;
 }
 
@@ -47,8 +48,8 @@ ClusterModel representativeOf(const ClusterSettings& settings, bool withEnergy) 
     return settings.method == ClusterMethod::fcc && withEnergy ? ClusterModel::best : ClusterModel::centre;
 }
 
-ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<ClusteredPose>& poses,
-                           ClusterMethod method, ClusterRanking ranking, ClusterModel model, bool withEnergy) {
+ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<ClusteredPose>& poses, ClusterMethod method,
+                           ClusterRanking ranking, ClusterModel model, bool withEnergy) {
     ClusterResult result;
     result.method = method;
     result.rankedBy = ranking;
@@ -66,7 +67,8 @@ ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<Clust
         const std::size_t kept = std::min<std::size_t>(4, best.size());
         std::partial_sort(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(kept), best.end(), better);
         double sum = 0;
-        for (std::size_t k = 0; k < kept; ++k) sum += static_cast<double>(poses[static_cast<std::size_t>(best[k])].energy);
+        for (std::size_t k = 0; k < kept; ++k)
+            sum += static_cast<double>(poses[static_cast<std::size_t>(best[k])].energy);
         cluster.meanEnergyBest4 = sum / static_cast<double>(kept);
         std::int32_t bestMember = best.front();
         cluster.bestEnergy = poses[static_cast<std::size_t>(bestMember)].energy;

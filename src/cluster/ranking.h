@@ -35,7 +35,7 @@ ClusterModel representativeOf(const ClusterSettings& settings, bool withEnergy);
 // best: the lower best member's energy, then the cluster number; score: the
 // same by score, and the best member (as model) is the one of lowest score.
 // poses are the clustering's, in ascending conformation order.
-ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<ClusteredPose>& poses,
-                           ClusterMethod method, ClusterRanking ranking, ClusterModel model, bool withEnergy);
+ClusterResult rankClusters(const GreedyClusters& greedy, const std::vector<ClusteredPose>& poses, ClusterMethod method,
+                           ClusterRanking ranking, ClusterModel model, bool withEnergy);
 
 }  // namespace ostrel

@@ -58,7 +58,8 @@ std::array<double, 9> spreadFactor(const std::array<double, 9>& s) {
     std::array<double, 9> f{};
     for (Eigen::Index c = 0; c < 3; ++c) {
         const double root = std::sqrt(std::max(solver.eigenvalues()(c), 0.0));
-        for (Eigen::Index r = 0; r < 3; ++r) f[static_cast<std::size_t>(3 * r + c)] = solver.eigenvectors()(r, c) * root;
+        for (Eigen::Index r = 0; r < 3; ++r)
+            f[static_cast<std::size_t>(3 * r + c)] = solver.eigenvectors()(r, c) * root;
     }
     return f;
 }
@@ -77,7 +78,8 @@ PosePoint posePoint(const RigidMotion& m, const AtomMoments& moments, const std:
 double squared(double v) { return v * v; }
 
 double centreDistance2(const PosePoint& a, const PosePoint& b) {
-    return (squared(a.centre[0] - b.centre[0]) + squared(a.centre[1] - b.centre[1])) + squared(a.centre[2] - b.centre[2]);
+    return (squared(a.centre[0] - b.centre[0]) + squared(a.centre[1] - b.centre[1])) +
+           squared(a.centre[2] - b.centre[2]);
 }
 
 double rmsdFrom(double centre2, const PosePoint& a, const PosePoint& b) {
@@ -103,7 +105,8 @@ NeighbourGraph rmsdNeighbours(const std::vector<RigidMotion>& motions, const Ato
     std::vector<UpperRows> found;
     try {
         if (static_cast<std::int64_t>(motions.size()) > maxPoses) {
-            fail("Cannot cluster " + std::to_string(motions.size()) + " poses: at most " + std::to_string(maxPoses) + "\n");
+            fail("Cannot cluster " + std::to_string(motions.size()) + " poses: at most " + std::to_string(maxPoses) +
+                 "\n");
         }
         const std::int32_t n = static_cast<std::int32_t>(motions.size());
         const std::array<double, 9> f = spreadFactor(moments.spread);
@@ -128,7 +131,8 @@ NeighbourGraph rmsdNeighbours(const std::vector<RigidMotion>& motions, const Ato
         };
         // Poses by cell, so that each cell's poses, and a column of three cells, are one run.
         std::vector<std::pair<Cell, std::int32_t>> byCell(motions.size());
-        for (std::int32_t p = 0; p < n; ++p) byCell[static_cast<std::size_t>(p)] = {cellOf(points[static_cast<std::size_t>(p)].centre), p};
+        for (std::int32_t p = 0; p < n; ++p)
+            byCell[static_cast<std::size_t>(p)] = {cellOf(points[static_cast<std::size_t>(p)].centre), p};
         std::sort(byCell.begin(), byCell.end());
 
         const std::int64_t chunks = (n + posesPerChunk - 1) / posesPerChunk;

@@ -26,8 +26,11 @@ class ClusterConsumer : public PoseConsumer {
 public:
     ClusterConsumer(const RunSettings& settings, const Structure& pdbR, const SphereSet& recSpheres,
                     const std::vector<std::int32_t>& ligCentral, std::size_t ligRes)
-        : pdbR_(pdbR), fcc_(settings.cluster.method == ClusterMethod::fcc), recSpheres_(recSpheres),
-          ligCentral_(ligCentral), cutoff_(settings.cutoff) {
+        : pdbR_(pdbR),
+          fcc_(settings.cluster.method == ClusterMethod::fcc),
+          recSpheres_(recSpheres),
+          ligCentral_(ligCentral),
+          cutoff_(settings.cutoff) {
         if (!fcc_) ligNear.assign(ligRes, 0);
     }
 
@@ -147,7 +150,8 @@ void ClusterAnalysis::finish(OutputFile*) {
     // The workers' shares in conformation order, whatever worker had which.
     std::vector<std::size_t> order(poses_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return poses_[a].conf < poses_[b].conf; });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return poses_[a].conf < poses_[b].conf; });
     std::vector<ClusteredPose> poses;
     poses.reserve(order.size());
     for (const std::size_t p : order) poses.push_back(poses_[p]);
@@ -182,14 +186,12 @@ void ClusterAnalysis::finish(OutputFile*) {
         greedy = greedyClusters(rmsdNeighbours(motions, atomMoments(pdbL_, atoms), cs.radius, settings_.nbThreads),
                                 tiePreference(cs.method, poses), 0);
     }
-    result_ = rankClusters(greedy, poses, cs.method, ranking,
-                           representativeOf(cs, withEnergy), withEnergy);
+    result_ = rankClusters(greedy, poses, cs.method, ranking, representativeOf(cs, withEnergy), withEnergy);
     std::vector<std::optional<PoseQuality>> quality;
     for (std::size_t i = 0; centreQuality_ && i < result_.clusters.size(); ++i) {
         quality.push_back(centreQuality_(result_.clusters[i].model));
     }
-    writeWholeFile(clusterTableName(settings_),
-                   formatClusterTable(head, result_, centreQuality_ ? &quality : nullptr));
+    writeWholeFile(clusterTableName(settings_), formatClusterTable(head, result_, centreQuality_ ? &quality : nullptr));
     // Without a native there is no funnel: the clusters' energies are the run's picture.
     if (settings_.nativeFile.empty() && withEnergy && !result_.clusters.empty()) writeClusterPicture(poses);
     if (place_ && !result_.clusters.empty()) {
@@ -205,12 +207,13 @@ void ClusterAnalysis::finish(OutputFile*) {
 
 void ClusterAnalysis::writeClusterPicture(const std::vector<ClusteredPose>& byConf) {
     ClusterPlot plot;
-    plot.title = "Clusters of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
-                 std::to_string(byConf.size()) + (byConf.size() == 1 ? " conformation" : " conformations");
+    plot.title = "Clusters of " + settings_.receptor + " (receptor) and " + settings_.ligand +
+                 " (ligand): " + std::to_string(byConf.size()) +
+                 (byConf.size() == 1 ? " conformation" : " conformations");
     plot.scoreName = settings_.zdock ? std::string("energy (minus the ZDOCK score)")
                                      : "energy (field " + std::to_string(settings_.energyColumn) + ")";
-    plot.modelNote = std::string("the cluster's ") + (result_.model == ClusterModel::centre ? "centre" : "best member") +
-                     " (its model)";
+    plot.modelNote = std::string("the cluster's ") +
+                     (result_.model == ClusterModel::centre ? "centre" : "best member") + " (its model)";
     plot.allClusters = static_cast<std::int32_t>(result_.clusters.size());
     auto energyOf = [&](std::int32_t conf) {
         const auto at = std::lower_bound(byConf.begin(), byConf.end(), conf,
@@ -271,8 +274,8 @@ std::vector<DeclaredOutput> clusterOutputs(const RunSettings& settings) {
              (settings.cluster.method == ClusterMethod::fcc ? ", and the conformations left unclustered" : "")}};
     // Without a native the clusters' picture stands for the funnel.
     if (settings.nativeFile.empty() && hasEnergies(settings)) {
-        out.push_back({clusterSvgFileName(settings.outputDir, settings.receptor, settings.ligand),
-                       "the clusters' picture", ""});
+        out.push_back(
+            {clusterSvgFileName(settings.outputDir, settings.receptor, settings.ligand), "the clusters' picture", ""});
     }
     return out;
 }

@@ -44,17 +44,16 @@ ReportSection clusterReport(const ClusterReportInput& in) {
     ReportSection r;
     r.heading = "Clusters";
     const std::string n = std::to_string(result.conformations.size());
-    const std::string clusters = std::to_string(result.clusters.size()) +
-                                 (result.clusters.size() == 1 ? " cluster" : " clusters");
+    const std::string clusters =
+        std::to_string(result.clusters.size()) + (result.clusters.size() == 1 ? " cluster" : " clusters");
     if (fcc) {
         r.lines.push_back("FCC clustering of " + n + " conformations (fcc cutoff " + number(cs.fccCutoff, "%g") +
                           ", strictness " + number(cs.strictness, "%g") + ", minimum size " +
                           std::to_string(cs.minSize) + "): " + clusters + ", " +
                           std::to_string(result.unclustered.size()) + " conformations unclustered.");
     } else {
-        r.lines.push_back("RMSD clustering of " + n + " conformations (radius " + number(cs.radius, "%g") +
-                          " Å over " + std::to_string(in.head.caAtoms) + " CA atoms of the ligand): " + clusters +
-                          ".");
+        r.lines.push_back("RMSD clustering of " + n + " conformations (radius " + number(cs.radius, "%g") + " Å over " +
+                          std::to_string(in.head.caAtoms) + " CA atoms of the ligand): " + clusters + ".");
     }
     r.lines.push_back("Ranked by " + clusterRankingText(result) + "." +
                       (in.settings.zdock ? " The energies are minus the ZDOCK scores." : ""));
@@ -70,9 +69,9 @@ ReportSection clusterReport(const ClusterReportInput& in) {
     table.columns = {"rank", "cluster", "size", "centre", "centre energy", "mean energy of the best 4", "members"};
     table.textColumn = 6;
     if (showsModel) {
-        table.columns.insert(table.columns.begin() + 6,
-                             {result.rankedBy == ClusterRanking::score ? "best score" : "best energy",
-                              "model conformation"});
+        table.columns.insert(
+            table.columns.begin() + 6,
+            {result.rankedBy == ClusterRanking::score ? "best score" : "best energy", "model conformation"});
         table.textColumn = 8;
     }
     const bool byCentre = result.model == ClusterModel::centre;
@@ -96,8 +95,8 @@ ReportSection clusterReport(const ClusterReportInput& in) {
         row.push_back(result.withEnergy ? number(c.meanEnergyBest4, "%.4f") : "");
         if (showsModel) {
             row.push_back(result.rankedBy == ClusterRanking::score ? number(c.bestScore, "%.4f")
-                          : result.withEnergy                       ? number(static_cast<double>(c.bestEnergy), "%.4f")
-                                                                    : "");
+                          : result.withEnergy                      ? number(static_cast<double>(c.bestEnergy), "%.4f")
+                                                                   : "");
             row.push_back(std::to_string(c.model));
         }
         row.push_back(membersText(c.members));

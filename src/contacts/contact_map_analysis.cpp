@@ -34,7 +34,6 @@ void appendResidue(std::vector<std::string>& row, const Residue& res) {
     row.emplace_back(trimBlanks(res.idRes.data()));
 }
 
-
 ReportSection contactReport(const ContactMap& map, const RunSettings& settings, const Structure& pdbR,
                             const Structure& pdbL, const std::string& svg) {
     ReportSection r;
@@ -110,8 +109,9 @@ void ContactMapAnalysis::addToReport(ReportValues& report) const {
 
 std::vector<DeclaredOutput> contactOutputs(const RunSettings& settings) {
     if (!settings.propensity) return {};
-    return {{contactFileName(settings, "tsv"), "the contact table", "count and fraction of every residue pair in contact"},
-            {contactFileName(settings, "svg"), "the contact map", "the map above"}};
+    return {
+        {contactFileName(settings, "tsv"), "the contact table", "count and fraction of every residue pair in contact"},
+        {contactFileName(settings, "svg"), "the contact map", "the map above"}};
 }
 
 }  // namespace ostrel

@@ -121,9 +121,9 @@ ContactCounts sumContactTables(const Structure& pdbR, const Structure& pdbL, con
             fail(table + ": energy column " + head.energyColumn + ", the propensity tables' " + energyColumn + "\n");
         }
         std::size_t c = 0;
-        while (c < chunks.size() && !(chunks[c].nbConf == counts.nbConf && chunks[c].firstConf == counts.firstConf &&
-                                      chunks[c].lastConf == counts.lastConf && chunks[c].top == head.top &&
-                                      matched[c].empty())) {
+        while (c < chunks.size() &&
+               !(chunks[c].nbConf == counts.nbConf && chunks[c].firstConf == counts.firstConf &&
+                 chunks[c].lastConf == counts.lastConf && chunks[c].top == head.top && matched[c].empty())) {
             ++c;
         }
         if (c == chunks.size()) {

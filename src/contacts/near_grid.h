@@ -32,9 +32,8 @@ namespace near_grid_detail {
 
 inline std::int32_t cubeOf(double v, double origin, double cell) {
     const double c = std::floor((v - origin) / cell);
-    return c >= 0 && c < static_cast<double>(std::numeric_limits<std::int32_t>::max())
-               ? static_cast<std::int32_t>(c)
-               : -1;
+    return c >= 0 && c < static_cast<double>(std::numeric_limits<std::int32_t>::max()) ? static_cast<std::int32_t>(c)
+                                                                                       : -1;
 }
 
 }  // namespace near_grid_detail
@@ -47,9 +46,10 @@ inline bool mayBeNear(const NearGrid& grid, float x, float y, float z) {
     const std::int32_t cy = cubeOf(static_cast<double>(y), grid.origin[1], grid.cell);
     const std::int32_t cz = cubeOf(static_cast<double>(z), grid.origin[2], grid.cell);
     if (cx < 0 || cy < 0 || cz < 0 || cx >= grid.dims[0] || cy >= grid.dims[1] || cz >= grid.dims[2]) return false;
-    const std::size_t at = (static_cast<std::size_t>(cx) * static_cast<std::size_t>(grid.dims[1]) +
-                            static_cast<std::size_t>(cy)) * static_cast<std::size_t>(grid.dims[2]) +
-                           static_cast<std::size_t>(cz);
+    const std::size_t at =
+        (static_cast<std::size_t>(cx) * static_cast<std::size_t>(grid.dims[1]) + static_cast<std::size_t>(cy)) *
+            static_cast<std::size_t>(grid.dims[2]) +
+        static_cast<std::size_t>(cz);
     return grid.near[at] != 0;
 }
 
@@ -61,11 +61,11 @@ inline bool mayBeNear(const NearGrid& grid, float x, float y, float z) {
 // read, holds in every pose up to the single-precision roundings of the
 // placement, which the margin covers many times over.
 struct NearResidues {
-    std::vector<std::int32_t> representative;  // per ligand residue: its atom, -1 without atoms of the mask
+    std::vector<std::int32_t> representative;   // per ligand residue: its atom, -1 without atoms of the mask
     std::vector<std::int32_t> representatives;  // the same without the -1s
     PointColumns representativesRead;           // their atoms as read, side by side
-    NearGrid residueGrid;                      // distance + the largest reach + margin
-    NearGrid atomGrid;                         // distance + margin
+    NearGrid residueGrid;                       // distance + the largest reach + margin
+    NearGrid atomGrid;                          // distance + margin
 };
 
 // Over the atoms of recMask and ligMask; distance plus the reach stays below 90 Å

@@ -80,8 +80,7 @@ void poseContacts(const PoseContactsReference& ref, const Structure& placed, Pos
 
 void poseContacts(const PoseContactsReference& ref, const Structure& rec, const Structure& placed,
                   std::span<const std::int32_t> recInterface, const SphereSet* ligSpheres, PoseContactsWork& work,
-                  std::vector<ResiduePair>& pairs, PosePlacement* placement,
-                  const std::vector<std::int32_t>* ligNear) {
+                  std::vector<ResiduePair>& pairs, PosePlacement* placement, const std::vector<std::int32_t>* ligNear) {
     if (!ref.interfaceHolds || ligSpheres == nullptr) {
         poseContacts(ref, placed, work, pairs, placement);
         return;

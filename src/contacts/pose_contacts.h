@@ -31,8 +31,7 @@ struct PoseContactsReference {
 
 // interfaceCutoff: the cutoff at which the run's interface search marks the
 // poses it hands over; 0 when the poses come without those marks.
-PoseContactsReference makePoseContactsReference(const Structure& rec, const Structure& lig,
-                                                float interfaceCutoff = 0);
+PoseContactsReference makePoseContactsReference(const Structure& rec, const Structure& lig, float interfaceCutoff = 0);
 
 // Whether the interface search at cutoff marks, in every pose of lig about
 // rec, each receptor residue that has a contact (an atom pair closer than distance).

@@ -33,8 +33,8 @@ DockingResults allocate_dockingResults(std::int32_t nbConf) {
         DockingResults dock;
         dock.nbConf = nbConf;
         const std::size_t slots = static_cast<std::size_t>(nbConf < 0 ? 0 : nbConf);
-        for (std::vector<float>* array : {&dock.energy, &dock.distCenters, &dock.theta, &dock.phi,
-                                          &dock.alpha, &dock.beta, &dock.gamma}) {
+        for (std::vector<float>* array :
+             {&dock.energy, &dock.distCenters, &dock.theta, &dock.phi, &dock.alpha, &dock.beta, &dock.gamma}) {
             array->reserve(2 * slots);
             array->resize(slots, 0.0f);
         }
@@ -63,14 +63,13 @@ Structure allocate_placedCopy(const Structure& ligand) {
 
 void checkCounts(const Structure& pdb) {
     const std::size_t atoms = static_cast<std::size_t>(pdb.nbAtom < 0 ? 0 : pdb.nbAtom);
-    bool agree = pdb.nbAtom >= 0 && static_cast<std::size_t>(pdb.nbRes) == pdb.residues.size() &&
-                 pdb.x.size() == atoms && pdb.y.size() == atoms && pdb.z.size() == atoms &&
-                 pdb.atomName.size() == atoms && pdb.idAtom.size() == atoms &&
-                 (pdb.serialText.empty() || pdb.serialText.size() == atoms) &&
-                 (pdb.altLoc.empty() || pdb.altLoc.size() == atoms) &&
-                 (pdb.occupancy.empty() || pdb.occupancy.size() == atoms) &&
-                 (pdb.bFactor.empty() || pdb.bFactor.size() == atoms) &&
-                 (pdb.element.empty() || pdb.element.size() == atoms);
+    bool agree =
+        pdb.nbAtom >= 0 && static_cast<std::size_t>(pdb.nbRes) == pdb.residues.size() && pdb.x.size() == atoms &&
+        pdb.y.size() == atoms && pdb.z.size() == atoms && pdb.atomName.size() == atoms && pdb.idAtom.size() == atoms &&
+        (pdb.serialText.empty() || pdb.serialText.size() == atoms) &&
+        (pdb.altLoc.empty() || pdb.altLoc.size() == atoms) &&
+        (pdb.occupancy.empty() || pdb.occupancy.size() == atoms) &&
+        (pdb.bFactor.empty() || pdb.bFactor.size() == atoms) && (pdb.element.empty() || pdb.element.size() == atoms);
     std::int64_t next = 0;
     for (const Residue& res : pdb.residues) {
         agree = agree && res.firstAtom == next && res.nbAtom >= 0;

@@ -5,13 +5,9 @@
 
 namespace ostrel {
 
-void fail(std::string message, int status, bool showUsage) {
-    throw Error{std::move(message), status, showUsage};
-}
+void fail(std::string message, int status, bool showUsage) { throw Error{std::move(message), status, showUsage}; }
 
-void failSystem(const std::string& label, int errnum) {
-    fail(label + ": " + std::strerror(errnum) + "\n");
-}
+void failSystem(const std::string& label, int errnum) { fail(label + ": " + std::strerror(errnum) + "\n"); }
 
 std::string quoted(std::string_view text) {
     constexpr std::size_t shown = 40;

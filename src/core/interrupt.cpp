@@ -32,7 +32,8 @@ int stopSignal() { return requestedStop.load(std::memory_order_relaxed); }
 
 void throwIfStopped() {
     const int signal = stopSignal();
-    if (signal != 0) fail(std::string("Interrupted by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + "\n", 128 + signal);
+    if (signal != 0)
+        fail(std::string("Interrupted by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + "\n", 128 + signal);
 }
 
 }  // namespace ostrel

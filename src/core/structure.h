@@ -32,7 +32,7 @@ struct Residue {
     TextField<10> idRes{};
     char chain = 0;            // column 22; the first character of a longer mmCIF name
     TextField<7> longChain{};  // the whole chain name when longer than one character (up to 6), else empty
-    TextField<10> resName{};  // columns 18-20 verbatim
+    TextField<10> resName{};   // columns 18-20 verbatim
     std::int32_t firstAtom = 0;
     std::int32_t nbAtom = 0;
     std::int32_t isCandidate = 0;  // 1 on the residues listed in the interface files
@@ -63,9 +63,9 @@ struct Structure {
     std::int32_t nbAtom = 0;
     std::vector<Residue> residues;  // file order
     // Per atom, file order; residue r owns [firstAtom, firstAtom + nbAtom).
-    std::vector<float> x, y, z;                   // Å
-    std::vector<TextField<5>> atomName;          // columns 13-16 verbatim
-    std::vector<std::int32_t> idAtom;             // serial number
+    std::vector<float> x, y, z;          // Å
+    std::vector<TextField<5>> atomName;  // columns 13-16 verbatim
+    std::vector<std::int32_t> idAtom;    // serial number
     // As read, for the PDB writer: columns 7-11 (a hybrid-36 serial such as
     // "A0000" reads as 0 above) and the alternate location of column 17.
     // Empty for a structure made in code.

@@ -49,8 +49,8 @@ RigidMotion poseMotion(const Structure& pdbL, const Structure& pdbR, const Pose&
     m.r = product(third, product(second, first));
     float tx = 0, ty = 0, tz = 0;
     sphericalToCartesian(tx, ty, tz, pdbR.centerX, pdbR.centerY, pdbR.centerZ, pose.R, pose.theta, pose.phi);
-    const std::array<double, 3> turnedCentre = apply({m.r, {}}, widen(pdbL.centerX), widen(pdbL.centerY),
-                                                     widen(pdbL.centerZ));
+    const std::array<double, 3> turnedCentre =
+        apply({m.r, {}}, widen(pdbL.centerX), widen(pdbL.centerY), widen(pdbL.centerZ));
     m.t = {widen(tx) - turnedCentre[0], widen(ty) - turnedCentre[1], widen(tz) - turnedCentre[2]};
     return m;
 }

@@ -92,7 +92,7 @@ void PosePlacement::placeCopies(const PointColumns& read, PointColumns& placed) 
     placed.x.resize(n), placed.y.resize(n), placed.z.resize(n);
     if (kind_ == Kind::turns) {
         placeTurnedPoints(turns_, read.x.data(), read.y.data(), read.z.data(), n, placed.x.data(), placed.y.data(),
-                         placed.z.data());
+                          placed.z.data());
     } else if (kind_ == Kind::rigid) {
         placePoints(motion_, read.x.data(), read.y.data(), read.z.data(), n, placed.x.data(), placed.y.data(),
                     placed.z.data());

@@ -58,7 +58,7 @@ private:
     enum class Kind { none, turns, rigid } kind_ = Kind::none;
     PoseTurns turns_{};
     RigidMotion motion_;
-    std::uint32_t pose_ = 1;                  // this conformation's stamp; 1 before the first
+    std::uint32_t pose_ = 1;                   // this conformation's stamp; 1 before the first
     std::vector<std::uint32_t> residueStamp_;  // per residue: the stamp of the conformation it was placed for
     bool all_ = false;
 };

@@ -28,8 +28,7 @@ inline void placeFour(const RigidMotion& m, const float* x, const float* y, cons
 }
 
 inline void placeOne(const RigidMotion& m, float x, float y, float z, float& px, float& py, float& pz) {
-    const std::array<double, 3> p =
-        apply(m, static_cast<double>(x), static_cast<double>(y), static_cast<double>(z));
+    const std::array<double, 3> p = apply(m, static_cast<double>(x), static_cast<double>(y), static_cast<double>(z));
     px = static_cast<float>(p[0]);
     py = static_cast<float>(p[1]);
     pz = static_cast<float>(p[2]);
@@ -55,7 +54,8 @@ void placeRigidCentre(const Structure& ligand, const RigidMotion& motion, Struct
     // The pruning passes measure from this centre and the rigid spheres are
     // bounded about it: the placed ligand centre, R c + t, rounded like the atoms.
     if (!ligand.x.empty()) {
-        placeOne(motion, ligand.centerX, ligand.centerY, ligand.centerZ, placed.centerX, placed.centerY, placed.centerZ);
+        placeOne(motion, ligand.centerX, ligand.centerY, ligand.centerZ, placed.centerX, placed.centerY,
+                 placed.centerZ);
     }
 }
 

@@ -183,7 +183,7 @@ PoseTurns poseTurns(const Structure& pdb, const Structure& pdbR, const Pose& pos
 }
 
 void placeTurnedPoints(const PoseTurns& t, const float* x, const float* y, const float* z, std::size_t count, float* px,
-                      float* py, float* pz) {
+                       float* py, float* pz) {
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const Point<float4> p = placeAtom(t, load4(x + i), load4(y + i), load4(z + i));
@@ -199,11 +199,10 @@ void placeTurnedPoints(const PoseTurns& t, const float* x, const float* y, const
     }
 }
 
-void placeTurnedAtoms(const PoseTurns& t, const Structure& pdb, std::size_t first, std::size_t end,
-                     Structure& newPDB) {
+void placeTurnedAtoms(const PoseTurns& t, const Structure& pdb, std::size_t first, std::size_t end, Structure& newPDB) {
     if (end <= first) return;
     placeTurnedPoints(t, pdb.x.data() + first, pdb.y.data() + first, pdb.z.data() + first, end - first,
-                     newPDB.x.data() + first, newPDB.y.data() + first, newPDB.z.data() + first);
+                      newPDB.x.data() + first, newPDB.y.data() + first, newPDB.z.data() + first);
 }
 
 void placeTurnedCentre(const PoseTurns& t, const Structure& pdb, Structure& newPDB) {

@@ -19,10 +19,10 @@ void sphericalToCartesian(float& x, float& y, float& z, float x0, float y0, floa
 // less the ligand's reference angles; alpha0 and beta0 are the conformation's
 // own alpha and beta, which place the turn axes.
 struct Pose {
-    float R = 0;                          // Å, from the receptor's centre
-    float theta = 0, phi = 0;             // direction of the placement centre
+    float R = 0;                           // Å, from the receptor's centre
+    float theta = 0, phi = 0;              // direction of the placement centre
     float alpha = 0, beta = 0, gamma = 0;  // turns
-    float alpha0 = 0, beta0 = 0;          // axes
+    float alpha0 = 0, beta0 = 0;           // axes
 };
 
 // Slot nConf of the docking results, less the reference angles.
@@ -42,13 +42,13 @@ PoseTurns poseTurns(const Structure& pdb, const Structure& pdbR, const Pose& pos
 
 // count points (x, y, z) placed as placeLigand places an atom there, into (px, py, pz).
 void placeTurnedPoints(const PoseTurns& turns, const float* x, const float* y, const float* z, std::size_t count,
-                      float* px, float* py, float* pz);
+                       float* px, float* py, float* pz);
 
 // Atoms [first, end) of pdb placed into the same
 // atoms of newPDB, which holds room for all of pdb's; nothing else changes.
 // Each atom gets the bits placeLigand gives it, whichever atoms are placed with it.
 void placeTurnedAtoms(const PoseTurns& turns, const Structure& pdb, std::size_t first, std::size_t end,
-                     Structure& newPDB);
+                      Structure& newPDB);
 // The placement centre as newPDB's centre (left as it was for a ligand without atoms).
 void placeTurnedCentre(const PoseTurns& turns, const Structure& pdb, Structure& newPDB);
 

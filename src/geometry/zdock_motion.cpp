@@ -11,7 +11,8 @@ using Matrix = std::array<double, 9>;
 Matrix product(const Matrix& a, const Matrix& b) {
     Matrix p{};
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) p[3 * i + j] = (a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j]) + a[3 * i + 2] * b[6 + j];
+        for (int j = 0; j < 3; ++j)
+            p[3 * i + j] = (a[3 * i] * b[j] + a[3 * i + 1] * b[3 + j]) + a[3 * i + 2] * b[6 + j];
     }
     return p;
 }

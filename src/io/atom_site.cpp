@@ -154,11 +154,12 @@ AtomSiteMapper::AtomSiteMapper(std::vector<std::string_view> tags, std::string_v
         }
         return -1;
     };
-    c_ = {column("group_PDB"),     column("id"),          column("type_symbol"),   column("label_atom_id"),
-          column("auth_atom_id"),  column("label_alt_id"), column("label_comp_id"), column("auth_comp_id"),
-          column("label_asym_id"), column("auth_asym_id"), column("label_seq_id"),  column("auth_seq_id"),
-          column("pdbx_PDB_ins_code"), column("Cartn_x"), column("Cartn_y"),     column("Cartn_z"),
-          column("occupancy"),     column("B_iso_or_equiv")};
+    c_ = {column("group_PDB"),         column("id"),           column("type_symbol"),
+          column("label_atom_id"),     column("auth_atom_id"), column("label_alt_id"),
+          column("label_comp_id"),     column("auth_comp_id"), column("label_asym_id"),
+          column("auth_asym_id"),      column("label_seq_id"), column("auth_seq_id"),
+          column("pdbx_PDB_ins_code"), column("Cartn_x"),      column("Cartn_y"),
+          column("Cartn_z"),           column("occupancy"),    column("B_iso_or_equiv")};
     const std::pair<int, const char*> needed[] = {
         {c_.x, "Cartn_x"},
         {c_.y, "Cartn_y"},
@@ -223,9 +224,9 @@ void AtomSiteMapper::storeRow(const Row& row) {
         const std::string_view resName =
             row.needed(c_.authComp, c_.labelComp, "residue name (auth_comp_id, label_comp_id)");
         if (resName.size() >= res.resName.size()) {
-            row.fail(row.firstOf(c_.authComp, c_.labelComp),
-                     "residue name " + quoted(resName) + " is longer than " + std::to_string(res.resName.size() - 1) +
-                         " characters");
+            row.fail(row.firstOf(c_.authComp, c_.labelComp), "residue name " + quoted(resName) + " is longer than " +
+                                                                 std::to_string(res.resName.size() - 1) +
+                                                                 " characters");
         }
         char padded[16];
         copyText(res.resName, rightJustified(resName, 3, padded));

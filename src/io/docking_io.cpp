@@ -125,15 +125,15 @@ bool headerLooksLikeConformation(std::string_view line) {
 // into one).
 struct Piece {
     std::string_view text;
-    long linesBefore = 0;       // the file's lines before its first
+    long linesBefore = 0;  // the file's lines before its first
     std::vector<Conformation> read;
     std::int32_t maxConf = 0;
     long maxLine = 0;
-    long firstFooter = 0;       // the first line that is no conformation, 0: none
-    long firstNumberLine = 0;   // the first line whose first field starts like a number
+    long firstFooter = 0;        // the first line that is no conformation, 0: none
+    long firstNumberLine = 0;    // the first line whose first field starts like a number
     std::optional<Error> error;  // the first failure reading the piece on its own
     long errorLine = 0;
-    bool numberError = false;   // a conformation number that cannot be read
+    bool numberError = false;  // a conformation number that cannot be read
 };
 
 // Reads the lines into piece; allocates nothing but what a failure reports
@@ -203,8 +203,9 @@ void cutIntoPieces(std::string_view block, int threads, std::vector<Piece>& piec
 
 long linesIn(std::string_view text) {
     long n = 0;
-    for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(
-                                          p, '\n', static_cast<std::size_t>(text.data() + text.size() - p)))) != nullptr;
+    for (const char* p = text.data();
+         (p = static_cast<const char*>(
+              std::memchr(p, '\n', static_cast<std::size_t>(text.data() + text.size() - p)))) != nullptr;
          ++p) {
         ++n;
     }
@@ -301,7 +302,7 @@ DockingResults storeBySlot(const Scanned& scanned) {
 }  // namespace
 
 DockingResults parseDocking(LineReader& lines, std::uint64_t memoryLimit, std::int32_t energyColumn,
-                             std::string* warnings, int threads) {
+                            std::string* warnings, int threads) {
     // One pass, so that a pipe serves as well as a file: the lines are kept as
     // read, then stored at their numbers once the slot count is known.
     try {
@@ -315,7 +316,7 @@ DockingResults parseDocking(LineReader& lines, std::uint64_t memoryLimit, std::i
 }
 
 DockingResults getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn, std::string* warnings,
-                                  int threads) {
+                                 int threads) {
     LineReader lines = LineReader::openFile(dockingFile);
     return parseDocking(lines, 0, energyColumn, warnings, threads);
 }

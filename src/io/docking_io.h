@@ -21,10 +21,10 @@ namespace ostrel {
 // Up to threads threads read pieces of the lines side by side; the result and
 // the first failure are those of one reading in file order.
 DockingResults parseDocking(LineReader& lines, std::uint64_t memoryLimit = 0, std::int32_t energyColumn = 0,
-                             std::string* warnings = nullptr, int threads = 1);
+                            std::string* warnings = nullptr, int threads = 1);
 
 // Reads the docking file at its path as parseDocking does.
 DockingResults getDataForComplex(const std::string& dockingFile, std::int32_t energyColumn = 0,
-                                  std::string* warnings = nullptr, int threads = 1);
+                                 std::string* warnings = nullptr, int threads = 1);
 
 }  // namespace ostrel

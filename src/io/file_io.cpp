@@ -169,7 +169,8 @@ bool LineReader::readLine(std::string_view& line) {
             return true;
         }
         const std::size_t scanned = end_ - begin_;
-        if (scanned > maxLine) fail("Cannot read " + name_ + ": line " + std::to_string(lineNumber_ + 1) + " is longer than 1 GiB\n");
+        if (scanned > maxLine)
+            fail("Cannot read " + name_ + ": line " + std::to_string(lineNumber_ + 1) + " is longer than 1 GiB\n");
         if (!fill()) break;
         searchFrom = begin_ + scanned;
     }
@@ -218,8 +219,9 @@ bool LineReader::nextBlock(std::string_view& block, std::size_t atLeast) {
     }
     const char* const start = data() + begin_;
     block = std::string_view(start, stop - begin_);
-    for (const char* p = start; (p = static_cast<const char*>(std::memchr(
-                                     p, '\n', static_cast<std::size_t>(start + block.size() - p)))) != nullptr;
+    for (const char* p = start;
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(start + block.size() - p)))) !=
+         nullptr;
          ++p) {
         ++lineNumber_;
     }
@@ -317,7 +319,8 @@ bool fileExists(const std::string& path) {
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

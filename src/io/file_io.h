@@ -12,10 +12,10 @@
 namespace ostrel {
 
 // Lines of a file or of an inline text, of any length, with the line end
-// ("\n" or "\r\n") removed, and a UTF-8 byte-order mark before the first line. Opening reports as the readers do: a missing path
-// is "No such file : PATH", a failed open is "fopen: TEXT"; a read error names
-// the file. A file (or pipe) whose first bytes are gzip's is decompressed as it
-// is read: the lines, and their numbers, are those of the text inside.
+// ("\n" or "\r\n") removed, and a UTF-8 byte-order mark before the first line. Opening reports as the readers do: a
+// missing path is "No such file : PATH", a failed open is "fopen: TEXT"; a read error names the file. A file (or pipe)
+// whose first bytes are gzip's is decompressed as it is read: the lines, and their numbers, are those of the text
+// inside.
 class LineReader {
 public:
     static LineReader openFile(const std::string& path);
@@ -69,7 +69,7 @@ private:
     std::string name_;
     std::string buffer_;
     const char* borrowed_ = nullptr;  // the text, when it is not copied into buffer_
-    std::size_t begin_ = 0;  // unread part: [begin_, end_)
+    std::size_t begin_ = 0;           // unread part: [begin_, end_)
     std::size_t end_ = 0;
     bool eof_ = false;
     long lineNumber_ = 0;
@@ -102,8 +102,8 @@ enum class Placement { renamed, inPlace };
 // a stop asked for by a signal (core/interrupt.h), met at open and at each write.
 class OutputFile {
 public:
-    explicit OutputFile(const std::string& path, WriteCall writeCall = nullptr,
-                        OpenReport report = OpenReport::naming, Placement placement = Placement::renamed);
+    explicit OutputFile(const std::string& path, WriteCall writeCall = nullptr, OpenReport report = OpenReport::naming,
+                        Placement placement = Placement::renamed);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();

@@ -30,7 +30,7 @@ private:
 
     int fd_;
     std::string name_;
-    std::string in_;        // compressed bytes
+    std::string in_;  // compressed bytes
     bool inputEnded_ = false;
     bool memberEnded_ = false;
     std::unique_ptr<Stream> stream_;

@@ -52,8 +52,9 @@ struct AtomSiteReader {
     // The loop ends inside a row: named at its last value.
     [[noreturn]] void failShortRow() const {
         const long line = 1 + static_cast<long>(std::count(text.data(), row.back().data(), '\n'));
-        failInput(name, line, "_atom_site row " + std::to_string(rows + 1) + " has " + std::to_string(row.size()) +
-                                  " of its " + std::to_string(tags.size()) + " values");
+        failInput(name, line,
+                  "_atom_site row " + std::to_string(rows + 1) + " has " + std::to_string(row.size()) + " of its " +
+                      std::to_string(tags.size()) + " values");
     }
     void value(std::string_view v) {
         if (!mapper) mapper.emplace(tags, text, name);  // the tags are all known at the first value
@@ -226,12 +227,16 @@ std::string formatMmcif(const Structure& pdb, const std::string& blockName, cons
             if (c <= ' ' || c > '~') c = '_';
         }
         doc.blocks.emplace_back(block.empty() ? "structure" : block);
-        gemmi::cif::Loop& loop = doc.blocks[0].init_mmcif_loop(
-            "_atom_site.", {"group_PDB",      "id",           "type_symbol",    "label_atom_id",
-                            "label_alt_id",   "label_comp_id", "label_asym_id", "label_entity_id",
-                            "label_seq_id",   "pdbx_PDB_ins_code", "Cartn_x",   "Cartn_y",
-                            "Cartn_z",        "occupancy",    "B_iso_or_equiv", "auth_seq_id",
-                            "auth_comp_id",   "auth_asym_id", "auth_atom_id",   "pdbx_PDB_model_num"});
+        gemmi::cif::Loop& loop = doc.blocks[0].init_mmcif_loop("_atom_site.", {"group_PDB",      "id",
+                                                                               "type_symbol",    "label_atom_id",
+                                                                               "label_alt_id",   "label_comp_id",
+                                                                               "label_asym_id",  "label_entity_id",
+                                                                               "label_seq_id",   "pdbx_PDB_ins_code",
+                                                                               "Cartn_x",        "Cartn_y",
+                                                                               "Cartn_z",        "occupancy",
+                                                                               "B_iso_or_equiv", "auth_seq_id",
+                                                                               "auth_comp_id",   "auth_asym_id",
+                                                                               "auth_atom_id",   "pdbx_PDB_model_num"});
         std::vector<std::string>& v = loop.values;
         v.reserve(static_cast<std::size_t>(pdb.nbAtom) * loop.tags.size());
         for (const Residue& res : pdb.residues) {

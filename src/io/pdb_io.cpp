@@ -130,7 +130,9 @@ float readOptionalNumber(std::string_view line, std::size_t first, float fallbac
 }
 
 // What the line holds of columns 77-78: nothing when it ends before them.
-std::string_view elementColumns(std::string_view line) { return line.size() < 77 ? std::string_view() : line.substr(76, 2); }
+std::string_view elementColumns(std::string_view line) {
+    return line.size() < 77 ? std::string_view() : line.substr(76, 2);
+}
 
 AtomFields cutAtomFields(std::string_view line, const LineReader& lines) {
     std::size_t used = line.size();
@@ -139,9 +141,17 @@ AtomFields cutAtomFields(std::string_view line, const LineReader& lines) {
         failAtomLine(lines, line,
                      "ATOM line ends at column " + std::to_string(used) + ", before its coordinates end at column 54");
     }
-    return {line.substr(22, 5), line[21],   line.substr(17, 3),          line.substr(12, 4),
-            line[16],           line.substr(6, 5), readCoordinate(line, 31, lines), readCoordinate(line, 39, lines),
-            readCoordinate(line, 47, lines), readOptionalNumber(line, 55, 1.0f), readOptionalNumber(line, 61, 0.0f),
+    return {line.substr(22, 5),
+            line[21],
+            line.substr(17, 3),
+            line.substr(12, 4),
+            line[16],
+            line.substr(6, 5),
+            readCoordinate(line, 31, lines),
+            readCoordinate(line, 39, lines),
+            readCoordinate(line, 47, lines),
+            readOptionalNumber(line, 55, 1.0f),
+            readOptionalNumber(line, 61, 0.0f),
             elementColumns(line)};
 }
 
@@ -264,8 +274,9 @@ std::int32_t countCA(const Structure& pdb) {
 std::string fewCAWarning(const Structure& ligand, const std::string& path) {
     const std::int32_t count = countCA(ligand);
     if (count >= 5) return {};
-    return path + ": only " + std::to_string(count) + " CA atoms, fewer than 5: the missing ones are taken at "
-                  "the origin, so the poses depend on where the file places the ligand\n";
+    return path + ": only " + std::to_string(count) +
+           " CA atoms, fewer than 5: the missing ones are taken at "
+           "the origin, so the poses depend on where the file places the ligand\n";
 }
 
 namespace {
@@ -298,10 +309,10 @@ void appendAtomColumns(const Structure& pdb, const Residue& res, std::size_t a, 
     // Columns 13-16 hold the whole atom name; with a blank column 13
     // this is "ATOM  %5d  %3s ..." with the name's last three characters.
     auto format = [&](char* to, std::size_t size) {
-        return std::snprintf(to, size, "ATOM  %.*s %4s%c%3s %c%5s   %8.3f%8.3f%8.3f",
-                             static_cast<int>(serial.size()), serial.data(), pdb.atomName[a].data(), altLoc,
-                             res.resName.data(), res.chain, res.idRes.data(), static_cast<double>(pdb.x[a]),
-                             static_cast<double>(pdb.y[a]), static_cast<double>(pdb.z[a]));
+        return std::snprintf(to, size, "ATOM  %.*s %4s%c%3s %c%5s   %8.3f%8.3f%8.3f", static_cast<int>(serial.size()),
+                             serial.data(), pdb.atomName[a].data(), altLoc, res.resName.data(), res.chain,
+                             res.idRes.data(), static_cast<double>(pdb.x[a]), static_cast<double>(pdb.y[a]),
+                             static_cast<double>(pdb.z[a]));
     };
     const int n = format(line, sizeof line);
     if (n < 0) return;

@@ -32,7 +32,8 @@ Form formOf(std::string_view text, bool whole) {
     const char* data = "data_";
     for (std::size_t k = 0; k < 5; ++k) {
         if (i + k == text.size()) return whole ? Form::pdb : Form::undecided;
-        const char c = text[i + k] >= 'A' && text[i + k] <= 'Z' ? static_cast<char>(text[i + k] - 'A' + 'a') : text[i + k];
+        const char c =
+            text[i + k] >= 'A' && text[i + k] <= 'Z' ? static_cast<char>(text[i + k] - 'A' + 'a') : text[i + k];
         if (c != data[k]) return Form::pdb;
     }
     return Form::mmcif;

@@ -44,7 +44,6 @@ std::string structureOutputPath(const Structure& pdb, const std::string& pdbPath
 
 // Writes pdb as PDB ATOM lines (formatPDB) or, when a name does not fit, as
 // mmCIF (formatMmcif); returns the path written.
-std::string writeStructure(const Structure& pdb, const std::string& pdbPath,
-                           OpenReport report = OpenReport::naming);
+std::string writeStructure(const Structure& pdb, const std::string& pdbPath, OpenReport report = OpenReport::naming);
 
 }  // namespace ostrel

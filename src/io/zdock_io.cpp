@@ -115,8 +115,9 @@ NameLines readHeader(Reader& in, ZdockResults& z) {
             in.bad("switch " + quoted(f[2]) + " is not 0 or 1");
         }
         if (exchanged == 1) {
-            in.bad("switch 1 (receptor and ligand exchanged) is not read: its placement is not yet checked "
-                   "against ZDOCK's models");
+            in.bad(
+                "switch 1 (receptor and ligand exchanged) is not read: its placement is not yet checked "
+                "against ZDOCK's models");
         }
         z.receptorTurned = true;
         in.headerLine("the three Euler angles of the receptor's initial rotation", f, 3, 3);
@@ -184,7 +185,7 @@ void checkName(const LineReader& lines, long line, const char* role, const std::
 }  // namespace
 
 ZdockResults parseZdock(LineReader& lines, const std::string& receptor, const std::string& ligand,
-                         std::string* warnings) {
+                        std::string* warnings) {
     try {
         ZdockResults z;
         Reader in(lines);
@@ -202,7 +203,7 @@ ZdockResults parseZdock(LineReader& lines, const std::string& receptor, const st
 }
 
 ZdockResults getZdockPoses(const std::string& zdockFile, const std::string& receptor, const std::string& ligand,
-                            std::string* warnings) {
+                           std::string* warnings) {
     LineReader lines = LineReader::openFile(zdockFile);
     return parseZdock(lines, receptor, ligand, warnings);
 }

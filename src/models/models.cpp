@@ -104,7 +104,7 @@ ModelWriter::ModelWriter(const RunSettings& settings, const Structure& pdbR, con
     // ZDOCK's marked files keep atom types and charges there: PyMOL reads them
     // as occupancy and B-factor, gemmi refuses the file.
     const std::pair<std::vector<std::string>*, const std::string*> structures[] = {{&recLines_, &settings.receptor},
-                                                                                  {&ligLines_, &settings.ligand}};
+                                                                                   {&ligLines_, &settings.ligand}};
     for (const auto& [lines, name] : structures) {
         if (std::all_of(lines->begin(), lines->end(), [](const std::string& l) { return hasPdbTail(l); })) continue;
         for (std::string& line : *lines) line = withPlainTail(line);
@@ -126,7 +126,8 @@ std::string ModelWriter::path(const std::string& name) const {
 void ModelWriter::write(const std::string& path, const Structure& placed, ModelRemarks remarks,
                         std::vector<QualityWork>* work) const {
     for (const std::string& input : inputs_) {
-        if (sameFile(path, input)) fail("Refusing to write the model to " + path + ": it is the input file " + input + "\n");
+        if (sameFile(path, input))
+            fail("Refusing to write the model to " + path + ": it is the input file " + input + "\n");
     }
     if (quality_ != nullptr && work != nullptr) remarks.quality = measureBestMapping(*quality_, placed, *work);
     remarks.zdockEnergy = settings_.zdock && remarks.energy.has_value();
@@ -152,7 +153,8 @@ void ModelWriter::writeEnsemble(const std::vector<ModelRemarks>& models, const P
     if (!writesEnsemble() || models.empty()) return;
     const std::string path = ensemblePath();
     for (const std::string& input : inputs_) {
-        if (sameFile(path, input)) fail("Refusing to write the models to " + path + ": it is the input file " + input + "\n");
+        if (sameFile(path, input))
+            fail("Refusing to write the models to " + path + ": it is the input file " + input + "\n");
     }
     Structure placed = allocate_placedCopy(pdbL_);
     // The remarks lead the file: PDB readers take them from its head only.
@@ -229,7 +231,8 @@ public:
     }
 
     void addPose(const PoseView& pose, std::string&) override {
-        if (static_cast<std::size_t>(pose.conf) >= chosen_.size() || chosen_[static_cast<std::size_t>(pose.conf)] == 0) {
+        if (static_cast<std::size_t>(pose.conf) >= chosen_.size() ||
+            chosen_[static_cast<std::size_t>(pose.conf)] == 0) {
             return;
         }
         ModelRemarks remarks;

@@ -28,16 +28,14 @@ void appendMembers(const std::vector<std::int32_t>& members, std::string& out) {
 
 }  // namespace
 
-std::string clusterTableName(const RunSettings& settings) {
-    return pairFileName(settings, "_clusters.tsv");
-}
+std::string clusterTableName(const RunSettings& settings) { return pairFileName(settings, "_clusters.tsv"); }
 
 std::string clusterRankingText(const ClusterResult& result) {
-    return result.rankedBy == ClusterRanking::energy ? "energy (mean of the 4 best members)"
-           : result.rankedBy == ClusterRanking::best ? "the best member's energy"
+    return result.rankedBy == ClusterRanking::energy  ? "energy (mean of the 4 best members)"
+           : result.rankedBy == ClusterRanking::best  ? "the best member's energy"
            : result.rankedBy == ClusterRanking::score ? "the best member's score"
-           : result.withEnergy                       ? "size, then the centre's energy"
-                                                     : "size";
+           : result.withEnergy                        ? "size, then the centre's energy"
+                                                      : "size";
 }
 
 std::string clusterModelText(const ClusterResult& result) {
@@ -59,8 +57,8 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
     } else {
         out += "# radius: " + number(s.radius, "%g") + "\n";
         out += "# CA atoms: " + std::to_string(head.caAtoms) +
-               (head.everyCa ? " (every ligand CA: no ligand residue came within " + number(static_cast<double>(head.cutoff), "%g") +
-                                   " A of the receptor)\n"
+               (head.everyCa ? " (every ligand CA: no ligand residue came within " +
+                                   number(static_cast<double>(head.cutoff), "%g") + " A of the receptor)\n"
                              : " (of the ligand residues within " + number(static_cast<double>(head.cutoff), "%g") +
                                    " A of the receptor in a clustered pose)\n");
     }
@@ -106,7 +104,8 @@ std::string formatClusterTable(const ClusterTableHead& head, const ClusterResult
         out += "\n";
     }
     if (fcc) {
-        out += "-\tunclustered\t" + std::to_string(result.unclustered.size()) + (showsModel ? "\t\t\t\t\t\t" : "\t\t\t\t");
+        out +=
+            "-\tunclustered\t" + std::to_string(result.unclustered.size()) + (showsModel ? "\t\t\t\t\t\t" : "\t\t\t\t");
         appendMembers(result.unclustered, out);
         if (quality != nullptr) out += "\t\t\t\t";
         out += "\n";

@@ -24,7 +24,8 @@ struct ClusterTableHead {
     bool zdock = false;             // the energies are minus ZDOCK's scores
 };
 
-inline constexpr const char* clusterColumns = "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers\n";
+inline constexpr const char* clusterColumns =
+    "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers\n";
 // When the best member ranks or stands for the clusters (ClusterResult::showsModel).
 inline constexpr const char* clusterModelColumns =
     "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_energy\tmodel\tmembers\n";

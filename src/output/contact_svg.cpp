@@ -81,9 +81,9 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
     const double width = std::max({left + mapWidth + right, keyEnd, nativeEnd, breakEnd, 300.0});
     const std::vector<std::string> title =
         wrapLines(map.title, static_cast<std::size_t>((width - 40) / titleCharWidth));
-    const std::vector<std::string> subtitle = wrapLines(
-        "rows: " + map.recTitle + " residues, columns: " + map.ligTitle + " residues",
-        static_cast<std::size_t>((width - 40) / 8.0));
+    const std::vector<std::string> subtitle =
+        wrapLines("rows: " + map.recTitle + " residues, columns: " + map.ligTitle + " residues",
+                  static_cast<std::size_t>((width - 40) / 8.0));
     // Below the titles: the scale, its words and the native mark, each on a row of its own.
     const double shift = 20 * static_cast<double>(title.size() + subtitle.size() - 2) + (map.hasNative ? 58 : 38);
     const double height = top + shift + std::max(mapHeight, 40.0) + bottom;
@@ -185,12 +185,14 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
 
     // Chain boundaries across the map, a short tick into the margins: the labels name the chains.
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        if (chainName(rec[static_cast<std::size_t>(rows[i])]) == chainName(rec[static_cast<std::size_t>(rows[i - 1])])) continue;
+        if (chainName(rec[static_cast<std::size_t>(rows[i])]) == chainName(rec[static_cast<std::size_t>(rows[i - 1])]))
+            continue;
         const double y = y0 + cell * static_cast<double>(i);
         svgLine(s, x0 - 6, y, x0 + mapWidth, y, "#333333", " stroke-dasharray=\"4 3\"");
     }
     for (std::size_t i = 1; i < cols.size(); ++i) {
-        if (chainName(lig[static_cast<std::size_t>(cols[i])]) == chainName(lig[static_cast<std::size_t>(cols[i - 1])])) continue;
+        if (chainName(lig[static_cast<std::size_t>(cols[i])]) == chainName(lig[static_cast<std::size_t>(cols[i - 1])]))
+            continue;
         const double x = x0 + cell * static_cast<double>(i);
         svgLine(s, x, y0 - 6, x, y0 + mapHeight, "#333333", " stroke-dasharray=\"4 3\"");
     }
@@ -200,13 +202,13 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
     const std::string font = cell >= 11 ? " font-size=\"11\"" : " font-size=\"10\"";
     for (std::size_t i = 0; i < rows.size(); i += every) {
         svgText(s, x0 - 4, y0 + cell * static_cast<double>(i) + cell / 2 + 4,
-             residueLabel(rec[static_cast<std::size_t>(rows[i])]), "end", font);
+                residueLabel(rec[static_cast<std::size_t>(rows[i])]), "end", font);
     }
     for (std::size_t i = 0; i < cols.size(); i += every) {
         const double x = x0 + cell * static_cast<double>(i) + cell / 2 + 4;
         const double y = y0 - 4;
         svgText(s, x, y, residueLabel(lig[static_cast<std::size_t>(cols[i])]), "start",
-             font + " transform=\"rotate(-90 " + px(x) + " " + px(y) + ")\"");
+                font + " transform=\"rotate(-90 " + px(x) + " " + px(y) + ")\"");
     }
     s += "</svg>\n";
     return s;

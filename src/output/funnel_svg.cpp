@@ -96,7 +96,7 @@ void axes(std::string& s, const Panel& p, const std::string& xName, const std::s
     const double yMid = top + plotHeight / 2;
     const double yName_x = p.left - 62;
     svgText(s, yName_x, yMid, yName, "middle",
-         " font-size=\"14\" transform=\"rotate(-90 " + px(yName_x) + " " + px(yMid) + ")\"");
+            " font-size=\"14\" transform=\"rotate(-90 " + px(yName_x) + " " + px(yMid) + ")\"");
 }
 
 // A label's box on the page, in px.
@@ -133,8 +133,8 @@ void centres(std::string& s, const Panel& p, const std::vector<FunnelPoint>& pos
     const Box inside{p.left, top, p.left + panelWidth, top + plotHeight};
     // Directions to try, as (x, y) steps of the label's centre from the dot's:
     // up right first, as a reader looks for it.
-    constexpr double directions[][2] = {{1, -0.6},  {1, 0.6},    {-1, -0.6}, {-1, 0.6}, {0, -1},    {0, 1},
-                                        {1, 0},     {-1, 0},     {0.5, -1},  {0.5, 1},  {-0.5, -1}, {-0.5, 1}};
+    constexpr double directions[][2] = {{1, -0.6}, {1, 0.6}, {-1, -0.6}, {-1, 0.6}, {0, -1},    {0, 1},
+                                        {1, 0},    {-1, 0},  {0.5, -1},  {0.5, 1},  {-0.5, -1}, {-0.5, 1}};
     for (std::size_t i = 0; i < ranked.size(); ++i) {
         const std::string label = std::to_string(ranked[i]->clusterRank);
         const double w = 7.5 * static_cast<double>(label.size()), h = 12;
@@ -165,7 +165,7 @@ void centres(std::string& s, const Panel& p, const std::vector<FunnelPoint>& pos
             svgLine(s, x + dx / len * centreDot, y + dy / len * centreDot, ex, ey, "#555555");
         }
         svgText(s, cx, cy + 4.5, label, "middle",
-             " font-size=\"12\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\" font-weight=\"bold\"");
+                " font-size=\"12\" stroke=\"#ffffff\" stroke-width=\"3\" paint-order=\"stroke\" font-weight=\"bold\"");
     }
 }
 
@@ -240,7 +240,8 @@ std::string formatFunnelSvg(const FunnelPlot& plot) {
         x += 30 + 7.2 * static_cast<double>(plot.markedNote.size());
     }
     if (anyCentre) {
-        const std::string note = plot.centreNote.empty() ? std::string("cluster centre, with its rank") : plot.centreNote;
+        const std::string note =
+            plot.centreNote.empty() ? std::string("cluster centre, with its rank") : plot.centreNote;
         // On a row of its own when it would run past the right edge.
         double cy = ly;
         if (x + 18 + 7.2 * static_cast<double>(note.size()) > width - 10) x = panelLeft[0], cy = ly + 16;

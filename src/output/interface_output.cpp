@@ -26,9 +26,7 @@ void formatInterface(const CandidateList& cand, std::int32_t nbCand, std::string
     }
 }
 
-std::string tableFileName(const RunSettings& settings) {
-    return pairFileName(settings, "_interface.tsv");
-}
+std::string tableFileName(const RunSettings& settings) { return pairFileName(settings, "_interface.tsv"); }
 
 void appendResidueColumns(const Residue& res, std::string& out) {
     if (res.chain != ' ' && res.chain != '\0') out.append(chainName(res));
@@ -60,8 +58,8 @@ TableRowTexts::TableRowTexts(const char* side, const std::vector<Residue>& resid
     start_.push_back(text_.size());
 }
 
-void TableRowTexts::format(std::int32_t numConf, const Residue* first, const CandidateList& cand,
-                           std::int32_t nbCand, std::string& out) const {
+void TableRowTexts::format(std::int32_t numConf, const Residue* first, const CandidateList& cand, std::int32_t nbCand,
+                           std::string& out) const {
     char number[16];
     const std::to_chars_result end = std::to_chars(number, number + sizeof number, numConf);
     const std::string_view conf(number, static_cast<std::size_t>(end.ptr - number));

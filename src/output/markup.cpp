@@ -26,8 +26,7 @@ std::size_t utf8Length(const std::string& text, std::size_t i) {
         code = code << 6 | (c & 0x3fu);
     }
     const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < least[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || code == 0xfffe ||
-        code == 0xffff) {
+    if (code < least[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || code == 0xfffe || code == 0xffff) {
         return 0;
     }
     return n;

@@ -40,8 +40,8 @@ std::string remarkLines(const ModelRemarks& remarks, const ChainRenaming& chains
                std::to_string(remarks.cluster->size) + "\n";
     }
     if (remarks.quality) {
-        out += lead + "DockQ " + dockqText(remarks.quality->dockq) + ", CAPRI " + capriName(remarks.quality->capri) +
-               "\n";
+        out +=
+            lead + "DockQ " + dockqText(remarks.quality->dockq) + ", CAPRI " + capriName(remarks.quality->capri) + "\n";
     }
     for (const auto& [from, to] : chains.renamed) out += lead + "ligand chain " + from + " written as " + to + "\n";
     return out;

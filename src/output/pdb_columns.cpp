@@ -32,7 +32,8 @@ bool hasPdbTail(std::string_view line) {
     const std::string_view element = trimBlanks(columns(line, 76, 2));
     const std::string_view charge = columns(line, 78, 2);
     const bool elementOk = element.empty() || (letter(element[0]) && (element.size() == 1 || letter(element[1])));
-    const bool chargeOk = blank(charge) || (charge.size() == 2 && digit(charge[0]) && (charge[1] == '+' || charge[1] == '-'));
+    const bool chargeOk =
+        blank(charge) || (charge.size() == 2 && digit(charge[0]) && (charge[1] == '+' || charge[1] == '-'));
     return numberOrBlank(columns(line, 54, 6), 1.0) && numberOrBlank(columns(line, 60, 6), 0.0) &&
            blank(columns(line, 66, 6)) && elementOk && chargeOk;
 }

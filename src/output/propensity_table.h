@@ -14,10 +14,10 @@ struct PropensityTableHead {
     // The counted slots lie in these ranges, ascending and apart; a run over
     // one docking file has one, from its lowest to its highest counted slot.
     std::vector<SlotRange> slots;
-    float cutoff = 10.0f;                        // Å
-    std::int32_t energyColumn = 0;               // 0: none
-    std::int32_t topN = 0;                       // 0: all
-    bool hasAuc = false;                         // with a native complex
+    float cutoff = 10.0f;           // Å
+    std::int32_t energyColumn = 0;  // 0: none
+    std::int32_t topN = 0;          // 0: all
+    bool hasAuc = false;            // with a native complex
     double receptorAuc = 0, ligandAuc = 0;
     bool zdock = false;  // the energies are minus ZDOCK's scores
 };

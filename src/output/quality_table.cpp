@@ -6,9 +6,7 @@
 
 namespace ostrel {
 
-std::string qualityTableName(const RunSettings& settings) {
-    return pairFileName(settings, "_quality.tsv");
-}
+std::string qualityTableName(const RunSettings& settings) { return pairFileName(settings, "_quality.tsv"); }
 
 namespace {
 
@@ -33,8 +31,8 @@ std::string alignedLine(const ChainAlignment& c, const char* what, std::optional
 
 // The lines a bound complex adds before the matched atoms.
 std::string complexLines(const NativeComplexHead& c) {
-    std::string out = "# native chains: receptor " + listed(c.receptorNative) + ", ligand " + listed(c.ligandNative) +
-                      "\n";
+    std::string out =
+        "# native chains: receptor " + listed(c.receptorNative) + ", ligand " + listed(c.ligandNative) + "\n";
     for (std::size_t i = 0; i < c.receptorChains.size(); ++i) {
         out += alignedLine(c.receptorChains[i], "receptor", c.receptorIdentities[i]);
     }
@@ -45,8 +43,8 @@ std::string complexTail(const QualityHead& head) {
     const NativeComplexHead& c = *head.complex;
     char rmsd[64];
     std::snprintf(rmsd, sizeof rmsd, "%.3f", c.superpositionRmsd);
-    std::string out = "# placed on the receptor by " + std::to_string(c.superposedAtoms) + " CA atoms, RMSD " + rmsd +
-                      " \u00c5\n";
+    std::string out =
+        "# placed on the receptor by " + std::to_string(c.superposedAtoms) + " CA atoms, RMSD " + rmsd + " \u00c5\n";
     for (const std::string& left : c.leftOut) out += "# native chain left out: " + left + "\n";
     if (!c.mappings.empty()) {
         out += "# mappings of equivalent chains: " + std::to_string(c.mappings.size()) +
@@ -80,16 +78,14 @@ std::string formatQualityHead(const QualityHead& head) {
     const std::string rec = "receptor " + std::to_string(head.recResidues);
     const std::string lig = "ligand " + std::to_string(head.ligResidues);
     if (head.complex) {
-        out += head.ligandSuperposed ? "# lrmsd: receptor backbone after superposing the ligand (" + lig +
-                                           " residues, " + rec + ")\n"
-                                     : "# lrmsd: ligand backbone after superposing the receptor (" + rec +
-                                           " residues, " + lig + ")\n";
+        out += head.ligandSuperposed
+                   ? "# lrmsd: receptor backbone after superposing the ligand (" + lig + " residues, " + rec + ")\n"
+                   : "# lrmsd: ligand backbone after superposing the receptor (" + rec + " residues, " + lig + ")\n";
         out += complexTail(head);
     } else {
-        out += head.ligandSuperposed ? "# lrmsd: receptor backbone after superposing the ligand (" + lig +
-                                           " residues, " + rec + ")\n"
-                                     : "# lrmsd: ligand backbone, the receptor fixed (" + rec + " residues, " + lig +
-                                           ")\n";
+        out += head.ligandSuperposed
+                   ? "# lrmsd: receptor backbone after superposing the ligand (" + lig + " residues, " + rec + ")\n"
+                   : "# lrmsd: ligand backbone, the receptor fixed (" + rec + " residues, " + lig + ")\n";
     }
     out += qualityColumns;
     if (head.scoreColumn) out.insert(out.size() - 1, "\tscore");
@@ -160,10 +156,9 @@ std::string classesOf(const TopClasses& top, const char* what) {
         if (c != CapriClass::incorrect) hits += n;
         classes += (classes.empty() ? "" : ", ") + std::to_string(n) + " " + capriName(c);
     }
-    return std::to_string(hits) + " of " + std::to_string(top.considered) + what + " acceptable or better (" +
-           classes + "), best " + (top.best ? capriName(*top.best) : "none");
+    return std::to_string(hits) + " of " + std::to_string(top.considered) + what + " acceptable or better (" + classes +
+           "), best " + (top.best ? capriName(*top.best) : "none");
 }
-
 
 }  // namespace
 
@@ -196,22 +191,23 @@ std::string formatQualitySummary(const ClassCounts& counts, const std::vector<Po
     }
     for (std::size_t i = 0; centres != nullptr && i < centres->tops.size(); ++i) {
         const TopClasses& top = centres->tops[i];
-        const std::string clusters =
-            top.considered < top.rank ? "; " + std::to_string(top.considered) +
-                                            (top.considered == 1 ? " cluster" : " clusters")
-                                      : "";
+        const std::string clusters = top.considered < top.rank ? "; " + std::to_string(top.considered) +
+                                                                     (top.considered == 1 ? " cluster" : " clusters")
+                                                               : "";
         out += "# top " + std::to_string(top.rank) + (top.rank == 1 ? " cluster (" : " clusters (") +
-               centres->clustering + clusters + "): " + classesOf(top, centres->byCentre ? (top.considered == 1 ? " centre" : " centres")
-                                                                   : (top.considered == 1 ? " model" : " models")) +
+               centres->clustering + clusters + "): " +
+               classesOf(top, centres->byCentre ? (top.considered == 1 ? " centre" : " centres")
+                                                : (top.considered == 1 ? " model" : " models")) +
                "\n";
     }
     if (centres != nullptr) {
         out += "# first rank by cluster (" + centres->clustering + "): " + firstRanksText(centres->first) + "\n";
     }
     if (aucs) {
-        out += "# ROC AUC of the propensity fraction against the native interface (residues with an atom closer "
-               "than 5 Å to the partner): receptor " +
-               aucText(aucs->receptor) + ", ligand " + aucText(aucs->ligand) + "\n";
+        out +=
+            "# ROC AUC of the propensity fraction against the native interface (residues with an atom closer "
+            "than 5 Å to the partner): receptor " +
+            aucText(aucs->receptor) + ", ligand " + aucText(aucs->ligand) + "\n";
     }
     return out;
 }

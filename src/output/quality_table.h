@@ -25,7 +25,7 @@ struct QualityHead {
     bool ligandSuperposed = false;  // LRMSD: the receptor's backbone after superposing the ligand
     std::int32_t recResidues = 0;
     std::int32_t ligResidues = 0;
-    bool clusterColumn = false;  // with -cluster: a last column, the rank of the pose's cluster
+    bool clusterColumn = false;                  // with -cluster: a last column, the rank of the pose's cluster
     std::optional<NativeComplexHead> complex{};  // a bound complex as the native
     bool mappingColumn = false;  // with mappings of equivalent chains: the pose's, before the cluster column
     bool scoreColumn = false;    // with -score: the pose's score, after model_contacts

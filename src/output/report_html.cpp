@@ -22,7 +22,8 @@ const char* const style =
     ".toggles{flex:0 0 300px;font-size:14px}.toggles label{display:block;margin:3px 0;cursor:pointer}"
     ".swatch{display:inline-block;width:28px;height:12px;vertical-align:middle;border:1px solid #999}"
     ".key{font-size:12px;color:#444;margin:2px 0 10px 0}"
-    ".bar{display:inline-block;width:90px;height:10px;vertical-align:middle;background:linear-gradient(90deg,#e6e6e6,#d62728)}"
+    ".bar{display:inline-block;width:90px;height:10px;vertical-align:middle;background:linear-gradient(90deg,#e6e6e6,#"
+    "d62728)}"
     "code.command span{display:inline-block;max-width:100%;overflow-wrap:anywhere}.missing{padding:24px;color:#8a1c1c}";
 
 // A click on a column's name sorts its table by that column, numbers as numbers.
@@ -112,7 +113,7 @@ void table(std::string& h, const ReportTable& t) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             const bool linked = static_cast<int>(i) == t.linkColumn && !row[i].empty();
             // A file name stays on one line: it breaks at its hyphens otherwise.
-            h += linked                                                       ? "<td style=\"white-space:nowrap\">"
+            h += linked                                                        ? "<td style=\"white-space:nowrap\">"
                  : looksNumeric(row[i]) && static_cast<int>(i) != t.textColumn ? "<td class=\"n\">"
                                                                                : "<td>";
             h += linked ? link(row[i]) : escaped(row[i]);

@@ -6,9 +6,7 @@
 
 namespace ostrel {
 
-std::string scoreTableName(const RunSettings& settings) {
-    return pairFileName(settings, "_scores.tsv");
-}
+std::string scoreTableName(const RunSettings& settings) { return pairFileName(settings, "_scores.tsv"); }
 
 namespace {
 
@@ -30,23 +28,30 @@ std::string formatScoreHead(const ScoreHead& head) {
     out += "# rec_interface, lig_interface: the residues of each side in those contacts\n";
     out += "# clashes: atom pairs closer than 3 A\n";
     out += "# hbonds: donor-acceptor atom pairs (N, O; McDonald and Thornton 1994) at most 3.5 A apart, no angle\n";
-    out += "# salt_bridges: residue pairs with a LYS NZ or ARG NE, NH1, NH2 at most 4 A from an ASP OD1, OD2, GLU OE1, "
-           "OE2 or OXT\n";
+    out +=
+        "# salt_bridges: residue pairs with a LYS NZ or ARG NE, NH1, NH2 at most 4 A from an ASP OD1, OD2, GLU OE1, "
+        "OE2 or OXT\n";
     out += "# bsa: buried surface area, A^2: the free molecules' accessible area less the complex's (Shrake-Rupley, " +
            std::to_string(surfacePoints) + " points per atom, probe " + number(static_cast<double>(probeRadius)) +
            " A, NACCESS radii)\n";
-    out += "# ic_cc .. ic_aa: PRODIGY's residue contacts (an atom pair at most 5.5 A) by class, c charged, p polar, "
-           "a apolar (Vangone and Bonvin 2015)\n";
-    out += "# nis_a, nis_c, nis_p: percent of the complex's surface residues (relative area at least 5 %, NACCESS "
-           "references) that are apolar, charged, polar\n";
-    out += "# prodigy_dg: PRODIGY's IC-NIS binding energy, kcal/mol: -0.09459 ic_cc - 0.10007 ic_ca + 0.19577 ic_pp "
-           "- 0.22671 ic_pa + 0.18681 nis_a + 0.13810 nis_c - 15.9433\n";
-    out += "# elec: Coulomb energy, kcal/mol, eps = 4r, 332 q q' / (4 r^2) per atom pair closer than 8 A, capped at "
-           "+-1; Amber ff94 charges, hydrogens' folded into their atoms\n";
-    out += "# vdw: Lennard-Jones energy, kcal/mol, eps [(r0/r)^12 - 2 (r0/r)^6] per atom pair closer than 8 A, capped "
-           "at +1; Amber parm94 R* and epsilon\n";
-    out += "# desolv: desolvation, kcal/mol: minus the sum of each atom's buried area times pyDock's atomic solvation "
-           "parameter (Fernandez-Recio et al. 2004)\n";
+    out +=
+        "# ic_cc .. ic_aa: PRODIGY's residue contacts (an atom pair at most 5.5 A) by class, c charged, p polar, "
+        "a apolar (Vangone and Bonvin 2015)\n";
+    out +=
+        "# nis_a, nis_c, nis_p: percent of the complex's surface residues (relative area at least 5 %, NACCESS "
+        "references) that are apolar, charged, polar\n";
+    out +=
+        "# prodigy_dg: PRODIGY's IC-NIS binding energy, kcal/mol: -0.09459 ic_cc - 0.10007 ic_ca + 0.19577 ic_pp "
+        "- 0.22671 ic_pa + 0.18681 nis_a + 0.13810 nis_c - 15.9433\n";
+    out +=
+        "# elec: Coulomb energy, kcal/mol, eps = 4r, 332 q q' / (4 r^2) per atom pair closer than 8 A, capped at "
+        "+-1; Amber ff94 charges, hydrogens' folded into their atoms\n";
+    out +=
+        "# vdw: Lennard-Jones energy, kcal/mol, eps [(r0/r)^12 - 2 (r0/r)^6] per atom pair closer than 8 A, capped "
+        "at +1; Amber parm94 R* and epsilon\n";
+    out +=
+        "# desolv: desolvation, kcal/mol: minus the sum of each atom's buried area times pyDock's atomic solvation "
+        "parameter (Fernandez-Recio et al. 2004)\n";
     out += "# mj: Miyazawa-Jernigan contact energy, RT: e_ij of Table III (1996) summed over the contacts\n";
     std::string terms;
     for (const ScoreWeight& w : head.weights) {

@@ -24,18 +24,18 @@ std::string formatSuccessPage(const std::vector<CaseSuccess>& cases, const std::
             shown.push_back(r);
         }
     }
-    std::string out =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Success over " +
-        std::to_string(cases.size()) +
-        " runs</title>\n<style>\nbody { font-family: sans-serif; margin: 24px; color: #222; }\n"
-        "table { border-collapse: collapse; margin: 12px 0 24px; font-size: 13px; }\n"
-        "th, td { border: 1px solid #ccc; padding: 3px 8px; text-align: right; }\n"
-        "th { background: #f0f0f0; } th:first-child, td:first-child, .label { text-align: left; }\n"
-        "svg { max-width: 100%; height: auto; }\n"
-        ".none { color: #999; }\n</style>\n</head>\n<body>\n";
+    std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Success over " +
+                      std::to_string(cases.size()) +
+                      " runs</title>\n<style>\nbody { font-family: sans-serif; margin: 24px; color: #222; }\n"
+                      "table { border-collapse: collapse; margin: 12px 0 24px; font-size: 13px; }\n"
+                      "th, td { border: 1px solid #ccc; padding: 3px 8px; text-align: right; }\n"
+                      "th { background: #f0f0f0; } th:first-child, td:first-child, .label { text-align: left; }\n"
+                      "svg { max-width: 100%; height: auto; }\n"
+                      ".none { color: #999; }\n</style>\n</head>\n<body>\n";
     out += "<h1>Success over " + std::to_string(cases.size()) + " runs</h1>\n";
-    out += "<p>A success: a pose of CAPRI class acceptable or better among the first K of a ranking "
-           "(by cluster: the pose each cluster offers as its model, in cluster rank order).</p>\n";
+    out +=
+        "<p>A success: a pose of CAPRI class acceptable or better among the first K of a ranking "
+        "(by cluster: the pose each cluster offers as its model, in cluster rank order).</p>\n";
     out += svg;
     out += "<h2>Cases with a success</h2>\n<table>\n<tr>" + cell("set", "th") + cell("cases", "th");
     for (const std::size_t r : shown) {
@@ -53,8 +53,8 @@ std::string formatSuccessPage(const std::vector<CaseSuccess>& cases, const std::
         }
         out += "</tr>\n";
     }
-    out += "</table>\n<h2>First ranks of an acceptable, medium and high pose</h2>\n<table>\n<tr>" +
-           cell("case", "th") + "<th class=\"label\">class</th>" + cell("poses", "th");
+    out += "</table>\n<h2>First ranks of an acceptable, medium and high pose</h2>\n<table>\n<tr>" + cell("case", "th") +
+           "<th class=\"label\">class</th>" + cell("poses", "th");
     for (const std::size_t r : shown) {
         for (const char* level : {"acceptable", "medium", "high"}) {
             out += cell(std::string(level) + " by " + successRankingNames[r], "th");
@@ -78,8 +78,9 @@ std::string formatSuccessPage(const std::vector<CaseSuccess>& cases, const std::
         }
         out += "</tr>\n";
     }
-    out += "</table>\n<p>The same figures, and the best class among the top 1, 5 and 10 of each ranking, are in "
-           "<a href=\"success.tsv\">success.tsv</a>.</p>\n</body>\n</html>\n";
+    out +=
+        "</table>\n<p>The same figures, and the best class among the top 1, 5 and 10 of each ranking, are in "
+        "<a href=\"success.tsv\">success.tsv</a>.</p>\n</body>\n</html>\n";
     return out;
 }
 

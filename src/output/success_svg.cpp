@@ -13,8 +13,7 @@ constexpr double barWidth = 18, groupGap = 26;
 constexpr const char* colours[] = {"#4575b4", "#f46d43", "#1a9850"};  // energy, score, cluster
 constexpr const char* font = "font-family=\"sans-serif\"";
 
-std::string text(double x, double y, const std::string& content, const char* anchor, int size,
-                 const char* extra = "") {
+std::string text(double x, double y, const std::string& content, const char* anchor, int size, const char* extra = "") {
     return "<text x=\"" + px(x) + "\" y=\"" + px(y) + "\" text-anchor=\"" + anchor + "\" font-size=\"" +
            std::to_string(size) + "\" " + font + extra + ">" + content + "</text>\n";
 }
@@ -30,8 +29,8 @@ std::string formatSuccessSvg(const std::vector<SetSuccess>& counts) {
     }
     const double width = left + static_cast<double>(counts.size()) * (panelWidth + panelGap);
     const double height = top + plotHeight + bottom;
-    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(width) + "\" height=\"" +
-                      px(height) + "\" viewBox=\"0 0 " + px(width) + " " + px(height) + "\">\n";
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(width) + "\" height=\"" + px(height) +
+                      "\" viewBox=\"0 0 " + px(width) + " " + px(height) + "\">\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     out += text(left, 26, "Cases with an acceptable or better pose among the first K", "start", 17,
                 " font-weight=\"bold\"");
@@ -72,14 +71,15 @@ std::string formatSuccessSvg(const std::vector<SetSuccess>& counts) {
                 const double bx = gx + static_cast<double>(b) * barWidth;
                 out += "<rect x=\"" + px(bx + 1) + "\" y=\"" + px(base - h) + "\" width=\"" + px(barWidth - 2) +
                        "\" height=\"" + px(h) + "\" fill=\"" + colours[shown[b]] + "\"><title>" + escaped(set.set) +
-                       ", top " + std::to_string(successCountRanks[k]) + " by " + successRankingNames[shown[b]] +
-                       ": " + std::to_string((*hits)[k]) + " of " + std::to_string(set.cases) + "</title></rect>\n";
+                       ", top " + std::to_string(successCountRanks[k]) + " by " + successRankingNames[shown[b]] + ": " +
+                       std::to_string((*hits)[k]) + " of " + std::to_string(set.cases) + "</title></rect>\n";
                 out += text(bx + barWidth / 2, base - h - 4, std::to_string((*hits)[k]), "middle", 11);
             }
         }
     }
-    out += text(left, height - 14, "Bars: cases whose ranking puts such a pose among its first K; axis: every case of the set.",
-                "start", 12, " fill=\"#555\"");
+    out += text(left, height - 14,
+                "Bars: cases whose ranking puts such a pose among its first K; axis: every case of the set.", "start",
+                12, " fill=\"#555\"");
     out += "</svg>\n";
     return out;
 }

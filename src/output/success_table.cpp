@@ -14,8 +14,10 @@ std::string firstRankText(const std::optional<std::int64_t>& rank) {
 
 std::string formatSuccessTable(const std::vector<CaseSuccess>& cases, const std::vector<SetSuccess>& counts) {
     std::string out = "# cases: " + std::to_string(cases.size()) + "\n";
-    out += "# RANKING_CLASS: the first rank by RANKING (by cluster: of the clusters, by the pose each offers as its model) of a "
-           "pose of CLASS or better (high: high); none when no ranked pose is\n";
+    out +=
+        "# RANKING_CLASS: the first rank by RANKING (by cluster: of the clusters, by the pose each offers as its "
+        "model) of a "
+        "pose of CLASS or better (high: high); none when no ranked pose is\n";
     out += "# RANKING_topK: the best class among the first K by RANKING (fewer when fewer are ranked)\n";
     out += "# an empty field: the run has no such ranking (no score column, no clustering)\n";
     out += "case\tclass\tconformations";
@@ -46,8 +48,9 @@ std::string formatSuccessTable(const std::vector<CaseSuccess>& cases, const std:
         }
         out += "\n";
     }
-    out += "# success: cases with an acceptable or better pose among the first K, over all cases and per class "
-           "(empty: no case of the set has the ranking)\n";
+    out +=
+        "# success: cases with an acceptable or better pose among the first K, over all cases and per class "
+        "(empty: no case of the set has the ranking)\n";
     out += "set\tcases";
     for (const char* ranking : successRankingNames) {
         for (const std::size_t k : successCountRanks) out += std::string("\t") + ranking + "_top" + std::to_string(k);

@@ -140,9 +140,11 @@ std::string formatPymolScript(const ViewerScene& scene) {
     const std::string top = shortNumber(scene.percentTop);
     std::string comments = "# " + scene.title + "\n" + colourComment(scene);
     if (scene.recPercentTop > 0 && scene.ligPercentTop > 0) {
-        comments += "# Here each molecule has a scale of its own, one's largest share being under half the other's: "
-                    "receptor 0 to " + shortNumber(scene.recPercentTop) + ", ligand 0 to " +
-                    shortNumber(scene.ligPercentTop) + " (the keys say which).\n";
+        comments +=
+            "# Here each molecule has a scale of its own, one's largest share being under half the other's: "
+            "receptor 0 to " +
+            shortNumber(scene.recPercentTop) + ", ligand 0 to " + shortNumber(scene.ligPercentTop) +
+            " (the keys say which).\n";
     }
     if (!scene.patch.empty()) comments += "# The view faces the receptor's residues above NIP 0.2 (selection patch).\n";
     if (scene.ligandMove) comments += moveComment();

@@ -52,8 +52,8 @@ namespace {
 
 class PropensityConsumer : public PoseConsumer {
 public:
-    PropensityConsumer(const Structure& pdbR, const SphereSet& recSpheres,
-                       const std::vector<std::int32_t>& ligCentral, const RunSettings& settings, std::size_t ligRes)
+    PropensityConsumer(const Structure& pdbR, const SphereSet& recSpheres, const std::vector<std::int32_t>& ligCentral,
+                       const RunSettings& settings, std::size_t ligRes)
         : pdbR_(pdbR), recSpheres_(recSpheres), ligCentral_(ligCentral), cutoff_(settings.cutoff) {
         counts.receptor.assign(pdbR.residues.size(), 0);
         counts.ligand.assign(ligRes, 0);
@@ -132,8 +132,8 @@ PropensityPanel panelOf(const std::string& title, const Structure& pdb, const Pr
     }
     if (!v.nip.empty()) p.level = v.mean + nipInterfaceLevel * (v.max - v.mean);
     if (native != nullptr && native->size() == pdb.residues.size()) p.native = *native;
-    p.title = title + ": " + std::to_string(pdb.residues.size()) + " residues, " + std::to_string(above) +
-              " above NIP 0.2";
+    p.title =
+        title + ": " + std::to_string(pdb.residues.size()) + " residues, " + std::to_string(above) + " above NIP 0.2";
     return p;
 }
 
@@ -186,7 +186,8 @@ ViewerScene PropensityAnalysis::viewerScene(const std::string& title, const std:
     };
     const std::vector<std::uint8_t> recPatch = patchOf(pdbR_, rec);
     for (std::size_t r = 0; r < recPatch.size(); ++r) {
-        if (recPatch[r] != 0) scene.patch.push_back({std::string(chainName(pdbR_.residues[r])), trimmedLabel(pdbR_.residues[r])});
+        if (recPatch[r] != 0)
+            scene.patch.push_back({std::string(chainName(pdbR_.residues[r])), trimmedLabel(pdbR_.residues[r])});
     }
     const OpenBook book = openBook(pdbR_, recPatch, pdbL_, patchOf(pdbL_, lig));
     scene.camera = book.camera;
@@ -218,9 +219,9 @@ void PropensityAnalysis::finish(OutputFile*) {
     } else if (counts_.nbConf > 0) {
         slots.push_back({counts_.firstConf, counts_.lastConf});
     }
-    const PropensityTableHead head{counts_.nbConf,    std::move(slots),       settings_.cutoff,
-                                   settings_.energyColumn, settings_.topN,    native_ != nullptr,
-                                   receptorAuc_,      ligandAuc_,             settings_.zdock};
+    const PropensityTableHead head{counts_.nbConf,         std::move(slots), settings_.cutoff,
+                                   settings_.energyColumn, settings_.topN,   native_ != nullptr,
+                                   receptorAuc_,           ligandAuc_,       settings_.zdock};
     writeWholeFile(pairFileName(settings_, "_propensity.tsv"),
                    formatPropensityTable(head, {"rec", pdbR_.residues, counts_.receptor, rec.fraction, rec.nip},
                                          {"lig", pdbL_.residues, counts_.ligand, lig.fraction, lig.nip}));
@@ -229,14 +230,13 @@ void PropensityAnalysis::finish(OutputFile*) {
     const std::string recPdb = writeBfactorCopy(stem + "_rec_propensity", recLines_, pdbR_, rec.fraction);
     const std::string ligPdb = writeBfactorCopy(stem + "_lig_propensity", ligLines_, pdbL_, lig.fraction);
 
-    const std::string title = "Interface propensity of " + settings_.receptor + " (receptor) and " +
-                              settings_.ligand + " (ligand) over " + std::to_string(counts_.nbConf) +
+    const std::string title = "Interface propensity of " + settings_.receptor + " (receptor) and " + settings_.ligand +
+                              " (ligand) over " + std::to_string(counts_.nbConf) +
                               (counts_.nbConf == 1 ? " conformation" : " conformations");
     ViewerScene scene = viewerScene(title, recPdb, ligPdb, rec, lig);
     if (viewerPose_) {
         if (const std::optional<ViewerPose> pose = viewerPose_()) {
-            const std::string written =
-                writeStructure(pose->placed, pairFileName(settings_, "_best_pose.pdb"));
+            const std::string written = writeStructure(pose->placed, pairFileName(settings_, "_best_pose.pdb"));
             scene.poseFile = written.substr(written.rfind('/') + 1);
             scene.poseNote = pose->note;
         }
@@ -246,18 +246,17 @@ void PropensityAnalysis::finish(OutputFile*) {
 
     PropensityPlot plot;
     plot.title = title + bestByText(settings_.topN, settings_.energyColumn, settings_.zdock);
-    plot.panels.push_back(panelOf("receptor " + settings_.receptor, pdbR_, rec,
-                                  native_ != nullptr ? &native_->receptor : nullptr));
-    plot.panels.push_back(panelOf("ligand " + settings_.ligand, pdbL_, lig,
-                                  native_ != nullptr ? &native_->ligand : nullptr));
+    plot.panels.push_back(
+        panelOf("receptor " + settings_.receptor, pdbR_, rec, native_ != nullptr ? &native_->receptor : nullptr));
+    plot.panels.push_back(
+        panelOf("ligand " + settings_.ligand, pdbL_, lig, native_ != nullptr ? &native_->ligand : nullptr));
     const std::string svg = formatPropensitySvg(plot);
     writeWholeFile(pairFileName(settings_, "_propensity.svg"), svg);
     report_ = reportSection(svg, rec, lig, scene);
 }
 
-ReportSection PropensityAnalysis::reportSection(const std::string& svg,
-                                                const PropensityValues& rec, const PropensityValues& lig,
-                                                const ViewerScene& scene) const {
+ReportSection PropensityAnalysis::reportSection(const std::string& svg, const PropensityValues& rec,
+                                                const PropensityValues& lig, const ViewerScene& scene) const {
     char cutoffText[32];
     std::snprintf(cutoffText, sizeof cutoffText, "%g", static_cast<double>(settings_.cutoff));
     ReportSection r;
@@ -281,7 +280,8 @@ ReportSection PropensityAnalysis::reportSection(const std::string& svg,
                       const PropensityValues& v) {
         std::vector<std::size_t> order(counts.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
         for (std::size_t k = 0; k < order.size() && k < 10 && !v.fraction.empty(); ++k) {
             const std::size_t i = order[k];
             if (counts[i] == 0) break;
@@ -310,8 +310,7 @@ std::unique_ptr<PropensityAnalysis> makePropensityAnalysis(const RunSettings& se
                                                            const Structure& pdbL, const NativeInterface* native) {
     std::vector<std::string> recLines = readAtomLines(structurePath(settings.pdbDir, settings.receptor), pdbR);
     std::vector<std::string> ligLines = readAtomLines(structurePath(settings.pdbDir, settings.ligand), pdbL);
-    return std::make_unique<PropensityAnalysis>(settings, pdbR, pdbL, std::move(recLines), std::move(ligLines),
-                                                native);
+    return std::make_unique<PropensityAnalysis>(settings, pdbR, pdbL, std::move(recLines), std::move(ligLines), native);
 }
 
 std::vector<DeclaredOutput> propensityOutputs(const RunSettings& settings, const Structure& pdbR,

@@ -79,20 +79,20 @@ public:
     void setViewerPose(std::function<std::optional<ViewerPose>()> source) { viewerPose_ = std::move(source); }
 
 private:
-    ReportSection reportSection(const std::string& svg, const PropensityValues& rec,
-                                const PropensityValues& lig, const ViewerScene& scene) const;
+    ReportSection reportSection(const std::string& svg, const PropensityValues& rec, const PropensityValues& lig,
+                                const ViewerScene& scene) const;
     ViewerScene viewerScene(const std::string& title, const std::string& recPdb, const std::string& ligPdb,
                             const PropensityValues& rec, const PropensityValues& lig) const;
     // Writes the B-factor copy OUT/NAME.pdb, or OUT/NAME.cif without lines; returns its file name.
-    std::string writeBfactorCopy(const std::string& name, const std::vector<std::string>& lines,
-                                 const Structure& pdb, const std::vector<double>& fraction) const;
+    std::string writeBfactorCopy(const std::string& name, const std::vector<std::string>& lines, const Structure& pdb,
+                                 const std::vector<double>& fraction) const;
 
     const RunSettings& settings_;
     const Structure& pdbR_;
     const Structure& pdbL_;
     std::vector<std::string> recLines_, ligLines_;
     const NativeInterface* native_;
-    SphereSet recSpheres_;            // the receptor's, once per run
+    SphereSet recSpheres_;                  // the receptor's, once per run
     std::vector<std::int32_t> ligCentral_;  // what the placed ligand's spheres are built about
     PropensityCounts counts_;
     std::optional<std::vector<SlotRange>> slots_;

@@ -24,10 +24,9 @@ namespace ostrel {
 namespace {
 
 // What follows "OUT/REC-LIG" in the name of each file a -propensity run writes.
-const char* const propensitySuffixes[] = {"_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb",
-                                          "_rec_propensity.cif", "_lig_propensity.cif", "_propensity.pml",
-                                          "_propensity.cxc",     "_propensity.svg",     "_contacts.tsv",
-                                          "_contacts.svg"};
+const char* const propensitySuffixes[] = {
+    "_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb", "_rec_propensity.cif", "_lig_propensity.cif",
+    "_propensity.pml", "_propensity.cxc",     "_propensity.svg",     "_contacts.tsv",       "_contacts.svg"};
 
 // The first five fields of every row the table writer gives these molecules.
 std::vector<std::string> expectedKeys(const Structure& pdbR, const Structure& pdbL) {
@@ -50,9 +49,8 @@ std::vector<std::string> expectedKeys(const Structure& pdbR, const Structure& pd
 
 // A field as a message shows it: as it stands when it is plain text, else quoted.
 std::string shown(std::string_view field) {
-    const bool plain = !field.empty() && std::all_of(field.begin(), field.end(), [](char c) {
-        return c > ' ' && c < 0x7f;
-    });
+    const bool plain =
+        !field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c > ' ' && c < 0x7f; });
     return plain ? std::string(field) : quoted(field);
 }
 
@@ -61,7 +59,9 @@ std::string shown(std::string_view field) {
 std::string residueWords(const std::vector<std::string_view>& f, bool withSide = true) {
     std::string out;
     if (withSide) {
-        out = (f[0] == "rec" ? std::string("receptor") : f[0] == "lig" ? std::string("ligand") : shown(f[0])) +
+        out = (f[0] == "rec"   ? std::string("receptor")
+               : f[0] == "lig" ? std::string("ligand")
+                               : shown(f[0])) +
               " residue ";
     }
     if (!f[1].empty()) out += shown(f[1]) + " ";
@@ -115,8 +115,8 @@ PropensityCounts readPropensityCounts(LineReader& lines, const Structure& pdbR, 
                     setting <= std::numeric_limits<std::int32_t>::max())) {
         bad("the energy column is neither none nor a whole number: " + quoted(head.energyColumn));
     }
-    if (head.top != "all" && !(wholeNumber(head.top, setting) && setting >= 1 &&
-                               setting <= std::numeric_limits<std::int32_t>::max())) {
+    if (head.top != "all" &&
+        !(wholeNumber(head.top, setting) && setting >= 1 && setting <= std::numeric_limits<std::int32_t>::max())) {
         bad("top is neither all nor a whole number: " + quoted(head.top));
     }
     counted.checkFit(lines);
@@ -187,8 +187,7 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
         const PropensityCounts counts = readPropensityCounts(lines, pdbR, recName, pdbL, ligName, head);
         // One table is a whole run, the best N included; chunks' best N are not the best N of all.
         if (head.top != "all" && tables.size() > 1) {
-            fail(tables[i] + ": a run over the best " + head.top +
-                 " of a chunk does not add up with other chunks\n");
+            fail(tables[i] + ": a run over the best " + head.top + " of a chunk does not add up with other chunks\n");
         }
         if (i == 0) {
             first = head;
@@ -219,8 +218,8 @@ std::string mergePropensityTables(RunSettings settings, const std::vector<std::s
     if (!withAuc.empty() && !quality) {
         const std::string more =
             withAuc.size() > 1 ? " and " + std::to_string(withAuc.size() - 1) + " more tables" : "";
-        notes += withAuc[0] + more +
-                 ": ROC AUC lines left out of the merged table; give -native FILE to compute them\n";
+        notes +=
+            withAuc[0] + more + ": ROC AUC lines left out of the merged table; give -native FILE to compute them\n";
     }
     // Read whole before anything is written.
     const ContactCounts contacts = sumContactTables(pdbR, pdbL, contactTables, chunks, first.energyColumn);

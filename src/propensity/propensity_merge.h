@@ -14,11 +14,11 @@ namespace ostrel {
 
 // What a table's head says besides the counts.
 struct PropensityRunHead {
-    std::string cutoff;        // as written, "10"
-    std::string energyColumn;  // "11" or "none"
-    std::string top;           // "50" or "all"
+    std::string cutoff;            // as written, "10"
+    std::string energyColumn;      // "11" or "none"
+    std::string top;               // "50" or "all"
     std::vector<SlotRange> slots;  // ascending and apart; empty: none counted
-    bool hasAuc = false;       // ROC AUC lines: a run with -native
+    bool hasAuc = false;           // ROC AUC lines: a run with -native
 };
 
 // The counts of one table written by -propensity for this receptor and ligand

@@ -32,8 +32,8 @@ AtomMask sideMask(const AtomMask& kept, const std::vector<std::int32_t>& residue
 }
 
 // Native residue marks carried to the run's residues.
-std::vector<std::uint8_t> toRun(const std::vector<std::uint8_t>& nativeMarks, const std::vector<std::int32_t>& residueOf,
-                                std::int32_t runResidues) {
+std::vector<std::uint8_t> toRun(const std::vector<std::uint8_t>& nativeMarks,
+                                const std::vector<std::int32_t>& residueOf, std::int32_t runResidues) {
     std::vector<std::uint8_t> marks(static_cast<std::size_t>(runResidues), 0);
     for (std::size_t r = 0; r < nativeMarks.size(); ++r) {
         if (nativeMarks[r] != 0 && residueOf[r] >= 0) marks[static_cast<std::size_t>(residueOf[r])] = 1;
@@ -83,14 +83,14 @@ QualityReference complexReference(const QualityInput& recIn, const QualityInput&
     const AtomMask nativeRec = sideMask(nativeIn.atoms, m.recResidueOf, nativeResidueOfAtom);
     const AtomMask nativeLig = sideMask(nativeIn.atoms, m.ligResidueOf, nativeResidueOfAtom);
     const ContactQuery contact{contactDistance, ContactRule::closerSquaredDouble};
-    const ContactQuery interface{interfaceDistance, ContactRule::closerSquaredDouble};
+    const ContactQuery interface { interfaceDistance, ContactRule::closerSquaredDouble };
     const ContactIndex nativeIndex = makeContactIndex(native, contactDistance, &nativeRec);
     ContactScratch scratch;
     std::vector<ResiduePair> nativePairs;
     residuePairsInContact(nativeIndex, native, contact, nativePairs, scratch, &nativeLig);
     for (const ResiduePair& p : nativePairs) {
-        ref.nativeContacts.push_back({m.recResidueOf[static_cast<std::size_t>(p.rec)],
-                                      m.ligResidueOf[static_cast<std::size_t>(p.lig)]});
+        ref.nativeContacts.push_back(
+            {m.recResidueOf[static_cast<std::size_t>(p.rec)], m.ligResidueOf[static_cast<std::size_t>(p.lig)]});
     }
     std::sort(ref.nativeContacts.begin(), ref.nativeContacts.end());
     if (ref.nativeContacts.empty()) {
@@ -156,7 +156,8 @@ QualityReference complexReference(const QualityInput& recIn, const QualityInput&
     for (std::size_t k = 0; k < ref.ligBackbone.size(); ++k) {
         place[static_cast<std::size_t>(ref.ligBackbone[k])] = static_cast<std::int32_t>(k);
     }
-    for (const std::int32_t a : ref.interfaceLigAtoms) ref.interfaceInBackbone.push_back(place[static_cast<std::size_t>(a)]);
+    for (const std::int32_t a : ref.interfaceLigAtoms)
+        ref.interfaceInBackbone.push_back(place[static_cast<std::size_t>(a)]);
     return ref;
 }
 
@@ -193,8 +194,8 @@ std::vector<QualityReference> build(const QualityInput& rec, const QualityInput&
         // Mismatches past the limit refuse the native in the mapping the
         // alignments chose; another mapping that has them is not tried.
         bool exceeded = false;
-        const ComplexMatch m = matchMapping(chains, k, rec.pdb, rec.atoms, lig.pdb, lig.atoms, native.pdb,
-                                            native.atoms, native.name, allowedMismatches, k == 0 ? nullptr : &exceeded);
+        const ComplexMatch m = matchMapping(chains, k, rec.pdb, rec.atoms, lig.pdb, lig.atoms, native.pdb, native.atoms,
+                                            native.name, allowedMismatches, k == 0 ? nullptr : &exceeded);
         if (exceeded) continue;
         refs.push_back(complexReference(rec, lig, native, m));
         mappings.push_back(mappingText(chains, k, native.pdb));

@@ -42,7 +42,9 @@ struct NativeChain {
     std::string bestRun{};  // "ligand chain A"
 };
 
-std::string runLabel(const RunChain& c) { return std::string(c.ligand ? "ligand" : "receptor") + " chain " + chainLabel(c.name); }
+std::string runLabel(const RunChain& c) {
+    return std::string(c.ligand ? "ligand" : "receptor") + " chain " + chainLabel(c.name);
+}
 
 // Native residues left out between two aligned ones that split a site: DockQ's
 // scores pair a chain's stray residues with any copy of their kind far away
@@ -82,14 +84,15 @@ Block bestBlock(const Alignment& alignment, const std::string& a, const std::str
 double blockIdentity(const Block& block, std::size_t runLength, std::size_t nativeLength) {
     const std::size_t span = block.identical > 0 ? block.last - block.first + 1 : 0;
     const std::size_t shorter = std::min(runLength, nativeLength);
-    return static_cast<double>(block.identical) / static_cast<double>(std::max<std::size_t>(1, std::max(span, shorter)));
+    return static_cast<double>(block.identical) /
+           static_cast<double>(std::max<std::size_t>(1, std::max(span, shorter)));
 }
 
 struct Piece {
-    std::size_t chain = 0;                // into natives; natives.size() when none
+    std::size_t chain = 0;  // into natives; natives.size() when none
     double identity = 0;
     Block block;
-    std::vector<std::size_t> positions;   // the native chain's residue positions of the block
+    std::vector<std::size_t> positions;  // the native chain's residue positions of the block
 };
 
 // The free stretch of any native chain that seq aligns with best (ties to the earlier chain).
@@ -187,7 +190,8 @@ NativeChains assignNativeChains(const Structure& rec, const Structure& lig, cons
     NativeChains out;
     for (const bool ligand : {false, true}) {
         const Structure& mol = ligand ? lig : rec;
-        for (const std::string& name : chainNames(mol)) out.chains.push_back({ligand, name, residuesOfChain(mol, name)});
+        for (const std::string& name : chainNames(mol))
+            out.chains.push_back({ligand, name, residuesOfChain(mol, name)});
     }
     std::vector<std::string> seqs;
     for (const RunChain& c : out.chains) seqs.push_back(sequenceOf(c.ligand ? lig : rec, c.residues));
@@ -278,9 +282,12 @@ ComplexMatch matchMapping(const NativeChains& chains, std::size_t mapping, const
         const std::string seq = sequenceOf(mol, c.residues);
         const std::string nativeSeq = sequenceOf(native, site.residues);
         const Alignment alignment = alignGlobal(seq, nativeSeq);
-        ChainAlignment aligned{c.name, site.nativeChain, static_cast<std::int32_t>(c.residues.size()),
+        ChainAlignment aligned{c.name,
+                               site.nativeChain,
+                               static_cast<std::int32_t>(c.residues.size()),
                                static_cast<std::int32_t>(site.residues.size()),
-                               static_cast<std::int32_t>(alignment.pairs.size()), 0};
+                               static_cast<std::int32_t>(alignment.pairs.size()),
+                               0};
         const MatchSide side{c.ligand ? "ligand" : "receptor", nativeName, allowedMismatches, exceeded};
         matchAlignedAtoms(mol, c.ligand ? ligAtoms : recAtoms, c.residues, native, nativeAtoms, site.residues,
                           alignment, side, aligned, c.ligand ? m.ligPartner : m.recPartner);

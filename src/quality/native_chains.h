@@ -47,9 +47,9 @@ struct NativeChains {
     // Per mapping, per run chain: its site, -1 without one. The first mapping is
     // the one the alignments chose; the others exchange equivalent chains' sites.
     std::vector<std::vector<std::int32_t>> mappings;
-    std::size_t mappingsFound = 0;         // before mappingsTried cut them
-    std::vector<std::string> leftOut;      // native chains no run chain took, with their best identities
-    bool holdsReceptor = false;            // some receptor chain has a site
+    std::size_t mappingsFound = 0;     // before mappingsTried cut them
+    std::vector<std::string> leftOut;  // native chains no run chain took, with their best identities
+    bool holdsReceptor = false;        // some receptor chain has a site
     bool holdsLigand = false;
 };
 

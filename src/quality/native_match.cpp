@@ -27,15 +27,15 @@ std::string residueLabel(const Residue& res) {
 
 // Which native chain each ligand chain is compared with.
 std::vector<std::string> pairChains(const std::vector<std::string>& ligChains,
-                                    const std::vector<std::string>& nativeChains,
-                                    const std::string& ligName, const std::string& nativeName) {
+                                    const std::vector<std::string>& nativeChains, const std::string& ligName,
+                                    const std::string& nativeName) {
     const bool byLetter = std::all_of(ligChains.begin(), ligChains.end(), [&](const std::string& c) {
         return std::find(nativeChains.begin(), nativeChains.end(), c) != nativeChains.end();
     });
     if (byLetter) return ligChains;
     if (ligChains.size() == 1 && nativeChains.size() == 1) return nativeChains;
-    fail(nativeName + ": its chains (" + chainList(nativeChains) + ") do not hold the chains of the ligand " +
-         ligName + " (" + chainList(ligChains) +
+    fail(nativeName + ": its chains (" + chainList(nativeChains) + ") do not hold the chains of the ligand " + ligName +
+         " (" + chainList(ligChains) +
          "), and the two are not one chain each: give the native the ligand's chain letters\n");
 }
 
@@ -90,13 +90,13 @@ std::int32_t matchAlignedAtoms(const Structure& mol, const AtomMask& molAtoms, c
     if (chain.mismatches > side.allowedMismatches && side.exceeded != nullptr) {
         *side.exceeded = true;
     } else if (chain.mismatches > side.allowedMismatches) {
-        const std::size_t rest = static_cast<std::size_t>(chain.mismatches) - std::min(
-            static_cast<std::size_t>(chain.mismatches), mismatchesNamed);
+        const std::size_t rest = static_cast<std::size_t>(chain.mismatches) -
+                                 std::min(static_cast<std::size_t>(chain.mismatches), mismatchesNamed);
         const std::string what = side.what;
-        const std::string differ = chain.mismatches == 1
-                                       ? "1 aligned residue has another name than the " + what + "'s"
-                                       : std::to_string(chain.mismatches) +
-                                             " aligned residues have other names than the " + what + "'s";
+        const std::string differ =
+            chain.mismatches == 1
+                ? "1 aligned residue has another name than the " + what + "'s"
+                : std::to_string(chain.mismatches) + " aligned residues have other names than the " + what + "'s";
         fail(side.nativeName + ": chain " + chainLabel(chain.nativeChain) + ", aligned with chain " +
              chainLabel(chain.ligandChain) + " of the " + what + ": " + differ + ", more than -allowedMismatches " +
              std::to_string(side.allowedMismatches) + " allows: " + named +
@@ -118,11 +118,14 @@ NativeMatch matchNative(const Structure& lig, const AtomMask& ligAtoms, const st
         const std::vector<std::int32_t> ligRes = residuesOfChain(lig, ligChains[c]);
         const std::vector<std::int32_t> nativeRes = residuesOfChain(native, nativeChains[c]);
         const Alignment alignment = alignGlobal(sequenceOf(lig, ligRes), sequenceOf(native, nativeRes));
-        ChainAlignment chain{ligChains[c], nativeChains[c], static_cast<std::int32_t>(ligRes.size()),
+        ChainAlignment chain{ligChains[c],
+                             nativeChains[c],
+                             static_cast<std::int32_t>(ligRes.size()),
                              static_cast<std::int32_t>(nativeRes.size()),
-                             static_cast<std::int32_t>(alignment.pairs.size()), 0};
-        match.matchedAtoms +=
-            matchAlignedAtoms(lig, ligAtoms, ligRes, native, nativeAtoms, nativeRes, alignment, side, chain, match.partner);
+                             static_cast<std::int32_t>(alignment.pairs.size()),
+                             0};
+        match.matchedAtoms += matchAlignedAtoms(lig, ligAtoms, ligRes, native, nativeAtoms, nativeRes, alignment, side,
+                                                chain, match.partner);
         match.chains.push_back(chain);
     }
     return match;

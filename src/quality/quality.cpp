@@ -76,7 +76,8 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     residuePairsOfAtoms(ref.index, placed, {contactDistance, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
                         work.scratch);
     if (!ref.recCounted.empty()) {
-        std::erase_if(work.pairs, [&](const ResiduePair& p) { return ref.recCounted[static_cast<std::size_t>(p.rec)] == 0; });
+        std::erase_if(work.pairs,
+                      [&](const ResiduePair& p) { return ref.recCounted[static_cast<std::size_t>(p.rec)] == 0; });
     }
     residuePairsOfAtoms(ref.index, placed, {clashDistance, ContactRule::closerSquaredDouble}, work.askedHeavy,
                         work.clashPairs, work.scratch);

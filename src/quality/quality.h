@@ -22,8 +22,8 @@ struct QualityWork {
     std::vector<ResiduePair> pairs;
     std::vector<ResiduePair> clashPairs;
     ContactScratch scratch;
-    std::vector<double> ligBackbone;  // the pose's matched ligand backbone, x y z
-    std::vector<double> interface;    // the pose's interface backbone, receptor part first
+    std::vector<double> ligBackbone;         // the pose's matched ligand backbone, x y z
+    std::vector<double> interface;           // the pose's interface backbone, receptor part first
     PointColumns representatives, backbone;  // the pose's copies of the atoms read
 };
 

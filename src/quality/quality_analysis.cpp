@@ -46,7 +46,7 @@ void keepForPictures(const PoseView& pose, const PoseQuality& q, bool withEnergy
         best.conf = pose.conf;
         best.quality = q;
         if (pose.atoms != nullptr) pose.atoms->all();  // the whole ligand is kept
-        best.placed = pose.placed;  // the buffers of the pose before are reused
+        best.placed = pose.placed;                     // the buffers of the pose before are reused
     }
 }
 
@@ -107,10 +107,17 @@ std::string QualityAnalysis::rowFilePath() const { return qualityTableName(setti
 
 QualityHead QualityAnalysis::head() const {
     const QualityReference& ref = refs_.front();
-    QualityHead head{settings_.nativeFile, ref.chains,        ref.matchedAtoms,
-                     ref.ligandAtoms,      static_cast<std::int32_t>(ref.nativeContacts.size()),
-                     ref.interfaceRec,     ref.interfaceLig,   ref.ligandSuperposed,
-                     recResidues_,         ligResidues_,       static_cast<bool>(clusters_)};
+    QualityHead head{settings_.nativeFile,
+                     ref.chains,
+                     ref.matchedAtoms,
+                     ref.ligandAtoms,
+                     static_cast<std::int32_t>(ref.nativeContacts.size()),
+                     ref.interfaceRec,
+                     ref.interfaceLig,
+                     ref.ligandSuperposed,
+                     recResidues_,
+                     ligResidues_,
+                     static_cast<bool>(clusters_)};
     head.scoreColumn = static_cast<bool>(scores_);
     head.complex = ref.complex;
     head.mappingColumn = refs_.size() > 1;
@@ -177,10 +184,10 @@ std::optional<CentreClasses> QualityAnalysis::centreClasses(const ClusterResult*
     std::vector<CapriClass> classes;
     if (clusters != nullptr) {
         centres.clustering = std::string(clusters->method == ClusterMethod::fcc ? "fcc" : "rmsd") + ", ranked by " +
-                             (clusters->rankedBy == ClusterRanking::energy ? "energy"
-                              : clusters->rankedBy == ClusterRanking::best ? "the best member's energy"
+                             (clusters->rankedBy == ClusterRanking::energy  ? "energy"
+                              : clusters->rankedBy == ClusterRanking::best  ? "the best member's energy"
                               : clusters->rankedBy == ClusterRanking::score ? "the best member's score"
-                                                                           : "size");
+                                                                            : "size");
         centres.byCentre = clusters->model == ClusterModel::centre;
         for (const Cluster& c : clusters->clusters) {
             const std::optional<PoseQuality> q = measured(c.model);
@@ -229,20 +236,16 @@ void QualityAnalysis::finish(OutputFile* rowFile) {
 }
 
 void QualityAnalysis::addToReport(ReportValues& report) const {
-    report.quality = qualityReport({settings_,
-                                    head(),
-                                    summary_.counts(),
-                                    rankings_,
-                                    aucs_ ? std::optional<ProteinAucs>(aucs_()) : std::nullopt,
-                                    best_,
-                                    funnelSvg_,
-                                    centres_});
+    report.quality =
+        qualityReport({settings_, head(), summary_.counts(), rankings_,
+                       aucs_ ? std::optional<ProteinAucs>(aucs_()) : std::nullopt, best_, funnelSvg_, centres_});
     report.quality->secondSvg = scoreFunnelSvg_;
 }
 
 void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
     // Slot order, whichever worker measured each pose.
-    std::sort(funnel_.begin(), funnel_.end(), [](const FunnelPoint& a, const FunnelPoint& b) { return a.conf < b.conf; });
+    std::sort(funnel_.begin(), funnel_.end(),
+              [](const FunnelPoint& a, const FunnelPoint& b) { return a.conf < b.conf; });
     for (std::size_t i = 0; clusters != nullptr && i < clusters->clusters.size(); ++i) {
         const Cluster& c = clusters->clusters[i];
         if (c.rank > funnelCentres) break;
@@ -258,9 +261,10 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
     } else if (stands != "centre") {
         plot.centreNote = "best member of a cluster, with its rank";
     }
-    plot.title = "Funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
-                 std::to_string(funnel_.size()) + (funnel_.size() == 1 ? " conformation" : " conformations");
-    plot.scoreName = settings_.zdock                ? std::string("energy (minus the ZDOCK score)")
+    plot.title = "Funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand +
+                 " (ligand): " + std::to_string(funnel_.size()) +
+                 (funnel_.size() == 1 ? " conformation" : " conformations");
+    plot.scoreName = settings_.zdock              ? std::string("energy (minus the ZDOCK score)")
                      : settings_.energyColumn > 0 ? "energy (field " + std::to_string(settings_.energyColumn) + ")"
                                                   : std::string("conformation number");
     if (best_.conf >= 0) {
@@ -273,8 +277,9 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
     funnel_ = std::move(plot.points);
     writeWholeFile(funnelFileName(settings_.outputDir, settings_.receptor, settings_.ligand), funnelSvg_);
     if (scores_) {
-        plot.title = "Score funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand + " (ligand): " +
-                     std::to_string(funnel_.size()) + (funnel_.size() == 1 ? " conformation" : " conformations");
+        plot.title = "Score funnel of " + settings_.receptor + " (receptor) and " + settings_.ligand +
+                     " (ligand): " + std::to_string(funnel_.size()) +
+                     (funnel_.size() == 1 ? " conformation" : " conformations");
         plot.scoreName = "score (lower is better)";
         plot.points = funnel_;
         for (FunnelPoint& p : plot.points) p.score = static_cast<float>(scores_(p.conf).value_or(0.0));

@@ -106,7 +106,7 @@ private:
     std::vector<MeasuredPose> rows_;  // with a clustering or scores: every counted pose, in slot order once finished
     std::optional<CentreClasses> centres_;
     std::vector<PoseRanking> rankings_;  // after finish
-    std::vector<FunnelPoint> funnel_;  // every counted pose, in slot order once finished
+    std::vector<FunnelPoint> funnel_;    // every counted pose, in slot order once finished
     BestPose best_;
     std::string funnelSvg_;
     std::string scoreFunnelSvg_;

@@ -50,7 +50,7 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     // interface is asked once, of an index of its own.
     ref.index = makeContactIndex(rec, contactDistance, &recOne);
     const ContactQuery contact{contactDistance, ContactRule::closerSquaredDouble};
-    const ContactQuery interface{interfaceDistance, ContactRule::closerSquaredDouble};
+    const ContactQuery interface { interfaceDistance, ContactRule::closerSquaredDouble };
     ContactScratch scratch;
     residuePairsInContact(ref.index, nativeLig, contact, ref.nativeContacts, scratch, &ref.ligMask);
     if (ref.nativeContacts.empty()) {

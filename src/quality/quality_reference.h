@@ -17,9 +17,9 @@
 namespace ostrel {
 
 struct QualityReference {
-    ContactIndex index;       // the receptor's measured atoms, for 5 Å
-    AtomMask ligMask;         // ligand atoms with a native partner: the only ones measured
-    AtomMask ligHeavy;        // the ligand's heavy atoms, one location each, partner or not: for clashes
+    ContactIndex index;  // the receptor's measured atoms, for 5 Å
+    AtomMask ligMask;    // ligand atoms with a native partner: the only ones measured
+    AtomMask ligHeavy;   // the ligand's heavy atoms, one location each, partner or not: for clashes
 
     // A pose's contacts and clashes need only the heavy atoms that may lie
     // within 5 Å of the receptor: the exact queries see no other atom.
@@ -37,16 +37,16 @@ struct QualityReference {
     // least as many residues, as DockQ decides) the ligand is superposed onto
     // its native and the receptor's backbone measured.
     bool ligandSuperposed = false;
-    std::vector<std::int32_t> ligBackbone;   // matched ligand backbone atoms
-    std::vector<double> ligBackboneNative;   // their native places, x y z
-    std::vector<double> recBackbone;         // the receptor's backbone, when the ligand is superposed
-    std::vector<double> recBackboneNative;   // its native places
+    std::vector<std::int32_t> ligBackbone;  // matched ligand backbone atoms
+    std::vector<double> ligBackboneNative;  // their native places, x y z
+    std::vector<double> recBackbone;        // the receptor's backbone, when the ligand is superposed
+    std::vector<double> recBackboneNative;  // its native places
 
     // iRMSD over the native interface's backbone: the receptor's part first
     // (the same in every pose), then the ligand's.
-    std::vector<double> interfaceRec3;        // receptor part as the run has it, x y z
+    std::vector<double> interfaceRec3;  // receptor part as the run has it, x y z
     std::vector<std::int32_t> interfaceLigAtoms;
-    std::vector<double> interfaceNative;      // receptor part, then the ligand's native places
+    std::vector<double> interfaceNative;  // receptor part, then the ligand's native places
 
     // The backbone atoms as read, side by side: what a pose places as copies;
     // the interface's ligand atoms are among them.

@@ -13,7 +13,6 @@ namespace {
 constexpr CapriClass bestFirst[] = {CapriClass::high, CapriClass::medium, CapriClass::acceptable,
                                     CapriClass::incorrect};
 
-
 ReportTable topsTable(const std::string& caption, const char* considered, const std::vector<TopClasses>& tops) {
     ReportTable table;
     table.caption = caption;
@@ -48,21 +47,24 @@ ReportSection qualityReport(const QualityReportInput& in) {
         char placed[96];
         std::snprintf(placed, sizeof placed, "placed on the receptor by %d CA atoms, RMSD %.3f Å",
                       static_cast<int>(c.superposedAtoms), c.superpositionRmsd);
-        r.lines.push_back("Native complex " + in.head.nativeFile + ": receptor " + chains(c.receptorNative) +
-                          ", ligand " + chains(c.ligandNative) + ", " + placed + "; " +
-                          std::to_string(c.receptorMatched) + " of " + std::to_string(c.receptorAtoms) + " and " +
-                          std::to_string(in.head.matchedAtoms) + " of " + std::to_string(in.head.ligandAtoms) +
-                          " heavy atoms matched, " + std::to_string(in.head.nativeContacts) + " native contacts, " +
-                          std::to_string(in.head.interfaceRec + in.head.interfaceLig) + " interface residues (receptor " +
-                          std::to_string(in.head.interfaceRec) + ", ligand " + std::to_string(in.head.interfaceLig) +
-                          ")" + (c.mappings.empty() ? std::string(".")
-                                                    : "; " + std::to_string(c.mappings.size()) +
-                                                          " mappings of equivalent chains tried (the table's head lists them)."));
+        r.lines.push_back(
+            "Native complex " + in.head.nativeFile + ": receptor " + chains(c.receptorNative) + ", ligand " +
+            chains(c.ligandNative) + ", " + placed + "; " + std::to_string(c.receptorMatched) + " of " +
+            std::to_string(c.receptorAtoms) + " and " + std::to_string(in.head.matchedAtoms) + " of " +
+            std::to_string(in.head.ligandAtoms) + " heavy atoms matched, " + std::to_string(in.head.nativeContacts) +
+            " native contacts, " + std::to_string(in.head.interfaceRec + in.head.interfaceLig) +
+            " interface residues (receptor " + std::to_string(in.head.interfaceRec) + ", ligand " +
+            std::to_string(in.head.interfaceLig) + ")" +
+            (c.mappings.empty() ? std::string(".")
+                                : "; " + std::to_string(c.mappings.size()) +
+                                      " mappings of equivalent chains tried (the table's head lists them)."));
     } else {
         r.lines.push_back("Native ligand " + in.head.nativeFile + ": " + std::to_string(in.head.matchedAtoms) + " of " +
-                          std::to_string(in.head.ligandAtoms) + " heavy atoms matched, " + std::to_string(in.head.nativeContacts) + " native contacts, " +
-                          std::to_string(in.head.interfaceRec + in.head.interfaceLig) + " interface residues (receptor " +
-                          std::to_string(in.head.interfaceRec) + ", ligand " + std::to_string(in.head.interfaceLig) + ").");
+                          std::to_string(in.head.ligandAtoms) + " heavy atoms matched, " +
+                          std::to_string(in.head.nativeContacts) + " native contacts, " +
+                          std::to_string(in.head.interfaceRec + in.head.interfaceLig) +
+                          " interface residues (receptor " + std::to_string(in.head.interfaceRec) + ", ligand " +
+                          std::to_string(in.head.interfaceLig) + ").");
     }
     if (in.best.conf >= 0) {
         char line[160];
@@ -92,16 +94,16 @@ ReportSection qualityReport(const QualityReportInput& in) {
                                         ? "The best conformations by energy (minus the ZDOCK score)"
                                         : "The best conformations " + ranking.by;
         r.tables.push_back(topsTable(caption, "counted", ranking.tops));
-        r.lines.push_back("First rank " + (ranking.by == "in slot order" ? std::string("by conformation number") : ranking.by) +
-                          ": " + firstRanksText(ranking.first) + ".");
+        r.lines.push_back("First rank " +
+                          (ranking.by == "in slot order" ? std::string("by conformation number") : ranking.by) + ": " +
+                          firstRanksText(ranking.first) + ".");
     }
     if (in.centres) {
         r.tables.push_back(topsTable(std::string(in.centres->byCentre ? "The centres" : "The models") +
                                          " of the best clusters (" + in.centres->clustering + ")",
-                                     "clusters",
-                                     in.centres->tops));
-        r.lines.push_back("First rank by cluster (" + in.centres->clustering + "): " +
-                          firstRanksText(in.centres->first) + ".");
+                                     "clusters", in.centres->tops));
+        r.lines.push_back("First rank by cluster (" + in.centres->clustering +
+                          "): " + firstRanksText(in.centres->first) + ".");
     }
 
     r.files = pageFiles(qualityOutputs(in.settings));

@@ -101,7 +101,8 @@ std::vector<CapriClass> clusterClasses(const std::string& path, const std::map<s
         }
         const long pick = columns[1] >= 0 ? columns[1] : columns[2];
         // The unclustered poses' row: no rank, no representative.
-        if (static_cast<long>(fields.size()) > columns[0] && fields[static_cast<std::size_t>(columns[0])] == "-") continue;
+        if (static_cast<long>(fields.size()) > columns[0] && fields[static_cast<std::size_t>(columns[0])] == "-")
+            continue;
         std::int64_t rank = 0, conf = 0;
         if (static_cast<long>(fields.size()) <= std::max(columns[0], pick) ||
             !wholeNumber(fields[static_cast<std::size_t>(columns[0])], rank) ||
@@ -133,7 +134,8 @@ std::map<std::int64_t, std::optional<double>> scoresOf(const std::string& path) 
         const std::vector<std::string_view> fields = tabFields(line);
         if (columns.empty()) {
             columns = columnsOf(fields, {"conf", "score"});
-            if (columns[0] != 0 || columns[1] < 0) failInput(path, lines.lineNumber(), "expected a header with conf and score");
+            if (columns[0] != 0 || columns[1] < 0)
+                failInput(path, lines.lineNumber(), "expected a header with conf and score");
             continue;
         }
         std::int64_t conf = 0;
@@ -184,8 +186,9 @@ CaseSuccess readCaseSuccess(const std::string& qualityPath) {
         const std::optional<CapriClass> capri = classNamed(fields[static_cast<std::size_t>(columns[2])]);
         if (!capri) {
             failInput(qualityPath, lines.lineNumber(),
-                      "CAPRI class " + quoted(fields[static_cast<std::size_t>(columns[2])]) + " is none of high, "
-                      "medium, acceptable, incorrect");
+                      "CAPRI class " + quoted(fields[static_cast<std::size_t>(columns[2])]) +
+                          " is none of high, "
+                          "medium, acceptable, incorrect");
         }
         row.capri = *capri;
         if (!classOf.emplace(row.conf, row.capri).second) {
@@ -227,9 +230,11 @@ std::vector<std::string> qualityTables(const std::vector<std::string>& paths) {
             continue;
         }
         std::vector<std::string> found;
-        for (std::filesystem::directory_iterator entry(path, error), end; !error && entry != end; entry.increment(error)) {
+        for (std::filesystem::directory_iterator entry(path, error), end; !error && entry != end;
+             entry.increment(error)) {
             const std::string name = entry->path().filename().string();
-            if (name.size() > qualitySuffix.size() && name.ends_with(qualitySuffix)) found.push_back(entry->path().string());
+            if (name.size() > qualitySuffix.size() && name.ends_with(qualitySuffix))
+                found.push_back(entry->path().string());
         }
         if (error) fail(path + ": " + error.message() + "\n");
         if (found.empty()) fail(path + ": no *_quality.tsv in this folder\n");

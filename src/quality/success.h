@@ -20,8 +20,8 @@ inline constexpr std::array<std::size_t, 3> successCountRanks = {1, 5, 10};
 
 // One ranking of one run.
 struct RankingSuccess {
-    FirstRanks first;                                          // acceptable or better, medium or better, high
-    std::array<std::optional<CapriClass>, 4> best;             // at successTopRanks; none when nothing is ranked
+    FirstRanks first;                               // acceptable or better, medium or better, high
+    std::array<std::optional<CapriClass>, 4> best;  // at successTopRanks; none when nothing is ranked
 };
 
 struct CaseSuccess {

@@ -43,8 +43,8 @@ std::int64_t filesWritten(const PairFiles& before, const PairFiles& after) {
     for (const auto& [dir, named] : after.folders) {
         const auto was = before.folders.find(dir);
         for (const auto& [name, stamp] : named) {
-            const bool old = was != before.folders.end() && was->second.count(name) != 0 &&
-                             was->second.at(name) == stamp;
+            const bool old =
+                was != before.folders.end() && was->second.count(name) != 0 && was->second.at(name) == stamp;
             written += old ? 0 : 1;
         }
     }
@@ -66,9 +66,9 @@ std::string earlierFilesWarning(const PairFiles& before, const PairFiles& after,
         std::string names = earlier[0];
         if (n == 2) names += " and " + earlier[1];
         if (n > 2) names += ", " + earlier[1] + " and " + std::to_string(n - 2) + " more";
-        warning += "In " + (dir == "." ? std::string("the current folder") : dir) + ", " + std::to_string(n) + (n == 1 ? " file" : " files") + " of " +
-                   settings.receptor + "-" + settings.ligand + (n == 1 ? " is" : " are") + " not this run's (" +
-                   names + "): an earlier run's?\n";
+        warning += "In " + (dir == "." ? std::string("the current folder") : dir) + ", " + std::to_string(n) +
+                   (n == 1 ? " file" : " files") + " of " + settings.receptor + "-" + settings.ligand +
+                   (n == 1 ? " is" : " are") + " not this run's (" + names + "): an earlier run's?\n";
     }
     return warning;
 }
@@ -77,7 +77,9 @@ std::string folderList(const PairFiles& after) {
     std::string list;
     std::size_t i = 0;
     for (const auto& [dir, named] : after.folders) {
-        list += (i == 0 ? "" : i + 1 == after.folders.size() ? " and " : ", ") +
+        list += (i == 0                          ? ""
+                 : i + 1 == after.folders.size() ? " and "
+                                                 : ", ") +
                 (dir == "." ? std::string("the current folder") : dir);
         ++i;
     }

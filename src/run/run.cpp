@@ -35,7 +35,6 @@
 
 namespace ostrel {
 
-
 namespace {
 
 struct ReferenceAngles {
@@ -60,8 +59,11 @@ constexpr bool poisonUnplaced = false;
 // What one worker owns: its placed copy and its interface marks.
 struct Worker {
     Worker(const Structure& pdbR, const Structure& pdbL, std::size_t orderedFiles)
-        : placement(pdbL, poisonUnplaced), work(makeInterfaceWork(pdbR)), rows(orderedFiles),
-          ligRows("lig", pdbL.residues), recRows("rec", pdbR.residues) {}
+        : placement(pdbL, poisonUnplaced),
+          work(makeInterfaceWork(pdbR)),
+          rows(orderedFiles),
+          ligRows("lig", pdbL.residues),
+          recRows("rec", pdbR.residues) {}
     PosePlacement placement;
     InterfaceWork work;
     std::vector<std::string> rows;  // this chunk's rows, one text per ordered file
@@ -157,8 +159,7 @@ public:
                 continue;
             }
             wake_.wait_for(lock, std::chrono::milliseconds(100));
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const std::int64_t done = done_.load(std::memory_order_relaxed);
             const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
             const double left = rate > 0 ? static_cast<double>(total_ - done) / rate : 0.0;
@@ -283,9 +284,10 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                 findInterface(run.pdbR, run.interfaceIndex, w.placement, w.work, settings.cutoff);
                 if (files) writeInterfaceFiles(settings, n, interfaceLists(w.work), w.work.ligText);
                 if (table) {
-                    w.ligRows.format(n, w.placement.placed().residues.data(), w.work.ligCandidates, w.work.ligCandidateCount,
+                    w.ligRows.format(n, w.placement.placed().residues.data(), w.work.ligCandidates,
+                                     w.work.ligCandidateCount, w.rows[0]);
+                    w.recRows.format(n, w.work.recResidues.data(), w.work.recCandidates, w.work.recCandidateCount,
                                      w.rows[0]);
-                    w.recRows.format(n, w.work.recResidues.data(), w.work.recCandidates, w.work.recCandidateCount, w.rows[0]);
                 }
                 // Slots the file does not list are no docking result: never counted.
                 if (run.docking.listed[static_cast<std::size_t>(n)] != 0) {
@@ -333,7 +335,6 @@ InterfaceIndex makeRunIndex(const RunSettings& settings, const Structure& pdbR, 
     return makeInterfaceIndex(pdbR, pdbL, settings.cutoff, std::max(1, settings.nbThreads), slots >= reachMapSlots);
 }
 
-
 void runConformations(const RunSettings& settings, const DockingResults& docking, const Structure& pdbR,
                       const Structure& pdbL, const ConformationRange& range,
                       const std::vector<std::unique_ptr<RunAnalysis>>& analyses, const ZdockResults* zdock,
@@ -355,7 +356,8 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
         if (docking.listed[static_cast<std::size_t>(range.slot(i))] != 0) counted.push_back(range.slot(i));
     }
     for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->setCounted(docking, counted);
-    const int workers = static_cast<int>(std::clamp<std::int64_t>(settings.nbThreads, 1, std::max<std::int64_t>(total, 1)));
+    const int workers =
+        static_cast<int>(std::clamp<std::int64_t>(settings.nbThreads, 1, std::max<std::int64_t>(total, 1)));
     // Small chunks keep the workers balanced; the table's reorder window stays small.
     const std::int32_t chunk = static_cast<std::int32_t>(std::clamp<std::int64_t>(total / (workers * 16), 1, 64));
     // The receptor never moves: its index is made once per run.
@@ -369,8 +371,8 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     }
     RunState state(settings, range, chunk, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
-    const RunContext context{state, docking,  pdbR,    interfaceIndex, pdbL, poses, range,
-                             analyses, contactsRef ? &*contactsRef : nullptr};
+    const RunContext context{
+        state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses, contactsRef ? &*contactsRef : nullptr};
     if (workers == 1 && !RunState::showsProgress()) {
         // One worker and no progress line to draw: no thread to start and wait for.
         runWorker(context, consumers[0]);
@@ -378,9 +380,7 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {
-            threads.emplace_back([&, i] {
-                runWorker(context, consumers[i]);
-            });
+            threads.emplace_back([&, i] { runWorker(context, consumers[i]); });
         }
         state.wait(workers);
     }
@@ -392,9 +392,7 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
             if (a < own.size()) analyses[a]->merge(*own[a]);
         }
     }
-    const PlacePose place = [&](std::int32_t n, Structure& placed) {
-        placeConformation(poses, pdbR, pdbL, n, placed);
-    };
+    const PlacePose place = [&](std::int32_t n, Structure& placed) { placeConformation(poses, pdbR, pdbL, n, placed); };
     for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->setPlacement(place);
     state.finish(analyses);
 

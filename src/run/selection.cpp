@@ -28,8 +28,8 @@ void chooseBest(const RunSettings& settings, const DockingResults& docking, Conf
         const float eb = docking.energy[static_cast<std::size_t>(b)];
         return ea < eb || (ea == eb && a < b);
     };
-    std::nth_element(range.chosen.begin(), range.chosen.begin() + static_cast<std::ptrdiff_t>(keep),
-                     range.chosen.end(), better);
+    std::nth_element(range.chosen.begin(), range.chosen.begin() + static_cast<std::ptrdiff_t>(keep), range.chosen.end(),
+                     better);
     range.chosen.resize(keep);
     std::sort(range.chosen.begin(), range.chosen.end());
 }
@@ -109,9 +109,9 @@ void checkOutputPlaces(const RunSettings& settings) {
 void checkOutputIsNoInput(const RunSettings& settings, const Structure& pdbL) {
     if (settings.constructPDB == 0) return;
     const std::string output = structureOutputPath(pdbL, pdbPath(settings.outputPDB, settings.ligand));
-    for (const std::string& input : {structurePath(settings.pdbDir, settings.receptor),
-                                     structurePath(settings.pdbDir, settings.ligand), settings.dockingFile,
-                                     settings.nativeFile}) {
+    for (const std::string& input :
+         {structurePath(settings.pdbDir, settings.receptor), structurePath(settings.pdbDir, settings.ligand),
+          settings.dockingFile, settings.nativeFile}) {
         if (!input.empty() && sameFile(output, input)) {
             fail("Refusing to write the placed ligand to " + output + ": it is the input file " + input + "\n");
         }

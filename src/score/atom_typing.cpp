@@ -96,15 +96,20 @@ void fallbackType(char element, AtomType& type) {
     const float* asp = solvationParameters().data();
     type.charge = 0;
     switch (element) {
-        case 'N': type.ljRadius = 1.824f, type.ljEpsilon = 0.17f, type.sasaRadius = 1.65f, type.solvation = asp[3];
+        case 'N':
+            type.ljRadius = 1.824f, type.ljEpsilon = 0.17f, type.sasaRadius = 1.65f, type.solvation = asp[3];
             break;
-        case 'O': type.ljRadius = 1.6612f, type.ljEpsilon = 0.21f, type.sasaRadius = 1.40f, type.solvation = asp[7];
+        case 'O':
+            type.ljRadius = 1.6612f, type.ljEpsilon = 0.21f, type.sasaRadius = 1.40f, type.solvation = asp[7];
             break;
-        case 'S': type.ljRadius = 2.0f, type.ljEpsilon = 0.25f, type.sasaRadius = 1.85f, type.solvation = asp[10];
+        case 'S':
+            type.ljRadius = 2.0f, type.ljEpsilon = 0.25f, type.sasaRadius = 1.85f, type.solvation = asp[10];
             break;
-        case 'C': type.ljRadius = 1.908f, type.ljEpsilon = 0.1094f, type.sasaRadius = 1.87f, type.solvation = asp[1];
+        case 'C':
+            type.ljRadius = 1.908f, type.ljEpsilon = 0.1094f, type.sasaRadius = 1.87f, type.solvation = asp[1];
             break;
-        default: type.ljRadius = 1.908f, type.ljEpsilon = 0.1094f, type.sasaRadius = 1.80f, type.solvation = 0;
+        default:
+            type.ljRadius = 1.908f, type.ljEpsilon = 0.1094f, type.sasaRadius = 1.80f, type.solvation = 0;
     }
 }
 
@@ -132,7 +137,8 @@ StructureTypes typeStructure(const Structure& pdb) {
             if (mjResidues[i] == name) rt.mj = static_cast<std::int8_t>(i);
         }
         for (const ProdigyResidue& p : prodigyResidues()) {
-            if (p.residue == name) rt.contactClass = p.contactClass, rt.surfaceClass = p.surfaceClass, rt.maxArea = p.maxArea;
+            if (p.residue == name)
+                rt.contactClass = p.contactClass, rt.surfaceClass = p.surfaceClass, rt.maxArea = p.maxArea;
         }
         if (rt.mj < 0) ++out.unknownResidues;
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
@@ -158,7 +164,8 @@ StructureTypes typeStructure(const Structure& pdb) {
             type.ljRadius = lj.radius;
             type.ljEpsilon = lj.epsilon;
             type.sasaRadius = radius != tables.naccess.end() ? radius->second : anyRadius->second;
-            type.solvation = asp[static_cast<std::size_t>(solv != tables.solvation.end() ? solv->second : anySolv->second)];
+            type.solvation =
+                asp[static_cast<std::size_t>(solv != tables.solvation.end() ? solv->second : anySolv->second)];
             const std::string own = key(name, atom);
             if (const auto role = tables.roles.find(own); role != tables.roles.end()) {
                 type.roles = role->second;

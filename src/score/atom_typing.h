@@ -28,10 +28,10 @@ struct AtomType {
 };
 
 struct ResidueType {
-    std::int8_t mj = -1;        // index into mjResidues; -1 unknown
-    char contactClass = 0;      // PRODIGY's 'C', 'P', 'A'; 0 unknown
+    std::int8_t mj = -1;    // index into mjResidues; -1 unknown
+    char contactClass = 0;  // PRODIGY's 'C', 'P', 'A'; 0 unknown
     char surfaceClass = 0;
-    float maxArea = 0;          // Å², PRODIGY's reference for the relative area; 0 unknown
+    float maxArea = 0;  // Å², PRODIGY's reference for the relative area; 0 unknown
 };
 
 struct StructureTypes {

@@ -57,7 +57,10 @@ std::string fallbackWarning(const RunSettings& settings, const ScoreReference& r
 }  // namespace
 
 ScoreAnalysis::ScoreAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL)
-    : settings_(settings), pdbR_(pdbR), ref_(makeScoreReference(pdbR, pdbL, settings.cutoff)), warnings_(fallbackWarning(settings, ref_)) {}
+    : settings_(settings),
+      pdbR_(pdbR),
+      ref_(makeScoreReference(pdbR, pdbL, settings.cutoff)),
+      warnings_(fallbackWarning(settings, ref_)) {}
 
 std::unique_ptr<PoseConsumer> ScoreAnalysis::makeConsumer() const {
     return std::make_unique<ScoreConsumer>(ref_, pdbR_, hasEnergies(settings_));

@@ -46,7 +46,8 @@ struct Cubes {
     }
     std::size_t index(std::int32_t i, std::int32_t j, std::int32_t k) const {
         return (static_cast<std::size_t>(i) * static_cast<std::size_t>(dims[1]) + static_cast<std::size_t>(j)) *
-                   static_cast<std::size_t>(dims[2]) + static_cast<std::size_t>(k);
+                   static_cast<std::size_t>(dims[2]) +
+               static_cast<std::size_t>(k);
     }
 };
 

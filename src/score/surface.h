@@ -25,7 +25,7 @@ struct UnitSphere {
 UnitSphere makeUnitSphere();
 
 struct FreeSurface {
-    std::vector<float> reach;                // per atom: radius plus probe, Å; 0 for atoms left out
+    std::vector<float> reach;  // per atom: radius plus probe, Å; 0 for atoms left out
     // Per atom, its points accessible in the free molecule as offsets from its
     // centre (direction times reach, Å, the structure's frame), in blocks of four:
     // entries [pointStart[a], pointStart[a + 1]), the last block padded far away.

@@ -51,8 +51,9 @@ void forEachContactOfAtom(const ContactIndex& index, float d, double reach, floa
     }
     for (std::int32_t cx = lo[0]; cx <= hi[0]; ++cx) {
         for (std::int32_t cy = lo[1]; cy <= hi[1]; ++cy) {
-            const std::size_t row = (static_cast<std::size_t>(cx) * static_cast<std::size_t>(ny) +
-                                     static_cast<std::size_t>(cy)) * static_cast<std::size_t>(nz);
+            const std::size_t row =
+                (static_cast<std::size_t>(cx) * static_cast<std::size_t>(ny) + static_cast<std::size_t>(cy)) *
+                static_cast<std::size_t>(nz);
             const std::int32_t begin = index.cellStart[row + static_cast<std::size_t>(lo[2])];
             const std::int32_t end = index.cellStart[row + static_cast<std::size_t>(hi[2]) + 1];
             for (std::int32_t i = begin; i < end; ++i) {
@@ -207,15 +208,14 @@ void residuePairsInContact(const ContactIndex& index, const Structure& lig, Cont
 }
 
 void residuePairsOfAtoms(const ContactIndex& index, const Structure& lig, ContactQuery query,
-                         std::span<const LigandAtom> atoms, std::vector<ResiduePair>& pairs,
-                         ContactScratch& scratch) {
+                         std::span<const LigandAtom> atoms, std::vector<ResiduePair>& pairs, ContactScratch& scratch) {
     PairCollector collect(pairs, scratch, lig.residues.size(), index.nbRes);
     if (!index.x.empty()) {
         const double reach = queryReach(query.distance);
         for (const LigandAtom& a : atoms) {
             const std::size_t ai = static_cast<std::size_t>(a.atom);
-            forEachContactOfAtom(index, query.distance, reach, lig.x[ai], lig.y[ai], lig.z[ai], a.residue,
-                                 query.rule, collect);
+            forEachContactOfAtom(index, query.distance, reach, lig.x[ai], lig.y[ai], lig.z[ai], a.residue, query.rule,
+                                 collect);
         }
     }
     collect.finish();

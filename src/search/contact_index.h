@@ -80,8 +80,7 @@ void markResiduesInContact(const ContactIndex& index, const Structure& lig, Cont
 // Every (receptor residue, ligand residue) pair with an atom pair under the query,
 // sorted and without repeats.
 void residuePairsInContact(const ContactIndex& index, const Structure& lig, ContactQuery query,
-                           std::vector<ResiduePair>& pairs, ContactScratch& scratch,
-                           const AtomMask* ligMask = nullptr);
+                           std::vector<ResiduePair>& pairs, ContactScratch& scratch, const AtomMask* ligMask = nullptr);
 
 // A ligand atom and the index of its residue.
 struct LigandAtom {
@@ -92,8 +91,7 @@ struct LigandAtom {
 // The same pairs for the listed ligand atoms only: a caller that has culled
 // most of the ligand already pays nothing for the rest.
 void residuePairsOfAtoms(const ContactIndex& index, const Structure& lig, ContactQuery query,
-                         std::span<const LigandAtom> atoms, std::vector<ResiduePair>& pairs,
-                         ContactScratch& scratch);
+                         std::span<const LigandAtom> atoms, std::vector<ResiduePair>& pairs, ContactScratch& scratch);
 
 // The interface search's first contact of one receptor residue: its
 // lowest-numbered atom with a ligand atom within the cutoff (single-precision
@@ -107,7 +105,7 @@ struct FirstContact {
 struct FirstContactScratch {
     struct Rows;
     std::unique_ptr<Rows> rows;
-    std::vector<std::int32_t> contacted;  // the receptor residues with a first contact, in order
+    std::vector<std::int32_t> contacted;   // the receptor residues with a first contact, in order
     const FirstContact* filled = nullptr;  // the first contacts the last call wrote, which nothing else changes
     FirstContactScratch();
     ~FirstContactScratch();
@@ -123,9 +121,8 @@ struct FirstContactScratch {
 // ligCandidates, when given, are the ligand residues (in record order) that
 // may have an atom within the cutoff of the receptor; the others are passed over.
 // Between two calls with the same scratch, first is changed by nothing else.
-void firstContacts(const ContactIndex& index, const Structure& rec, const Structure& lig,
-                   const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
-                   FirstContactScratch& scratch, PosePlacement* placement = nullptr,
-                   const std::vector<std::int32_t>* ligCandidates = nullptr);
+void firstContacts(const ContactIndex& index, const Structure& rec, const Structure& lig, const SphereSet& ligSpheres,
+                   float cutoff, std::vector<FirstContact>& first, FirstContactScratch& scratch,
+                   PosePlacement* placement = nullptr, const std::vector<std::int32_t>* ligCandidates = nullptr);
 
 }  // namespace ostrel

@@ -105,8 +105,8 @@ struct AllPositions {
 }  // namespace
 
 void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const CandidateList& candR,
-                    std::int32_t recCandidateCount, const CandidateList& candL, std::int32_t ligCandidateCount, float cutoff,
-                    SearchScratch& scratch) {
+                    std::int32_t recCandidateCount, const CandidateList& candL, std::int32_t ligCandidateCount,
+                    float cutoff, SearchScratch& scratch) {
     const AllPositions all{ligCandidateCount};
     const LigandBox box = ligandBox(lig, candL, ligCandidateCount);
     // The ligand candidates' spheres side by side, for a tight loop per receptor residue.

@@ -17,7 +17,7 @@ struct SearchScratch {
 // atom, and its first partner: the earliest ligand candidate within cutoff of its
 // lowest-numbered such atom. Without spheres it is the literal nested scan.
 void searchContacts(const MoleculeView& rec, const MoleculeView& lig, const CandidateList& candR,
-                    std::int32_t recCandidateCount, const CandidateList& candL, std::int32_t ligCandidateCount, float cutoff,
-                    SearchScratch& scratch);
+                    std::int32_t recCandidateCount, const CandidateList& candL, std::int32_t ligCandidateCount,
+                    float cutoff, SearchScratch& scratch);
 
 }  // namespace ostrel

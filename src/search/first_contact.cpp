@@ -87,10 +87,9 @@ FirstContactScratch::~FirstContactScratch() = default;
 FirstContactScratch::FirstContactScratch(FirstContactScratch&&) noexcept = default;
 FirstContactScratch& FirstContactScratch::operator=(FirstContactScratch&&) noexcept = default;
 
-void firstContacts(const ContactIndex& index, const Structure& rec, const Structure& lig,
-                   const SphereSet& ligSpheres, float cutoff, std::vector<FirstContact>& first,
-                   FirstContactScratch& scratch, PosePlacement* placement,
-                   const std::vector<std::int32_t>* ligCandidates) {
+void firstContacts(const ContactIndex& index, const Structure& rec, const Structure& lig, const SphereSet& ligSpheres,
+                   float cutoff, std::vector<FirstContact>& first, FirstContactScratch& scratch,
+                   PosePlacement* placement, const std::vector<std::int32_t>* ligCandidates) {
     const std::size_t nbRec = rec.residues.size();
     const std::size_t nbLig = lig.residues.size();
     // Only the entries the last call set need clearing, when first is the vector it filled.
@@ -164,9 +163,10 @@ void firstContacts(const ContactIndex& index, const Structure& rec, const Struct
             }
             if (nbSegment == 0) continue;
             const std::size_t end = std::min(nbRec, (g + 1) * segmentSize);
-            const unsigned nearResidues = recUsable ? fbox.near(index.residueColumns, g * segmentSize, base) |
-                                                          fbox.near(index.residueColumns, g * segmentSize + 4, base) << 4
-                                                    : 255u;
+            const unsigned nearResidues = recUsable
+                                              ? fbox.near(index.residueColumns, g * segmentSize, base) |
+                                                    fbox.near(index.residueColumns, g * segmentSize + 4, base) << 4
+                                              : 255u;
             for (std::size_t r = g * segmentSize; r < end; ++r) {
                 const Residue& res = rec.residues[r];
                 if (res.nbAtom <= 0 || (nearResidues >> (r - g * segmentSize) & 1u) == 0) continue;
@@ -194,7 +194,8 @@ void firstContacts(const ContactIndex& index, const Structure& rec, const Struct
                         const std::uint32_t block = nearResidue[i].block;
                         for (unsigned bits = nearResidue[i].bits & nearLigand.bitsInReach(block, px, py, pz, pr);
                              bits != 0; bits &= bits - 1) {
-                            const std::int32_t l = nearLigand.index(block + static_cast<std::uint32_t>(std::countr_zero(bits)));
+                            const std::int32_t l =
+                                nearLigand.index(block + static_cast<std::uint32_t>(std::countr_zero(bits)));
                             if (l < 0) continue;
                             if (placement != nullptr) placement->residue(l);
                             if (residueTouches(lig, lig.residues[static_cast<std::size_t>(l)], ax, ay, az, limit)) {

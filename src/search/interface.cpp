@@ -25,9 +25,12 @@ InterfaceWork makeInterfaceWork(const Structure& pdbR) {
 
 const SphereSet* placedLigandSpheres(const InterfaceWork& work) {
     switch (work.placed) {
-        case InterfaceWork::Placed::rigid: return &work.ligRigidSpheres;
-        case InterfaceWork::Placed::tight: return &work.ligSpheres;
-        case InterfaceWork::Placed::none: break;
+        case InterfaceWork::Placed::rigid:
+            return &work.ligRigidSpheres;
+        case InterfaceWork::Placed::tight:
+            return &work.ligSpheres;
+        case InterfaceWork::Placed::none:
+            break;
     }
     return nullptr;
 }
@@ -49,8 +52,7 @@ void fillCandidates(CandidateList& cand, std::vector<Residue>& residues) {
 }  // namespace
 
 void addReachMap(InterfaceIndex& index, const Structure& pdbR, float cutoff, int threads) {
-    index.reach =
-        makeReceptorReach(pdbR, index.contacts.spheres, cutoff, largestRigidRadius(index.ligRigid), threads);
+    index.reach = makeReceptorReach(pdbR, index.contacts.spheres, cutoff, largestRigidRadius(index.ligRigid), threads);
 }
 
 InterfaceIndex makeInterfaceIndex(const Structure& pdbR, const Structure& pdbL, float cutoff, int threads,
@@ -80,8 +82,7 @@ InterfaceIndex makeInterfaceIndex(const Structure& pdbR, const Structure& pdbL, 
 namespace {
 
 // The alternating passes over lists that start with every residue.
-void prunePasses(const MoleculeView& rec, const MoleculeView& lig, Structure& pdbL, InterfaceWork& work,
-                 float cutoff) {
+void prunePasses(const MoleculeView& rec, const MoleculeView& lig, Structure& pdbL, InterfaceWork& work, float cutoff) {
     fillCandidates(work.ligCandidates, pdbL.residues);
     fillCandidates(work.recCandidates, work.recResidues);
     std::int32_t& ligCandidateCount = work.ligCandidateCount;
@@ -94,11 +95,15 @@ void prunePasses(const MoleculeView& rec, const MoleculeView& lig, Structure& pd
     while (recCandidateCount != oldRecCount && ligCandidateCount != oldLigCount) {
         oldRecCount = recCandidateCount;
         oldLigCount = ligCandidateCount;
-        getCandidatesForP1(lig, rec, work.ligCandidates, work.recCandidates, ligCandidateCount, recCandidateCount, cutoff, &work.distances);
-        getCandidatesForP1(rec, lig, work.recCandidates, work.ligCandidates, recCandidateCount, ligCandidateCount, cutoff, &work.distances);
+        getCandidatesForP1(lig, rec, work.ligCandidates, work.recCandidates, ligCandidateCount, recCandidateCount,
+                           cutoff, &work.distances);
+        getCandidatesForP1(rec, lig, work.recCandidates, work.ligCandidates, recCandidateCount, ligCandidateCount,
+                           cutoff, &work.distances);
     }
-    for (std::int32_t i = 0; i < recCandidateCount; ++i) work.recCandidates[static_cast<std::size_t>(i)]->isCandidate = 0;
-    for (std::int32_t i = 0; i < ligCandidateCount; ++i) work.ligCandidates[static_cast<std::size_t>(i)]->isCandidate = 0;
+    for (std::int32_t i = 0; i < recCandidateCount; ++i)
+        work.recCandidates[static_cast<std::size_t>(i)]->isCandidate = 0;
+    for (std::int32_t i = 0; i < ligCandidateCount; ++i)
+        work.ligCandidates[static_cast<std::size_t>(i)]->isCandidate = 0;
 }
 
 // When the direct search gives the pruning path's result.
@@ -226,7 +231,8 @@ bool directSearch(const Structure& pdbR, const InterfaceIndex& index, Structure&
             centres.y.push_back(a < 0 ? 0.0f : pdbL.y[i]);
             centres.z.push_back(a < 0 ? 0.0f : pdbL.z[i]);
         }
-        while (centres.x.size() % 4 != 0) centres.x.push_back(0.0f), centres.y.push_back(0.0f), centres.z.push_back(0.0f);
+        while (centres.x.size() % 4 != 0)
+            centres.x.push_back(0.0f), centres.y.push_back(0.0f), centres.z.push_back(0.0f);
     }
     placeRigidSpheres(centres, pdbL.centerX, pdbL.centerY, pdbL.centerZ, index.ligRigid, work.ligRigidSpheres);
     work.placed = InterfaceWork::Placed::rigid;
@@ -258,16 +264,17 @@ bool directSearch(const Structure& pdbR, const InterfaceIndex& index, Structure&
     for (const std::int32_t rc : work.firstScratch.contacted) {
         const std::size_t r = static_cast<std::size_t>(rc);
         const FirstContact& f = work.first[r];
-        if (placement != nullptr) placement->residue(f.partner);  // placed when firstContacts met it; witness need not rely on that
-        if (!witness(pdbR, pdbR.residues[r], f.atom, pdbL, pdbL.residues[static_cast<std::size_t>(f.partner)],
-                     safe)) {
+        if (placement != nullptr)
+            placement->residue(f.partner);  // placed when firstContacts met it; witness need not rely on that
+        if (!witness(pdbR, pdbR.residues[r], f.atom, pdbL, pdbL.residues[static_cast<std::size_t>(f.partner)], safe)) {
             return false;
         }
     }
 
     // Every receptor residue the last search marked is in its list (either path
     // leaves it so), and no other is marked.
-    for (std::int32_t i = 0; i < work.recCandidateCount; ++i) work.recCandidates[static_cast<std::size_t>(i)]->isCandidate = 0;
+    for (std::int32_t i = 0; i < work.recCandidateCount; ++i)
+        work.recCandidates[static_cast<std::size_t>(i)]->isCandidate = 0;
     for (Residue& res : pdbL.residues) res.isCandidate = 0;
     work.recCandidates.clear();
     for (const std::int32_t rc : work.firstScratch.contacted) {
@@ -321,8 +328,8 @@ void searchPlaced(const Structure& pdbR, const InterfaceIndex* index, Structure&
     ++work.prunedConformations;
     if (placement != nullptr) placement->all();
     pruneCandidates(pdbR, index, pdbL, work, cutoff);
-    searchContacts(receptorView(pdbR, index, work), ligandView(pdbL, index, work), work.recCandidates, work.recCandidateCount,
-                   work.ligCandidates, work.ligCandidateCount, cutoff, work.search);
+    searchContacts(receptorView(pdbR, index, work), ligandView(pdbL, index, work), work.recCandidates,
+                   work.recCandidateCount, work.ligCandidates, work.ligCandidateCount, cutoff, work.search);
 }
 
 }  // namespace
@@ -332,8 +339,8 @@ void findInterface(const Structure& pdbR, const InterfaceIndex* index, Structure
     searchPlaced(pdbR, index, pdbL, work, cutoff, nullptr);
 }
 
-void findInterface(const Structure& pdbR, const InterfaceIndex& index, PosePlacement& placement,
-                   InterfaceWork& work, float cutoff) {
+void findInterface(const Structure& pdbR, const InterfaceIndex& index, PosePlacement& placement, InterfaceWork& work,
+                   float cutoff) {
     searchPlaced(pdbR, &index, placement.placed(), work, cutoff, &placement);
 }
 

@@ -20,9 +20,9 @@ struct InterfaceWork {
     std::vector<Residue> recResidues;  // this worker's copy of the receptor residues: its marks
     CandidateList recCandidates, ligCandidates;
     std::int32_t recCandidateCount = 0, ligCandidateCount = 0;
-    SphereSet ligSpheres;      // of the placed ligand, tight: for the pruning path
-    SphereSet ligRigidSpheres;  // moved with the ligand: for the direct search
-    PointColumns ligCentres;    // the placed copies of the atoms they move with
+    SphereSet ligSpheres;               // of the placed ligand, tight: for the pruning path
+    SphereSet ligRigidSpheres;          // moved with the ligand: for the direct search
+    PointColumns ligCentres;            // the placed copies of the atoms they move with
     std::vector<std::int32_t> ligNear;  // the ligand residues the receptor's map lets near ...
     bool ligNearKnown = false;          // ... when the last search asked it
     // Which of the two holds this conformation's placed ligand.
@@ -66,8 +66,8 @@ struct InterfaceIndex {
 // threads: how many may build it; the index is the same for any count.
 // Without reachMap the receptor's reach map is left out (every ligand residue
 // is then near): it pays for itself only over many poses.
-InterfaceIndex makeInterfaceIndex(const Structure& pdbR, const Structure& pdbL, float cutoff = 10.0f,
-                                  int threads = 1, bool reachMap = true);
+InterfaceIndex makeInterfaceIndex(const Structure& pdbR, const Structure& pdbL, float cutoff = 10.0f, int threads = 1,
+                                  bool reachMap = true);
 // The reach map added to an index made without it, for the same structures and cutoff.
 void addReachMap(InterfaceIndex& index, const Structure& pdbR, float cutoff, int threads);
 
@@ -95,7 +95,7 @@ void findInterface(const Structure& pdbR, const InterfaceIndex* index, Structure
 // made from): the search asks for the atoms it reads, the centre atoms of the
 // residues and the residues that come near the receptor (every atom on the
 // pruning path), and marks placement.placed().
-void findInterface(const Structure& pdbR, const InterfaceIndex& index, PosePlacement& placement,
-                   InterfaceWork& work, float cutoff);
+void findInterface(const Structure& pdbR, const InterfaceIndex& index, PosePlacement& placement, InterfaceWork& work,
+                   float cutoff);
 
 }  // namespace ostrel

@@ -23,8 +23,8 @@ bool touches(const Structure& rec, const Residue& r, const AtomMask& recMask, Co
 void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
                                 std::span<const std::int32_t> recList, const Structure& lig,
                                 const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
-                                std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch,
-                                PosePlacement* placement, const std::vector<std::int32_t>* candidates) {
+                                std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch, PosePlacement* placement,
+                                const std::vector<std::int32_t>* candidates) {
     pairs.clear();
     if (recList.empty()) return;
     const float base = sphereReach(query.distance);
@@ -101,8 +101,8 @@ void atomPairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, 
                              ReceptorListScratch& scratch, PosePlacement* placement,
                              const std::vector<std::int32_t>* candidates) {
     pairs.clear();
-    visitAtomPairsOfReceptorList(rec, recSpheres, recMask, recList, lig, ligSpheres, ligMask, query, scratch,
-                                 placement, candidates, [&](std::int32_t a, std::int32_t b, double d2) {
+    visitAtomPairsOfReceptorList(rec, recSpheres, recMask, recList, lig, ligSpheres, ligMask, query, scratch, placement,
+                                 candidates, [&](std::int32_t a, std::int32_t b, double d2) {
                                      pairs.push_back({a, b, d2});
                                  });
 }

@@ -110,7 +110,8 @@ void visitAtomPairsOfReceptorList(const Structure& rec, const SphereSet& recSphe
             };
             const simd::float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
             if (blocks != nullptr) {
-                const double dbx = static_cast<double>(bx), dby = static_cast<double>(by), dbz = static_cast<double>(bz);
+                const double dbx = static_cast<double>(bx), dby = static_cast<double>(by),
+                             dbz = static_cast<double>(bz);
                 scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
                     const std::size_t r = static_cast<std::size_t>(scratch.nearResidue.index(k));
                     const std::size_t end = static_cast<std::size_t>(blocks->start[r + 1]);

@@ -70,7 +70,8 @@ void scanForBest(const MoleculeView& m, const CandidateList& list, std::int32_t 
             const double b = Side::reached(d2Of(segments[g]), reachOf(segments[g]));
             if (Side::better(b, bound)) bound = b, best = g;
         }
-        for (std::size_t i = best * segmentSize; best < segments.size() && i < std::min(list.size(), (best + 1) * segmentSize); ++i) {
+        for (std::size_t i = best * segmentSize;
+             best < segments.size() && i < std::min(list.size(), (best + 1) * segmentSize); ++i) {
             if (const ResidueSphere* s = m.sphereOf(list[i])) {
                 const double b = Side::reached(d2Of(*s), reachOf(*s));
                 if (Side::better(b, bound)) bound = b;
@@ -78,7 +79,9 @@ void scanForBest(const MoleculeView& m, const CandidateList& list, std::int32_t 
         }
         walkSegments(
             m, list.size(),
-            [&](const ResidueSphere& seg) { return Side::settled(d2Of(seg), reachOf(seg), bound) ? Whole::none : Whole::each; },
+            [&](const ResidueSphere& seg) {
+                return Side::settled(d2Of(seg), reachOf(seg), bound) ? Whole::none : Whole::each;
+            },
             [&](std::size_t i, bool) {
                 const ResidueSphere* s = m.sphereOf(list[i]);
                 if (s == nullptr || !Side::settled(d2Of(*s), reachOf(*s), bound)) scan(list[i]);
@@ -206,7 +209,9 @@ void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, Candidat
 
     // Compaction in place: the store position never passes the read position.
     const bool shortcuts = m1.canSkipFrom(rx, ry, rz);
-    auto keep = [&](std::int32_t i) { t_candid1[static_cast<std::size_t>(kept++)] = t_candid1[static_cast<std::size_t>(i)]; };
+    auto keep = [&](std::int32_t i) {
+        t_candid1[static_cast<std::size_t>(kept++)] = t_candid1[static_cast<std::size_t>(i)];
+    };
     if (shortcuts && m1.complete(nbCandInit1)) {
         walkSegments(
             m1, static_cast<std::size_t>(nbCandInit1),
@@ -217,11 +222,13 @@ void getCandidatesForP1(const MoleculeView& m1, const MoleculeView& m2, Candidat
             [&](std::size_t i, bool beyond) {
                 const Residue* res = t_candid1[i];
                 if (res->nbAtom <= 0) return;
-                if (beyond || reachesBeyond(m1, res, rx, ry, rz, threshold_dist, true)) keep(static_cast<std::int32_t>(i));
+                if (beyond || reachesBeyond(m1, res, rx, ry, rz, threshold_dist, true))
+                    keep(static_cast<std::int32_t>(i));
             });
     } else {
         for (std::int32_t i = 0; i < nbCandInit1; ++i) {
-            if (reachesBeyond(m1, t_candid1[static_cast<std::size_t>(i)], rx, ry, rz, threshold_dist, shortcuts)) keep(i);
+            if (reachesBeyond(m1, t_candid1[static_cast<std::size_t>(i)], rx, ry, rz, threshold_dist, shortcuts))
+                keep(i);
         }
     }
     nbCand1 = kept;

@@ -82,8 +82,8 @@ void markAbout(ReceptorReach& map, const double (&origin)[3], double edge, const
 
 }  // namespace
 
-ReceptorReach makeReceptorReach(const Structure& rec, const SphereSet& recSpheres, float cutoff,
-                                double ligandRadius, int threads) {
+ReceptorReach makeReceptorReach(const Structure& rec, const SphereSet& recSpheres, float cutoff, double ligandRadius,
+                                int threads) {
     try {
         ReceptorReach map;
         map.ligandRadius = ligandRadius;

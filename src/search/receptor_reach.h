@@ -58,7 +58,7 @@ struct ReceptorReach {
 // residue); ligandRadius the largest ligand sphere the map is to judge. The
 // cubes are marked by up to threads threads, each its own slabs: the same map
 // for any count.
-ReceptorReach makeReceptorReach(const Structure& rec, const SphereSet& recSpheres, float cutoff,
-                                double ligandRadius, int threads = 1);
+ReceptorReach makeReceptorReach(const Structure& rec, const SphereSet& recSpheres, float cutoff, double ligandRadius,
+                                int threads = 1);
 
 }  // namespace ostrel

@@ -37,7 +37,8 @@ class SphereRow {
 public:
     void clear() { count_ = 0; }
     void add(float x, float y, float z, float reach, std::int32_t index) {
-        if (count_ == x_.size()) [[unlikely]] grow();
+        if (count_ == x_.size()) [[unlikely]]
+            grow();
         x_[count_] = x, y_[count_] = y, z_[count_] = z, reach_[count_] = reach, index_[count_] = index;
         ++count_;
     }

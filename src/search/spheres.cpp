@@ -38,8 +38,8 @@ ResidueSphere sphereAbout(const Structure& pdb, const Residue& res, float cx, fl
     if (!finite) return s;
     s.x = cx, s.y = cy, s.z = cz;
     // The rounded square lies within a few units of the last place of the exact one.
-    s.radius = roundedUp(std::sqrt(static_cast<double>(farthest)) * (1 + bounds::relativeMargin) +
-                         bounds::absoluteMargin);
+    s.radius =
+        roundedUp(std::sqrt(static_cast<double>(farthest)) * (1 + bounds::relativeMargin) + bounds::absoluteMargin);
     s.usable = true;
     return s;
 }
@@ -90,8 +90,8 @@ void finishSet(const Structure& pdb, SphereSet& set, SegmentCentre centre = Segm
         for (std::size_t r = begin; r < end; ++r) {
             const ResidueSphere& s = set.spheres[r];
             if (!s.usable) continue;
-            radius = std::max(radius, std::sqrt(bounds::squaredDistance(s, seg.x, seg.y, seg.z)) +
-                                          static_cast<double>(s.radius));
+            radius = std::max(
+                radius, std::sqrt(bounds::squaredDistance(s, seg.x, seg.y, seg.z)) + static_cast<double>(s.radius));
         }
         seg.radius = roundedUp(radius * (1 + bounds::relativeMargin));
     }
@@ -150,10 +150,10 @@ void computePlacedSpheres(const Structure& placed, const std::vector<std::int32_
     set.spheres.resize(placed.residues.size());
     for (std::size_t r = 0; r < placed.residues.size(); ++r) {
         const std::int32_t c = central[r];
-        set.spheres[r] = c < 0 ? ResidueSphere{}
-                               : sphereAbout(placed, placed.residues[r], placed.x[static_cast<std::size_t>(c)],
-                                             placed.y[static_cast<std::size_t>(c)],
-                                             placed.z[static_cast<std::size_t>(c)]);
+        set.spheres[r] =
+            c < 0 ? ResidueSphere{}
+                  : sphereAbout(placed, placed.residues[r], placed.x[static_cast<std::size_t>(c)],
+                                placed.y[static_cast<std::size_t>(c)], placed.z[static_cast<std::size_t>(c)]);
     }
     finishSet(placed, set);
 }
@@ -249,9 +249,10 @@ void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float c
     set.spheres.resize(nbRes);
     set.segments.resize(rigid.read.segments.size());
     const double reach = std::max({std::fabs(static_cast<double>(centerX)), std::fabs(static_cast<double>(centerY)),
-                                   std::fabs(static_cast<double>(centerZ))}) + 2 * rigid.extent + 1;
-    set.usable = rigid.usable && placedCentres.x.size() >= nbRes && finitePoint(centerX, centerY, centerZ) &&
-                 reach <= 1e6;
+                                   std::fabs(static_cast<double>(centerZ))}) +
+                         2 * rigid.extent + 1;
+    set.usable =
+        rigid.usable && placedCentres.x.size() >= nbRes && finitePoint(centerX, centerY, centerZ) && reach <= 1e6;
     if (!set.usable) return;
     const double absolute = placementWidening(rigid, reach);
     auto about = [&](std::int32_t residue, const ResidueSphere& read) {
@@ -282,7 +283,8 @@ void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float c
         usable = usable && (central[r] < 0 || s.usable);
     }
     set.usable = usable;
-    for (std::size_t g = 0; g < set.segments.size(); ++g) set.segments[g] = about(rigid.anchor[g], rigid.read.segments[g]);
+    for (std::size_t g = 0; g < set.segments.size(); ++g)
+        set.segments[g] = about(rigid.anchor[g], rigid.read.segments[g]);
 }
 
 void placeRigidSpheres(const Structure& placed, const RigidSpheres& rigid, SphereSet& set) {

@@ -18,9 +18,7 @@ struct ResidueSphere {
     bool usable = false;        // false: no atoms, or an atom that is not finite
 };
 
-inline bool finitePoint(float x, float y, float z) {
-    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
-}
+inline bool finitePoint(float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 
 // Runs of this many consecutive residues, close in space along the chain, get a
 // sphere of their own: one test can then settle a whole run.
@@ -29,7 +27,7 @@ inline constexpr std::size_t segmentSize = 8;
 struct SphereSet {
     std::vector<ResidueSphere> spheres;   // by residue index
     std::vector<ResidueSphere> segments;  // segment g covers residues g*segmentSize ...; holds every atom of them
-    bool usable = false;  // false: coordinates so large that squared distances could overflow
+    bool usable = false;                  // false: coordinates so large that squared distances could overflow
 };
 
 // Tight spheres, for a structure that stays where it is (the receptor); its
@@ -62,10 +60,10 @@ SphereColumns columnsOf(const std::vector<ResidueSphere>& spheres);
 // central atom, with the radius measured once on the structure as read ...
 struct RigidSpheres {
     std::vector<std::int32_t> central;  // per residue, -1 without atoms
-    PointColumns centres;               // per residue, its central atom as read (0 without atoms); then 0s to a multiple of 4
-    SphereSet read;                     // about the central atoms of the structure as read
-    std::vector<std::int32_t> anchor;   // per segment, the residue whose central atom is its centre; -1 none
-    double extent = 0;                  // Å, no atom as read lies farther from the structure's centre
+    PointColumns centres;  // per residue, its central atom as read (0 without atoms); then 0s to a multiple of 4
+    SphereSet read;        // about the central atoms of the structure as read
+    std::vector<std::int32_t> anchor;  // per segment, the residue whose central atom is its centre; -1 none
+    double extent = 0;                 // Å, no atom as read lies farther from the structure's centre
     bool usable = false;
 };
 RigidSpheres rigidSpheres(const Structure& pdb);
@@ -127,7 +125,9 @@ inline double least(double d2, double reach) {
     const double d = std::sqrt(d2);
     return d * (1 - relativeMargin) - reach * (1 + relativeMargin) - absoluteMargin;
 }
-inline double greatest(double d2, double reach) { return (std::sqrt(d2) + reach) * (1 + relativeMargin) + absoluteMargin; }
+inline double greatest(double d2, double reach) {
+    return (std::sqrt(d2) + reach) * (1 + relativeMargin) + absoluteMargin;
+}
 
 // least(d2, reach) > best, without the root unless it is needed.
 inline bool leastExceeds(double d2, double reach, double best) {

@@ -16,10 +16,10 @@ struct ClusterColumn {
 
 struct ClusterPlot {
     std::string title;
-    std::string scoreName;               // the energy axis: "energy (field 11)", "energy (minus the ZDOCK score)"
-    std::string modelNote;               // the legend's words for the marked member
+    std::string scoreName;                // the energy axis: "energy (field 11)", "energy (minus the ZDOCK score)"
+    std::string modelNote;                // the legend's words for the marked member
     std::vector<ClusterColumn> clusters;  // rank order, the best first
-    std::int32_t allClusters = 0;        // how many the run has (more than shown when cut)
+    std::int32_t allClusters = 0;         // how many the run has (more than shown when cut)
 };
 
 }  // namespace ostrel

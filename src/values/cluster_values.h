@@ -18,11 +18,11 @@ struct Cluster {
     // Conformation numbers: the centre first, then the others, best energy first
     // (ties to the lower number).
     std::vector<std::int32_t> members;
-    float centreEnergy = 0;       // the -energy field of the centre
-    double meanEnergyBest4 = 0;   // mean energy of the 4 best members (all when fewer)
-    float bestEnergy = 0;         // the best member's energy
-    double bestScore = 0;         // ranked by score: the lowest score of a member
-    std::int32_t model = 0;       // the conformation that stands for the cluster: the centre or the best member
+    float centreEnergy = 0;      // the -energy field of the centre
+    double meanEnergyBest4 = 0;  // mean energy of the 4 best members (all when fewer)
+    float bestEnergy = 0;        // the best member's energy
+    double bestScore = 0;        // ranked by score: the lowest score of a member
+    std::int32_t model = 0;      // the conformation that stands for the cluster: the centre or the best member
     float modelEnergy = 0;
 
     std::int32_t centre() const { return members.front(); }

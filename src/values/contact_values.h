@@ -25,15 +25,15 @@ struct ContactCount {
 
 struct ContactMap {
     std::string title;
-    std::string recTitle, ligTitle;              // the axes: "receptor 3hsy_A"
-    std::int64_t nbConf = 0;                     // N
+    std::string recTitle, ligTitle;  // the axes: "receptor 3hsy_A"
+    std::int64_t nbConf = 0;         // N
     // The counted slots, in ranges ascending and apart: a run's one range from
     // its lowest to its highest counted slot, a merge's the ranges merged.
     std::vector<SlotRange> slots;
-    std::int32_t energyColumn = 0;               // 0: none
-    std::int32_t topN = 0;                       // 0: all
-    bool zdock = false;                          // the energies are minus ZDOCK's scores
-    std::vector<ContactCount> pairs;             // in the table's order: count down, then receptor, then ligand residue
+    std::int32_t energyColumn = 0;    // 0: none
+    std::int32_t topN = 0;            // 0: all
+    bool zdock = false;               // the energies are minus ZDOCK's scores
+    std::vector<ContactCount> pairs;  // in the table's order: count down, then receptor, then ligand residue
     bool hasNative = false;
     std::vector<ContactPair> native;  // the native contacts, outlined in the picture
 };

@@ -15,10 +15,14 @@ enum class CapriClass : std::uint8_t { incorrect, acceptable, medium, high };
 
 inline const char* capriName(CapriClass c) {
     switch (c) {
-        case CapriClass::high: return "high";
-        case CapriClass::medium: return "medium";
-        case CapriClass::acceptable: return "acceptable";
-        case CapriClass::incorrect: break;
+        case CapriClass::high:
+            return "high";
+        case CapriClass::medium:
+            return "medium";
+        case CapriClass::acceptable:
+            return "acceptable";
+        case CapriClass::incorrect:
+            break;
     }
     return "incorrect";
 }

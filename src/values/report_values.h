@@ -38,16 +38,16 @@ struct ReportSection {
 // The 3D view: the receptor and the top models' ligands (and the native
 // ligand), each as PDB text of its backbone, shown by a viewer inlined in the page.
 struct ReportViewModel {
-    std::string label;      // what the toggle says: "cluster 1: conformation 765, 12 conformations"
-    std::string pdb;        // ATOM lines: N, CA, C and O of every residue
-    bool shown = false;     // on when the page opens
-    bool native = false;    // the native ligand, drawn apart from the models
+    std::string label;    // what the toggle says: "cluster 1: conformation 765, 12 conformations"
+    std::string pdb;      // ATOM lines: N, CA, C and O of every residue
+    bool shown = false;   // on when the page opens
+    bool native = false;  // the native ligand, drawn apart from the models
 };
 
 struct ReportView {
-    std::string note;                      // a line above the view: what it shows and how it is ranked
+    std::string note;  // a line above the view: what it shows and how it is ranked
     std::string receptorLabel;
-    std::string receptorPdb;               // the temperature factor holds 100 x the propensity fraction, with propensity
+    std::string receptorPdb;  // the temperature factor holds 100 x the propensity fraction, with propensity
     bool byPropensity = false;
     double percentTop = 100;               // the colour scale's top with propensity
     std::vector<ReportViewModel> ligands;  // rank order, the native last
@@ -56,7 +56,7 @@ struct ReportView {
 struct ReportValues {
     std::string title;
     std::string commandLine;
-    std::string version;  // Ostrel's, as CMake's project() gives it
+    std::string version;                                      // Ostrel's, as CMake's project() gives it
     std::vector<std::pair<std::string, std::string>> counts;  // what was read and counted, and how many
     std::vector<ReportFile> files;                            // the run's other outputs
     // In the page's order.

@@ -33,9 +33,9 @@ struct ViewerMove {
 
 struct ViewerScene {
     std::string title;
-    std::string recFile, ligFile;        // the B-factor structures, relative to the scripts' folder
-    std::int64_t nbConf = 0;             // N: the key reads "% of N conformations"
-    double percentTop = 100;             // the colour scale's top, a round value at or above the largest 100 x fraction
+    std::string recFile, ligFile;  // the B-factor structures, relative to the scripts' folder
+    std::int64_t nbConf = 0;       // N: the key reads "% of N conformations"
+    double percentTop = 100;       // the colour scale's top, a round value at or above the largest 100 x fraction
     // When one molecule's largest fraction is under half the other's, each gets
     // a scale of its own (PyMOL's script says so in its keys); 0: the shared one.
     double recPercentTop = 0, ligPercentTop = 0;

@@ -46,7 +46,8 @@ TEST(AtomLocations, KeepsOneLocationPerAtomName) {
     };
     const Case cases[] = {
         {"higher occupancy wins",
-         line(1, " CA ", 'A', "   1 ", "  0.40") + line(2, " CA ", 'B', "   1 ", "  0.60"), {0, 1}},
+         line(1, " CA ", 'A', "   1 ", "  0.40") + line(2, " CA ", 'B', "   1 ", "  0.60"),
+         {0, 1}},
         {"first on ties", line(1, " CA ", 'A', "   1 ", "  0.50") + line(2, " CA ", 'B', "   1 ", "  0.50"), {1, 0}},
         {"three locations",
          line(1, " CA ", 'A', "   1 ", "  0.20") + line(2, " CA ", 'B', "   1 ", "  0.50") +
@@ -58,17 +59,21 @@ TEST(AtomLocations, KeepsOneLocationPerAtomName) {
          {0, 0, 1, 1}},
         {"one per residue", line(1, " CA ", 'A', "   1 ", "  0.40") + line(2, " CA ", 'B', "   2 ", "  0.30"), {1, 1}},
         {"an unmarked repeat is a duplicate",
-         line(1, " CA ", ' ', "   1 ", "  0.30") + line(2, " CA ", ' ', "   1 ", "  0.90"), {1, 0}},
+         line(1, " CA ", ' ', "   1 ", "  0.30") + line(2, " CA ", ' ', "   1 ", "  0.90"),
+         {1, 0}},
         {"an unmarked first competes with a marked one",
-         line(1, " CA ", ' ', "   1 ", "  0.30") + line(2, " CA ", 'B', "   1 ", "  0.70"), {0, 1}},
+         line(1, " CA ", ' ', "   1 ", "  0.30") + line(2, " CA ", 'B', "   1 ", "  0.70"),
+         {0, 1}},
         {"an unmarked one after marked ones never wins",
-         line(1, " CA ", 'A', "   1 ", "  0.30") + line(2, " CA ", ' ', "   1 ", "  0.90"), {1, 0}},
+         line(1, " CA ", 'A', "   1 ", "  0.30") + line(2, " CA ", ' ', "   1 ", "  0.90"),
+         {1, 0}},
         {"the occupancy ends at column 60, whatever the temperature factor after it",
          withTemperature(line(1, " CA ", 'A', "   1 ", "  0.50"), "100.00") +
              withTemperature(line(2, " CA ", 'B', "   1 ", "  0.50"), "200.00"),
          {1, 0}},
         {"names differ by their blanks",
-         line(1, " CA ", 'A', "   1 ", "  0.30") + line(2, "CA  ", 'B', "   1 ", "  0.90"), {1, 1}},
+         line(1, " CA ", 'A', "   1 ", "  0.30") + line(2, "CA  ", 'B', "   1 ", "  0.90"),
+         {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,8 +92,8 @@ TEST(AtomLocations, HeavyAtomsLeaveHydrogensOut) {
 }
 
 TEST(AtomLocations, AStructureMadeInCodeKeepsTheFirstOfEachName) {
-    LineReader lines = LineReader::fromText(line(1, " CA ", 'A', "   1 ", "  0.30") + line(2, " CA ", 'B', "   1 ", "  0.90"),
-                                            "in.pdb");
+    LineReader lines = LineReader::fromText(
+        line(1, " CA ", 'A', "   1 ", "  0.30") + line(2, " CA ", 'B', "   1 ", "  0.90"), "in.pdb");
     Structure pdb = parsePDB(lines);
     pdb.occupancy.clear();
     pdb.altLoc.clear();

@@ -138,8 +138,8 @@ TEST(Param, ValuesAreComparedAsOptionsAtTheirOwnPosition) {
 }
 
 TEST(Param, EveryOptionWithAValueRefusesToEndTheLine) {
-    for (const char* option : {"-dockingFile", "-pdbDir", "-o", "-outputPDB", "-rec", "-lig", "-p", "-pose",
-                               "-range", "-format", "-cutoff", "-energy", "-top", "-native", "-allowedMismatches"}) {
+    for (const char* option : {"-dockingFile", "-pdbDir", "-o", "-outputPDB", "-rec", "-lig", "-p", "-pose", "-range",
+                               "-format", "-cutoff", "-energy", "-top", "-native", "-allowedMismatches"}) {
         SCOPED_TRACE(option);
         const Error e = parseError(withMandatory({option}));
         EXPECT_EQ(e.message, std::string("Option ") + option + " needs a value\n");
@@ -172,12 +172,12 @@ TEST(Param, RangeForms) {
     p = parse(withMandatory({"-range", "0-0"}));
     EXPECT_EQ(p.settings.firstConf, 0);
     EXPECT_EQ(p.settings.lastConf, 0);
-    for (const char* bad : {"5-", "-5", "9-3", "a-b", "5", "1-2-3", " 1-2", "1--2", "+1-2", "1-99999999999", "",
-                            "1-5x", "0x1-2", "1-2 "}) {
+    for (const char* bad : {"5-", "-5", "9-3", "a-b", "5", "1-2-3", " 1-2", "1--2", "+1-2", "1-99999999999", "", "1-5x",
+                            "0x1-2", "1-2 "}) {
         SCOPED_TRACE(bad);
         const Error e = parseError(withMandatory({"-range", bad}));
-        EXPECT_EQ(e.message, std::string("Conformation range not valid: ") + bad +
-                                 " (expected FIRST-LAST, FIRST <= LAST)\n")
+        EXPECT_EQ(e.message,
+                  std::string("Conformation range not valid: ") + bad + " (expected FIRST-LAST, FIRST <= LAST)\n")
             << bad;
         EXPECT_EQ(e.status, exitUsage);
     }
@@ -202,17 +202,16 @@ TEST(Param, FormatAndCutoff) {
                             "1e1", "1.2.3", "."}) {
         SCOPED_TRACE(bad);
         const Error e = parseError(withMandatory({"-cutoff", bad}));
-        EXPECT_EQ(e.message, std::string("Contact distance not valid: ") + bad +
-                                 " (a number above 0 and at most 100)\n")
+        EXPECT_EQ(e.message,
+                  std::string("Contact distance not valid: ") + bad + " (a number above 0 and at most 100)\n")
             << bad;
         EXPECT_EQ(e.status, exitUsage);
     }
 }
 
 TEST(Param, EnergyTopNativeAndPropensity) {
-    const ParsedCommandLine p =
-        parse(withMandatory({"-energy", "9", "-top", "20", "-propensity", "-native", "n.pdb", "-allowedMismatches",
-                             "0"}));
+    const ParsedCommandLine p = parse(
+        withMandatory({"-energy", "9", "-top", "20", "-propensity", "-native", "n.pdb", "-allowedMismatches", "0"}));
     EXPECT_EQ(p.settings.allowedMismatches, 0);
     EXPECT_EQ(parse(withMandatory({"-allowedMismatches", "12"})).settings.allowedMismatches, 12);
     EXPECT_EQ(p.settings.energyColumn, 9);
@@ -272,9 +271,11 @@ TEST(Param, ZdockInPlaceOfTheDockingFile) {
     };
     const Bad cases[] = {
         {{"-zdock", "z.out", "-dockingFile", "d.txt", "-pdbDir", "p", "-rec", "R", "-lig", "L"},
-         "Options -dockingFile and -zdock cannot be combined\n", false},
+         "Options -dockingFile and -zdock cannot be combined\n",
+         false},
         {{"-zdock", "z.out", "-energy", "7", "-pdbDir", "p", "-rec", "R", "-lig", "L"},
-         "Option -energy does not go with -zdock: the energy is minus ZDOCK's score\n", false},
+         "Option -energy does not go with -zdock: the energy is minus ZDOCK's score\n",
+         false},
         {{"-pdbDir", "p", "-rec", "R", "-lig", "L"}, "The docking file has to be provided\n\n", true},
         {{"-pdbDir", "p", "-rec", "R", "-lig", "L", "-zdock"}, "Option -zdock needs a value\n", true},
     };
@@ -366,8 +367,8 @@ TEST(Param, ClusteringAndModels) {
     const RunSettings none = parse(withMandatory({})).settings;
     EXPECT_EQ(none.cluster.method, ClusterMethod::none);
     EXPECT_EQ(none.modelsDir, "");
-    const RunSettings fcc = parse(withMandatory({"-cluster", "fcc", "-fcc", "0.5", "-strictness", ".9", "-minSize",
-                                                 "2", "-models", "m", "-energy", "4", "-rankBy", "energy"}))
+    const RunSettings fcc = parse(withMandatory({"-cluster", "fcc", "-fcc", "0.5", "-strictness", ".9", "-minSize", "2",
+                                                 "-models", "m", "-energy", "4", "-rankBy", "energy"}))
                                 .settings;
     EXPECT_EQ(fcc.cluster.method, ClusterMethod::fcc);
     EXPECT_EQ(fcc.cluster.fccCutoff, 0.5);
@@ -407,10 +408,35 @@ TEST(Param, UsageTextIsTheSystemsOwnThenTheAddedOptions) {
 // Every option the parser knows appears in the usage text, and the other way round.
 TEST(Param, UsageTextNamesEveryOption) {
     const std::string text(usageText());
-    for (const char* option : {"-dockingFile", "-pdbDir", "-rec", "-lig", "-constructPDB", "-outputPDB", "-o", "-pose",
-                               "-range", "-p", "-format", "-cutoff", "-energy", "-top", "-propensity", "-native",
-                               "-allowedMismatches", "-v", "-h", "-zdock", "-cluster", "-fcc", "-strictness",
-                               "-minSize", "-radius", "-rankBy", "-models", "-nbModels", "-score"}) {
+    for (const char* option : {"-dockingFile",
+                               "-pdbDir",
+                               "-rec",
+                               "-lig",
+                               "-constructPDB",
+                               "-outputPDB",
+                               "-o",
+                               "-pose",
+                               "-range",
+                               "-p",
+                               "-format",
+                               "-cutoff",
+                               "-energy",
+                               "-top",
+                               "-propensity",
+                               "-native",
+                               "-allowedMismatches",
+                               "-v",
+                               "-h",
+                               "-zdock",
+                               "-cluster",
+                               "-fcc",
+                               "-strictness",
+                               "-minSize",
+                               "-radius",
+                               "-rankBy",
+                               "-models",
+                               "-nbModels",
+                               "-score"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(text.find(std::string("<") + option + ">") != std::string::npos ||
                     text.find(std::string("<") + option + " ") != std::string::npos);

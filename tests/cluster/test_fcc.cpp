@@ -76,8 +76,8 @@ TEST(Fcc, NeighboursAtTheCutoffAndThroughStrictness) {
 
 TEST(Fcc, TieGoesToTheHigherNumberAndMinSizeStops) {
     // Two groups of four identical poses (3 neighbours each), one of three, one alone.
-    const ContactSets sets = setsOf({{1, 2}, {1, 2}, {1, 2}, {1, 2}, {9, 10}, {9, 10}, {9, 10}, {9, 10},
-                                     {20}, {20}, {20}, {30}});
+    const ContactSets sets =
+        setsOf({{1, 2}, {1, 2}, {1, 2}, {1, 2}, {9, 10}, {9, 10}, {9, 10}, {9, 10}, {20}, {20}, {20}, {30}});
     const GreedyClusters g = clusterFcc(sets, 0.6, 0.75, 4);
     ASSERT_EQ(g.clusters.size(), 2u);
     EXPECT_EQ(g.clusters[0].front(), 7);  // conformation 8, the highest of the tie
@@ -169,7 +169,8 @@ TEST(Fcc, FastSearchAndGreedyAgreeWithTheDirectComputation) {
         const NeighbourGraph g = fccNeighbours(sets, cutoff, strictness, 1);
         const auto slow = slowNeighbours(c, cutoff, strictness);
         for (std::int32_t p = 0; p < n; ++p) {
-            ASSERT_EQ(neighboursOf(g, p), std::vector<std::int32_t>(slow[std::size_t(p)].begin(), slow[std::size_t(p)].end()));
+            ASSERT_EQ(neighboursOf(g, p),
+                      std::vector<std::int32_t>(slow[std::size_t(p)].begin(), slow[std::size_t(p)].end()));
         }
         const NeighbourGraph threaded = fccNeighbours(sets, cutoff, strictness, 4);
         ASSERT_EQ(threaded.upper.entries, g.upper.entries);

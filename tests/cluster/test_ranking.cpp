@@ -17,7 +17,8 @@ GreedyClusters formed() {
 }
 
 TEST(Ranking, MembersAndEnergies) {
-    const ClusterResult r = rankClusters(formed(), poses, ClusterMethod::fcc, ClusterRanking::size, ClusterModel::centre, true);
+    const ClusterResult r =
+        rankClusters(formed(), poses, ClusterMethod::fcc, ClusterRanking::size, ClusterModel::centre, true);
     ASSERT_EQ(r.clusters.size(), 4u);
     const Cluster& first = r.clusters[0];  // sizes 4, 4, 1, 1: cluster 2 has the lower centre energy (-7 < -2)
     EXPECT_EQ(first.number, 2);
@@ -39,7 +40,8 @@ TEST(Ranking, ByEnergyAndUnclustered) {
     GreedyClusters g = formed();
     g.clusters.pop_back();
     g.unclustered = {6};
-    const ClusterResult r = rankClusters(g, poses, ClusterMethod::fcc, ClusterRanking::energy, ClusterModel::centre, true);
+    const ClusterResult r =
+        rankClusters(g, poses, ClusterMethod::fcc, ClusterRanking::energy, ClusterModel::centre, true);
     // Means: cluster 1 -2.75, cluster 2 -5.25, cluster 3 -9.
     ASSERT_EQ(r.clusters.size(), 3u);
     EXPECT_EQ(r.clusters[0].number, 3);
@@ -53,7 +55,8 @@ TEST(Ranking, ByEnergyAndUnclustered) {
 TEST(Ranking, WithoutEnergiesSizeThenClusterNumber) {
     std::vector<ClusteredPose> flat = poses;
     for (ClusteredPose& p : flat) p.energy = 0;
-    const ClusterResult r = rankClusters(formed(), flat, ClusterMethod::rmsd, ClusterRanking::size, ClusterModel::centre, false);
+    const ClusterResult r =
+        rankClusters(formed(), flat, ClusterMethod::rmsd, ClusterRanking::size, ClusterModel::centre, false);
     EXPECT_EQ(r.clusters[0].number, 1);
     EXPECT_EQ(r.clusters[1].number, 2);
     EXPECT_EQ(r.clusters[0].members, (std::vector<std::int32_t>{12, 10, 15, 18}));  // by number when energies tie
@@ -78,7 +81,7 @@ TEST(Ranking, DefaultsFollowTheMethod) {
 // Cluster 1: one deep member (-10) among three at 0, its centre at 0 (mean -2.5);
 // cluster 2: four at -6 (mean -6); cluster 3: the same best energy as cluster
 // 1, reached by its centre; cluster 4 a singleton at -8.
-const std::vector<ClusteredPose> deep = {{1, 0},  {2, 0},  {3, -10}, {4, 0},  {5, -6},  {6, -6},
+const std::vector<ClusteredPose> deep = {{1, 0},  {2, 0},  {3, -10}, {4, 0},   {5, -6}, {6, -6},
                                          {7, -6}, {8, -6}, {9, -10}, {10, -1}, {11, -8}};
 
 GreedyClusters deepClusters() {

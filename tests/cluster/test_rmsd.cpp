@@ -93,7 +93,8 @@ TEST(Rmsd, GridKeepsEveryPairWithinTheRadius) {
             if (k % 3 != 0 && !motions.empty()) {
                 const RigidMotion& near = motions[std::size_t(k - 1)];
                 r.r = near.r;
-                for (std::size_t c = 0; c < 3; ++c) r.t[c] = near.t[c] + std::normal_distribution<double>(0, radius / 2)(random);
+                for (std::size_t c = 0; c < 3; ++c)
+                    r.t[c] = near.t[c] + std::normal_distribution<double>(0, radius / 2)(random);
             }
             motions.push_back(r);
         }
@@ -156,8 +157,8 @@ TEST(Rmsd, NeverBelowTheDistanceOfTheMovedMeans) {
 // rmsd's greedy takes, among equal counts, the lower energy, then the lower conformation.
 TEST(Rmsd, TiesGoToTheLowerEnergyThenTheLowerNumber) {
     std::vector<RigidMotion> motions(6);
-    for (std::size_t k = 0; k < 3; ++k) motions[k].t = {0, 0, double(k)};        // 0 1 2 within 2 Å
-    for (std::size_t k = 3; k < 6; ++k) motions[k].t = {100, 0, double(k)};      // 3 4 5 likewise
+    for (std::size_t k = 0; k < 3; ++k) motions[k].t = {0, 0, double(k)};    // 0 1 2 within 2 Å
+    for (std::size_t k = 3; k < 6; ++k) motions[k].t = {100, 0, double(k)};  // 3 4 5 likewise
     AtomMoments m;
     m.count = 1;
     const NeighbourGraph g = rmsdNeighbours(motions, m, 2.5, 1);

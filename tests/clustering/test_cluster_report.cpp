@@ -54,8 +54,7 @@ TEST(ClusterReport, BestClustersWithTheirModels) {
     EXPECT_EQ(t.linkColumn, 7);
     ASSERT_EQ(t.rows.size(), 20u);
     EXPECT_EQ(t.rows[0], (std::vector<std::string>{"1", "25", "12", "100", "-1.0000", "-0.5000",
-                                                   "100, 101, 102, 103, 104, … (12)",
-                                                   "../models/R-L_cluster_1.pdb"}));
+                                                   "100, 101, 102, 103, 104, … (12)", "../models/R-L_cluster_1.pdb"}));
     EXPECT_EQ(t.rows[19][6], "2000");
     ASSERT_EQ(s.files.size(), 1u);
     EXPECT_EQ(s.files[0].name, "R-L_clusters.tsv");

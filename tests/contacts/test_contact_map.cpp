@@ -232,8 +232,9 @@ TEST(ContactMerge, SumsOneTablePerChunk) {
     // The best N of one run, with that run's propensity table alone, is that run's map.
     const std::vector<ChunkRun> bestRun = {{"top.tsv", 5, 1, 9, "5"}};
     EXPECT_EQ(sumContactTables(p.rec, p.lig, {top}, bestRun, "11").nbConf, 5);
-    EXPECT_EQ(test::errorOf([&] { sumContactTables(p.rec, p.lig, {top}, {{"all.tsv", 5, 1, 9, "all"}}, "11"); })
-                  .message,
+    EXPECT_EQ(test::errorOf([&] {
+                  sumContactTables(p.rec, p.lig, {top}, {{"all.tsv", 5, 1, 9, "all"}}, "11");
+              }).message,
               top + ": no propensity table of the same run (5 conformations counted, slots 1-9, the best 5)\n");
     EXPECT_EQ(test::errorOf([&] { sumContactTables(p.rec, p.lig, {first}, bestRun, "11"); }).message,
               first + ": no propensity table of the same run (5 conformations counted, slots 1-9)\n");

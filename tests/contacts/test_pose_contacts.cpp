@@ -132,8 +132,8 @@ TEST(PoseContacts, InterfaceHoldsContactsWithRoomToSpare) {
     const struct {
         float cutoff;
         bool holds;
-    } cases[] = {{4.0f, false}, {5.0f, false}, {std::nextafter(5.0f, 6.0f), false}, {5.01f, true}, {10.0f, true},
-                 {100.0f, true}};
+    } cases[] = {{4.0f, false}, {5.0f, false}, {std::nextafter(5.0f, 6.0f), false},
+                 {5.01f, true}, {10.0f, true}, {100.0f, true}};
     for (const auto& c : cases) EXPECT_EQ(interfaceHoldsContacts(rec, lig, c.cutoff), c.holds) << c.cutoff;
     Structure far = lig, odd = lig;
     far.x[7] = 2e5f;
@@ -152,15 +152,15 @@ TEST(PoseContacts, LeaveOutHydrogensAndLesserLocationsAndCountStrictlyBelowFive)
                       serial++, name, alt, "GLY", chain, key, x, 0.0, 0.0, occupancy, 0.0, element);
         return std::string(text);
     };
-    const std::string recText = line(" CA ", ' ', 'A', "   1 ", 0, 1, "C") + line(" CA ", ' ', 'A', "   2 ", 100, 1, "C") +
+    const std::string recText = line(" CA ", ' ', 'A', "   1 ", 0, 1, "C") +
+                                line(" CA ", ' ', 'A', "   2 ", 100, 1, "C") +
                                 line(" CA ", ' ', 'A', "   3 ", 200, 1, "C");
     // Residue 1: only a hydrogen in reach. Residue 2: exactly 5 Å away. Residue 3: the
     // location kept (higher occupancy) is far, the other one near.
-    const std::string ligText = line(" H  ", ' ', 'B', "   1 ", 1, 1, "H") + line(" CB ", ' ', 'B', "   1 ", 30, 1, "C") +
-                                line(" CA ", ' ', 'B', "   2 ", 105, 1, "C") +
-                                line(" CA ", 'A', 'B', "   3 ", 201, 0.4, "C") +
-                                line(" CA ", 'B', 'B', "   3 ", 240, 0.6, "C") +
-                                line(" CB ", ' ', 'B', "   4 ", 204.9, 1, "C");
+    const std::string ligText =
+        line(" H  ", ' ', 'B', "   1 ", 1, 1, "H") + line(" CB ", ' ', 'B', "   1 ", 30, 1, "C") +
+        line(" CA ", ' ', 'B', "   2 ", 105, 1, "C") + line(" CA ", 'A', 'B', "   3 ", 201, 0.4, "C") +
+        line(" CA ", 'B', 'B', "   3 ", 240, 0.6, "C") + line(" CB ", ' ', 'B', "   4 ", 204.9, 1, "C");
     LineReader recLines = LineReader::fromText(recText, "rec.pdb"), ligLines = LineReader::fromText(ligText, "lig.pdb");
     const Structure rec = parsePDB(recLines), lig = parsePDB(ligLines);
     const PoseContactsReference ref = makePoseContactsReference(rec, lig);

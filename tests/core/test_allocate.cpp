@@ -32,8 +32,8 @@ TEST(Allocate, DockingSlotsStartZeroed) {
 
     const DockingResults dock = allocate_dockingResults(5);
     EXPECT_EQ(dock.nbConf, 5);
-    for (const std::vector<float>* array : {&dock.energy, &dock.distCenters, &dock.theta, &dock.phi,
-                                            &dock.alpha, &dock.beta, &dock.gamma}) {
+    for (const std::vector<float>* array :
+         {&dock.energy, &dock.distCenters, &dock.theta, &dock.phi, &dock.alpha, &dock.beta, &dock.gamma}) {
         ASSERT_EQ(array->size(), 5u);
         for (const float v : *array) EXPECT_EQ(v, 0.0f);
     }

@@ -15,15 +15,15 @@ namespace ostrel::test {
 
 // The files of a -propensity run, after "OUT/REC-LIG".
 inline const char* const propensityOutputs[] = {"_propensity.tsv", "_rec_propensity.pdb", "_lig_propensity.pdb",
-                                               "_propensity.pml", "_propensity.cxc",      "_propensity.svg"};
+                                                "_propensity.pml", "_propensity.cxc",     "_propensity.svg"};
 // The contact map of the same run.
 inline const char* const contactOutputs[] = {"_contacts.tsv", "_contacts.svg"};
 
 // A -propensity run of the bundled pair on docking into out, then the extra arguments.
 inline std::vector<std::string> propensityArgs(const std::string& docking, const std::string& out,
                                                std::vector<std::string> extra) {
-    std::vector<std::string> args = {"-dockingFile", docking, "-pdbDir", OSTREL_EXAMPLES, "-rec", "3hsy_A",
-                                     "-lig", "3hsy_B", "-o", out, "-propensity"};
+    std::vector<std::string> args = {"-dockingFile", docking, "-pdbDir", OSTREL_EXAMPLES, "-rec", "3hsy_A", "-lig",
+                                     "3hsy_B",       "-o",    out,       "-propensity"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }

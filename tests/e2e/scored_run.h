@@ -8,8 +8,12 @@ namespace ostrel::test {
 
 // The scored example into out as a table, then the extra arguments.
 inline std::vector<std::string> scoredArgs(const std::string& out, std::vector<std::string> extra) {
-    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir", OSTREL_EXAMPLES,
-                                     "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out, "-format", "table"};
+    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt",
+                                     "-pdbDir",      OSTREL_EXAMPLES,
+                                     "-rec",         "3hsy_A",
+                                     "-lig",         "3hsy_B",
+                                     "-o",           out,
+                                     "-format",      "table"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }

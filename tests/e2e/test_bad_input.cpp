@@ -85,10 +85,9 @@ std::string expand(std::string text, const Inputs& s) {
 const std::vector<std::string> slots01 = {"rec-lig_lig_0_dockinter.txt", "rec-lig_lig_1_dockinter.txt",
                                           "rec-lig_rec_0_dockinter.txt", "rec-lig_rec_1_dockinter.txt"};
 const std::vector<std::string> slot0 = {"rec-lig_lig_0_dockinter.txt", "rec-lig_rec_0_dockinter.txt"};
-const std::vector<std::string> withQuality = {"rec-lig_funnel.svg",          "rec-lig_lig_0_dockinter.txt",
-                                              "rec-lig_lig_1_dockinter.txt", "rec-lig_quality.tsv",
-                                              "rec-lig_rec_0_dockinter.txt", "rec-lig_rec_1_dockinter.txt",
-                                              "rec-lig_report.html"};
+const std::vector<std::string> withQuality = {
+    "rec-lig_funnel.svg",          "rec-lig_lig_0_dockinter.txt", "rec-lig_lig_1_dockinter.txt", "rec-lig_quality.tsv",
+    "rec-lig_rec_0_dockinter.txt", "rec-lig_rec_1_dockinter.txt", "rec-lig_report.html"};
 
 void setArg(std::vector<std::string>& args, const std::string& option, const std::string& value) {
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
@@ -138,8 +137,12 @@ void zdockRun(Inputs& s, std::vector<std::string>& args, std::vector<std::string
 void structuresOf1AHW(Inputs& s, std::vector<std::string>& args, const std::string& zdockCase) {
     test::fs::copy_file(OSTREL_BM4 "/1AHW/1AHW_r_u.pdb.gz", s.in + "/1AHW_r_u.pdb.gz");
     test::fs::copy_file(OSTREL_BM4 "/1AHW/1AHW_l_u.pdb.gz", s.in + "/1AHW_l_u.pdb.gz");
-    args = {"-zdock", std::string(OSTREL_FIXTURES "/zdock/") + zdockCase + "_first3.out", "-pdbDir", s.in, "-rec",
-            "1AHW_r_u", "-lig", "1AHW_l_u", "-o", s.out, "-format", "table"};
+    args = {"-zdock",  std::string(OSTREL_FIXTURES "/zdock/") + zdockCase + "_first3.out",
+            "-pdbDir", s.in,
+            "-rec",    "1AHW_r_u",
+            "-lig",    "1AHW_l_u",
+            "-o",      s.out,
+            "-format", "table"};
 }
 
 // The run stopped while it waits for its docking file: nothing written yet.
@@ -168,39 +171,73 @@ TEST(BadInput, Table) {
     const std::string stop = banner + "\n";  // an error after the banner completes its line
     const std::vector<Row> rows = {
         {"the inputs as they are", [](Inputs&, auto&) {}, 0, banner + ok, "", slots01},
-        {"missing receptor", [](Inputs&, auto& a) { setArg(a, "-rec", "nothere"); }, 1,
+        {"missing receptor",
+         [](Inputs&, auto& a) { setArg(a, "-rec", "nothere"); },
+         1,
          "Computing nothere and lig ...\n",
          "No such file : {in}/nothere.pdb\n(nor nothere.pdb.gz, nothere.cif, nothere.cif.gz, nothere.mmcif, "
          "nothere.mmcif.gz, nothere.pdb.ms, nothere.ms or nothere)\n",
          {}},
         {"receptor named with its extension: that file, the name as given in the outputs",
-         [](Inputs&, auto& a) { setArg(a, "-rec", "rec.pdb"); }, 0, "Computing rec.pdb and lig ... done\n", "",
+         [](Inputs&, auto& a) { setArg(a, "-rec", "rec.pdb"); },
+         0,
+         "Computing rec.pdb and lig ... done\n",
+         "",
          {"rec.pdb-lig_lig_0_dockinter.txt", "rec.pdb-lig_lig_1_dockinter.txt", "rec.pdb-lig_rec_0_dockinter.txt",
           "rec.pdb-lig_rec_1_dockinter.txt"}},
-        {"missing docking file", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in + "/none.txt"); }, 1, stop,
-         "No such file : {in}/none.txt\n", {}},
-        {"docking file is a directory", [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in); }, 1, stop,
-         "Cannot read {in}: Is a directory\n", {}},
+        {"missing docking file",
+         [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in + "/none.txt"); },
+         1,
+         stop,
+         "No such file : {in}/none.txt\n",
+         {}},
+        {"docking file is a directory",
+         [](Inputs& s, auto& a) { setArg(a, "-dockingFile", s.in); },
+         1,
+         stop,
+         "Cannot read {in}: Is a directory\n",
+         {}},
         {"structure is a directory",
          [](Inputs& s, auto&) {
              test::fs::remove(s.in + "/lig.pdb");
              test::fs::create_directory(s.in + "/lig.pdb");
          },
-         1, stop, "Cannot read {in}/lig.pdb: Is a directory\n", {}},
-        {"empty receptor", [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", ""); }, 1, stop,
-         "{in}/rec.pdb: no ATOM records\n", {}},
-        {"empty ligand", [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", ""); }, 1, stop,
-         "{in}/lig.pdb: no ATOM records\n", {}},
+         1,
+         stop,
+         "Cannot read {in}/lig.pdb: Is a directory\n",
+         {}},
+        {"empty receptor",
+         [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", ""); },
+         1,
+         stop,
+         "{in}/rec.pdb: no ATOM records\n",
+         {}},
+        {"empty ligand",
+         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", ""); },
+         1,
+         stop,
+         "{in}/lig.pdb: no ATOM records\n",
+         {}},
         {"only HETATM records",
-         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", "HETATM    1  O   HOH A   1       1.000   1.000   1.000\n"); },
-         1, stop, "{in}/lig.pdb: no ATOM records\n", {}},
-        {"empty docking file: slot 0 only", [](Inputs& s, auto&) { writeFile(s.in + "/dock.txt", ""); }, 0,
-         banner + ok, "", slot0},
+         [](Inputs& s, auto&) {
+             writeFile(s.in + "/lig.pdb", "HETATM    1  O   HOH A   1       1.000   1.000   1.000\n");
+         },
+         1,
+         stop,
+         "{in}/lig.pdb: no ATOM records\n",
+         {}},
+        {"empty docking file: slot 0 only", [](Inputs& s, auto&) { writeFile(s.in + "/dock.txt", ""); }, 0, banner + ok,
+         "", slot0},
         {"binary garbage as a structure: no ATOM records",
-         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", garbage(100000, 1)); }, 1, stop,
-         "{in}/lig.pdb: no ATOM records\n", {}},
+         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", garbage(100000, 1)); },
+         1,
+         stop,
+         "{in}/lig.pdb: no ATOM records\n",
+         {}},
         {"binary garbage as docking file: a line that starts like a number, shown escaped",
-         [](Inputs& s, auto&) { writeFile(s.in + "/dock.txt", garbage(100000, 2)); }, 1, stop,
+         [](Inputs& s, auto&) { writeFile(s.in + "/dock.txt", garbage(100000, 2)); },
+         1,
+         stop,
          R"({in}/dock.txt:11: conformation number "3\xaf\x0f\xc2F\xa3\xb4e4Q\xbcB\x8a\xe9\xed\x80\xdd9U.\xeb\xce\x86!V\xd6C\xd9\x82g\xddm\x5c.\xfcin\x9b\x1d\xf3..." is not a whole number)"
          "\n",
          {}},
@@ -210,33 +247,53 @@ TEST(BadInput, Table) {
          },
          0, banner + ok, "", slots01},
         {"a 10 MB docking line: fields after the eighth are ignored",
-         [](Inputs& s, auto&) { appendDocking(s, "1 0 35.3 1.6 0.6 12.5 9.3 -265.4 " + std::string(10 << 20, '7') + "\n"); },
+         [](Inputs& s, auto&) {
+             appendDocking(s, "1 0 35.3 1.6 0.6 12.5 9.3 -265.4 " + std::string(10 << 20, '7') + "\n");
+         },
          0, banner + ok, "", slots01},
         {"ATOM line cut short",
-         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", atom + atom.substr(0, 40) + "\n"); }, 1, stop,
-         "{in}/lig.pdb:2: ATOM line ends at column 38, before its coordinates end at column 54\n", {}},
+         [](Inputs& s, auto&) { writeFile(s.in + "/lig.pdb", atom + atom.substr(0, 40) + "\n"); },
+         1,
+         stop,
+         "{in}/lig.pdb:2: ATOM line ends at column 38, before its coordinates end at column 54\n",
+         {}},
         {"NaN coordinate",
-         [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 30) + "     nan" + atom.substr(38)); }, 1,
-         stop, "{in}/rec.pdb:1: coordinate in columns 31-38 is not a finite number: \"     nan\"\n", {}},
+         [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 30) + "     nan" + atom.substr(38)); },
+         1,
+         stop,
+         "{in}/rec.pdb:1: coordinate in columns 31-38 is not a finite number: \"     nan\"\n",
+         {}},
         {"infinite coordinate",
-         [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 46) + "     inf" + atom.substr(54)); }, 1,
-         stop, "{in}/rec.pdb:1: coordinate in columns 47-54 is not a finite number: \"     inf\"\n", {}},
+         [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 46) + "     inf" + atom.substr(54)); },
+         1,
+         stop,
+         "{in}/rec.pdb:1: coordinate in columns 47-54 is not a finite number: \"     inf\"\n",
+         {}},
         {"coordinate overflow marker",
-         [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 38) + "********" + atom.substr(46)); }, 1,
-         stop, "{in}/rec.pdb:1: coordinate in columns 39-46 is not a number: \"********\"\n", {}},
+         [](Inputs& s, auto&) { writeFile(s.in + "/rec.pdb", atom.substr(0, 38) + "********" + atom.substr(46)); },
+         1,
+         stop,
+         "{in}/rec.pdb:1: coordinate in columns 39-46 is not a number: \"********\"\n",
+         {}},
         // Read by its content: an mmCIF file is mmCIF whatever its name.
         {"mmCIF saved as .pdb, its loop naming one column",
          [](Inputs& s, auto&) {
-             writeFile(s.in + "/rec.pdb", "data_3HSY\nloop_\n_atom_site.group_PDB\n"
-                                          "ATOM   1    N N   . MET A 1 1 ? 27.340 24.430 2.614 1.00 9.67 ? 1 MET A N 1\n");
+             writeFile(s.in + "/rec.pdb",
+                       "data_3HSY\nloop_\n_atom_site.group_PDB\n"
+                       "ATOM   1    N N   . MET A 1 1 ? 27.340 24.430 2.614 1.00 9.67 ? 1 MET A N 1\n");
          },
-         1, stop, "{in}/rec.pdb: _atom_site has no Cartn_x column\n", {}},
+         1,
+         stop,
+         "{in}/rec.pdb: _atom_site has no Cartn_x column\n",
+         {}},
         {"mmCIF rows without their data_ line",
          [](Inputs& s, auto&) {
-             writeFile(s.in + "/rec.pdb", "loop_\n_atom_site.group_PDB\n"
-                                          "ATOM   1    N N   . MET A 1 1 ? 27.340 24.430 2.614 1.00 9.67 ? 1 MET A N 1\n");
+             writeFile(s.in + "/rec.pdb",
+                       "loop_\n_atom_site.group_PDB\n"
+                       "ATOM   1    N N   . MET A 1 1 ? 27.340 24.430 2.614 1.00 9.67 ? 1 MET A N 1\n");
          },
-         1, stop,
+         1,
+         stop,
          "{in}/rec.pdb:3: coordinate in columns 31-38 is not a number: \"? 27.340\" (this looks like an mmCIF row, "
          "but the file does not start with the data_ line of mmCIF)\n",
          {}},
@@ -258,45 +315,87 @@ TEST(BadInput, Table) {
                                                            test::atomLine(2, " C  ", "GLY", 'B', "   1 ", 1, 0, 0)));
              a.insert(a.end(), {"-cluster", "rmsd"});
          },
-         1, stop,
+         1,
+         stop,
          "{in}/lig.pdb.gz: only 0 CA atoms, fewer than 5: the missing ones are taken at the origin, so the poses "
          "depend on where the file places the ligand\n{in}/lig.pdb.gz: no CA atom, which RMSD clustering needs\n",
          {}},
-        {"negative conformation number", [](Inputs& s, auto&) { appendDocking(s, "-4 0 1 2 3 4 5 6\n"); }, 1, stop,
-         "{in}/dock.txt:2: conformation number \"-4\" is negative\n", {}},
-        {"fractional conformation number", [](Inputs& s, auto&) { appendDocking(s, "1.5 0 1 2 3 4 5 6\n"); }, 1,
-         stop, "{in}/dock.txt:2: conformation number \"1.5\" is not a whole number\n", {}},
-        {"fewer than 8 fields", [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4\n"); }, 1, stop,
-         "{in}/dock.txt:2: expected 8 numeric fields, found 6\n", {}},
-        {"a distance that is not finite", [](Inputs& s, auto&) { appendDocking(s, "1 0 nan 1.6 0.6 12.5 9.3 -265.4\n"); },
-         1, stop, "{in}/dock.txt:2: distance in field 3 is not a finite number: \"nan\"\n", {}},
-        {"an angle that is not finite", [](Inputs& s, auto&) { appendDocking(s, "1 0 35.3 1.6 0.6 12.5 9.3 -inf\n"); },
-         1, stop, "{in}/dock.txt:2: gamma in field 8 is not a finite number: \"-inf\"\n", {}},
+        {"negative conformation number",
+         [](Inputs& s, auto&) { appendDocking(s, "-4 0 1 2 3 4 5 6\n"); },
+         1,
+         stop,
+         "{in}/dock.txt:2: conformation number \"-4\" is negative\n",
+         {}},
+        {"fractional conformation number",
+         [](Inputs& s, auto&) { appendDocking(s, "1.5 0 1 2 3 4 5 6\n"); },
+         1,
+         stop,
+         "{in}/dock.txt:2: conformation number \"1.5\" is not a whole number\n",
+         {}},
+        {"fewer than 8 fields",
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4\n"); },
+         1,
+         stop,
+         "{in}/dock.txt:2: expected 8 numeric fields, found 6\n",
+         {}},
+        {"a distance that is not finite",
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 nan 1.6 0.6 12.5 9.3 -265.4\n"); },
+         1,
+         stop,
+         "{in}/dock.txt:2: distance in field 3 is not a finite number: \"nan\"\n",
+         {}},
+        {"an angle that is not finite",
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 35.3 1.6 0.6 12.5 9.3 -inf\n"); },
+         1,
+         stop,
+         "{in}/dock.txt:2: gamma in field 8 is not a finite number: \"-inf\"\n",
+         {}},
         {"a header that reads as a conformation line: its conformation is lost",
-         [](Inputs& s, auto&) { writeFile(s.in + "/dock.txt", "1 0 35.329764 1.628332 0.612690 12.519467 9.304078 -265.413186\n"); },
+         [](Inputs& s, auto&) {
+             writeFile(s.in + "/dock.txt", "1 0 35.329764 1.628332 0.612690 12.519467 9.304078 -265.413186\n");
+         },
          0, banner + ok, "{in}/dock.txt:1: read as the header, but it looks like a conformation line\n", slot0},
         {"repeated number: the later line replaces the earlier",
          [](Inputs& s, auto&) { appendDocking(s, "1 0 900 1 1 0 0 0\n1 0 35.3 1.6 0.6 12.5 9.3 -265.4\n"); }, 0,
          banner + ok, "", slots01},
         {"footer followed by data",
-         [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n# end\n2 0 1 2 3 4 5 6\n"); }, 1, stop,
-         "{in}/dock.txt:3: not a conformation line, yet conformation lines follow (line 4)\n", {}},
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n# end\n2 0 1 2 3 4 5 6\n"); },
+         1,
+         stop,
+         "{in}/dock.txt:3: not a conformation line, yet conformation lines follow (line 4)\n",
+         {}},
         {"a trailing footer is fine", [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n# end\n"); }, 0,
          banner + ok, "", slots01},
         {"slots that do not fit in memory",
-         [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n2000000000 0 1 2 3 4 5 6\n"); }, 1, stop,
-         "{in}/dock.txt:3: conformation number 2000000000 asks for 2000000001 slots", {}, Match::prefix},
-        {"missing output directory", [](Inputs& s, auto& a) { setArg(a, "-o", s.out + "/missing"); }, 1, stop,
-         "Cannot write to {out}/missing: No such file or directory\n", {}},
+         [](Inputs& s, auto&) { appendDocking(s, "1 0 1 2 3 4 5 6\n2000000000 0 1 2 3 4 5 6\n"); },
+         1,
+         stop,
+         "{in}/dock.txt:3: conformation number 2000000000 asks for 2000000001 slots",
+         {},
+         Match::prefix},
+        {"missing output directory",
+         [](Inputs& s, auto& a) { setArg(a, "-o", s.out + "/missing"); },
+         1,
+         stop,
+         "Cannot write to {out}/missing: No such file or directory\n",
+         {}},
         {"output place is a file",
          [](Inputs& s, auto& a) {
              writeFile(s.out + "/plain", "keep");
              setArg(a, "-o", s.out + "/plain");
          },
-         1, stop, "Cannot write to {out}/plain: Not a directory\n", {"plain"}},
+         1,
+         stop,
+         "Cannot write to {out}/plain: Not a directory\n",
+         {"plain"}},
         {"missing placed-ligand directory: found before any interface file",
-         [](Inputs& s, auto& a) { a.insert(a.end(), {"-outputPDB", s.out + "/nopdb"}); }, 1, stop,
-         "Cannot write to {out}/nopdb: No such file or directory\n", {}},
+         [](Inputs& s, auto& a) {
+             a.insert(a.end(), {"-outputPDB", s.out + "/nopdb"});
+         },
+         1,
+         stop,
+         "Cannot write to {out}/nopdb: No such file or directory\n",
+         {}},
         {"a disk that fills up: the file being written goes, those before stay",
          [](Inputs& s, auto&) { test::fs::create_symlink("/dev/full", s.out + "/rec-lig_lig_1_dockinter.txt"); }, 1,
          stop, "write: {out}/rec-lig_lig_1_dockinter.txt: No space left on device\n", slot0},
@@ -312,7 +411,9 @@ TEST(BadInput, Table) {
              test::fs::create_symlink("/dev/full", s.out + "/pdb/lig.pdb");
              a.insert(a.end(), {"-outputPDB", s.out + "/pdb"});
          },
-         1, stop, "write: {out}/pdb/lig.pdb: No space left on device\n",
+         1,
+         stop,
+         "write: {out}/pdb/lig.pdb: No space left on device\n",
          {"pdb", "rec-lig_lig_0_dockinter.txt", "rec-lig_lig_1_dockinter.txt", "rec-lig_rec_0_dockinter.txt",
           "rec-lig_rec_1_dockinter.txt"}},
         {"a disk that fills up under the propensity picture: the finished table and files stay",
@@ -320,7 +421,9 @@ TEST(BadInput, Table) {
              test::fs::create_symlink("/dev/full", s.out + "/rec-lig_propensity.svg");
              a.insert(a.end(), {"-format", "table", "-propensity"});
          },
-         1, stop, "write: {out}/rec-lig_propensity.svg: No space left on device\n",
+         1,
+         stop,
+         "write: {out}/rec-lig_propensity.svg: No space left on device\n",
          {"rec-lig_interface.tsv", "rec-lig_lig_propensity.pdb", "rec-lig_propensity.cxc", "rec-lig_propensity.pml",
           "rec-lig_propensity.tsv", "rec-lig_rec_propensity.pdb"}},
         {"a propensity file that cannot be created is named; the finished files stay",
@@ -328,7 +431,9 @@ TEST(BadInput, Table) {
              test::fs::create_directory(s.out + "/rec-lig_propensity.svg");
              a.insert(a.end(), {"-format", "table", "-propensity"});
          },
-         1, stop, "fopen: {out}/rec-lig_propensity.svg: Is a directory\n",
+         1,
+         stop,
+         "fopen: {out}/rec-lig_propensity.svg: Is a directory\n",
          {"rec-lig_interface.tsv", "rec-lig_lig_propensity.pdb", "rec-lig_propensity.cxc", "rec-lig_propensity.pml",
           "rec-lig_propensity.svg", "rec-lig_propensity.tsv", "rec-lig_rec_propensity.pdb"}},
         {"placed ligand aimed at the input structure",
@@ -336,17 +441,50 @@ TEST(BadInput, Table) {
              a.push_back("-outputPDB");
              a.push_back(s.in);
          },
-         1, stop, "Refusing to write the placed ligand to {in}/lig.pdb: it is the input file {in}/lig.pdb\n", {}},
-        {"thread count out of range", [](Inputs&, auto& a) { a.insert(a.end(), {"-p", "5000"}); }, 2, "",
-         "Thread count not valid: 5000 (at most 1024)\n", {}},
-        {"pose out of range", [](Inputs&, auto& a) { a.insert(a.end(), {"-pose", "2"}); }, 2, stop,
-         "Conformation 2 is beyond the 2 slots of the docking file (0 to 1)\n", {}},
-        {"cutoff out of range", [](Inputs&, auto& a) { a.insert(a.end(), {"-cutoff", "101"}); }, 2, "",
-         "Contact distance not valid: 101 (a number above 0 and at most 100)\n", {}},
-        {"cutoff in hexadecimal", [](Inputs&, auto& a) { a.insert(a.end(), {"-cutoff", "0x10"}); }, 2, "",
-         "Contact distance not valid: 0x10 (a number above 0 and at most 100)\n", {}},
-        {"range with trailing text", [](Inputs&, auto& a) { a.insert(a.end(), {"-range", "1-5x"}); }, 2, "",
-         "Conformation range not valid: 1-5x (expected FIRST-LAST, FIRST <= LAST)\n", {}},
+         1,
+         stop,
+         "Refusing to write the placed ligand to {in}/lig.pdb: it is the input file {in}/lig.pdb\n",
+         {}},
+        {"thread count out of range",
+         [](Inputs&, auto& a) {
+             a.insert(a.end(), {"-p", "5000"});
+         },
+         2,
+         "",
+         "Thread count not valid: 5000 (at most 1024)\n",
+         {}},
+        {"pose out of range",
+         [](Inputs&, auto& a) {
+             a.insert(a.end(), {"-pose", "2"});
+         },
+         2,
+         stop,
+         "Conformation 2 is beyond the 2 slots of the docking file (0 to 1)\n",
+         {}},
+        {"cutoff out of range",
+         [](Inputs&, auto& a) {
+             a.insert(a.end(), {"-cutoff", "101"});
+         },
+         2,
+         "",
+         "Contact distance not valid: 101 (a number above 0 and at most 100)\n",
+         {}},
+        {"cutoff in hexadecimal",
+         [](Inputs&, auto& a) {
+             a.insert(a.end(), {"-cutoff", "0x10"});
+         },
+         2,
+         "",
+         "Contact distance not valid: 0x10 (a number above 0 and at most 100)\n",
+         {}},
+        {"range with trailing text",
+         [](Inputs&, auto& a) {
+             a.insert(a.end(), {"-range", "1-5x"});
+         },
+         2,
+         "",
+         "Conformation range not valid: 1-5x (expected FIRST-LAST, FIRST <= LAST)\n",
+         {}},
         {"a native renumbered by one: matched by sequence, not by number",
          [](Inputs& s, auto& a) {
              nativeOf(s, a, [](std::string line) {
@@ -357,10 +495,9 @@ TEST(BadInput, Table) {
          },
          0, banner + ok, "", withQuality},
         {"a native with four residues of other names: refused before any output",
-         [](Inputs& s, auto& a) {
-             nativeOf(s, a, alanineAt5To8);
-         },
-         1, stop,
+         [](Inputs& s, auto& a) { nativeOf(s, a, alanineAt5To8); },
+         1,
+         stop,
          "{in}/native.pdb: chain B, aligned with chain B of the ligand: 4 aligned residues have other names than the "
          "ligand's, more than -allowedMismatches 0 allows: ligand SER 5 with native ALA 5, ligand ILE 6 with native "
          "ALA 6, ligand GLN 7 with native ALA 7, and 1 more\n",
@@ -375,7 +512,8 @@ TEST(BadInput, Table) {
          [](Inputs& s, auto& a) {
              nativeOf(s, a, [](std::string line) { return line.replace(21, 1, resSeq(line) < 100 ? "X" : "Y"); });
          },
-         1, stop,
+         1,
+         stop,
          "{in}/native.pdb: its chains (X, Y) do not hold the chains of the ligand {in}/lig.pdb (B), and the two are "
          "not one chain each: give the native the ligand's chain letters\n",
          {}},
@@ -395,44 +533,77 @@ TEST(BadInput, Table) {
              writeFile(s.out + "/rec-lig_best_pose.pdb", readFile(OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb"));
              a.insert(a.end(), {"-native", s.out + "/rec-lig_best_pose.pdb", "-propensity"});
          },
-         1, stop,
+         1,
+         stop,
          "Refusing to write the best pose to {out}/rec-lig_best_pose.pdb: it is the input file "
          "{out}/rec-lig_best_pose.pdb\n",
          {"rec-lig_best_pose.pdb"}},
-        {"allowed mismatches below 0", [](Inputs&, auto& a) { a.insert(a.end(), {"-allowedMismatches", "-1"}); }, 2,
-         "", "Allowed mismatches not valid: -1 (a whole number, 0 or more)\n", {}},
+        {"allowed mismatches below 0",
+         [](Inputs&, auto& a) {
+             a.insert(a.end(), {"-allowedMismatches", "-1"});
+         },
+         2,
+         "",
+         "Allowed mismatches not valid: -1 (a whole number, 0 or more)\n",
+         {}},
         {"a misspelt option: refused before anything is read or written",
-         [](Inputs&, auto& a) { a.insert(a.end(), {"-cutof", "5"}); }, 2, "",
-         "Unknown option -cutof (did you mean -cutoff?)\n", {}},
-        {"a misspelt flag, after the run's options", [](Inputs&, auto& a) { a.push_back("-propensty"); }, 2, "",
-         "Unknown option -propensty (did you mean -propensity?)\n", {}},
+         [](Inputs&, auto& a) {
+             a.insert(a.end(), {"-cutof", "5"});
+         },
+         2,
+         "",
+         "Unknown option -cutof (did you mean -cutoff?)\n",
+         {}},
+        {"a misspelt flag, after the run's options",
+         [](Inputs&, auto& a) { a.push_back("-propensty"); },
+         2,
+         "",
+         "Unknown option -propensty (did you mean -propensity?)\n",
+         {}},
         {"a docking file whose last line has no line end: named, the run goes on",
          [](Inputs& s, auto&) { appendDocking(s, "1 0 35.329764 1.628332 0.612690 12.519467 9.304078 -26"); }, 0,
          banner + ok, "{in}/dock.txt:2: the last line has no line end; the file may be cut\n", slots01},
         {"fcc clustering of fewer poses than the smallest cluster: named",
-         [](Inputs&, auto& a) { a.insert(a.end(), {"-pose", "1", "-cluster", "fcc"}); }, 0, banner + ok,
+         [](Inputs&, auto& a) {
+             a.insert(a.end(), {"-pose", "1", "-cluster", "fcc"});
+         },
+         0,
+         banner + ok,
          "Clustering 1 conformation, fewer than the smallest cluster (-minSize 4): no cluster can form\n",
          {"rec-lig_clusters.tsv", "rec-lig_lig_1_dockinter.txt", "rec-lig_rec_1_dockinter.txt", "rec-lig_report.html"}},
         {"an mmCIF receptor with a second data block: the first block's atoms",
          [](Inputs& s, auto&) {
              test::fs::remove(s.in + "/rec.pdb");
-             writeFile(s.in + "/rec.cif", readFile(OSTREL_FIXTURES "/mmcif/3hsy_A.cif") +
-                                              readFile(OSTREL_FIXTURES "/mmcif/3hsy_B.cif"));
+             writeFile(s.in + "/rec.cif",
+                       readFile(OSTREL_FIXTURES "/mmcif/3hsy_A.cif") + readFile(OSTREL_FIXTURES "/mmcif/3hsy_B.cif"));
          },
          0, banner + ok, "", slots01},
         {"ZDOCK's file alone: the header names the structures, NAME.pdb.ms beside it",
-         [](Inputs& s, auto& a) { zdockRun(s, a, {}); }, 0, "Computing 1CGI_r_u and 1CGI_l_u ... done\n", "",
+         [](Inputs& s, auto& a) { zdockRun(s, a, {}); },
+         0,
+         "Computing 1CGI_r_u and 1CGI_l_u ... done\n",
+         "",
          {"1CGI_r_u-1CGI_l_u_interface.tsv"}},
         {"ZDOCK's structures named by their whole file names: nothing said against them",
-         [](Inputs& s, auto& a) { zdockRun(s, a, {"-pdbDir", s.in, "-rec", "1CGI_r_u.pdb.ms", "-lig", "1CGI_l_u.pdb.ms"}); },
-         0, "Computing 1CGI_r_u.pdb.ms and 1CGI_l_u.pdb.ms ... done\n", "",
+         [](Inputs& s, auto& a) {
+             zdockRun(s, a, {"-pdbDir", s.in, "-rec", "1CGI_r_u.pdb.ms", "-lig", "1CGI_l_u.pdb.ms"});
+         },
+         0,
+         "Computing 1CGI_r_u.pdb.ms and 1CGI_l_u.pdb.ms ... done\n",
+         "",
          {"1CGI_r_u.pdb.ms-1CGI_l_u.pdb.ms_interface.tsv"}},
         {"ZDOCK's file with its own case's structures",
-         [](Inputs& s, auto& a) { structuresOf1AHW(s, a, "1AHW"); }, 0, "Computing 1AHW_r_u and 1AHW_l_u ... done\n",
-         "", {"1AHW_r_u-1AHW_l_u_interface.tsv"}},
+         [](Inputs& s, auto& a) { structuresOf1AHW(s, a, "1AHW"); },
+         0,
+         "Computing 1AHW_r_u and 1AHW_l_u ... done\n",
+         "",
+         {"1AHW_r_u-1AHW_l_u_interface.tsv"}},
         {"another case's ZDOCK file: refused, both centres named",
-         [](Inputs& s, auto& a) { structuresOf1AHW(s, a, "2SIC"); }, 1, "Computing 1AHW_r_u and 1AHW_l_u ...\n",
-         OSTREL_FIXTURES "/zdock/2SIC_first3.out:3: ZDOCK's receptor was \"2SIC_r_u.pdb.ms\", this run's -rec is "
+         [](Inputs& s, auto& a) { structuresOf1AHW(s, a, "2SIC"); },
+         1,
+         "Computing 1AHW_r_u and 1AHW_l_u ...\n",
+         OSTREL_FIXTURES
+         "/zdock/2SIC_first3.out:3: ZDOCK's receptor was \"2SIC_r_u.pdb.ms\", this run's -rec is "
          "1AHW_r_u; going on\n" OSTREL_FIXTURES "/zdock/2SIC_first3.out:4: ZDOCK's ligand was \"2SIC_l_u.pdb.ms\", "
          "this run's -lig is 1AHW_l_u; going on\n" OSTREL_FIXTURES "/zdock/2SIC_first3.out:3: ZDOCK's receptor was "
          "centred at (19.064, 35.817, 21.241), but the atoms of {in}/1AHW_r_u.pdb.gz are centred at (6.2195, "
@@ -445,18 +616,29 @@ TEST(BadInput, Table) {
              const std::string text = readFile(s.in + "/z.out");
              writeFile(s.in + "/z.out", text.substr(0, text.size() - 7));
          },
-         0, "Computing 1CGI_r_u and 1CGI_l_u ... done\n", "{in}/z.out:7: the last line has no line end; the file may be cut\n",
+         0,
+         "Computing 1CGI_r_u and 1CGI_l_u ... done\n",
+         "{in}/z.out:7: the last line has no line end; the file may be cut\n",
          {"1CGI_r_u-1CGI_l_u_interface.tsv"}},
         {"SIGTERM while the docking file is read: status 143, nothing written",
-         [](Inputs&, auto&) {}, 143, stop, "Interrupted by SIGTERM: 0 files of this run left complete in {out}, no file left cut\n",
-         {}, Match::exact, SIGTERM},
+         [](Inputs&, auto&) {},
+         143,
+         stop,
+         "Interrupted by SIGTERM: 0 files of this run left complete in {out}, no file left cut\n",
+         {},
+         Match::exact,
+         SIGTERM},
         {"SIGINT over an earlier run's files: they stay as they were",
          [](Inputs& s, auto& a) {
              writeFile(s.out + "/rec-lig_interface.tsv", "an earlier table\n");
              a.insert(a.end(), {"-format", "table"});
          },
-         130, stop, "Interrupted by SIGINT: 0 files of this run left complete in {out}, no file left cut\n",
-         {"rec-lig_interface.tsv"}, Match::exact, SIGINT},
+         130,
+         stop,
+         "Interrupted by SIGINT: 0 files of this run left complete in {out}, no file left cut\n",
+         {"rec-lig_interface.tsv"},
+         Match::exact,
+         SIGINT},
         {"a rerun beside an earlier run's files of the pair: counted, named",
          [](Inputs& s, auto&) {
              writeFile(s.out + "/rec-lig_lig_7_dockinter.txt", "");
@@ -464,7 +646,8 @@ TEST(BadInput, Table) {
              writeFile(s.out + "/rec-lig_rec_1_dockinter.txt", "an earlier run's, written again\n");
              writeFile(s.out + "/other-lig_rec_1_dockinter.txt", "another pair's\n");
          },
-         0, banner + ok,
+         0,
+         banner + ok,
          "In {out}, 2 files of rec-lig are not this run's (rec-lig_cluster_14.pdb and rec-lig_lig_7_dockinter.txt): an "
          "earlier run's?\n",
          {"other-lig_rec_1_dockinter.txt", "rec-lig_cluster_14.pdb", "rec-lig_lig_0_dockinter.txt",
@@ -472,10 +655,13 @@ TEST(BadInput, Table) {
           "rec-lig_rec_1_dockinter.txt"}},
         {"-models of more than 1,000 poses without -nbModels: refused before anything is written",
          [](Inputs& s, auto& a) {
-             a = {"-zdock", OSTREL_EXAMPLES "/zdock/1CGI.zd3.0.2.fg.fixed.out", "-o", s.out, "-range", "1-1001",
+             a = {"-zdock",  OSTREL_EXAMPLES "/zdock/1CGI.zd3.0.2.fg.fixed.out",
+                  "-o",      s.out,
+                  "-range",  "1-1001",
                   "-models", s.out};
          },
-         2, "Computing 1CGI_r_u and 1CGI_l_u ...\n",
+         2,
+         "Computing 1CGI_r_u and 1CGI_l_u ...\n",
          "In the models, columns 55-80 of " OSTREL_EXAMPLES "/zdock/1CGI_r_u.pdb and " OSTREL_EXAMPLES
          "/zdock/1CGI_l_u.pdb do not read as PDB values (ZDOCK's atom types, say): written as occupancy 1.00, "
          "temperature factor 0.00 and the element of the atom name\nOption -models would write 1001 models, one "
@@ -483,7 +669,10 @@ TEST(BadInput, Table) {
          "-cluster\n",
          {}},
         {"models of ZDOCK's marked structures: their columns 55-80 replaced, said once",
-         [](Inputs& s, auto& a) { zdockRun(s, a, {"-models", s.out, "-pose", "2"}); }, 0,
+         [](Inputs& s, auto& a) {
+             zdockRun(s, a, {"-models", s.out, "-pose", "2"});
+         },
+         0,
          "Computing 1CGI_r_u and 1CGI_l_u ... done\n",
          "In the models, columns 55-80 of {in}/1CGI_r_u.pdb.ms and {in}/1CGI_l_u.pdb.ms do not read as PDB values "
          "(ZDOCK's atom types, say): written as occupancy 1.00, temperature factor 0.00 and the element of the atom "

@@ -18,8 +18,11 @@ const std::string usage = readFile(OSTREL_FIXTURES "/usage.txt") + readFile(OSTR
 const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
 
 std::vector<std::string> exampleArgs(const std::string& out, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/docking.txt", "-pdbDir", OSTREL_EXAMPLES,
-                                     "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out};
+    std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/docking.txt",
+                                     "-pdbDir",      OSTREL_EXAMPLES,
+                                     "-rec",         "3hsy_A",
+                                     "-lig",         "3hsy_B",
+                                     "-o",           out};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -44,11 +47,15 @@ TEST(Cli, CommandLineErrors) {
         // "-v" makes its log only for a command line that is accepted.
         {{"-v"}, 2, usage, "The docking file has to be provided\n\n"},
         {{"-v", "-h"}, 0, usage, ""},
-        {{"-v", "-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-lig", "L", "-cutoff", "0x10"}, 2, "",
+        {{"-v", "-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-lig", "L", "-cutoff", "0x10"},
+         2,
+         "",
          "Contact distance not valid: 0x10 (a number above 0 and at most 100)\n"},
         // A misspelt option stops the run before anything is read or written.
         {{"-verbose", "-h"}, 2, "", "Unknown option -verbose (did you mean --verbose?)\n"},
-        {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-lig", "L", "-cluser", "fcc"}, 2, "",
+        {{"-dockingFile", "d", "-pdbDir", "p", "-rec", "R", "-lig", "L", "-cluser", "fcc"},
+         2,
+         "",
          "Unknown option -cluser (did you mean -cluster?)\n"},
     };
     for (const Case& c : cases) {
@@ -206,7 +213,8 @@ TEST(Cli, ThreadsWriteTheSameFiles) {
     TempDir few;
     ASSERT_EQ(runOstrel(few.str(), exampleArgs(few.str(), {"-p", "64", "-range", "3-5"})).status, 0);
     EXPECT_EQ(test::listDir(few.str()).size(), 6u);
-    EXPECT_EQ(readFile(few.file("3hsy_A-3hsy_B_rec_4_dockinter.txt")), readFile(one.file("3hsy_A-3hsy_B_rec_4_dockinter.txt")));
+    EXPECT_EQ(readFile(few.file("3hsy_A-3hsy_B_rec_4_dockinter.txt")),
+              readFile(one.file("3hsy_A-3hsy_B_rec_4_dockinter.txt")));
 }
 
 // The table holds, row by row, what the per-conformation files hold.
@@ -219,14 +227,16 @@ std::string tableFromFiles(const TempDir& dir, int first, int last) {
     };
     for (int n = first; n <= last; ++n) {
         for (const char* side : {"lig", "rec"}) {
-            std::istringstream lines(readFile(dir.file(std::string("3hsy_A-3hsy_B_") + side + "_" + std::to_string(n) + "_dockinter.txt")));
+            std::istringstream lines(
+                readFile(dir.file(std::string("3hsy_A-3hsy_B_") + side + "_" + std::to_string(n) + "_dockinter.txt")));
             std::string line;
             while (std::getline(lines, line)) {
                 // "%s %s %c": a 3-character name, the 5-character key, the chain.
                 const std::string name = line.substr(0, 3), key = line.substr(4, 5);
                 const char chain = line[10];
                 table += std::to_string(n) + "\t" + side + "\t" + (chain == ' ' ? "" : std::string(1, chain)) + "\t" +
-                         trim(name) + "\t" + trim(key.substr(0, 4)) + "\t" + (key[4] == ' ' ? "" : key.substr(4, 1)) + "\n";
+                         trim(name) + "\t" + trim(key.substr(0, 4)) + "\t" + (key[4] == ' ' ? "" : key.substr(4, 1)) +
+                         "\n";
             }
         }
     }
@@ -297,7 +307,9 @@ TEST(Cli, RangeSelectsSlotsAndBadRangesWriteNothing) {
         {{"-range", "9-3"}, "", "Conformation range not valid: 9-3 (expected FIRST-LAST, FIRST <= LAST)\n"},
         {{"-range", "a-b"}, "", "Conformation range not valid: a-b (expected FIRST-LAST, FIRST <= LAST)\n"},
         {{"-range", "1-2", "-pose", "2"}, "", "Options -pose and -range cannot be combined\n"},
-        {{"-range", "299-301"}, banner + "\n", "Range 299-301 is beyond the 301 slots of the docking file (0 to 300)\n"},
+        {{"-range", "299-301"},
+         banner + "\n",
+         "Range 299-301 is beyond the 301 slots of the docking file (0 to 300)\n"},
         {{"-cutoff", "0"}, "", "Contact distance not valid: 0 (a number above 0 and at most 100)\n"},
         {{"-format", "json"}, "", "Output format not valid: json (files, table or both)\n"},
     };

@@ -53,9 +53,9 @@ std::vector<std::map<std::string, std::string>> clusterRows(const std::string& t
 }
 
 struct QualityTable {
-    std::vector<std::string> head;                   // comment lines and the column names
-    std::vector<std::vector<std::string>> rows;      // one per conformation
-    std::vector<std::string> summary;                // the comment lines after the rows
+    std::vector<std::string> head;               // comment lines and the column names
+    std::vector<std::vector<std::string>> rows;  // one per conformation
+    std::vector<std::string> summary;            // the comment lines after the rows
 };
 
 QualityTable readQuality(const std::string& text) {
@@ -116,12 +116,12 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
     for (const Method& m : methods) {
         SCOPED_TRACE(m.name);
         TempDir one, eight;
-        ASSERT_EQ(runOstrel(one.str(), scoredArgs(one.str(), {"-energy", "11", "-native", native, "-cluster", m.name,
-                                                               "-p", "1"}))
+        ASSERT_EQ(runOstrel(one.str(),
+                            scoredArgs(one.str(), {"-energy", "11", "-native", native, "-cluster", m.name, "-p", "1"}))
                       .status,
                   0);
         ASSERT_EQ(runOstrel(eight.str(), scoredArgs(eight.str(), {"-energy", "11", "-native", native, "-cluster",
-                                                                   m.name, "-p", "8"}))
+                                                                  m.name, "-p", "8"}))
                       .status,
                   0);
         const std::string text = readFile(one.file("3hsy_A-3hsy_B_quality.tsv"));
@@ -154,8 +154,9 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
         // The summary: the run's without clusters, the best clusters' centres
         // after the ranks by energy, then the first rank of each class by cluster.
         std::vector<std::string> summary = plain.summary;
-        const auto firstByEnergy = std::find_if(
-            summary.begin(), summary.end(), [](const std::string& l) { return l.rfind("# first rank by energy: ", 0) == 0; });
+        const auto firstByEnergy = std::find_if(summary.begin(), summary.end(), [](const std::string& l) {
+            return l.rfind("# first rank by energy: ", 0) == 0;
+        });
         ASSERT_NE(firstByEnergy, summary.end());
         const auto after = firstByEnergy + 1;
         std::vector<std::string> centres;
@@ -163,8 +164,8 @@ TEST(ClusterOutputsRun, QualityTableCarriesTheClusterRankAndTheCentresClasses) {
             const std::string fewer =
                 clusters.size() < rank ? "; " + std::to_string(clusters.size()) + " clusters" : "";
             const char* what = std::min(rank, clusters.size()) == 1 ? m.one : m.many;
-            centres.push_back("# top " + std::to_string(rank) + (rank == 1 ? " cluster (" : " clusters (") +
-                              m.ranking + fewer + "): " + figures(centreClasses, rank, what));
+            centres.push_back("# top " + std::to_string(rank) + (rank == 1 ? " cluster (" : " clusters (") + m.ranking +
+                              fewer + "): " + figures(centreClasses, rank, what));
         }
         std::string first;
         for (const auto& [name, classes] : std::vector<std::pair<std::string, std::vector<std::string>>>{
@@ -235,7 +236,8 @@ TEST(ClusterOutputsRun, TheFiveAngstromContactsDoNotDependOnTheCutoff) {
     EXPECT_TRUE(withoutAuc(quality) == withoutAuc(readFile(three.file("3hsy_A-3hsy_B_quality.tsv"))));
     EXPECT_EQ(occurrences(quality, "\thigh\t"), 9u);
     // The interface files do follow it.
-    EXPECT_FALSE(readFile(plain.file("3hsy_A-3hsy_B_interface.tsv")) == readFile(three.file("3hsy_A-3hsy_B_interface.tsv")));
+    EXPECT_FALSE(readFile(plain.file("3hsy_A-3hsy_B_interface.tsv")) ==
+                 readFile(three.file("3hsy_A-3hsy_B_interface.tsv")));
 }
 
 // Every file of a clustered run, pictures and models included, for any thread count.
@@ -244,9 +246,9 @@ TEST(ClusterOutputsRun, SameFilesForEveryThreadCount) {
         SCOPED_TRACE(method);
         TempDir one, eight;
         for (const auto& [dir, threads] : {std::pair<const TempDir*, const char*>{&one, "1"}, {&eight, "8"}}) {
-            ASSERT_EQ(runOstrel(dir->str(), scoredArgs(dir->str(), {"-energy", "11", "-propensity", "-native", native,
-                                                                    "-cluster", method, "-top", "200", "-models",
-                                                                    dir->str(), "-p", threads}))
+            ASSERT_EQ(runOstrel(dir->str(),
+                                scoredArgs(dir->str(), {"-energy", "11", "-propensity", "-native", native, "-cluster",
+                                                        method, "-top", "200", "-models", dir->str(), "-p", threads}))
                           .status,
                       0);
         }
@@ -257,7 +259,7 @@ TEST(ClusterOutputsRun, SameFilesForEveryThreadCount) {
             SCOPED_TRACE(name);
             const std::string x = readFile(one.file(name)), y = readFile(eight.file(name));
             EXPECT_TRUE(name.find("_report.html") != std::string::npos ? withoutCommandLine(x) == withoutCommandLine(y)
-                                                                        : x == y);
+                                                                       : x == y);
         }
     }
 }
@@ -286,28 +288,30 @@ TEST(ClusterOutputsRun, ReportAndFunnelShowTheBestClusters) {
         const std::string model = "../models/3hsy_A-3hsy_B_cluster_" + c.at("rank") + ".pdb";
         EXPECT_NE(section.find("<a href=\"" + model + "\">"), std::string::npos);
         EXPECT_TRUE(test::fs::exists(out + "/" + model));
-        EXPECT_NE(section.find("<tr><td class=\"n\">" + c.at("rank") + "</td><td class=\"n\">" + c.at("cluster") +
-                               "</td><td class=\"n\">" + c.at("size") + "</td><td class=\"n\">" + c.at("centre") +
-                               "</td>"),
-                  std::string::npos);
+        EXPECT_NE(
+            section.find("<tr><td class=\"n\">" + c.at("rank") + "</td><td class=\"n\">" + c.at("cluster") +
+                         "</td><td class=\"n\">" + c.at("size") + "</td><td class=\"n\">" + c.at("centre") + "</td>"),
+            std::string::npos);
         EXPECT_NE(section.find("<td class=\"n\">" + c.at("model") + "</td>"), std::string::npos);
         EXPECT_NE(section.find("<td class=\"n\">" + dockqOf.at(c.at("model")) + "</td>"), std::string::npos);
     }
     EXPECT_EQ(occurrences(section, "<tr><td"), clusters.size());
-    EXPECT_NE(html.find("<caption>The models of the best clusters (fcc, ranked by the best member&#39;s energy)</caption>"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find("<caption>The models of the best clusters (fcc, ranked by the best member&#39;s energy)</caption>"),
+        std::string::npos);
 
     const std::string funnel = readFile(out + "/3hsy_A-3hsy_B_funnel.svg");
     for (const auto& c : clusters) {
-        EXPECT_EQ(occurrences(funnel, "font-weight=\"bold\">" + c.at("rank") + "</text>"), 2u) << c.at("rank");  // both panels
+        EXPECT_EQ(occurrences(funnel, "font-weight=\"bold\">" + c.at("rank") + "</text>"), 2u)
+            << c.at("rank");  // both panels
     }
     EXPECT_NE(funnel.find(">best member of a cluster, with its rank<"), std::string::npos);
 
     // rmsd leaves hundreds of clusters: the funnel ranks the 10 best and says so.
     TempDir many;
-    ASSERT_EQ(runOstrel(many.str(), scoredArgs(many.str(), {"-energy", "11", "-native", native, "-cluster", "rmsd"}))
-                  .status,
-              0);
+    ASSERT_EQ(
+        runOstrel(many.str(), scoredArgs(many.str(), {"-energy", "11", "-native", native, "-cluster", "rmsd"})).status,
+        0);
     const std::string crowded = readFile(many.file("3hsy_A-3hsy_B_funnel.svg"));
     EXPECT_NE(crowded.find(">centre of one of the 10 best of 404 clusters, with its rank<"), std::string::npos);
     EXPECT_EQ(occurrences(crowded, "font-weight=\"bold\">10</text>"), 2u);
@@ -332,7 +336,8 @@ TEST(ClusterOutputsRun, ViewerPoseIsTheTopCentreWithoutANative) {
     EXPECT_TRUE(readFile(out.file("3hsy_A-3hsy_B_best_pose.pdb")) == readFile(placed.file("3hsy_B.pdb")));
     EXPECT_NE(readFile(out.file("3hsy_A-3hsy_B_propensity.pml"))
                   .find("# Object best_pose: the ligand placed as conformation " + centre +
-                        ", the best member of the top cluster (" + clusters[0].at("size") + " conformations) "
+                        ", the best member of the top cluster (" + clusters[0].at("size") +
+                        " conformations) "
                         "(3hsy_A-3hsy_B_best_pose.pdb), hidden: \"enable best_pose\" shows it.\n"),
               std::string::npos);
 
@@ -353,8 +358,7 @@ TEST(ClusterOutputsRun, ReadmeSummaryIsWhatTheRunWrites) {
         SCOPED_TRACE(method);
         const std::string grep = std::string(method) == "fcc" ? "'^# (top (1|5|10)|first rank) '"
                                                               : "'^# (top (1|5|10) cluster|first rank by cluster)'";
-        const std::string marker =
-            "$ grep -E " + grep + " out/" + method + "/3hsy_A-3hsy_B_quality.tsv\n";
+        const std::string marker = "$ grep -E " + grep + " out/" + method + "/3hsy_A-3hsy_B_quality.tsv\n";
         const std::size_t from = readme.find(marker);
         ASSERT_NE(from, std::string::npos);
         // Up to the next command or the block's end.

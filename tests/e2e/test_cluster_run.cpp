@@ -39,13 +39,17 @@ std::vector<std::vector<std::string>> rowsOf(const std::string& table) {
     const bool measured = table.find(measures + "\n") != std::string::npos;
     for (std::string line : linesOf(table)) {
         if (line.rfind("# ", 0) == 0) continue;
-        if (measured) line = line.substr(0, line.rfind('\t', line.rfind('\t', line.rfind('\t', line.rfind('\t') - 1) - 1) - 1));
+        if (measured)
+            line = line.substr(0, line.rfind('\t', line.rfind('\t', line.rfind('\t', line.rfind('\t') - 1) - 1) - 1));
         if (columns == 0) {
             const bool model = table.find("\n# model: ") != std::string::npos;
             const bool byScore = table.find("\n# ranked by: the best member's score\n") != std::string::npos;
-            EXPECT_EQ(line, !model    ? "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers"
-                            : byScore ? "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_score\tmodel\tmembers"
-                                      : "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_energy\tmodel\tmembers");
+            EXPECT_EQ(
+                line,
+                !model ? "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tmembers"
+                : byScore
+                    ? "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_score\tmodel\tmembers"
+                    : "rank\tcluster\tsize\tcentre\tcentre_energy\tmean_energy_best4\tbest_energy\tmodel\tmembers");
             columns = tabFields(line).size();
             continue;
         }
@@ -87,9 +91,10 @@ TEST(ClusterRun, SameTableForEveryThreadCount) {
         EXPECT_EQ(members, 500u);  // every conformation once, in a cluster or unclustered
         for (const char* threads : {"8", "3"}) {
             TempDir many;
-            ASSERT_EQ(runOstrel(many.str(), scoredArgs(many.str(), {"-energy", "11", "-cluster", method, "-p", threads}))
-                          .status,
-                      0);
+            ASSERT_EQ(
+                runOstrel(many.str(), scoredArgs(many.str(), {"-energy", "11", "-cluster", method, "-p", threads}))
+                    .status,
+                0);
             EXPECT_EQ(readFile(many.file("3hsy_A-3hsy_B_clusters.tsv")), expected) << threads;
         }
     }
@@ -100,7 +105,7 @@ TEST(ClusterRun, SameTableForEveryThreadCount) {
 TEST(ClusterRun, TheNativePoseIsInTheBestFccCluster) {
     TempDir out;
     ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-cluster", "fcc", "-rankBy", "energy",
-                                                           "-representative", "centre"}))
+                                                          "-representative", "centre"}))
                   .status,
               0);
     const std::string table = readFile(out.file("3hsy_A-3hsy_B_clusters.tsv"));
@@ -229,7 +234,8 @@ TEST(ClusterRun, ModelsAloneWriteNoReportPage) {
     TempDir out, models;
     const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), {"-pose", "1", "-models", models.str()}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(test::listDir(models.str()), (std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb", "3hsy_A-3hsy_B_models.pdb"}));
+    EXPECT_EQ(test::listDir(models.str()),
+              (std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb", "3hsy_A-3hsy_B_models.pdb"}));
     EXPECT_EQ(test::listDir(out.str()), std::vector<std::string>{"3hsy_A-3hsy_B_interface.tsv"});
 }
 
@@ -240,15 +246,18 @@ TEST(ClusterRun, ModelIsTheComplexOfThePose) {
         runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-native", native, "-range", "0-3", "-models",
                                                     models.str(), "-outputPDB", placed.str()}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(test::listDir(models.str()), (std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb", "3hsy_A-3hsy_B_2.pdb",
-                                                                      "3hsy_A-3hsy_B_3.pdb", "3hsy_A-3hsy_B_models.pdb"}));
+    EXPECT_EQ(test::listDir(models.str()),
+              (std::vector<std::string>{"3hsy_A-3hsy_B_1.pdb", "3hsy_A-3hsy_B_2.pdb", "3hsy_A-3hsy_B_3.pdb",
+                                        "3hsy_A-3hsy_B_models.pdb"}));
     const auto model = linesOf(readFile(models.file("3hsy_A-3hsy_B_3.pdb")));
     const auto rec = linesOf(readFile(OSTREL_EXAMPLES "/3hsy_A.pdb"));
     const auto lig = linesOf(readFile(OSTREL_EXAMPLES "/3hsy_B.pdb"));
     const auto outputPDB = linesOf(readFile(placed.file("3hsy_B.pdb")));  // the last slot, 3
     std::vector<std::string> recAtoms, ligAtoms;
-    for (const std::string& l : rec) if (l.rfind("ATOM", 0) == 0) recAtoms.push_back(l);
-    for (const std::string& l : lig) if (l.rfind("ATOM", 0) == 0) ligAtoms.push_back(l);
+    for (const std::string& l : rec)
+        if (l.rfind("ATOM", 0) == 0) recAtoms.push_back(l);
+    for (const std::string& l : lig)
+        if (l.rfind("ATOM", 0) == 0) ligAtoms.push_back(l);
     const auto quality = linesOf(readFile(out.file("3hsy_A-3hsy_B_quality.tsv")));
     std::size_t header = 0;  // the column names; conformation 0 is no docking result
     while (header < quality.size() && quality[header].rfind("conf\t", 0) != 0) ++header;
@@ -275,9 +284,9 @@ TEST(ClusterRun, ModelIsTheComplexOfThePose) {
         EXPECT_EQ(std::stoul(l.substr(6, 5)), recAtoms.size() + a + 1);  // the serials run on over the ligand
         EXPECT_EQ(l.substr(0, 6) + l.substr(11, 19), ligAtoms[a].substr(0, 6) + ligAtoms[a].substr(11, 19));
         EXPECT_EQ(l.substr(30, 24), outputPDB[a].substr(30, 24));  // the coordinates of -outputPDB
-        EXPECT_EQ(l.substr(54), ligAtoms[a].substr(54));            // occupancy, B-factor, element, charge
+        EXPECT_EQ(l.substr(54), ligAtoms[a].substr(54));           // occupancy, B-factor, element, charge
         EXPECT_NE(l.substr(54, 6).find_first_of("0123456789"), std::string::npos);  // occupancy present
-        EXPECT_NE(l.substr(76, 2), "  ");                                          // element present
+        EXPECT_NE(l.substr(76, 2), "  ");                                           // element present
         ligChains.insert(l[21]);
     }
     EXPECT_EQ(model[at++], "TER");
@@ -287,9 +296,9 @@ TEST(ClusterRun, ModelIsTheComplexOfThePose) {
 
 TEST(ClusterRun, ModelsOfClusterCentres) {
     TempDir out, models;
-    const test::RunResult r = runOstrel(
-        out.str(), scoredArgs(out.str(), {"-energy", "11", "-cluster", "rmsd", "-radius", "5", "-top", "100", "-models",
-                                          models.str()}));
+    const test::RunResult r =
+        runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-cluster", "rmsd", "-radius", "5", "-top", "100",
+                                                    "-models", models.str()}));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = rowsOf(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));
     ASSERT_GT(rows.size(), 10u);
@@ -313,9 +322,9 @@ TEST(ClusterRun, LigandChainsTheReceptorUsesAreRenamed) {
     TempDir pdb, out, models;
     std::filesystem::copy_file(OSTREL_EXAMPLES "/3hsy_A.pdb", pdb.file("rec.pdb"));
     std::filesystem::copy_file(OSTREL_EXAMPLES "/3hsy_A.pdb", pdb.file("lig.pdb"));
-    const test::RunResult r =
-        runOstrel(out.str(), {"-dockingFile", OSTREL_EXAMPLES "/docking.txt", "-pdbDir", pdb.str(), "-rec", "rec",
-                              "-lig", "lig", "-o", out.str(), "-format", "table", "-pose", "2", "-models", models.str()});
+    const test::RunResult r = runOstrel(
+        out.str(), {"-dockingFile", OSTREL_EXAMPLES "/docking.txt", "-pdbDir", pdb.str(), "-rec", "rec", "-lig", "lig",
+                    "-o", out.str(), "-format", "table", "-pose", "2", "-models", models.str()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "In the models, ligand chain A is written as B: the receptor has chain A too\n");
     const auto model = linesOf(readFile(models.file("rec-lig_2.pdb")));
@@ -353,21 +362,20 @@ TEST(ClusterRun, ModelsOfWideNamesAreMmcif) {
     };
     test::writeFile(pdb.file("rec.cif"), widened(readFile(OSTREL_FIXTURES "/mmcif/3hsy_A.cif")));
     test::writeFile(pdb.file("lig.cif"), widened(readFile(OSTREL_FIXTURES "/mmcif/3hsy_B.cif")));
-    const test::RunResult r = runOstrel(
-        out.str(), {"-dockingFile", OSTREL_EXAMPLES "/docking.txt", "-pdbDir", pdb.str(), "-rec", "rec", "-lig", "lig",
-                    "-o", out.str(), "-format", "table", "-pose", "2", "-models", models.str(), "-outputPDB",
-                    placed.str()});
+    const test::RunResult r =
+        runOstrel(out.str(), {"-dockingFile", OSTREL_EXAMPLES "/docking.txt", "-pdbDir", pdb.str(), "-rec", "rec",
+                              "-lig", "lig", "-o", out.str(), "-format", "table", "-pose", "2", "-models", models.str(),
+                              "-outputPDB", placed.str()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "In the models, ligand chain AA1 is written as A: the receptor has chain AA1 too\n");
     EXPECT_EQ(test::listDir(models.str()), std::vector<std::string>{"rec-lig_2.cif"});
     const std::string model = readFile(models.file("rec-lig_2.cif"));
-    EXPECT_EQ(model.substr(0, model.find("data_")),
-              "# conformation 2\n# ligand chain AA1 written as A\n");
+    EXPECT_EQ(model.substr(0, model.find("data_")), "# conformation 2\n# ligand chain AA1 written as A\n");
     // Read back by the tool itself: every atom, chains AA1 then A, the ligand where -outputPDB puts it.
     test::writeFile(out.file("model.cif"), model);
-    const test::RunResult back = runOstrel(
-        out.str(), {"-dockingFile", OSTREL_EXAMPLES "/docking.txt", "-pdbDir", out.str(), "-rec", "model", "-lig",
-                    "model", "-o", out.str(), "-format", "table", "-pose", "1"});
+    const test::RunResult back =
+        runOstrel(out.str(), {"-dockingFile", OSTREL_EXAMPLES "/docking.txt", "-pdbDir", out.str(), "-rec", "model",
+                              "-lig", "model", "-o", out.str(), "-format", "table", "-pose", "1"});
     ASSERT_EQ(back.status, 0) << back.err;
     const std::string placedLigand = readFile(placed.file("lig.cif"));
     std::vector<std::string> columns;  // the atom_site loop's column names, in order
@@ -410,8 +418,8 @@ TEST(ClusterRun, ModelsOfWideNamesAreMmcif) {
             std::istringstream in(line);
             for (std::string t; in >> t;) tokens.push_back(t);
             if (tokens.size() != names.size() || row++ < skip) continue;
-            const std::size_t b = static_cast<std::size_t>(
-                std::find(names.begin(), names.end(), "B_iso_or_equiv") - names.begin());
+            const std::size_t b =
+                static_cast<std::size_t>(std::find(names.begin(), names.end(), "B_iso_or_equiv") - names.begin());
             char value[32] = "";
             if (b < tokens.size()) std::snprintf(value, sizeof value, "%.2f", std::stod(tokens[b]));
             values.push_back(value);  // as numbers: "53" and "53.00" alike
@@ -446,14 +454,18 @@ TEST(ClusterRun, Refusals) {
         {{"-cluster", "fcc", "-fcc", "1.5"}, 2, "FCC cutoff not valid: 1.5 (a number above 0 and at most 1)\n"},
         {{"-cluster", "fcc", "-strictness", "0"}, 2, "Strictness not valid: 0 (a number above 0 and at most 1)\n"},
         {{"-cluster", "rmsd", "-radius", "-1"}, 2, "Cluster radius not valid: -1 (a number above 0)\n"},
-        {{"-cluster", "fcc", "-minSize", "0"}, 2,
+        {{"-cluster", "fcc", "-minSize", "0"},
+         2,
          "Minimum cluster size not valid: 0 (-minSize takes a whole number, 1 or more)\n"},
-        {{"-cluster", "rmsd", "-rankBy", "votes"}, 2, "Cluster ranking not valid: votes (size, energy, best or score)\n"},
+        {{"-cluster", "rmsd", "-rankBy", "votes"},
+         2,
+         "Cluster ranking not valid: votes (size, energy, best or score)\n"},
         {{"-cluster", "fcc", "-rankBy", "best"}, 2, "Ranking clusters by their best member needs -energy\n"},
         {{"-cluster", "rmsd", "-representative", "best"}, 2, "A cluster's best member as its model needs -energy\n"},
         {{"-representative", "centre"}, 2, "Option -representative needs -cluster\n"},
         {{"-energy", "11", "-cluster", "fcc", "-rankBy", "score"}, 2, "Ranking clusters by score needs -score\n"},
-        {{"-cluster", "fcc", "-representative", "median"}, 2,
+        {{"-cluster", "fcc", "-representative", "median"},
+         2,
          "Cluster representative not valid: median (centre or best)\n"},
         {{"-models", ""}, 2, "Option -models needs a directory, not an empty value\n"},
         {{"-models", missing}, 1, "Cannot write to " + missing + ": No such file or directory\n"},
@@ -476,12 +488,12 @@ TEST(ClusterRun, NeverWritesOverAnInput) {
         SCOPED_TRACE(name);
         const std::string path = dir.file(name);
         test::writeFile(path, docking);
-        std::vector<std::string> args = {"-dockingFile", path, "-pdbDir", OSTREL_EXAMPLES, "-rec", "3hsy_A", "-lig",
-                                         "3hsy_B", "-o", dir.str(), "-format", "table", "-pose", "1", "-cluster", "fcc",
-                                         "-minSize", "1"};
-        if (name.find("_1.pdb") != std::string::npos) args = {"-dockingFile", path, "-pdbDir", OSTREL_EXAMPLES, "-rec",
-                                                              "3hsy_A", "-lig", "3hsy_B", "-o", dir.str(), "-format",
-                                                              "table", "-pose", "1", "-models", dir.str()};
+        std::vector<std::string> args = {"-dockingFile", path,     "-pdbDir",  OSTREL_EXAMPLES, "-rec",     "3hsy_A",
+                                         "-lig",         "3hsy_B", "-o",       dir.str(),       "-format",  "table",
+                                         "-pose",        "1",      "-cluster", "fcc",           "-minSize", "1"};
+        if (name.find("_1.pdb") != std::string::npos)
+            args = {"-dockingFile", path,      "-pdbDir", OSTREL_EXAMPLES, "-rec",  "3hsy_A", "-lig",    "3hsy_B",
+                    "-o",           dir.str(), "-format", "table",         "-pose", "1",      "-models", dir.str()};
         const test::RunResult r = runOstrel(dir.str(), args);
         EXPECT_EQ(r.status, 1);
         const std::string what = name.find("_1.pdb") != std::string::npos ? "the model" : "the cluster table";
@@ -506,8 +518,8 @@ TEST(ClusterRun, ReadmeExampleIsWhatTheRunWrites) {
               std::string::npos);
     TempDir out;
     const test::RunResult r =
-        runOstrel(top, {"-dockingFile", "examples/scored/docking.txt", "-pdbDir", "examples", "-rec", "3hsy_A",
-                        "-lig", "3hsy_B", "-o", out.str(), "-format", "table", "-energy", "11", "-cluster", "fcc"});
+        runOstrel(top, {"-dockingFile", "examples/scored/docking.txt", "-pdbDir", "examples", "-rec", "3hsy_A", "-lig",
+                        "3hsy_B", "-o", out.str(), "-format", "table", "-energy", "11", "-cluster", "fcc"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string head;
     const auto all = linesOf(readFile(out.file("3hsy_A-3hsy_B_clusters.tsv")));

@@ -42,8 +42,11 @@ TEST(DeclaredOutputs, AreWhatRealRunsWrite) {
     };
     for (const std::vector<std::string>& options : optionSets) {
         test::TempDir out;
-        std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir",
-                                         OSTREL_EXAMPLES, "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", out.str()};
+        std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt",
+                                         "-pdbDir",      OSTREL_EXAMPLES,
+                                         "-rec",         "3hsy_A",
+                                         "-lig",         "3hsy_B",
+                                         "-o",           out.str()};
         args.insert(args.end(), options.begin(), options.end());
         std::string shown;
         for (const std::string& o : options) shown += " " + o;

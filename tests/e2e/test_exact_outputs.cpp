@@ -42,17 +42,18 @@ TEST(ExactOutputs, BenchPairAsBeforeOnOneAndEightThreads) {
         SCOPED_TRACE(threads);
         test::TempDir out;
         auto run = [&](const std::string& option, const std::string& value) {
-            return test::runOstrel(out.str(), {"-dockingFile", OSTREL_BENCH_DATA "/docking.txt", "-pdbDir",
-                                               OSTREL_BENCH_DATA, "-rec", "3o21_ABC", "-lig", "3o21_D", "-o", out.str(),
-                                               "-p", threads, option, value});
+            return test::runOstrel(
+                out.str(), {"-dockingFile", OSTREL_BENCH_DATA "/docking.txt", "-pdbDir", OSTREL_BENCH_DATA, "-rec",
+                            "3o21_ABC", "-lig", "3o21_D", "-o", out.str(), "-p", threads, option, value});
         };
         const test::RunResult table = run("-format", "table");
         ASSERT_EQ(table.status, 0) << table.err;
         const std::string tableText = test::readFile(out.file("3o21_ABC-3o21_D_interface.tsv"));
         const std::string tableDigest = test::digestOf(tableText);
-        EXPECT_EQ(tableDigest, benchTable) << (tableDigest == benchTable ? ""
-                                               : test::firstDifferingLines("3o21_ABC-3o21_D_interface.tsv", tableText,
-                                                                           golden.at("table"), tableBlock));
+        EXPECT_EQ(tableDigest, benchTable)
+            << (tableDigest == benchTable ? ""
+                                          : test::firstDifferingLines("3o21_ABC-3o21_D_interface.tsv", tableText,
+                                                                      golden.at("table"), tableBlock));
 
         const test::RunResult files = run("-range", "5000-5999");
         ASSERT_EQ(files.status, 0) << files.err;
@@ -60,7 +61,8 @@ TEST(ExactOutputs, BenchPairAsBeforeOnOneAndEightThreads) {
         std::string firstDifference;
         for (int n = 5000; n <= 5999; ++n) {
             for (const char* side : {"lig", "rec"}) {
-                const std::string name = "3o21_ABC-3o21_D_" + std::string(side) + "_" + std::to_string(n) + "_dockinter.txt";
+                const std::string name =
+                    "3o21_ABC-3o21_D_" + std::string(side) + "_" + std::to_string(n) + "_dockinter.txt";
                 const std::string text = test::readFile(out.file(name));
                 f.add(name);
                 f.add("\n");

@@ -28,16 +28,36 @@ test::RunResult runStopped(const std::string& cwd, const std::vector<std::string
 
 std::map<std::string, std::string> filesIn(const std::string& dir) {
     std::map<std::string, std::string> all;
-    for (const auto& entry : test::fs::directory_iterator(dir)) all[entry.path().filename().string()] = readFile(entry.path().string());
+    for (const auto& entry : test::fs::directory_iterator(dir))
+        all[entry.path().filename().string()] = readFile(entry.path().string());
     return all;
 }
 
 // The tests' example with every output: interface files and table, propensity,
 // quality, clusters and their models, the report page.
-const std::vector<std::string> exampleArgs = {
-    "-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir", OSTREL_EXAMPLES, "-rec", "3hsy_A", "-lig",
-    "3hsy_B", "-o", "out", "-format", "both", "-energy", "11", "-propensity", "-native",
-    OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb", "-cluster", "fcc", "-models", "models", "-p", "1"};
+const std::vector<std::string> exampleArgs = {"-dockingFile",
+                                              OSTREL_EXAMPLES "/scored/docking.txt",
+                                              "-pdbDir",
+                                              OSTREL_EXAMPLES,
+                                              "-rec",
+                                              "3hsy_A",
+                                              "-lig",
+                                              "3hsy_B",
+                                              "-o",
+                                              "out",
+                                              "-format",
+                                              "both",
+                                              "-energy",
+                                              "11",
+                                              "-propensity",
+                                              "-native",
+                                              OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb",
+                                              "-cluster",
+                                              "fcc",
+                                              "-models",
+                                              "models",
+                                              "-p",
+                                              "1"};
 
 TEST(InterruptRun, EveryFileLeftIsWhole) {
     TempDir whole;
@@ -51,7 +71,8 @@ TEST(InterruptRun, EveryFileLeftIsWhole) {
         for (const int ms : {0, 10, 30, 60, 100}) {
             // Into empty folders, and over an earlier run's whole files.
             for (const bool again : {false, true}) {
-                SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(ms) + " ms" + (again ? ", again" : ""));
+                SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(ms) + " ms" +
+                             (again ? ", again" : ""));
                 TempDir run;
                 test::fs::create_directories(run.file("out"));
                 test::fs::create_directories(run.file("models"));

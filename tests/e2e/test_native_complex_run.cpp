@@ -41,7 +41,8 @@ std::string turnedPdb(const std::string& text, Turn turn) {
     std::string out;
     for (std::string line : linesOf(text)) {
         if (line.rfind("ATOM", 0) == 0 || line.rfind("HETATM", 0) == 0) {
-            const auto p = turn(std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8)));
+            const auto p =
+                turn(std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8)));
             char xyz[32];
             std::snprintf(xyz, sizeof xyz, "%8.3f%8.3f%8.3f", p[0], p[1], p[2]);
             line.replace(30, 24, xyz);
@@ -60,7 +61,8 @@ std::string turnedMmcif(const std::string& text, Turn turn) {
     int serial = 0;
     for (const std::string& line : linesOf(text)) {
         if (line.rfind("ATOM", 0) != 0) continue;
-        const auto p = turn(std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8)));
+        const auto p =
+            turn(std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8)));
         const std::string chain = line[21] == 'A' ? "R" : "L";
         const int number = std::stoi(line.substr(22, 4)) + 1000;
         std::string name = line.substr(12, 4);
@@ -132,7 +134,8 @@ TEST(NativeComplexRun, TheBoundComplexInAnyFrameGivesTheSameTable) {
                                     ": receptor A, ligand B, placed on the receptor by 96 CA atoms, RMSD 0.506 \u00c5; "
                                     "746 of 746 and 714 of 719 heavy atoms matched, 40 native contacts"),
               std::string::npos);
-    EXPECT_EQ(asShipped.summary.back(), "# first rank by energy: acceptable or better 41, medium or better 53, high none");
+    EXPECT_EQ(asShipped.summary.back(),
+              "# first rank by energy: acceptable or better 41, medium or better 53, high none");
 
     TempDir dir;
     const std::string text = plainText(shipped);
@@ -222,10 +225,9 @@ TEST(NativeComplexRun, AComplexWithoutTheLigandIsRefused) {
 TEST(NativeComplexRun, ARealTrimerTriesEveryMapping) {
     const std::string dirOf = OSTREL_BENCH_DATA "/../bm4/1XU1";
     TempDir out;
-    const test::RunResult r = runOstrel(
-        out.str(), {"-zdock", dirOf + "/1XU1.zd3.0.2.fg.fixed.out.gz", "-pdbDir", dirOf, "-rec", "1XU1_r_u", "-lig",
-                    "1XU1_l_u", "-o", out.str(), "-format", "table", "-native", dirOf + "/1XU1_target.pdb.gz",
-                    "-p", "4"});
+    const test::RunResult r = runOstrel(out.str(), {"-zdock", dirOf + "/1XU1.zd3.0.2.fg.fixed.out.gz", "-pdbDir", dirOf,
+                                                    "-rec", "1XU1_r_u", "-lig", "1XU1_l_u", "-o", out.str(), "-format",
+                                                    "table", "-native", dirOf + "/1XU1_target.pdb.gz", "-p", "4"});
     ASSERT_EQ(r.status, 0) << r.err;
     const Table t = tableOf(readFile(out.file("1XU1_r_u-1XU1_l_u_quality.tsv")));
     const std::vector<std::string> mappings(t.head.end() - 7, t.head.end());

@@ -16,11 +16,9 @@ namespace {
 using test::contactOutputs;
 using test::propensityArgs;
 using test::propensityOutputs;
-using test::propensityOutputs;
 using test::readFile;
 using test::readTable;
 using test::runOstrel;
-using test::scoredDocking;
 using test::scoredDocking;
 using test::TempDir;
 using Table = test::PropensityTable;
@@ -103,8 +101,8 @@ TEST(PropensityMerge, RangesApartAreNamed) {
     EXPECT_EQ(t.head.at("slots"), "1-100, 300-500");  // slot 0 is not listed
     EXPECT_EQ(t.head.at("conformations counted"), "301");
     EXPECT_EQ(readFile(merged.file(contacts)).rfind("# conformations counted: 301\n# slots: 1-100, 300-500\n", 0), 0u);
-    r = runMerge(again.str(), mergeArgs(again.str(), {merged.file(name), c.file(name), merged.file(contacts),
-                                                      c.file(contacts)}));
+    r = runMerge(again.str(),
+                 mergeArgs(again.str(), {merged.file(name), c.file(name), merged.file(contacts), c.file(contacts)}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readTable(again.file(name)).head.at("slots"), "1-150, 300-500");
     EXPECT_EQ(readFile(again.file(contacts)).rfind("# conformations counted: 351\n# slots: 1-150, 300-500\n", 0), 0u);
@@ -119,17 +117,22 @@ TEST(PropensityMerge, ALoneTableOfAnyRunAndTablesOfNativeRuns) {
     const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
     struct Case {
         const char* what;
-        std::vector<std::string> run;                // the direct run's options
+        std::vector<std::string> run;                  // the direct run's options
         std::vector<std::vector<std::string>> chunks;  // each chunk's options besides the run's
-        std::vector<std::string> merge;              // the merge's options
-        std::string err;                             // {table}: the first chunk's table
+        std::vector<std::string> merge;                // the merge's options
+        std::string err;                               // {table}: the first chunk's table
     };
     const Case cases[] = {
         {"the best 50, one table", {"-energy", "11", "-top", "50"}, {{}}, {}, ""},
-        {"chunks with -native, merged with it", {"-energy", "11", "-native", native},
-         {{"-range", "0-200"}, {"-range", "201-500"}}, {"-native", native}, ""},
-        {"the same merged without -native: no AUC, said", {"-energy", "11"},
-         {{"-range", "0-200", "-native", native}, {"-range", "201-500", "-native", native}}, {},
+        {"chunks with -native, merged with it",
+         {"-energy", "11", "-native", native},
+         {{"-range", "0-200"}, {"-range", "201-500"}},
+         {"-native", native},
+         ""},
+        {"the same merged without -native: no AUC, said",
+         {"-energy", "11"},
+         {{"-range", "0-200", "-native", native}, {"-range", "201-500", "-native", native}},
+         {},
          "{table} and 1 more tables: ROC AUC lines left out of the merged table; give -native FILE to compute "
          "them\n"},
     };
@@ -173,9 +176,9 @@ TEST(PropensityMerge, ALoneTableOfAnyRunAndTablesOfNativeRuns) {
         EXPECT_TRUE(readFile(merged.file("3hsy_A-3hsy_B_contacts.tsv")) ==
                     readFile(direct.file("3hsy_A-3hsy_B_contacts.tsv")));
         const bool outlined = std::find(c.merge.begin(), c.merge.end(), "-native") != c.merge.end();
-        EXPECT_EQ(readFile(merged.file("3hsy_A-3hsy_B_contacts.svg")) ==
-                      readFile(direct.file("3hsy_A-3hsy_B_contacts.svg")),
-                  outlined || !bestPose);
+        EXPECT_EQ(
+            readFile(merged.file("3hsy_A-3hsy_B_contacts.svg")) == readFile(direct.file("3hsy_A-3hsy_B_contacts.svg")),
+            outlined || !bestPose);
     }
 }
 
@@ -202,27 +205,47 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
         int status;
         std::string err;
     } cases[] = {
-        {"the best N of a chunk", {good, variant("top.tsv", "# top: all", "# top: 5")}, 1,
+        {"the best N of a chunk",
+         {good, variant("top.tsv", "# top: all", "# top: 5")},
+         1,
          dir.file("top.tsv") + ": a run over the best 5 of a chunk does not add up with other chunks\n"},
-        {"another cutoff", {good, variant("cut.tsv", "# cutoff: 10", "# cutoff: 8")}, 1,
+        {"another cutoff",
+         {good, variant("cut.tsv", "# cutoff: 10", "# cutoff: 8")},
+         1,
          dir.file("cut.tsv") + ": cutoff 8 here, 10 in " + good + ": runs with other settings do not add up\n"},
-        {"another residue", {variant("res.tsv", "rec\tA\tASN\t4\t", "rec\tA\tPHE\t5\t")}, 1,
+        {"another residue",
+         {variant("res.tsv", "rec\tA\tASN\t4\t", "rec\tA\tPHE\t5\t")},
+         1,
          dir.file("res.tsv") + ":7: receptor residue A PHE 5 in the table, A ASN 4 in the structure " +
              OSTREL_EXAMPLES "/3hsy_A.pdb\n"},
-        {"a count above N", {variant("count.tsv", "rec\tA\tASN\t4\t\t1\t", "rec\tA\tASN\t4\t\t21\t")}, 1,
+        {"a count above N",
+         {variant("count.tsv", "rec\tA\tASN\t4\t\t1\t", "rec\tA\tASN\t4\t\t21\t")},
+         1,
          dir.file("count.tsv") + ":7: count is not a whole number up to N\n"},
-        {"last row missing", {variant("short.tsv", text.substr(text.rfind('\n', text.size() - 2) + 1), "")}, 1,
+        {"last row missing",
+         {variant("short.tsv", text.substr(text.rfind('\n', text.size() - 2) + 1), "")},
+         1,
          dir.file("short.tsv") + ":735: the table ends before the row of every residue\n"},
-        {"a row cut short", {variant("cut-row.tsv", "\t1\t0.0500\t-0.0114\nrec\tA\tSER", "\nrec\tA\tSER")}, 1,
+        {"a row cut short",
+         {variant("cut-row.tsv", "\t1\t0.0500\t-0.0114\nrec\tA\tSER", "\nrec\tA\tSER")},
+         1,
          dir.file("cut-row.tsv") + ":7: expected 8 tab-separated fields\n"},
-        {"slots that do not match the count", {variant("slots.tsv", "# slots: 1-20", "# slots: none")}, 1,
+        {"slots that do not match the count",
+         {variant("slots.tsv", "# slots: 1-20", "# slots: none")},
+         1,
          dir.file("slots.tsv") + ":2: slots do not match the conformation count\n"},
-        {"a row beyond the residues", {variant("extra.tsv", "\nlig\tB\tTHR\t379\t\t0\t0.0000\t-0.2393\n",
-                                               "\nlig\tB\tTHR\t379\t\t0\t0.0000\t-0.2393\nlig\tB\tTHR\t380\t\t0\t0.0000\t-0.2393\n")},
-         1, dir.file("extra.tsv") + ":737: a row beyond the residues of both structures\n"},
-        {"the same table twice", {good, good}, 1,
+        {"a row beyond the residues",
+         {variant("extra.tsv", "\nlig\tB\tTHR\t379\t\t0\t0.0000\t-0.2393\n",
+                  "\nlig\tB\tTHR\t379\t\t0\t0.0000\t-0.2393\nlig\tB\tTHR\t380\t\t0\t0.0000\t-0.2393\n")},
+         1,
+         dir.file("extra.tsv") + ":737: a row beyond the residues of both structures\n"},
+        {"the same table twice",
+         {good, good},
+         1,
          good + ": slots 1-20 overlap those of " + good + " (1-20): conformations would be counted twice\n"},
-        {"chunks that overlap", {good, variant("overlap.tsv", "# slots: 1-20", "# slots: 20-40")}, 1,
+        {"chunks that overlap",
+         {good, variant("overlap.tsv", "# slots: 1-20", "# slots: 20-40")},
+         1,
          dir.file("overlap.tsv") + ": slots 20-40 overlap those of " + good +
              " (1-20): conformations would be counted twice\n"},
         {"no table", {}, 2, mergeUsage},
@@ -230,16 +253,24 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
         {"an option misspelt is no table", {good, "-nativ", "n.pdb"}, 2, "Unknown option -nativ\n" + mergeUsage},
         {"no conformation counted, yet slots",
          {variant("zero.tsv", "# conformations counted: 20", "# conformations counted: 0")},
-         1, dir.file("zero.tsv") + ":2: slots do not match the conformation count\n"},
+         1,
+         dir.file("zero.tsv") + ":2: slots do not match the conformation count\n"},
         {"more conformations than slots",
-         {variant("many.tsv", "# conformations counted: 20", "# conformations counted: 21")}, 1,
+         {variant("many.tsv", "# conformations counted: 20", "# conformations counted: 21")},
+         1,
          dir.file("many.tsv") + ":2: slots do not match the conformation count\n"},
-        {"ranges out of order", {variant("order.tsv", "# slots: 1-20", "# slots: 30-40, 1-20")}, 1,
+        {"ranges out of order",
+         {variant("order.tsv", "# slots: 1-20", "# slots: 30-40, 1-20")},
+         1,
          dir.file("order.tsv") + ":2: slots are not FIRST-LAST ranges, ascending: \"30-40, 1-20\"\n"},
-        {"another energy column", {good, variant("energy.tsv", "# energy column: none", "# energy column: 11")}, 1,
+        {"another energy column",
+         {good, variant("energy.tsv", "# energy column: none", "# energy column: 11")},
+         1,
          dir.file("energy.tsv") + ": energy column 11 here, none in " + good +
              ": runs with other settings do not add up\n"},
-        {"a ligand row where a receptor row belongs", {variant("side.tsv", "rec\tA\tASN\t4\t", "lig\tA\tASN\t4\t")}, 1,
+        {"a ligand row where a receptor row belongs",
+         {variant("side.tsv", "rec\tA\tASN\t4\t", "lig\tA\tASN\t4\t")},
+         1,
          dir.file("side.tsv") + ":7: ligand residue A ASN 4 in the table, receptor residue A ASN 4 in the structure " +
              OSTREL_EXAMPLES "/3hsy_A.pdb\n"},
     };
@@ -258,10 +289,14 @@ TEST(PropensityMerge, RefusesTablesThatDoNotAddUp) {
 // stay as without them.
 TEST(PropensityMerge, ContactTablesOfTheSameRunsAddUp) {
     TempDir direct, a, b, plain, merged, refused;
-    ASSERT_EQ(runOstrel(direct.str(), propensityArgs(scoredDocking, direct.str(), {"-format", "table", "-range", "1-40"})).status,
+    ASSERT_EQ(
+        runOstrel(direct.str(), propensityArgs(scoredDocking, direct.str(), {"-format", "table", "-range", "1-40"}))
+            .status,
+        0);
+    ASSERT_EQ(runOstrel(a.str(), propensityArgs(scoredDocking, a.str(), {"-format", "table", "-range", "1-20"})).status,
               0);
-    ASSERT_EQ(runOstrel(a.str(), propensityArgs(scoredDocking, a.str(), {"-format", "table", "-range", "1-20"})).status, 0);
-    ASSERT_EQ(runOstrel(b.str(), propensityArgs(scoredDocking, b.str(), {"-format", "table", "-range", "21-40"})).status, 0);
+    ASSERT_EQ(
+        runOstrel(b.str(), propensityArgs(scoredDocking, b.str(), {"-format", "table", "-range", "21-40"})).status, 0);
     const std::string pa = a.file("3hsy_A-3hsy_B_propensity.tsv"), pb = b.file("3hsy_A-3hsy_B_propensity.tsv");
     const std::string ca = a.file("3hsy_A-3hsy_B_contacts.tsv"), cb = b.file("3hsy_A-3hsy_B_contacts.tsv");
     ASSERT_EQ(runMerge(plain.str(), mergeArgs(plain.str(), {pa, pb})).status, 0);
@@ -293,10 +328,13 @@ TEST(PropensityMerge, ContactTablesOfTheSameRunsAddUp) {
 // table, as the run wrote them; beside another run's table it is refused.
 TEST(PropensityMerge, TheContactTableOfARunOverTheBestN) {
     TempDir top, all, merged, refused;
-    ASSERT_EQ(runOstrel(top.str(), propensityArgs(scoredDocking, top.str(), {"-format", "table", "-energy", "11", "-top", "50"}))
+    ASSERT_EQ(runOstrel(top.str(),
+                        propensityArgs(scoredDocking, top.str(), {"-format", "table", "-energy", "11", "-top", "50"}))
                   .status,
               0);
-    ASSERT_EQ(runOstrel(all.str(), propensityArgs(scoredDocking, all.str(), {"-format", "table", "-energy", "11"})).status, 0);
+    ASSERT_EQ(
+        runOstrel(all.str(), propensityArgs(scoredDocking, all.str(), {"-format", "table", "-energy", "11"})).status,
+        0);
     const std::string pt = top.file("3hsy_A-3hsy_B_propensity.tsv"), ct = top.file("3hsy_A-3hsy_B_contacts.tsv");
     const test::RunResult r = runMerge(merged.str(), mergeArgs(merged.str(), {pt, ct}));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -316,7 +354,8 @@ TEST(PropensityMerge, TheContactTableOfARunOverTheBestN) {
 // the place is no directory or an output would replace a table being merged.
 TEST(PropensityMerge, RefusesOutputPlacesThatLoseData) {
     TempDir chunk;
-    ASSERT_EQ(runOstrel(chunk.str(), propensityArgs(scoredDocking, chunk.str(), {"-format", "table", "-range", "1-20"})).status,
+    ASSERT_EQ(runOstrel(chunk.str(), propensityArgs(scoredDocking, chunk.str(), {"-format", "table", "-range", "1-20"}))
+                  .status,
               0);
     const std::string table = chunk.file("3hsy_A-3hsy_B_propensity.tsv");
     const std::string text = readFile(table);
@@ -328,9 +367,13 @@ TEST(PropensityMerge, RefusesOutputPlacesThatLoseData) {
         std::vector<std::string> tables;
         std::string err;
     } cases[] = {
-        {"a missing output folder", other.file("missing"), {other.file("copy.tsv")},
+        {"a missing output folder",
+         other.file("missing"),
+         {other.file("copy.tsv")},
          "Cannot write to " + other.file("missing") + ": No such file or directory\n"},
-        {"the output folder holds the table", chunk.str(), {other.file("copy.tsv"), table},
+        {"the output folder holds the table",
+         chunk.str(),
+         {other.file("copy.tsv"), table},
          "Refusing to write " + chunk.str() + "/3hsy_A-3hsy_B_propensity.tsv: it is the input table " + table + "\n"},
     };
     for (const Case& c : cases) {

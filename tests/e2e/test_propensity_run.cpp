@@ -47,10 +47,12 @@ std::map<std::string, std::int64_t> recCounts(const Table& t) {
 // are the crystal interface, that is conformation 1's receptor file.
 TEST(PropensityRun, BestFiftyFindTheCrystalInterface) {
     TempDir out;
-    const test::RunResult r = runOstrel(out.str(), propensityArgs(scoredDocking, out.str(), {"-energy", "11", "-top", "50"}));
+    const test::RunResult r =
+        runOstrel(out.str(), propensityArgs(scoredDocking, out.str(), {"-energy", "11", "-top", "50"}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    for (const char* suffix : propensityOutputs) EXPECT_TRUE(test::fs::exists(out.file(std::string("3hsy_A-3hsy_B") + suffix)));
+    for (const char* suffix : propensityOutputs)
+        EXPECT_TRUE(test::fs::exists(out.file(std::string("3hsy_A-3hsy_B") + suffix)));
     // The README shows this table's first rows and this picture.
     EXPECT_EQ(readFile(out.file("3hsy_A-3hsy_B_propensity.tsv")),
               readFile(OSTREL_FIXTURES "/scored_top50_propensity.tsv"));
@@ -87,8 +89,8 @@ TEST(PropensityRun, SameFilesForEveryThreadCount) {
     for (const char* threads : {"1", "3", "8"}) {
         SCOPED_TRACE(threads);
         TempDir out;
-        const test::RunResult r =
-            runOstrel(out.str(), propensityArgs(scoredDocking, out.str(), {"-energy", "11", "-format", "table", "-p", threads}));
+        const test::RunResult r = runOstrel(
+            out.str(), propensityArgs(scoredDocking, out.str(), {"-energy", "11", "-format", "table", "-p", threads}));
         ASSERT_EQ(r.status, 0) << r.err;
         std::vector<const char*> all(std::begin(propensityOutputs), std::end(propensityOutputs));
         all.insert(all.end(), std::begin(contactOutputs), std::end(contactOutputs));
@@ -108,14 +110,15 @@ TEST(PropensityRun, SameFilesForEveryThreadCount) {
 // least half of them is a native contact (conformation 1 is the crystal pose).
 TEST(PropensityRun, ContactMapOfTheBestFiftyHoldsTheNativeContacts) {
     TempDir best, crystal;
-    const std::vector<std::string> bestFifty = {"-format", "table", "-energy", "11", "-top", "50",
-                                                "-native", OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb"};
+    const std::vector<std::string> bestFifty = {
+        "-format", "table", "-energy", "11", "-top", "50", "-native", OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb"};
     ASSERT_EQ(runOstrel(best.str(), propensityArgs(scoredDocking, best.str(), bestFifty)).status, 0);
     // README shows this picture: scripts/example_pictures.sh makes it again.
     EXPECT_TRUE(readFile(best.file("3hsy_A-3hsy_B_contacts.svg")) ==
                 readFile(OSTREL_EXAMPLES "/scored/3hsy_A-3hsy_B_contacts.svg"))
         << "examples/scored/3hsy_A-3hsy_B_contacts.svg is not current: run scripts/example_pictures.sh";
-    ASSERT_EQ(runOstrel(crystal.str(), propensityArgs(scoredDocking, crystal.str(), {"-format", "table", "-pose", "1"})).status,
+    ASSERT_EQ(runOstrel(crystal.str(), propensityArgs(scoredDocking, crystal.str(), {"-format", "table", "-pose", "1"}))
+                  .status,
               0);
     auto rowsOf = [](const std::string& path) {
         std::vector<std::vector<std::string>> rows;
@@ -123,8 +126,9 @@ TEST(PropensityRun, ContactMapOfTheBestFiftyHoldsTheNativeContacts) {
         std::string line;
         while (std::getline(in, line) && line.rfind("# ", 0) == 0) {
         }
-        EXPECT_EQ(line + "\n", "rec_chain\trec_resName\trec_resSeq\trec_iCode\tlig_chain\tlig_resName\tlig_resSeq\t"
-                              "lig_iCode\tcount\tfraction\n");
+        EXPECT_EQ(line + "\n",
+                  "rec_chain\trec_resName\trec_resSeq\trec_iCode\tlig_chain\tlig_resName\tlig_resSeq\t"
+                  "lig_iCode\tcount\tfraction\n");
         while (std::getline(in, line)) {
             std::vector<std::string> f;
             std::istringstream cells(line);
@@ -166,8 +170,8 @@ TEST(PropensityRun, ContactMapBesideFccClustering) {
     };
     ASSERT_EQ(runOstrel(both.str(), propensityArgs(scoredDocking, both.str(), with({"-cluster", "fcc"}))).status, 0);
     ASSERT_EQ(runOstrel(map.str(), propensityArgs(scoredDocking, map.str(), common)).status, 0);
-    std::vector<std::string> alone = {"-dockingFile", scoredDocking, "-pdbDir", OSTREL_EXAMPLES, "-rec", "3hsy_A",
-                                      "-lig", "3hsy_B", "-o", clusters.str(), "-cluster", "fcc"};
+    std::vector<std::string> alone = {"-dockingFile", scoredDocking, "-pdbDir", OSTREL_EXAMPLES, "-rec",     "3hsy_A",
+                                      "-lig",         "3hsy_B",      "-o",      clusters.str(),  "-cluster", "fcc"};
     alone.insert(alone.end(), common.begin(), common.end());
     ASSERT_EQ(runOstrel(clusters.str(), alone).status, 0);
     for (const char* suffix : contactOutputs) {
@@ -187,8 +191,8 @@ TEST(PropensityRun, UnlistedSlotsAndTopTies) {
     std::map<int, std::string> lines;
     while (std::getline(source, line)) lines[std::stoi(line)] = line.substr(0, line.rfind(' '));
     const std::string docking = dir.file("dock.txt");
-    test::writeFile(docking, header + "\n" + lines[1] + " -5\n" + lines[2] + " -9\n" + lines[3] + " -9\n" +
-                                 lines[5] + " -9\n");
+    test::writeFile(docking,
+                    header + "\n" + lines[1] + " -5\n" + lines[2] + " -9\n" + lines[3] + " -9\n" + lines[5] + " -9\n");
     struct Case {
         const char* name;
         std::vector<std::string> extra;
@@ -223,7 +227,9 @@ TEST(PropensityRun, ChunkCountsSumToTheDirectRun) {
     for (const char* range : {"0-99", "100-349", "350-500"}) {
         SCOPED_TRACE(range);
         TempDir out;
-        ASSERT_EQ(runOstrel(out.str(), propensityArgs(scoredDocking, out.str(), {"-format", "table", "-range", range})).status, 0);
+        ASSERT_EQ(runOstrel(out.str(), propensityArgs(scoredDocking, out.str(), {"-format", "table", "-range", range}))
+                      .status,
+                  0);
         const Table part = readTable(out.file("3hsy_A-3hsy_B_propensity.tsv"));
         ASSERT_EQ(part.rows.size(), whole.rows.size());
         for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += part.rows[i].count;

@@ -20,7 +20,7 @@ const std::string banner = "Computing 3hsy_A and 3hsy_B ...";
 const std::string native = OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb";
 
 struct Table {
-    std::vector<std::string> head;     // comment lines before the columns
+    std::vector<std::string> head;  // comment lines before the columns
     std::string columns;
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> summary;  // comment lines after the rows
@@ -106,10 +106,9 @@ TEST(QualityRun, ReadmeExampleIsWhatTheRunWrites) {
     const std::string summary = block("and ends with the summary");
 
     TempDir out;
-    const test::RunResult r =
-        runOstrel(top, {"-dockingFile", "examples/scored/docking.txt", "-pdbDir", "examples", "-rec", "3hsy_A",
-                        "-lig", "3hsy_B", "-o", out.str(), "-format", "table", "-energy", "11", "-native",
-                        "examples/scored/3hsy_B_native.pdb"});
+    const test::RunResult r = runOstrel(
+        top, {"-dockingFile", "examples/scored/docking.txt", "-pdbDir", "examples", "-rec", "3hsy_A", "-lig", "3hsy_B",
+              "-o", out.str(), "-format", "table", "-energy", "11", "-native", "examples/scored/3hsy_B_native.pdb"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string table = readFile(out.file("3hsy_A-3hsy_B_quality.tsv"));
     std::size_t tenth = 0;
@@ -158,18 +157,30 @@ TEST(QualityRun, SelectionsChooseTheRows) {
         std::string top100 = "";
     };
     const Case cases[] = {
-        {{}, {}, 500, "", "# top 1 in slot order: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, "
-                          "0 incorrect), best high",
+        {{},
+         {},
+         500,
+         "",
+         "# top 1 in slot order: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, "
+         "0 incorrect), best high",
          "# top 100 in slot order: 15 of 100 acceptable or better (3 high, 5 medium, 7 acceptable, 85 incorrect), "
          "best high"},
-        {{"-pose", "2"}, {"2"}, 1, "", "# top 1 in slot order: 0 of 1 acceptable or better (0 high, 0 medium, "
-                                       "0 acceptable, 1 incorrect), best incorrect",
+        {{"-pose", "2"},
+         {"2"},
+         1,
+         "",
+         "# top 1 in slot order: 0 of 1 acceptable or better (0 high, 0 medium, "
+         "0 acceptable, 1 incorrect), best incorrect",
          "# top 100 in slot order (1 counted): 0 of 1 acceptable or better (0 high, 0 medium, 0 acceptable, "
          "1 incorrect), best incorrect"},
         {{"-range", "0-3"}, {"1", "2", "3"}, 3, "", ""},
         {{"-energy", "11", "-top", "10"}, {}, 10, "-61.6860", ""},
         // The summary says how many were counted rather than "of 50" under "top 100".
-        {{"-energy", "11", "-top", "50"}, {}, 50, "-61.6860", "",
+        {{"-energy", "11", "-top", "50"},
+         {},
+         50,
+         "-61.6860",
+         "",
          "# top 100 by energy (50 counted): 44 of 50 acceptable or better (9 high, 16 medium, 19 acceptable, "
          "6 incorrect), best high"},
     };
@@ -305,7 +316,8 @@ TEST(QualityRun, ANativePathWithMarkupCharactersIsEscapedInTheReport) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string page = readFile(out.file("3hsy_A-3hsy_B_report.html"));
     EXPECT_EQ(page.find("<&>"), std::string::npos);
-    EXPECT_NE(page.find("Native ligand " + out.file("n&lt;&amp;&gt;/native.pdb") + ": 2981 of 2981"), std::string::npos);
+    EXPECT_NE(page.find("Native ligand " + out.file("n&lt;&amp;&gt;/native.pdb") + ": 2981 of 2981"),
+              std::string::npos);
     EXPECT_GE(test::occurrences(page, "n&lt;&amp;&gt;"), 2u);
 }
 

@@ -36,7 +36,8 @@ TEST(ScoreRun, OneRowPerCountedPoseInSlotOrderTheSameForEveryThreadCount) {
     for (const char* threads : {"1", "3", "8"}) {
         SCOPED_TRACE(threads);
         TempDir out;
-        const test::RunResult r = runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-score", "-p", threads}));
+        const test::RunResult r =
+            runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-score", "-p", threads}));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         const std::string text = readFile(out.str() + scores);
@@ -45,7 +46,8 @@ TEST(ScoreRun, OneRowPerCountedPoseInSlotOrderTheSameForEveryThreadCount) {
         const std::vector<std::string> rows = rowsOf(text);
         ASSERT_EQ(rows.size(), 500u);
         for (std::size_t k = 0; k < rows.size(); ++k) {
-            EXPECT_EQ(rows[k].substr(0, rows[k].find('\t')), std::to_string(k + 1)) << rows[k];  // conformations 1 .. 500
+            EXPECT_EQ(rows[k].substr(0, rows[k].find('\t')), std::to_string(k + 1))
+                << rows[k];  // conformations 1 .. 500
             EXPECT_EQ(std::count(rows[k].begin(), rows[k].end(), '\t'), 23);
         }
     }
@@ -63,8 +65,9 @@ TEST(ScoreRun, TheInterfaceCutoffChangesNoScore) {
 
 TEST(ScoreRun, EveryOtherOutputIsAsWithoutIt) {
     TempDir plain, scored;
-    const std::vector<std::string> extra = {"-energy", "11", "-native", OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb",
-                                            "-cluster", "fcc", "-propensity", "-p", "4"};
+    const std::vector<std::string> extra = {
+        "-energy",     "11", "-native", OSTREL_EXAMPLES "/scored/3hsy_B_native.pdb", "-cluster", "fcc",
+        "-propensity", "-p", "4"};
     ASSERT_EQ(runOstrel(plain.str(), scoredArgs(plain.str(), extra)).status, 0);
     std::vector<std::string> withScore = extra;
     withScore.push_back("-score");
@@ -75,7 +78,7 @@ TEST(ScoreRun, EveryOtherOutputIsAsWithoutIt) {
     names.erase(std::remove(names.begin(), names.end(), "3hsy_A-3hsy_B_score_funnel.svg"), names.end());
     EXPECT_EQ(names, test::listDir(plain.str()));
     for (const std::string& name : names) {
-        if (name.find("report.html") != std::string::npos) continue;  // its command line names the option
+        if (name.find("report.html") != std::string::npos) continue;   // its command line names the option
         if (name.find("_quality.tsv") != std::string::npos) continue;  // below
         EXPECT_EQ(readFile(scored.str() + "/" + name), readFile(plain.str() + "/" + name)) << name;
     }

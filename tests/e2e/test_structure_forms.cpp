@@ -46,9 +46,11 @@ TEST(StructureForms, FourFormsOfOneStructureGiveTheSameOutputs) {
     };
     const Form forms[] = {
         {"pdb", ".pdb", pdbA, pdbB, nativePdb, docking},
-        {"pdb.gz", ".pdb.gz", test::gzipped(pdbA), test::gzipped(pdbB), test::gzipped(nativePdb), test::gzipped(docking)},
+        {"pdb.gz", ".pdb.gz", test::gzipped(pdbA), test::gzipped(pdbB), test::gzipped(nativePdb),
+         test::gzipped(docking)},
         {"cif", ".cif", cifA, cifB, nativeCif, docking},
-        {"cif.gz", ".cif.gz", test::gzipped(cifA), test::gzipped(cifB), test::gzipped(nativeCif), test::gzipped(docking)},
+        {"cif.gz", ".cif.gz", test::gzipped(cifA), test::gzipped(cifB), test::gzipped(nativeCif),
+         test::gzipped(docking)},
     };
     // Run from each form's folder, so that the native file's name, which the
     // quality table quotes, is the same in every run.
@@ -64,13 +66,15 @@ TEST(StructureForms, FourFormsOfOneStructureGiveTheSameOutputs) {
         writeFile(in + "/native", f.native);
         writeFile(in + "/docking", f.docking);
         const test::RunResult r =
-            runOstrel(in, {"-dockingFile", "docking", "-pdbDir", ".", "-rec", "3hsy_A", "-lig", "3hsy_B", "-o", "out",
-                           "-format", "both", "-energy", "11", "-top", "50", "-propensity", "-native", "native",
-                           "-outputPDB", "placed", "-models", "models", "-p", "3"});
+            runOstrel(in, {"-dockingFile", "docking", "-pdbDir",     ".",       "-rec",   "3hsy_A",     "-lig",
+                           "3hsy_B",       "-o",      "out",         "-format", "both",   "-energy",    "11",
+                           "-top",         "50",      "-propensity", "-native", "native", "-outputPDB", "placed",
+                           "-models",      "models",  "-p",          "3"});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "Computing 3hsy_A and 3hsy_B ... done\n");
         EXPECT_EQ(r.err, "");
-        for (const std::string& name : test::listDir(in + "/out")) outputs[f.name][name] = readFile(in + "/out/" + name);
+        for (const std::string& name : test::listDir(in + "/out"))
+            outputs[f.name][name] = readFile(in + "/out/" + name);
         EXPECT_EQ(test::listDir(in + "/placed"), std::vector<std::string>{"3hsy_B.pdb"});
         outputs[f.name]["placed"] = readFile(in + "/placed/3hsy_B.pdb");
         const std::vector<std::string> models = test::listDir(in + "/models");
@@ -112,10 +116,10 @@ TEST(StructureForms, AnMmcifOnlyStructureThroughATableRun) {
     TempDir dir;
     const Structure one = readStructure(OSTREL_EXAMPLES, "3hsy_A");
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij";
-    const auto wide = test::gridOfCopies(36, 70.0f, [](int k) { return "C" + std::to_string(k); },
-                                         [](int k) { return 10000 * k; });
-    const auto narrow = test::gridOfCopies(36, 70.0f, [&](int k) { return std::string(1, letters[static_cast<std::size_t>(k)]); },
-                                           [](int) { return 0; });
+    const auto wide = test::gridOfCopies(
+        36, 70.0f, [](int k) { return "C" + std::to_string(k); }, [](int k) { return 10000 * k; });
+    const auto narrow = test::gridOfCopies(
+        36, 70.0f, [&](int k) { return std::string(1, letters[static_cast<std::size_t>(k)]); }, [](int) { return 0; });
     const Structure big = test::replicated(one, wide);
     ASSERT_EQ(big.nbAtom, 102636);
     EXPECT_EQ(writeStructure(big, dir.file("big.pdb")), dir.file("big.cif"));
@@ -128,8 +132,13 @@ TEST(StructureForms, AnMmcifOnlyStructureThroughATableRun) {
     auto tableOf = [&](const std::string& rec, const std::vector<std::string>& extra) {
         const std::string out = dir.file("out_" + rec);
         test::fs::create_directories(out);
-        std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir", dir.str(),
-                                         "-rec", rec, "-lig", "3hsy_B", "-o", out, "-format", "table", "-p", "4"};
+        std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt",
+                                         "-pdbDir",      dir.str(),
+                                         "-rec",         rec,
+                                         "-lig",         "3hsy_B",
+                                         "-o",           out,
+                                         "-format",      "table",
+                                         "-p",           "4"};
         args.insert(args.end(), extra.begin(), extra.end());
         const test::RunResult r = runOstrel(dir.str(), args);
         EXPECT_EQ(r.status, 0) << r.err;
@@ -176,9 +185,9 @@ TEST(StructureForms, AnMmcifOnlyStructureThroughATableRun) {
     // The big structure as the ligand: the placed copy is mmCIF.
     const std::string placed = dir.file("placed");
     test::fs::create_directories(placed);
-    const test::RunResult r = runOstrel(dir.str(), {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir",
-                                                    dir.str(), "-rec", "3hsy_B", "-lig", "big", "-o", placed,
-                                                    "-format", "table", "-pose", "1", "-outputPDB", placed});
+    const test::RunResult r = runOstrel(
+        dir.str(), {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir", dir.str(), "-rec", "3hsy_B",
+                    "-lig", "big", "-o", placed, "-format", "table", "-pose", "1", "-outputPDB", placed});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_FALSE(test::fs::exists(placed + "/big.pdb"));
@@ -199,9 +208,14 @@ TEST(StructureForms, MergedChunksOfAWideNamedReceptorGiveTheDirectRun) {
     test::fs::copy_file(OSTREL_EXAMPLES "/3hsy_B.pdb", dir.file("in/3hsy_B.pdb"));
     auto run = [&](const std::string& out, const std::vector<std::string>& extra) {
         test::fs::create_directories(dir.file(out));
-        std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt", "-pdbDir",
-                                         dir.file("in"), "-rec", "wide", "-lig", "3hsy_B", "-o", dir.file(out),
-                                         "-format", "table", "-energy", "11", "-propensity"};
+        std::vector<std::string> args = {"-dockingFile", OSTREL_EXAMPLES "/scored/docking.txt",
+                                         "-pdbDir",      dir.file("in"),
+                                         "-rec",         "wide",
+                                         "-lig",         "3hsy_B",
+                                         "-o",           dir.file(out),
+                                         "-format",      "table",
+                                         "-energy",      "11",
+                                         "-propensity"};
         args.insert(args.end(), extra.begin(), extra.end());
         ASSERT_EQ(runOstrel(dir.str(), args).status, 0);
     };

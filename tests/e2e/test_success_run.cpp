@@ -1,6 +1,7 @@
 // Runs of Ostrel-success: ranks from the per-pose rows (ties, poses without an
 // energy or a score), clusters by their model, the same figures as the
-// quality table's own summary on real runs (fcc offering its best member, rmsd its centre), counts per class, and the refusals.
+// quality table's own summary on real runs (fcc offering its best member, rmsd its centre), counts per class, and the
+// refusals.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -67,19 +68,33 @@ TEST(Success, RanksFromThePoseRows) {
     const RunResult run = runSuccess(dir.str(), {"-o", ".", "a-b_quality.tsv"});
     ASSERT_EQ(run.status, 0) << run.err;
     const SuccessTable table = readSuccess(dir.file("success.tsv"));
-    const std::map<std::string, std::string> expected = {
-        {"case", "a-b"}, {"class", ""}, {"conformations", "5"},
-        {"energy_acceptable", "1"}, {"energy_medium", "2"}, {"energy_high", "2"},
-        {"score_acceptable", "1"}, {"score_medium", "1"}, {"score_high", "3"},
-        {"cluster_acceptable", ""}, {"cluster_medium", ""}, {"cluster_high", ""},
-        {"energy_top1", "acceptable"}, {"energy_top5", "high"}, {"energy_top10", "high"}, {"energy_top100", "high"},
-        {"score_top1", "medium"}, {"score_top5", "high"}, {"score_top10", "high"},
-        {"cluster_top1", ""}, {"cluster_top5", ""}, {"cluster_top10", ""}};
+    const std::map<std::string, std::string> expected = {{"case", "a-b"},
+                                                         {"class", ""},
+                                                         {"conformations", "5"},
+                                                         {"energy_acceptable", "1"},
+                                                         {"energy_medium", "2"},
+                                                         {"energy_high", "2"},
+                                                         {"score_acceptable", "1"},
+                                                         {"score_medium", "1"},
+                                                         {"score_high", "3"},
+                                                         {"cluster_acceptable", ""},
+                                                         {"cluster_medium", ""},
+                                                         {"cluster_high", ""},
+                                                         {"energy_top1", "acceptable"},
+                                                         {"energy_top5", "high"},
+                                                         {"energy_top10", "high"},
+                                                         {"energy_top100", "high"},
+                                                         {"score_top1", "medium"},
+                                                         {"score_top5", "high"},
+                                                         {"score_top10", "high"},
+                                                         {"cluster_top1", ""},
+                                                         {"cluster_top5", ""},
+                                                         {"cluster_top10", ""}};
     EXPECT_EQ(table.cases.at("a-b"), expected);
-    const std::map<std::string, std::string> all = {
-        {"set", "all"}, {"cases", "1"}, {"energy_top1", "1"}, {"energy_top5", "1"}, {"energy_top10", "1"},
-        {"score_top1", "1"}, {"score_top5", "1"}, {"score_top10", "1"},
-        {"cluster_top1", ""}, {"cluster_top5", ""}, {"cluster_top10", ""}};
+    const std::map<std::string, std::string> all = {{"set", "all"},       {"cases", "1"},        {"energy_top1", "1"},
+                                                    {"energy_top5", "1"}, {"energy_top10", "1"}, {"score_top1", "1"},
+                                                    {"score_top5", "1"},  {"score_top10", "1"},  {"cluster_top1", ""},
+                                                    {"cluster_top5", ""}, {"cluster_top10", ""}};
     EXPECT_EQ(table.sets.at("all"), all);
     EXPECT_NE(readFile(dir.file("success.html")).find(readFile(dir.file("success.svg"))), std::string::npos);
 }
@@ -88,8 +103,9 @@ TEST(Success, ScoresFromTheScoresTableBeside) {
     TempDir dir;
     writeFile(dir.file("a-b_quality.tsv"), "conf\tenergy\tcapri\n1\t-3\tincorrect\n2\t-2\tmedium\n3\t-1\thigh\n");
     // Pose 1 has no row: it ranks last.
-    writeFile(dir.file("a-b_scores.tsv"), "# score: 1 energy (lower is better)\nconf\tenergy\tscore\n"
-                                          "2\t-2\t-0.5\n3\t-1\t-9\n");
+    writeFile(dir.file("a-b_scores.tsv"),
+              "# score: 1 energy (lower is better)\nconf\tenergy\tscore\n"
+              "2\t-2\t-0.5\n3\t-1\t-9\n");
     const RunResult run = runSuccess(dir.str(), {"-o", ".", "a-b_quality.tsv"});
     ASSERT_EQ(run.status, 0) << run.err;
     const SuccessTable table = readSuccess(dir.file("success.tsv"));
@@ -136,7 +152,8 @@ std::map<std::string, std::string> summaryFigures(const std::string& quality, co
                                                   const std::string& column) {
     std::map<std::string, std::string> figures;
     const std::regex top("^# top (\\d+) " + by + ".*, best (\\w+)$");
-    const std::regex first("^# first rank " + by + ".*: acceptable or better (\\w+), medium or better (\\w+), high (\\w+)$");
+    const std::regex first("^# first rank " + by +
+                           ".*: acceptable or better (\\w+), medium or better (\\w+), high (\\w+)$");
     std::smatch m;
     for (const std::string& line : linesOf(readFile(quality))) {
         if (std::regex_match(line, m, top)) figures[column + "_top" + m[1].str()] = m[2];
@@ -157,11 +174,13 @@ TEST(Success, AgreesWithTheQualitySummaryOfRealRuns) {
     };
     const std::string zdock = std::string(OSTREL_EXAMPLES) + "/zdock";
     const std::vector<Run> runs = {
-        {"fcc", {"-dockingFile", std::string(OSTREL_EXAMPLES) + "/scored/docking.txt", "-pdbDir", OSTREL_EXAMPLES, "-rec",
-                 "3hsy_A", "-lig", "3hsy_B", "-energy", "11", "-native",
-                 std::string(OSTREL_EXAMPLES) + "/scored/3hsy_B_native.pdb", "-cluster", "fcc"}},
-        {"zdock", {"-zdock", zdock + "/1CGI.zd3.0.2.fg.fixed.out", "-pdbDir", zdock, "-rec", "1CGI_r_u", "-lig",
-                   "1CGI_l_u", "-top", "1000", "-native", zdock + "/1CGI_l_u.pdb", "-cluster", "rmsd"}},
+        {"fcc",
+         {"-dockingFile", std::string(OSTREL_EXAMPLES) + "/scored/docking.txt", "-pdbDir", OSTREL_EXAMPLES, "-rec",
+          "3hsy_A", "-lig", "3hsy_B", "-energy", "11", "-native",
+          std::string(OSTREL_EXAMPLES) + "/scored/3hsy_B_native.pdb", "-cluster", "fcc"}},
+        {"zdock",
+         {"-zdock", zdock + "/1CGI.zd3.0.2.fg.fixed.out", "-pdbDir", zdock, "-rec", "1CGI_r_u", "-lig", "1CGI_l_u",
+          "-top", "1000", "-native", zdock + "/1CGI_l_u.pdb", "-cluster", "rmsd"}},
     };
     for (const Run& one : runs) {
         std::filesystem::create_directories(dir.file(one.name));
@@ -179,7 +198,8 @@ TEST(Success, AgreesWithTheQualitySummaryOfRealRuns) {
         const auto& row = table.cases.at(stem);
         for (const auto& [by, column] : {std::pair<std::string, std::string>{"by energy", "energy"},
                                          std::pair<std::string, std::string>{"cluster", "cluster"}}) {
-            const std::map<std::string, std::string> figures = summaryFigures(quality, by == "cluster" ? "(?:cluster|by cluster)" : by, column);
+            const std::map<std::string, std::string> figures =
+                summaryFigures(quality, by == "cluster" ? "(?:cluster|by cluster)" : by, column);
             ASSERT_GE(figures.size(), by == "cluster" ? 6u : 7u) << quality;
             for (const auto& [key, value] : figures) EXPECT_EQ(row.at(key), value) << stem << " " << key;
         }
@@ -228,14 +248,19 @@ TEST(Success, RefusesWhatItCannotRead) {
         int status;
         std::string err;
     } cases[] = {
-        {{"-o", ".", "bad-class_quality.tsv"}, 1,
+        {{"-o", ".", "bad-class_quality.tsv"},
+         1,
          "bad-class_quality.tsv:2: CAPRI class \"good\" is none of high, medium, acceptable, incorrect\n"},
-        {{"-o", ".", "no-capri_quality.tsv"}, 1,
+        {{"-o", ".", "no-capri_quality.tsv"},
+         1,
          "no-capri_quality.tsv:1: expected the quality header (conf, energy, ..., capri)\n"},
         {{"-o", ".", "short-x_quality.tsv"}, 1, "short-x_quality.tsv:2: expected 3 fields, found 2\n"},
-        {{"-o", ".", "lonely-x_quality.tsv"}, 1,
+        {{"-o", ".", "lonely-x_quality.tsv"},
+         1,
          "lonely-x_clusters.tsv: no such file: the quality table beside it has a cluster column\n"},
-        {{"-o", ".", "ok-x_quality.tsv", "copy"}, 1, "copy/ok-x_quality.tsv: a second quality table of the case ok-x\n"},
+        {{"-o", ".", "ok-x_quality.tsv", "copy"},
+         1,
+         "copy/ok-x_quality.tsv: a second quality table of the case ok-x\n"},
         {{"-o", ".", "empty"}, 1, "empty: no *_quality.tsv in this folder\n"},
         {{"-o", ".", "missing_quality.tsv"}, 1, "No such file : missing_quality.tsv\n"},
         {{"-o", "nowhere", "ok-x_quality.tsv"}, 1, "Cannot write to nowhere: No such file or directory\n"},

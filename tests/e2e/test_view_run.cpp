@@ -99,10 +99,10 @@ TEST(ViewRun, BestByEnergyWithoutClusters) {
     }
     std::sort(energies.begin(), energies.end());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(label(html, "show-" + std::to_string(i)).rfind(std::to_string(i + 1) + ": conformation " +
-                                                                    std::to_string(energies[i].second) + ", energy ",
-                                                                0),
-                  0u);
+        EXPECT_EQ(
+            label(html, "show-" + std::to_string(i))
+                .rfind(std::to_string(i + 1) + ": conformation " + std::to_string(energies[i].second) + ", energy ", 0),
+            0u);
     }
     EXPECT_EQ(label(html, "show-10"), "native ligand");
     EXPECT_NE(html.find("data-toggle=\"show-receptor\" data-colour=\"#b8b8b8\""), std::string::npos);
@@ -129,7 +129,8 @@ TEST(ViewRun, TheLibraryBesideTheBinaryOrMissing) {
     EXPECT_EQ(inlined.find("class=\"missing\""), std::string::npos);
     EXPECT_NE(inlined.find(readFile(built).substr(0, 200)), std::string::npos);
     // Everything but the view's box and its scripts is the same.
-    EXPECT_EQ(missing.substr(0, missing.find("<div id=\"view3d\"")), inlined.substr(0, inlined.find("<div id=\"view3d\"")));
+    EXPECT_EQ(missing.substr(0, missing.find("<div id=\"view3d\"")),
+              inlined.substr(0, inlined.find("<div id=\"view3d\"")));
     auto sections = [](const std::string& html) {
         const std::size_t from = html.find("<section id=\"propensity\">");
         return html.substr(from, html.find("<script>\n", from) - from);
@@ -158,9 +159,10 @@ TEST(ViewRun, TheScoreLeadsTheViewAndHasItsFunnel) {
     std::sort(scores.begin(), scores.end());
     const std::string html = readFile(out.file(page));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(label(html, "show-" + std::to_string(i))
-                      .rfind(std::to_string(i + 1) + ": conformation " + std::to_string(scores[i].second) + ", score ", 0),
-                  0u);
+        EXPECT_EQ(
+            label(html, "show-" + std::to_string(i))
+                .rfind(std::to_string(i + 1) + ": conformation " + std::to_string(scores[i].second) + ", score ", 0),
+            0u);
     }
     const std::string funnel = readFile(out.file("3hsy_A-3hsy_B_score_funnel.svg"));
     EXPECT_NE(funnel.find(">score (lower is better)<"), std::string::npos);

@@ -27,8 +27,8 @@ const std::string golden = OSTREL_TESTS_DIR "/e2e/zdock_1CGI_interface_1-200.tsv
 
 std::vector<std::string> zdockArgs(const std::string& out, std::vector<std::string> extra,
                                    const std::string& file = test::zdockFile) {
-    std::vector<std::string> args = {"-zdock", file, "-pdbDir", test::zdockDir, "-rec", "1CGI_r_u", "-lig", "1CGI_l_u",
-                                     "-o", out};
+    std::vector<std::string> args = {"-zdock",   file,   "-pdbDir",  test::zdockDir, "-rec",
+                                     "1CGI_r_u", "-lig", "1CGI_l_u", "-o",           out};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -38,7 +38,8 @@ std::vector<std::string> zdockArgs(const std::string& out, std::vector<std::stri
     const std::vector<std::string> a = linesOf(got), b = linesOf(want);
     for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
         const std::string x = i < a.size() ? a[i] : "(end)", y = i < b.size() ? b[i] : "(end)";
-        if (x != y) return ::testing::AssertionFailure() << "line " << i + 1 << ": got \"" << x << "\", want \"" << y << "\"";
+        if (x != y)
+            return ::testing::AssertionFailure() << "line " << i + 1 << ": got \"" << x << "\", want \"" << y << "\"";
     }
     if (got != want) return ::testing::AssertionFailure() << "line ends differ";
     return ::testing::AssertionSuccess();
@@ -65,7 +66,8 @@ std::vector<Residue> readResidues(const std::string& path) {
         if (residues.empty() || line.substr(21, 6) != key) {
             key = line.substr(21, 6);
             const std::string chain = trim(line.substr(21, 1)), icode = trim(line.substr(26, 1));
-            residues.push_back({chain + "\t" + trim(line.substr(17, 3)) + "\t" + trim(line.substr(22, 4)) + "\t" + icode, {}});
+            residues.push_back(
+                {chain + "\t" + trim(line.substr(17, 3)) + "\t" + trim(line.substr(22, 4)) + "\t" + icode, {}});
         }
         residues.back().atoms.push_back({std::strtof(line.substr(30, 8).c_str(), nullptr),
                                          std::strtof(line.substr(38, 8).c_str(), nullptr),
@@ -110,7 +112,8 @@ TEST(ZdockRun, FirstTwoHundredPosesMatchTheGoldenTableAndTheRuleItself) {
     for (const char* threads : {"1", "4"}) {
         SCOPED_TRACE(threads);
         TempDir out;
-        const test::RunResult r = runOstrel(out.str(), zdockArgs(out.str(), {"-format", "table", "-range", "1-200", "-p", threads}));
+        const test::RunResult r =
+            runOstrel(out.str(), zdockArgs(out.str(), {"-format", "table", "-range", "1-200", "-p", threads}));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "Computing 1CGI_r_u and 1CGI_l_u ... done\n");
         EXPECT_EQ(r.err, "");
@@ -179,9 +182,8 @@ TEST(ZdockRun, ScoresAreTheEnergiesOfQualityAndTop) {
         runOstrel(out.str(), zdockArgs(out.str(), {"-format", "table", "-top", "5", "-native", native}));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> rows = linesOf(readFile(out.file("1CGI_r_u-1CGI_l_u_quality.tsv")));
-    const auto header = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
-        return row.rfind("conf\t", 0) == 0;
-    });
+    const auto header =
+        std::find_if(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind("conf\t", 0) == 0; });
     ASSERT_LT(std::distance(header, rows.end()), static_cast<std::ptrdiff_t>(rows.size()));
     ASSERT_GT(std::distance(header, rows.end()), 6);
     EXPECT_EQ(header->substr(0, 12), "conf\tenergy\t");
@@ -200,8 +202,10 @@ TEST(ZdockRun, HeaderNamesThatDifferAreSaidOnceAfterTheBanner) {
                                                     "-lig", "lig", "-o", out.str(), "-pose", "3"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Computing rec and lig ... done\n");
-    EXPECT_EQ(r.err, std::string(test::zdockFile) + ":3: ZDOCK's receptor was \"1CGI_r_u.pdb.ms\", this run's -rec is rec; going on\n" +
-                         test::zdockFile + ":4: ZDOCK's ligand was \"1CGI_l_u.pdb.ms\", this run's -lig is lig; going on\n");
+    EXPECT_EQ(r.err, std::string(test::zdockFile) +
+                         ":3: ZDOCK's receptor was \"1CGI_r_u.pdb.ms\", this run's -rec is rec; going on\n" +
+                         test::zdockFile +
+                         ":4: ZDOCK's ligand was \"1CGI_l_u.pdb.ms\", this run's -lig is lig; going on\n");
     EXPECT_EQ(test::listDir(out.str()).size(), 2u);
 }
 
@@ -216,16 +220,31 @@ TEST(ZdockRun, RefusalsWriteNothing) {
         int status;
         std::string err;
     } rows[] = {
-        {{"-range", "0-5"}, test::zdockFile, exitUsage, "Range 0-5 is outside the 54000 poses of the ZDOCK file (1 to 54000)\n"},
-        {{"-pose", "54001"}, test::zdockFile, exitUsage,
+        {{"-range", "0-5"},
+         test::zdockFile,
+         exitUsage,
+         "Range 0-5 is outside the 54000 poses of the ZDOCK file (1 to 54000)\n"},
+        {{"-pose", "54001"},
+         test::zdockFile,
+         exitUsage,
          "Conformation 54001 is outside the 54000 poses of the ZDOCK file (1 to 54000)\n"},
-        {{"-energy", "7"}, test::zdockFile, exitUsage, "Option -energy does not go with -zdock: the energy is minus ZDOCK's score\n"},
-        {{"-dockingFile", in.file("d.txt")}, test::zdockFile, exitUsage, "Options -dockingFile and -zdock cannot be combined\n"},
-        {{}, in.file("bad.out"), exitFailure,
+        {{"-energy", "7"},
+         test::zdockFile,
+         exitUsage,
+         "Option -energy does not go with -zdock: the energy is minus ZDOCK's score\n"},
+        {{"-dockingFile", in.file("d.txt")},
+         test::zdockFile,
+         exitUsage,
+         "Options -dockingFile and -zdock cannot be combined\n"},
+        {{},
+         in.file("bad.out"),
+         exitFailure,
          in.file("bad.out") + ":3: ZDOCK's receptor was \"r.pdb\", this run's -rec is 1CGI_r_u; going on\n" +
              in.file("bad.out") + ":4: ZDOCK's ligand was \"l.pdb\", this run's -lig is 1CGI_l_u; going on\n" +
              in.file("bad.out") + ":6: grid index 96 in field 5 is outside 0 to 95\n"},
-        {{}, in.file("switch.out"), exitFailure,
+        {{},
+         in.file("switch.out"),
+         exitFailure,
          in.file("switch.out") + ":1: switch 1 (receptor and ligand exchanged) is not read: its placement is not yet "
                                  "checked against ZDOCK's models\n"},
     };
@@ -245,10 +264,11 @@ TEST(ZdockRun, ReadmeExampleIsWhatTheRunWrites) {
     const std::string top = OSTREL_EXAMPLES "/..";
     const std::string readme = readFile(top + "/README.md");
     auto block = [&](const std::string& after) { return test::codeBlockAfter(readme, after); };
-    ASSERT_EQ(block("`examples/zdock/` holds a real run"),
-              "mkdir -p out/zdock\n"
-              "Ostrel -zdock examples/zdock/1CGI.zd3.0.2.fg.fixed.out -pdbDir examples/zdock -rec 1CGI_r_u -lig 1CGI_l_u \\\n"
-              "    -o out/zdock -format table -native examples/zdock/1CGI_l_u.pdb -p 8\n");
+    ASSERT_EQ(
+        block("`examples/zdock/` holds a real run"),
+        "mkdir -p out/zdock\n"
+        "Ostrel -zdock examples/zdock/1CGI.zd3.0.2.fg.fixed.out -pdbDir examples/zdock -rec 1CGI_r_u -lig 1CGI_l_u \\\n"
+        "    -o out/zdock -format table -native examples/zdock/1CGI_l_u.pdb -p 8\n");
     const std::string summary = block("The quality table ends:");
     std::string prose = readme;
     std::replace(prose.begin(), prose.end(), '\n', ' ');
@@ -311,8 +331,9 @@ TEST(ZdockRun, ReadmeClusterFigureIsWhatTheRunWrites) {
     const auto [commands, next] = blockAt(start);
     std::string expected = "mkdir -p out/zdock-fcc out/zdock-rmsd\n";
     for (const char* m : {"fcc", "rmsd"}) {
-        expected += std::string("Ostrel -zdock examples/zdock/1CGI.zd3.0.2.fg.fixed.out -pdbDir examples/zdock -rec "
-                                "1CGI_r_u -lig 1CGI_l_u \\\n    -o out/zdock-") +
+        expected += std::string(
+                        "Ostrel -zdock examples/zdock/1CGI.zd3.0.2.fg.fixed.out -pdbDir examples/zdock -rec "
+                        "1CGI_r_u -lig 1CGI_l_u \\\n    -o out/zdock-") +
                     m + " -format table -native examples/zdock/1CGI_l_u.pdb -top 1000 -cluster " + m + "\n";
     }
     ASSERT_EQ(commands, expected);
@@ -322,10 +343,10 @@ TEST(ZdockRun, ReadmeClusterFigureIsWhatTheRunWrites) {
     for (const char* m : {"fcc", "rmsd"}) {
         SCOPED_TRACE(m);
         TempDir out;
-        const test::RunResult r = runOstrel(top, {"-zdock", "examples/zdock/1CGI.zd3.0.2.fg.fixed.out", "-pdbDir",
-                                                  "examples/zdock", "-rec", "1CGI_r_u", "-lig", "1CGI_l_u", "-o",
-                                                  out.str(), "-format", "table", "-native",
-                                                  "examples/zdock/1CGI_l_u.pdb", "-top", "1000", "-cluster", m});
+        const test::RunResult r =
+            runOstrel(top, {"-zdock", "examples/zdock/1CGI.zd3.0.2.fg.fixed.out", "-pdbDir", "examples/zdock", "-rec",
+                            "1CGI_r_u", "-lig", "1CGI_l_u", "-o", out.str(), "-format", "table", "-native",
+                            "examples/zdock/1CGI_l_u.pdb", "-top", "1000", "-cluster", m});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         const bool fcc = std::string(m) == "fcc";
@@ -347,8 +368,9 @@ TEST(ZdockRun, ReadmeClusterFigureIsWhatTheRunWrites) {
     EXPECT_EQ(got, shown);
     // What the prose says of it.
     EXPECT_NE(got.find("# top 5 by energy: 0 of 5 acceptable or better"), std::string::npos);
-    EXPECT_NE(got.find("# top 5 clusters (fcc, ranked by the best member's energy): 1 of 5 models acceptable or better"),
-              std::string::npos);
+    EXPECT_NE(
+        got.find("# top 5 clusters (fcc, ranked by the best member's energy): 1 of 5 models acceptable or better"),
+        std::string::npos);
     EXPECT_NE(got.find("# top 5 clusters (rmsd, ranked by size): 1 of 5 centres acceptable or better"),
               std::string::npos);
 }
@@ -358,27 +380,27 @@ TEST(ZdockRun, ReadmeClusterFigureIsWhatTheRunWrites) {
 TEST(ZdockRun, EnergiesAreNamedMinusTheScores) {
     TempDir a, b, merged, whole, models;
     const std::string note = "# energy column: none (the energies are minus the ZDOCK scores)";
-    for (const auto& [dir, range] : {std::pair<const TempDir*, const char*>{&a, "1-100"}, {&b, "101-200"},
-                                     {&whole, "1-200"}}) {
-        ASSERT_EQ(runOstrel(dir->str(), zdockArgs(dir->str(), {"-format", "table", "-range", range, "-propensity"}))
-                      .status,
-                  0);
+    for (const auto& [dir, range] :
+         {std::pair<const TempDir*, const char*>{&a, "1-100"}, {&b, "101-200"}, {&whole, "1-200"}}) {
+        ASSERT_EQ(
+            runOstrel(dir->str(), zdockArgs(dir->str(), {"-format", "table", "-range", range, "-propensity"})).status,
+            0);
     }
     const std::vector<std::string> head = linesOf(readFile(whole.file("1CGI_r_u-1CGI_l_u_propensity.tsv")));
     ASSERT_GT(head.size(), 4u);
     EXPECT_EQ(head[3], note);
-    const test::RunResult m = test::runBinary(
-        merged.str(), OSTREL_MERGE_BINARY,
-        {"-pdbDir", test::zdockDir, "-rec", "1CGI_r_u", "-lig", "1CGI_l_u", "-o", merged.str(),
-         a.file("1CGI_r_u-1CGI_l_u_propensity.tsv"), b.file("1CGI_r_u-1CGI_l_u_propensity.tsv")});
+    const test::RunResult m =
+        test::runBinary(merged.str(), OSTREL_MERGE_BINARY,
+                        {"-pdbDir", test::zdockDir, "-rec", "1CGI_r_u", "-lig", "1CGI_l_u", "-o", merged.str(),
+                         a.file("1CGI_r_u-1CGI_l_u_propensity.tsv"), b.file("1CGI_r_u-1CGI_l_u_propensity.tsv")});
     ASSERT_EQ(m.status, 0) << m.err;
     EXPECT_TRUE(readFile(merged.file("1CGI_r_u-1CGI_l_u_propensity.tsv")) ==
                 readFile(whole.file("1CGI_r_u-1CGI_l_u_propensity.tsv")));
 
-    ASSERT_EQ(runOstrel(models.str(), zdockArgs(models.str(), {"-format", "table", "-pose", "2", "-models",
-                                                               models.str()}))
-                  .status,
-              0);
+    ASSERT_EQ(
+        runOstrel(models.str(), zdockArgs(models.str(), {"-format", "table", "-pose", "2", "-models", models.str()}))
+            .status,
+        0);
     const std::vector<std::string> model = linesOf(readFile(models.file("1CGI_r_u-1CGI_l_u_2.pdb")));
     ASSERT_GT(model.size(), 2u);
     EXPECT_EQ(model[1], "REMARK   energy -1438.0580 (minus the ZDOCK score)");

@@ -44,8 +44,8 @@ Asked someAsking(const Structure& lig, std::mt19937& random) {
 // Asks as given, in a random order of the two kinds, and checks every atom
 // asked for (and every copy) against the whole placement, bit for bit, and,
 // with poisoning, that every other atom reads NaN.
-void checkAsking(PosePlacement& lazy, const Structure& whole, const Structure& lig, const Asked& asked,
-                 bool poisoned, std::mt19937& random) {
+void checkAsking(PosePlacement& lazy, const Structure& whole, const Structure& lig, const Asked& asked, bool poisoned,
+                 std::mt19937& random) {
     std::vector<std::uint8_t> placed(static_cast<std::size_t>(lig.nbAtom), 0);
     PointColumns read, copies;
     gatherPoints(lig, asked.copies, read);
@@ -96,7 +96,8 @@ void checkAsking(PosePlacement& lazy, const Structure& whole, const Structure& l
 TEST(PosePlacement, WhatIsAskedForHasTheWholePlacementsBitsOnDockingPoses) {
     const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
     const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
-    for (const Structure& lig : {readStructure(OSTREL_EXAMPLES, "3hsy_B"), readStructure(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
+    for (const Structure& lig :
+         {readStructure(OSTREL_EXAMPLES, "3hsy_B"), readStructure(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
         float ra = 0, rb = 0, rg = 0;
         referenceAngles(lig, ra, rb, rg);
         for (const bool poisoned : {false, true}) {

@@ -135,8 +135,11 @@ TEST(PosePlacement, PlacementCentre) {
     }
     // Double-precision products, one rounding per coordinate.
     sphericalToCartesian(x, y, z, 100.1f, -3.3f, 0.7f, 33.3f, 1.9f, -0.8f);
-    EXPECT_EQ(x, static_cast<float>(static_cast<double>(100.1f) + (static_cast<double>(33.3f) * std::sin(static_cast<double>(1.9f))) * std::cos(static_cast<double>(-0.8f))));
-    EXPECT_EQ(z, static_cast<float>(static_cast<double>(0.7f) + static_cast<double>(33.3f) * std::cos(static_cast<double>(1.9f))));
+    EXPECT_EQ(x, static_cast<float>(static_cast<double>(100.1f) +
+                                    (static_cast<double>(33.3f) * std::sin(static_cast<double>(1.9f))) *
+                                        std::cos(static_cast<double>(-0.8f))));
+    EXPECT_EQ(z, static_cast<float>(static_cast<double>(0.7f) +
+                                    static_cast<double>(33.3f) * std::cos(static_cast<double>(1.9f))));
 }
 
 struct TurnCase {
@@ -194,7 +197,8 @@ TEST(PosePlacement, ClosedFormHoldsForAnyAxes) {
         const float a0 = angle(random), b0 = angle(random), al = angle(random), be = angle(random), ga = angle(random);
         const DockingResults dock = oneSlot(a0, b0);
         const Structure placed = placeLigand(lig, rec, test::poseFrom(0, 0, 0, al, be, ga, dock, 0));
-        const Matrix m = multiply(multiply(multiply(multiply(rotZ(a0), rotX(b0)), rotY(ga)), rotX(be - b0)), rotZ(al - a0));
+        const Matrix m =
+            multiply(multiply(multiply(multiply(rotZ(a0), rotX(b0)), rotY(ga)), rotX(be - b0)), rotZ(al - a0));
         for (std::size_t i = 0; i < 2; ++i) {
             const auto p = apply(m, {double(lig.x[i]) - 0.5, double(lig.y[i]) - 0.5, double(lig.z[i]) - 0.5});
             EXPECT_NEAR(placed.x[i], p[0], 2e-5);
@@ -207,7 +211,8 @@ TEST(PosePlacement, ClosedFormHoldsForAnyAxes) {
 // The rounding scheme written out step by step, independently of the library's layout.
 std::array<float, 3> placeByHand(std::array<float, 3> p, std::array<float, 3> c, std::array<float, 3> rc, float R,
                                  float theta, float phi, float alpha, float beta, float gamma, float a0, float b0) {
-    const float ca = cosf(alpha), sa = sinf(alpha), cb = cosf(beta), sb = sinf(beta), cg = cosf(gamma), sg = sinf(gamma);
+    const float ca = cosf(alpha), sa = sinf(alpha), cb = cosf(beta), sb = sinf(beta), cg = cosf(gamma),
+                sg = sinf(gamma);
     const float ca0 = cosf(a0), sa0 = sinf(a0), cb0 = cosf(b0), sb0 = sinf(b0);
     const double dR = R, dt = theta, dp = phi;
     const float nx = static_cast<float>(double(rc[0]) + (dR * sin(dt)) * cos(dp));
@@ -251,10 +256,9 @@ std::array<float, 3> placeByHand(std::array<float, 3> p, std::array<float, 3> c,
 
 TEST(PosePlacement, BitForBitWithTheRoundingScheme) {
     // Seven atoms: four go through the four-wide path, three through the scalar one.
-    const std::vector<std::array<float, 3>> atoms = {{-18.319f, -4.972f, 11.057f}, {31.7f, 27.25f, -40.125f},
-                                                     {0.001f, -0.002f, 99.9f},     {-55.5f, 12.125f, 3.75f},
-                                                     {7.777f, -66.6f, 0.5f},       {-0.25f, 19.875f, -73.125f},
-                                                     {42.0f, 42.0f, 42.0f}};
+    const std::vector<std::array<float, 3>> atoms = {
+        {-18.319f, -4.972f, 11.057f}, {31.7f, 27.25f, -40.125f},   {0.001f, -0.002f, 99.9f}, {-55.5f, 12.125f, 3.75f},
+        {7.777f, -66.6f, 0.5f},       {-0.25f, 19.875f, -73.125f}, {42.0f, 42.0f, 42.0f}};
     const std::array<float, 3> centre = {2.25f, -7.5f, 13.0f};
     const Structure lig = ligandOf(atoms, centre);
     const Structure rec = receptorAt(-11.5f, 40.25f, 7.125f);
@@ -268,7 +272,8 @@ TEST(PosePlacement, BitForBitWithTheRoundingScheme) {
     };
     for (const Pose& ps : poses) {
         const DockingResults dock = oneSlot(ps.a0, ps.b0);
-        const Structure placed = placeLigand(lig, rec, test::poseFrom(ps.R, ps.theta, ps.phi, ps.alpha, ps.beta, ps.gamma, dock, 0));
+        const Structure placed =
+            placeLigand(lig, rec, test::poseFrom(ps.R, ps.theta, ps.phi, ps.alpha, ps.beta, ps.gamma, dock, 0));
         for (std::size_t i = 0; i < atoms.size(); ++i) {
             const auto want = placeByHand(atoms[i], centre, {rec.centerX, rec.centerY, rec.centerZ}, ps.R, ps.theta,
                                           ps.phi, ps.alpha, ps.beta, ps.gamma, ps.a0, ps.b0);
@@ -300,7 +305,8 @@ TEST(PosePlacement, CopyLeavesTheLigandAloneAndRepeatsExactly) {
     const Structure n = placeLigand(lig, receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, std::nanf(""), 0, 0, dock, 0));
     EXPECT_TRUE(std::isnan(n.x[0]) && std::isnan(n.y[1]));
     // A ligand without atoms keeps the zero centre of a new copy.
-    const Structure empty = placeLigand(allocate_pdb(0), receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, 0, 0, 0, dock, 0));
+    const Structure empty =
+        placeLigand(allocate_pdb(0), receptorAt(1, 1, 1), test::poseFrom(20, 1, 1, 0, 0, 0, dock, 0));
     EXPECT_EQ(empty.centerX, 0.0f);
 }
 
@@ -316,8 +322,9 @@ TEST(PosePlacement, UndoesAKnownRigidMotionOfARealLigand) {
         const Matrix K = multiply(multiply(rotZ(angle(random)), rotY(angle(random))), rotX(angle(random)));
         Structure moved = original;
         for (std::size_t i = 0; i < moved.x.size(); ++i) {
-            const auto q = apply(K, {double(original.x[i]) - double(original.centerX), double(original.y[i]) - double(original.centerY),
-                                     double(original.z[i]) - double(original.centerZ)});
+            const auto q = apply(
+                K, {double(original.x[i]) - double(original.centerX), double(original.y[i]) - double(original.centerY),
+                    double(original.z[i]) - double(original.centerZ)});
             moved.x[i] = static_cast<float>(q[0] - 40.0);
             moved.y[i] = static_cast<float>(q[1] + 12.5);
             moved.z[i] = static_cast<float>(q[2] + 77.0);
@@ -341,10 +348,14 @@ TEST(PosePlacement, UndoesAKnownRigidMotionOfARealLigand) {
         LineReader lines = LineReader::fromText(std::string("header\n") + line, "dock.txt");
         const DockingResults dock = parseDocking(lines);
 
-        const Structure placed = placeLigand(ligand, receptor, test::poseFrom(dock.distCenters[1], dock.theta[1], dock.phi[1], dock.alpha[1] - ref.alpha, dock.beta[1] - ref.beta, dock.gamma[1] - ref.gamma, dock, 1));
+        const Structure placed =
+            placeLigand(ligand, receptor,
+                        test::poseFrom(dock.distCenters[1], dock.theta[1], dock.phi[1], dock.alpha[1] - ref.alpha,
+                                       dock.beta[1] - ref.beta, dock.gamma[1] - ref.gamma, dock, 1));
         double worst = 0;
         for (std::size_t i = 0; i < placed.x.size(); ++i) {
-            const double ex = placed.x[i] - original.x[i], ey = placed.y[i] - original.y[i], ez = placed.z[i] - original.z[i];
+            const double ex = placed.x[i] - original.x[i], ey = placed.y[i] - original.y[i],
+                         ez = placed.z[i] - original.z[i];
             worst = std::max(worst, std::sqrt(ex * ex + ey * ey + ez * ez));
         }
         EXPECT_LT(worst, 1e-3) << "trial " << trial;

@@ -14,9 +14,9 @@
 namespace ostrel::test {
 
 struct StructureCopy {
-    std::string chain;           // the one chain of the copy, 1 to 6 characters
+    std::string chain;             // the one chain of the copy, 1 to 6 characters
     float dx = 0, dy = 0, dz = 0;  // Å, the copy's shift
-    int numberOffset = 0;        // added to every residue number
+    int numberOffset = 0;          // added to every residue number
 };
 
 // x + shift as a reader gives it from three decimals, so that the copy reads back to its own bits.

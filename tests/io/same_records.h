@@ -56,9 +56,15 @@ inline void expectSameRecords(const Structure& a, const Structure& b, bool seria
         }
     }
     // Bits, not values: a NaN centre would compare unequal to itself.
-    for (const auto& [p, q] : {std::pair{a.centerX, b.centerX}, {a.centerY, b.centerY}, {a.centerZ, b.centerZ},
-                               {a.xCA1, b.xCA1}, {a.yCA1, b.yCA1}, {a.zCA1, b.zCA1},
-                               {a.xCA5, b.xCA5}, {a.yCA5, b.yCA5}, {a.zCA5, b.zCA5}}) {
+    for (const auto& [p, q] : {std::pair{a.centerX, b.centerX},
+                               {a.centerY, b.centerY},
+                               {a.centerZ, b.centerZ},
+                               {a.xCA1, b.xCA1},
+                               {a.yCA1, b.yCA1},
+                               {a.zCA1, b.zCA1},
+                               {a.xCA5, b.xCA5},
+                               {a.yCA5, b.yCA5},
+                               {a.zCA5, b.zCA5}}) {
         ASSERT_EQ(std::memcmp(&p, &q, sizeof p), 0);
     }
 }

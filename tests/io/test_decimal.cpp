@@ -68,8 +68,8 @@ TEST(Decimal, MidpointsOfFloatsAreLeftOrReadRight) {
 TEST(Decimal, OtherFormsAreLeftToTheGeneralReaders) {
     double d = 0;
     float f = 0;
-    for (const char* text : {"", "-", ".", ".5", "-.5", "+1", "1e5", "1.5e3", "nan", "inf", "0x10", "1.2.3", "1 ",
-                             " 1", "1234567890123456", "0.1234567890123456", "1,5"}) {
+    for (const char* text : {"", "-", ".", ".5", "-.5", "+1", "1e5", "1.5e3", "nan", "inf", "0x10", "1.2.3", "1 ", " 1",
+                             "1234567890123456", "0.1234567890123456", "1,5"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(plainDecimalToDouble(text, d));
         EXPECT_FALSE(plainDecimalToFloat(text, f));

@@ -33,10 +33,10 @@ TEST(DockingReader, HeaderOnlyOrEmptyGivesSlotZero) {
 
 TEST(DockingReader, StoresEachLineAtItsNumber) {
     const DockingResults dock = parseText(header +
-                                           "3 7 30.5 1.25 -0.5 90 -45 180 -1 -2 -3 extra\n"
-                                           "\n"
-                                           "  1\t7919 35.3 90 0.6 12.5 9.3 -265.4\n"
-                                           "   \r\n");
+                                          "3 7 30.5 1.25 -0.5 90 -45 180 -1 -2 -3 extra\n"
+                                          "\n"
+                                          "  1\t7919 35.3 90 0.6 12.5 9.3 -265.4\n"
+                                          "   \r\n");
     ASSERT_EQ(dock.nbConf, 4);
     EXPECT_EQ(dock.distCenters[3], 30.5f);
     EXPECT_EQ(dock.theta[3], 1.25f);
@@ -57,10 +57,10 @@ TEST(DockingReader, StoresEachLineAtItsNumber) {
 
 TEST(DockingReader, RepeatedNumberReplacesAndLaterLinesStillCount) {
     const DockingResults dock = parseText(header +
-                                           "1 0 10 0 0 0 0 0\n"
-                                           "1 0 11 0 0 0 0 0\n"
-                                           "2 0 20 0 0 0 0 0\n"
-                                           "1 0 12 0 0 0 0 0");  // no line end after the last line
+                                          "1 0 10 0 0 0 0 0\n"
+                                          "1 0 11 0 0 0 0 0\n"
+                                          "2 0 20 0 0 0 0 0\n"
+                                          "1 0 12 0 0 0 0 0");  // no line end after the last line
     ASSERT_EQ(dock.nbConf, 3);
     EXPECT_EQ(dock.distCenters[1], 12.0f);
     EXPECT_EQ(dock.distCenters[2], 20.0f);
@@ -151,7 +151,9 @@ TEST(DockingReader, AHeaderThatReadsAsAConformationIsNamed) {
     const Case cases[] = {
         {header + "1 0 1 2 3 4 5 6\n", ""},
         {"1 0 1 2 3 4 5 6\n2 0 1 2 3 4 5 6\n", warning},
-        {"\xEF\xBB\xBF" "7 0 1.5 2 3 4 5 6 -12.5\n", warning},
+        {"\xEF\xBB\xBF"
+         "7 0 1.5 2 3 4 5 6 -12.5\n",
+         warning},
         {"1 0 1 2 3 4 5\n", ""},      // seven fields
         {"1.5 0 1 2 3 4 5 6\n", ""},  // no conformation number
         {"", ""},
@@ -227,7 +229,7 @@ TEST(DockingReader, PiecesReadSideBySideGiveOneReadingsResult) {
         if (n % 5003 == 0) clean += "\n";
     }
     ASSERT_GT(clean.size(), std::size_t{4} << 20);  // threads share files this large
-    std::vector<std::size_t> lineStart{0, 0};  // lineStart[n]: where line n begins (line 1 the header)
+    std::vector<std::size_t> lineStart{0, 0};       // lineStart[n]: where line n begins (line 1 the header)
     for (std::size_t i = 0; i + 1 < clean.size(); ++i) {
         if (clean[i] == '\n') lineStart.push_back(i + 1);
     }
@@ -253,11 +255,13 @@ TEST(DockingReader, PiecesReadSideBySideGiveOneReadingsResult) {
         {"a footer at the end of the first block, one conformation far after",
          replaceLine(68000, "done") + "done\n\n\n70001 7 1 2 3 4 5 6\n",
          "dock.txt:68000: not a conformation line, yet conformation lines follow (line 68001)"},
-        {"trailing footers, then a number that cannot be read", clean + "footer\n\n" + std::string(200000, ' ') + "\n12x 7 1 2 3 4 5 6\n",
+        {"trailing footers, then a number that cannot be read",
+         clean + "footer\n\n" + std::string(200000, ' ') + "\n12x 7 1 2 3 4 5 6\n",
          "dock.txt:70017: conformation number \"12x\" is not a whole number"},
         {"trailing footers, then a conformation", clean + "footer\n" + std::string(150000, '\n') + "12 7 1 2 3 4 5 6\n",
          "dock.txt:70014: not a conformation line, yet conformation lines follow (line 220015)"},
-        {"a negative number", replaceLine(35001, "-4 7 1 2 3 4 5 6"), "dock.txt:35001: conformation number \"-4\" is negative"},
+        {"a negative number", replaceLine(35001, "-4 7 1 2 3 4 5 6"),
+         "dock.txt:35001: conformation number \"-4\" is negative"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -134,10 +134,8 @@ TEST(LineReader, ByteOrderMarkOnlyBeforeTheFirstLine) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"\xEF\xBB\xBFone\ntwo\n", {"one", "two"}},
-        {"\xEF\xBB\xBF", {""}},
-        {"\xEF\xBB\xBF\r\nx", {"", "x"}},
-        {"one\n\xEF\xBB\xBFtwo", {"one", "\xEF\xBB\xBFtwo"}},
+        {"\xEF\xBB\xBFone\ntwo\n", {"one", "two"}}, {"\xEF\xBB\xBF", {""}},
+        {"\xEF\xBB\xBF\r\nx", {"", "x"}},           {"one\n\xEF\xBB\xBFtwo", {"one", "\xEF\xBB\xBFtwo"}},
         {"\xEF\xBBone", {"\xEF\xBBone"}},  // not a whole mark
     };
     for (const Case& c : cases) {

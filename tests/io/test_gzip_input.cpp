@@ -48,8 +48,8 @@ std::string manyLines() {
 
 TEST(GzipInput, GivesTheLinesAndLineNumbersOfTheTextInside) {
     // "\x1f" alone is no gzip: the test needs two bytes.
-    const std::string texts[] = {"", "one line, no line end", "a\r\nb\n\nc\n", "\xEF\xBB\xBFmarked\nx\n", "\x1f",
-                                 manyLines()};
+    const std::string texts[] = {
+        "", "one line, no line end", "a\r\nb\n\nc\n", "\xEF\xBB\xBFmarked\nx\n", "\x1f", manyLines()};
     test::TempDir dir;
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 40));
@@ -64,7 +64,8 @@ TEST(GzipInput, GivesTheLinesAndLineNumbersOfTheTextInside) {
 
 TEST(GzipInput, MembersOneAfterAnotherReadAsOneText) {
     test::TempDir dir;
-    test::writeFile(dir.file("two.gz"), test::gzipped("first\nsec") + test::gzipped("ond\nthird\n") + test::gzipped(""));
+    test::writeFile(dir.file("two.gz"),
+                    test::gzipped("first\nsec") + test::gzipped("ond\nthird\n") + test::gzipped(""));
     EXPECT_EQ(linesOfFile(dir.file("two.gz")), (std::vector<Line>{{1, "first"}, {2, "second"}, {3, "third"}}));
 }
 

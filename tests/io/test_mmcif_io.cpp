@@ -22,11 +22,16 @@ std::string cif(const std::vector<std::string>& tags, const std::vector<std::str
     return text;
 }
 
-const std::vector<std::string> archiveTags = {
-    "group_PDB",    "id",          "type_symbol",    "label_atom_id", "label_alt_id",       "label_comp_id",
-    "label_asym_id", "label_entity_id", "label_seq_id", "pdbx_PDB_ins_code", "Cartn_x",  "Cartn_y",
-    "Cartn_z",      "occupancy",   "B_iso_or_equiv", "auth_seq_id",   "auth_comp_id",       "auth_asym_id",
-    "auth_atom_id", "pdbx_PDB_model_num"};
+const std::vector<std::string> archiveTags = {"group_PDB",      "id",
+                                              "type_symbol",    "label_atom_id",
+                                              "label_alt_id",   "label_comp_id",
+                                              "label_asym_id",  "label_entity_id",
+                                              "label_seq_id",   "pdbx_PDB_ins_code",
+                                              "Cartn_x",        "Cartn_y",
+                                              "Cartn_z",        "occupancy",
+                                              "B_iso_or_equiv", "auth_seq_id",
+                                              "auth_comp_id",   "auth_asym_id",
+                                              "auth_atom_id",   "pdbx_PDB_model_num"};
 
 struct ResidueSeen {
     std::string chain, idRes, resName;
@@ -57,12 +62,12 @@ std::vector<std::string> atomNames(const Structure& pdb) {
 TEST(MmcifReader, ArchiveStyleFileGivesItsAtomRowsAsPdbRecords) {
     const Structure pdb = readStructure(OSTREL_FIXTURES "/mmcif/archive_style.cif");
     EXPECT_EQ(residuesOf(pdb), (std::vector<ResidueSeen>{{"A", "   1 ", "THR", 7},
-                                                          {"A", "   1A", "THR", 2},
-                                                          {"A", "   2 ", "MSE", 3},
-                                                          {"B", "   1 ", " DA", 2},
-                                                          {"A", "   1 ", "THR", 1}}));  // model 2, as PDB reads it
+                                                         {"A", "   1A", "THR", 2},
+                                                         {"A", "   2 ", "MSE", 3},
+                                                         {"B", "   1 ", " DA", 2},
+                                                         {"A", "   1 ", "THR", 1}}));  // model 2, as PDB reads it
     EXPECT_EQ(atomNames(pdb), (std::vector<std::string>{" N  ", " CA ", " C  ", " O  ", " CB ", " CB ", "HG21", " N  ",
-                                                         " CA ", " N  ", " CA ", "SE  ", " P  ", " O5'", " CA "}));
+                                                        " CA ", " N  ", " CA ", "SE  ", " P  ", " O5'", " CA "}));
     EXPECT_EQ(std::string(pdb.altLoc.begin(), pdb.altLoc.end()), "    AB         ");
     EXPECT_EQ(pdb.occupancy[4], 0.6f);
     EXPECT_EQ(pdb.occupancy[5], 0.4f);
@@ -81,7 +86,8 @@ TEST(MmcifReader, ArchiveStyleFileGivesItsAtomRowsAsPdbRecords) {
     // The very file as a PDB file would have it.
     std::string pdbText;
     for (const std::string& line : formatAtomLines(pdb)) pdbText += line + "\n";
-    EXPECT_EQ(formatAtomLines(pdb)[11], "ATOM     12 SE   MSE A   2      10.900   8.300   7.100  1.00  8.00          SE  ");
+    EXPECT_EQ(formatAtomLines(pdb)[11],
+              "ATOM     12 SE   MSE A   2      10.900   8.300   7.100  1.00  8.00          SE  ");
     LineReader again = LineReader::fromText(pdbText, "again.pdb");
     test::expectSameRecords(parsePDB(again), pdb);
 }
@@ -104,27 +110,38 @@ TEST(MmcifReader, LabelNamesStandInWhereAuthorNamesAreMissing) {
         ResidueSeen residue;
         std::string atom;
     };
-    const std::vector<std::string> labelOnly = {"id",           "type_symbol", "label_atom_id", "label_comp_id",
-                                                "label_asym_id", "label_seq_id", "Cartn_x",      "Cartn_y",
-                                                "Cartn_z"};
+    const std::vector<std::string> labelOnly = {
+        "id",           "type_symbol", "label_atom_id", "label_comp_id", "label_asym_id",
+        "label_seq_id", "Cartn_x",     "Cartn_y",       "Cartn_z"};
     const Case cases[] = {
         {"author columns absent", cif(labelOnly, {"1 C CA ALA B 7 1 2 3"}), {"B", "   7 ", "ALA", 1}, " CA "},
         {"author values unknown",
-         cif(archiveTags, {"ATOM 1 C CA . ALA B 1 7 ? 1 2 3 1 0 ? ? ? ? 1"}), {"B", "   7 ", "ALA", 1}, " CA "},
+         cif(archiveTags, {"ATOM 1 C CA . ALA B 1 7 ? 1 2 3 1 0 ? ? ? ? 1"}),
+         {"B", "   7 ", "ALA", 1},
+         " CA "},
         {"author values given",
-         cif(archiveTags, {"ATOM 1 C CA . ALA B 1 7 ? 1 2 3 1 0 12 GLY C CB 1"}), {"C", "  12 ", "GLY", 1}, " CB "},
+         cif(archiveTags, {"ATOM 1 C CA . ALA B 1 7 ? 1 2 3 1 0 12 GLY C CB 1"}),
+         {"C", "  12 ", "GLY", 1},
+         " CB "},
         // The insertion code belongs to the author's number.
         {"insertion code without an author number",
-         cif(archiveTags, {"ATOM 1 C CA . ALA B 1 7 X 1 2 3 1 0 ? ? ? ? 1"}), {"B", "   7 ", "ALA", 1}, " CA "},
-        {"insertion code", cif(archiveTags, {"ATOM 1 C CA . ALA B 1 7 X 1 2 3 1 0 12 ? ? ? 1"}),
-         {"B", "  12X", "ALA", 1}, " CA "},
+         cif(archiveTags, {"ATOM 1 C CA . ALA B 1 7 X 1 2 3 1 0 ? ? ? ? 1"}),
+         {"B", "   7 ", "ALA", 1},
+         " CA "},
+        {"insertion code",
+         cif(archiveTags, {"ATOM 1 C CA . ALA B 1 7 X 1 2 3 1 0 12 ? ? ? 1"}),
+         {"B", "  12X", "ALA", 1},
+         " CA "},
         {"a blank author chain, as gemmi writes a PDB file's",
-         cif(archiveTags, {"ATOM 1 C CA . ALA B 1 7 ? 1 2 3 1 0 7 ? '' ? 1"}), {" ", "   7 ", "ALA", 1}, " CA "},
+         cif(archiveTags, {"ATOM 1 C CA . ALA B 1 7 ? 1 2 3 1 0 7 ? '' ? 1"}),
+         {" ", "   7 ", "ALA", 1},
+         " CA "},
         {"group_PDB in lower case, tags in upper case",
          cif({"GROUP_PDB", "ID", "TYPE_SYMBOL", "AUTH_ATOM_ID", "AUTH_COMP_ID", "AUTH_ASYM_ID", "AUTH_SEQ_ID",
               "CARTN_X", "CARTN_Y", "CARTN_Z"},
              {"atom 1 N N LYS A 3 1 2 3", "HETATM 2 O O HOH A 4 1 2 3"}),
-         {"A", "   3 ", "LYS", 1}, " N  "},
+         {"A", "   3 ", "LYS", 1},
+         " N  "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,8 +153,8 @@ TEST(MmcifReader, LabelNamesStandInWhereAuthorNamesAreMissing) {
 
 // The same two atoms however the file lays them out.
 TEST(MmcifReader, LayoutsOfTheSameAtoms) {
-    const std::vector<std::string> tags = {"id", "type_symbol", "auth_atom_id", "auth_comp_id", "auth_asym_id",
-                                           "auth_seq_id", "Cartn_x", "Cartn_y", "Cartn_z"};
+    const std::vector<std::string> tags = {"id",          "type_symbol", "auth_atom_id", "auth_comp_id", "auth_asym_id",
+                                           "auth_seq_id", "Cartn_x",     "Cartn_y",      "Cartn_z"};
     const Structure expected = parseMmcif(cif(tags, {"1 C CA GLY A 5 1.5 -2 3", "2 O O GLY A 5 4 5 6"}), "t.cif");
     const std::string layouts[] = {
         // Columns in another order, values quoted, a comment, several rows on a line, CRLF.
@@ -166,10 +183,10 @@ TEST(MmcifReader, LayoutsOfTheSameAtoms) {
 
 TEST(MmcifReader, NamesWiderThanPdbColumnsAreKeptWhole) {
     const Structure pdb = parseMmcif(cif(archiveTags, {"ATOM 1 C CA . ALA AB 1 1 ? 1 2 3 1 0 10234 ? AB ? 1",
-                                                        "ATOM 2 C CA . ALA A 1 1 ? 1 2 3 1 0 10234 ? A ? 1",
-                                                        "ATOM 3 C CA . ALA AB 1 1 ? 1 2 3 1 0 -1234 ? AB ? 1",
-                                                        "ATOM 123456 C CA . ALA AB 1 1 ? 1 2 3 1 0 -1234 ? AB ? 1"}),
-                                      "t.cif");
+                                                       "ATOM 2 C CA . ALA A 1 1 ? 1 2 3 1 0 10234 ? A ? 1",
+                                                       "ATOM 3 C CA . ALA AB 1 1 ? 1 2 3 1 0 -1234 ? AB ? 1",
+                                                       "ATOM 123456 C CA . ALA AB 1 1 ? 1 2 3 1 0 -1234 ? AB ? 1"}),
+                                     "t.cif");
     // "AB" and "A" are two chains, though both begin with A.
     EXPECT_EQ(residuesOf(pdb), (std::vector<ResidueSeen>{
                                    {"AB", "10234 ", "ALA", 1}, {"A", "10234 ", "ALA", 1}, {"AB", "-1234 ", "ALA", 2}}));
@@ -212,7 +229,8 @@ TEST(MmcifReader, BadFilesAreErrorsNamingFileAndLine) {
         {"another category in the loop", "data_T\nloop_\n_atom_site.auth_atom_id\n_atom_\nCA 1\n",
          "t.cif: _atom_site has no Cartn_x column\n"},
         {"no chain column",
-         "data_T\nloop_\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n_atom_site.auth_atom_id\n1 2 3 CA\n",
+         "data_T\nloop_\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n_atom_site.auth_atom_id\n1 2 3 "
+         "CA\n",
          "t.cif: _atom_site has no auth_asym_id or label_asym_id column\n"},
         {"a row without a chain", head + tags + "ATOM 1 C CA . ALA ? 1 1 ? 1 2 3 1 0 1 ALA ? CA 1\n",
          "t.cif:23: _atom_site row 1: no chain (auth_asym_id, label_asym_id)\n"},
@@ -230,7 +248,8 @@ TEST(MmcifReader, BadFilesAreErrorsNamingFileAndLine) {
          "t.cif:24: _atom_site row 2 has 13 of its 20 values\n"},
         {"an unterminated quote", head + tags + "ATOM 1 C 'CA . ALA A 1 1 ? 1 2 3 1 0 1 ALA A CA 1\n",
          "t.cif:23: mmCIF syntax: unterminated 'string'\n"},
-        {"a tag without a value", "data_T\n_cell.length_a\n_cell.length_b 2\n", "t.cif:3: mmCIF syntax: tag without value\n"},
+        {"a tag without a value", "data_T\n_cell.length_a\n_cell.length_b 2\n",
+         "t.cif:3: mmCIF syntax: tag without value\n"},
         // A later block is parsed too: its syntax is checked, its atoms are not read.
         {"a syntax error in a second data block", head + tags + good + "data_U\n_cell.length_a\n",
          "t.cif:26: mmCIF syntax: tag without value\n"},
@@ -244,13 +263,14 @@ TEST(MmcifReader, BadFilesAreErrorsNamingFileAndLine) {
 }
 
 TEST(MmcifReader, TheFirstDataBlockWithAtomSiteIsRead) {
-    const std::vector<std::string> tags = {"group_PDB", "id", "Cartn_x", "Cartn_y", "Cartn_z", "auth_asym_id",
-                                           "auth_seq_id", "auth_comp_id", "auth_atom_id"};
+    const std::vector<std::string> tags = {"group_PDB",    "id",          "Cartn_x",      "Cartn_y",     "Cartn_z",
+                                           "auth_asym_id", "auth_seq_id", "auth_comp_id", "auth_atom_id"};
     const std::string first = cif(tags, {"ATOM 1 1 2 3 A 1 ALA CA", "ATOM 2 1 2 4 A 1 ALA CB"});
     const std::string second = cif(tags, {"ATOM 1 7 8 9 B 5 GLY CA"});
-    const std::string pairs = "data_P\n_atom_site.group_PDB ATOM\n_atom_site.Cartn_x 7\n_atom_site.Cartn_y 8\n"
-                              "_atom_site.Cartn_z 9\n_atom_site.auth_asym_id B\n_atom_site.auth_seq_id 5\n"
-                              "_atom_site.auth_comp_id GLY\n_atom_site.auth_atom_id CA\n";
+    const std::string pairs =
+        "data_P\n_atom_site.group_PDB ATOM\n_atom_site.Cartn_x 7\n_atom_site.Cartn_y 8\n"
+        "_atom_site.Cartn_z 9\n_atom_site.auth_asym_id B\n_atom_site.auth_seq_id 5\n"
+        "_atom_site.auth_comp_id GLY\n_atom_site.auth_atom_id CA\n";
     struct Case {
         const char* what;
         std::string text;
@@ -260,7 +280,8 @@ TEST(MmcifReader, TheFirstDataBlockWithAtomSiteIsRead) {
         {"two blocks with atoms: the first", first + second, {{"A", "   1 ", "ALA", 2}}},
         {"the later one as tag-value pairs", first + pairs, {{"A", "   1 ", "ALA", 2}}},
         {"a first block without atoms: the second", "data_X\n_cell.length_a 1\n" + second, {{"B", "   5 ", "GLY", 1}}},
-        {"a later block of another shape, a row cut short", first + "data_U\nloop_\n_atom_site.id\n_atom_site.Cartn_x\n1\n",
+        {"a later block of another shape, a row cut short",
+         first + "data_U\nloop_\n_atom_site.id\n_atom_site.Cartn_x\n1\n",
          {{"A", "   1 ", "ALA", 2}}},
     };
     for (const Case& c : cases) {
@@ -293,11 +314,10 @@ TEST(MmcifWriter, ReadsBackToTheSameRecords) {
 // Without type_symbol the element written back comes from the name: a digit
 // first ("1H", as older files name hydrogens) gives the letter after it.
 TEST(MmcifWriter, ElementFromTheNameWithoutTypeSymbol) {
-    const std::vector<std::string> tags = {"id", "auth_atom_id", "auth_comp_id", "auth_asym_id", "auth_seq_id",
-                                           "Cartn_x", "Cartn_y", "Cartn_z"};
-    const Structure pdb =
-        parseMmcif(cif(tags, {"1 N ALA A 1 1 2 3", "2 CA ALA A 1 2 2 3", "3 1H ALA A 1 3 2 3", "4 HB1 ALA A 1 4 2 3"}),
-                   "t.cif");
+    const std::vector<std::string> tags = {"id",          "auth_atom_id", "auth_comp_id", "auth_asym_id",
+                                           "auth_seq_id", "Cartn_x",      "Cartn_y",      "Cartn_z"};
+    const Structure pdb = parseMmcif(
+        cif(tags, {"1 N ALA A 1 1 2 3", "2 CA ALA A 1 2 2 3", "3 1H ALA A 1 3 2 3", "4 HB1 ALA A 1 4 2 3"}), "t.cif");
     ASSERT_EQ(atomNames(pdb), (std::vector<std::string>{" N  ", " CA ", "1H  ", " HB1"}));
     const std::string written = formatMmcif(pdb, "x");
     for (const char* row : {"ATOM 1 N N ", "ATOM 2 C CA ", "ATOM 3 H 1H ", "ATOM 4 H HB1 "}) {

@@ -28,8 +28,7 @@ std::string idRes(const Residue& res) { return res.idRes.data(); }
 TEST(PdbReader, GroupsAtomsByTheRawResidueKeyAndChain) {
     const std::string text = "HEADER    TEST\n" + atomLine(1, " N  ", "ALA", 'A', "  12 ", 1, 2, 3) +
                              "HETATM    9  O   HOH A 100      50.000  50.000  50.000  1.00  0.00\n" +
-                             atomLine(2, " CA ", "ALA", 'A', "  12 ", 4, 5, 6) +
-                             "TER\n" +
+                             atomLine(2, " CA ", "ALA", 'A', "  12 ", 4, 5, 6) + "TER\n" +
                              // Same key in another chain: a residue of its own.
                              atomLine(3, " CB ", "GLY", 'B', "  12 ", 7, 8, 9) +
                              atomLine(4, " N  ", "GLY", 'B', "  12A", 1, 1, 1) +
@@ -91,19 +90,22 @@ TEST(PdbReader, FirstAndFifthCaAcrossResiduesChainsAndAlternates) {
     std::string text;
     // Column 13-14 "CA" with a blank in 15 is calcium-like, not an alpha carbon.
     text += atomLine(1, "CA  ", "CA ", 'A', "   1 ", 9, 9, 9);
-    for (int i = 0; i < 6; ++i) text += atomLine(i + 2, " CA ", "GLY", i < 3 ? 'A' : 'B', std::to_string(i + 2), i, 2 * i, 3 * i);
+    for (int i = 0; i < 6; ++i)
+        text += atomLine(i + 2, " CA ", "GLY", i < 3 ? 'A' : 'B', std::to_string(i + 2), i, 2 * i, 3 * i);
     const Structure pdb = parseText(text);
     EXPECT_EQ(pdb.xCA1, 0.0f);
     EXPECT_EQ(pdb.xCA5, 4.0f);
     EXPECT_EQ(pdb.yCA5, 8.0f);
     EXPECT_EQ(pdb.zCA5, 12.0f);
 
-    const Structure few = parseText(atomLine(1, " CA ", "GLY", 'A', "1", 1, 2, 3) + atomLine(2, "ACA ", "GLY", 'A', "1", 4, 5, 6));
+    const Structure few =
+        parseText(atomLine(1, " CA ", "GLY", 'A', "1", 1, 2, 3) + atomLine(2, "ACA ", "GLY", 'A', "1", 4, 5, 6));
     EXPECT_EQ(few.xCA1, 1.0f);
     EXPECT_EQ(few.xCA5, 0.0f);
     // An alternate location is one more atom, and an alternate CA one more CA.
-    const std::string alt = "ATOM      1  CA AGLY A   1       1.000   2.000   3.000\n"
-                            "ATOM      2  CA BGLY A   1       1.500   2.000   3.000\n";
+    const std::string alt =
+        "ATOM      1  CA AGLY A   1       1.000   2.000   3.000\n"
+        "ATOM      2  CA BGLY A   1       1.500   2.000   3.000\n";
     const Structure both = parseText(alt);
     EXPECT_EQ(both.nbRes, 1);
     EXPECT_EQ(both.residues[0].nbAtom, 2);
@@ -144,10 +146,10 @@ TEST(PdbReader, HydrogensByElementElseByName) {
         bool hydrogen;
     };
     const Case cases[] = {
-        {" HA ", " H", true},  {" CA ", " C", false}, {" HA ", "  ", true},   {" HA ", nullptr, true},
-        {"1HB ", "  ", true},  {"HG21", "  ", true},  {" NH1", "  ", false},  {" D  ", " D", true},
-        {" CA ", " H", true},  {" HA ", " C", false}, {"HG  ", "HG", false},  {" OH ", nullptr, false},
-        {" H  ", "H ", true},  {" H  ", " h", true},  {"2H  ", nullptr, true}, {" CD1", " C", false},
+        {" HA ", " H", true}, {" CA ", " C", false}, {" HA ", "  ", true},    {" HA ", nullptr, true},
+        {"1HB ", "  ", true}, {"HG21", "  ", true},  {" NH1", "  ", false},   {" D  ", " D", true},
+        {" CA ", " H", true}, {" HA ", " C", false}, {"HG  ", "HG", false},   {" OH ", nullptr, false},
+        {" H  ", "H ", true}, {" H  ", " h", true},  {"2H  ", nullptr, true}, {" CD1", " C", false},
     };
     std::string text;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -296,8 +298,8 @@ TEST(PdbReader, FewerThanFiveCaAreNamed) {
 
 TEST(PdbWriter, LineFormat) {
     Structure pdb = parseText(atomLine(7, " CA ", "ALA", 'A', "  12A", 0, 0, 3) +
-                               atomLine(2, "HD11", "LEU", 'B', "-123 ", 0, 0, 0));
-    pdb.x[0] = -0.0001f;  // keeps its sign at three decimals
+                              atomLine(2, "HD11", "LEU", 'B', "-123 ", 0, 0, 0));
+    pdb.x[0] = -0.0001f;   // keeps its sign at three decimals
     pdb.y[0] = 123456.7f;  // wider than eight columns: shifts the rest
     pdb.idAtom[1] = 123456;
     pdb.x[1] = -1234.5678f;
@@ -353,13 +355,14 @@ TEST(PdbWriter, KeepsSerialTextAndAlternateLocation) {
     for (const std::string& line : lines) text += line;
     const Structure pdb = parseText(text);
     EXPECT_EQ(pdb.idAtom[0], 0);
-    EXPECT_EQ(formatPDB(pdb), "ATOM  A0000  CA AGLY A   1       1.000   2.000   3.000\n"
-                              "ATOM  A0001  CA BGLY A   1       1.500   2.000   3.000\n"
-                              "ATOM  99999  N   ALA A   2       1.000   2.000   3.000\n"
-                              "ATOM     12  N   ALA A   3       1.000   2.000   3.000\n"
-                              "ATOM      7  N   ALA A   4       1.000   2.000   3.000\n"
-                              "ATOM  *****  N   ALA A   5       1.000   2.000   3.000\n"
-                              "ATOM   285X  N   ALA A   6       1.000   2.000   3.000\n");
+    EXPECT_EQ(formatPDB(pdb),
+              "ATOM  A0000  CA AGLY A   1       1.000   2.000   3.000\n"
+              "ATOM  A0001  CA BGLY A   1       1.500   2.000   3.000\n"
+              "ATOM  99999  N   ALA A   2       1.000   2.000   3.000\n"
+              "ATOM     12  N   ALA A   3       1.000   2.000   3.000\n"
+              "ATOM      7  N   ALA A   4       1.000   2.000   3.000\n"
+              "ATOM  *****  N   ALA A   5       1.000   2.000   3.000\n"
+              "ATOM   285X  N   ALA A   6       1.000   2.000   3.000\n");
     // The placed copy carries them too.
     Structure placed = allocate_placedCopy(pdb);
     placed.residues = pdb.residues;

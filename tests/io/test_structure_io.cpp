@@ -52,9 +52,11 @@ TEST(StructureReader, PdbInsideGzipKeepsItsMessages) {
     const std::string line = test::atomLine(1, " N  ", "ALA", 'A', "   1 ", 1, 2, 3);
     test::writeFile(dir.file("bad.pdb.gz"), test::gzipped("REMARK x\n" + line + line.substr(0, 40) + "\n"));
     const Error e = errorOf([&] { readStructure(dir.file("bad.pdb.gz")); });
-    EXPECT_EQ(e.message, dir.file("bad.pdb.gz") + ":3: ATOM line ends at column 38, before its coordinates end at column 54\n");
+    EXPECT_EQ(e.message,
+              dir.file("bad.pdb.gz") + ":3: ATOM line ends at column 38, before its coordinates end at column 54\n");
     test::writeFile(dir.file("empty.gz"), test::gzipped(""));
-    EXPECT_EQ(errorOf([&] { readStructure(dir.file("empty.gz")); }).message, dir.file("empty.gz") + ": no ATOM records\n");
+    EXPECT_EQ(errorOf([&] { readStructure(dir.file("empty.gz")); }).message,
+              dir.file("empty.gz") + ": no ATOM records\n");
 }
 
 TEST(StructureReader, IsMmcifText) {
@@ -126,9 +128,10 @@ TEST(StructureReader, AtomLinesOfEachForm) {
             << i;
     }
     // Names that no PDB line holds: no lines.
-    test::writeFile(dir.file("w.cif"), "data_w\nloop_\n_atom_site.auth_atom_id\n_atom_site.auth_comp_id\n"
-                                       "_atom_site.auth_asym_id\n_atom_site.auth_seq_id\n_atom_site.Cartn_x\n"
-                                       "_atom_site.Cartn_y\n_atom_site.Cartn_z\nCA ALA AA 1 1 2 3\n");
+    test::writeFile(dir.file("w.cif"),
+                    "data_w\nloop_\n_atom_site.auth_atom_id\n_atom_site.auth_comp_id\n"
+                    "_atom_site.auth_asym_id\n_atom_site.auth_seq_id\n_atom_site.Cartn_x\n"
+                    "_atom_site.Cartn_y\n_atom_site.Cartn_z\nCA ALA AA 1 1 2 3\n");
     EXPECT_TRUE(readAtomLines(dir.file("w.cif"), readStructure(dir.file("w.cif"))).empty());
 }
 

@@ -31,9 +31,9 @@ TEST(TextFields, NumbersAreWholeFields) {
         bool read;
         double value;
     };
-    const Case cases[] = {{"1.5", true, 1.5},  {"+1.5", true, 1.5}, {"-0.25", true, -0.25}, {"1e3", true, 1000},
-                          {"+-1", false, 0},   {"1.5x", false, 0},  {" 1", false, 0},       {"", false, 0},
-                          {"0x10", false, 0},  {"+", false, 0}};
+    const Case cases[] = {{"1.5", true, 1.5}, {"+1.5", true, 1.5}, {"-0.25", true, -0.25}, {"1e3", true, 1000},
+                          {"+-1", false, 0},  {"1.5x", false, 0},  {" 1", false, 0},       {"", false, 0},
+                          {"0x10", false, 0}, {"+", false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         double d = 0;

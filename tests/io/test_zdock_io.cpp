@@ -9,15 +9,17 @@ namespace {
 using test::errorOf;
 
 // The first lines of the bundled 1CGI run.
-const std::string header = "96\t1.2\n"
-                           "-0.491487\t1.389943\t2.176593\n"
-                           "1CGI_r_u.pdb.ms\t23.866\t25.809\t23.110\n"
-                           "1CGI_l_u.pdb.ms\t45.110\t38.735\t34.207\n";
-const std::string poses = "1.047198\t2.255601\t-1.728131\t74\t93\t90\t1440.675\n"
-                          "1.256637\t2.261466\t-1.557500\t75\t93\t89\t1438.058\n";
+const std::string header =
+    "96\t1.2\n"
+    "-0.491487\t1.389943\t2.176593\n"
+    "1CGI_r_u.pdb.ms\t23.866\t25.809\t23.110\n"
+    "1CGI_l_u.pdb.ms\t45.110\t38.735\t34.207\n";
+const std::string poses =
+    "1.047198\t2.255601\t-1.728131\t74\t93\t90\t1440.675\n"
+    "1.256637\t2.261466\t-1.557500\t75\t93\t89\t1438.058\n";
 
 ZdockResults parseText(const std::string& text, std::string* warnings = nullptr, const std::string& rec = "1CGI_r_u",
-                        const std::string& lig = "1CGI_l_u") {
+                       const std::string& lig = "1CGI_l_u") {
     LineReader lines = LineReader::fromText(text, "z.out");
     return parseZdock(lines, rec, lig, warnings);
 }
@@ -46,11 +48,12 @@ TEST(ZdockReader, FourLineHeaderAndPosesAsRead) {
 // Blanks of any kind between fields, CRLF ends, blank lines among the poses,
 // fields after the score, no line end at the end.
 TEST(ZdockReader, LayoutVariants) {
-    const ZdockResults z = parseText("96 1.2\r\n-0.491487  1.389943 2.176593\r\n"
-                                      "dir/1CGI_r_u.pdb 23.866 25.809 23.110\r\n"
-                                      "1CGI_l_u 45.110 38.735 34.207\r\n"
-                                      "\r\n1 2 3 0 95 +48 -12.5 extra 9\r\n   \n"
-                                      "0 0 0 1 1 1 7");
+    const ZdockResults z = parseText(
+        "96 1.2\r\n-0.491487  1.389943 2.176593\r\n"
+        "dir/1CGI_r_u.pdb 23.866 25.809 23.110\r\n"
+        "1CGI_l_u 45.110 38.735 34.207\r\n"
+        "\r\n1 2 3 0 95 +48 -12.5 extra 9\r\n   \n"
+        "0 0 0 1 1 1 7");
     ASSERT_EQ(z.score.size(), 2u);
     EXPECT_EQ(z.grid[0], (std::array<std::int32_t, 3>{0, 95, 48}));
     EXPECT_EQ(z.score[0], -12.5f);
@@ -58,7 +61,8 @@ TEST(ZdockReader, LayoutVariants) {
 }
 
 TEST(ZdockReader, FiveLineHeaderWithSwitchZero) {
-    const ZdockResults z = parseText("96 1.2 0\n0.1 0.2 0.3\n-0.491487 1.389943 2.176593\n" + header.substr(header.find("1CGI_r")) + poses);
+    const ZdockResults z = parseText("96 1.2 0\n0.1 0.2 0.3\n-0.491487 1.389943 2.176593\n" +
+                                     header.substr(header.find("1CGI_r")) + poses);
     EXPECT_TRUE(z.receptorTurned);
     EXPECT_EQ(z.receptorRotation, (std::array<double, 3>{0.1, 0.2, 0.3}));
     EXPECT_EQ(z.ligandRotation, (std::array<double, 3>{-0.491487, 1.389943, 2.176593}));
@@ -75,21 +79,26 @@ TEST(ZdockReader, WhatDoesNotReadNamesFileAndLine) {
     } rows[] = {
         {"", "z.out: the file is empty: no ZDOCK header\n"},
         {"8 1.2\n", "z.out:1: the header ends here, before the three Euler angles of the ligand's initial rotation\n"},
-        {"8 1.2\n" + rot + recLine, "z.out:3: the header ends here, before the ligand line: its file and three translations\n"},
+        {"8 1.2\n" + rot + recLine,
+         "z.out:3: the header ends here, before the ligand line: its file and three translations\n"},
         {"8\n", "z.out:1: expected the grid size and spacing (and the switch of the five-line form), found 1 field\n"},
-        {"8 1.2 0 1\n", "z.out:1: expected the grid size and spacing (and the switch of the five-line form), found 4 fields\n"},
+        {"8 1.2 0 1\n",
+         "z.out:1: expected the grid size and spacing (and the switch of the five-line form), found 4 fields\n"},
         {"8.5 1.2\n", "z.out:1: grid size \"8.5\" is not a whole number of 1 or more\n"},
         {"0 1.2\n", "z.out:1: grid size \"0\" is not a whole number of 1 or more\n"},
         {"8 -1.2\n", "z.out:1: grid spacing \"-1.2\" is not a finite number above 0\n"},
         {"8 nan\n", "z.out:1: grid spacing \"nan\" is not a finite number above 0\n"},
         {"8 1.2 2\n", "z.out:1: switch \"2\" is not 0 or 1\n"},
-        {"8 1.2 1\n", "z.out:1: switch 1 (receptor and ligand exchanged) is not read: its placement is not yet checked "
-                      "against ZDOCK's models\n"},
+        {"8 1.2 1\n",
+         "z.out:1: switch 1 (receptor and ligand exchanged) is not read: its placement is not yet checked "
+         "against ZDOCK's models\n"},
         {"8 1.2\n0 0\n", "z.out:2: expected the three Euler angles of the ligand's initial rotation, found 2 fields\n"},
         {"8 1.2\n0 x 0\n", "z.out:2: angle in field 2 is not a finite number: \"x\"\n"},
         {"8 1.2 0\n0 0 inf\n", "z.out:2: angle in field 3 is not a finite number: \"inf\"\n"},
-        {"8 1.2\n" + rot + "r.pdb 1 2\n", "z.out:3: expected the receptor line: its file and three translations, found 3 fields\n"},
-        {"8 1.2\n" + rot + recLine + "l.pdb 4 5 1e999\n", "z.out:4: translation in field 3 is not a finite number: \"1e999\"\n"},
+        {"8 1.2\n" + rot + "r.pdb 1 2\n",
+         "z.out:3: expected the receptor line: its file and three translations, found 3 fields\n"},
+        {"8 1.2\n" + rot + recLine + "l.pdb 4 5 1e999\n",
+         "z.out:4: translation in field 3 is not a finite number: \"1e999\"\n"},
         {good, "z.out:4: no pose lines after the header\n"},
         {good + "\n  \n", "z.out:4: no pose lines after the header\n"},
         {good + "0 0 0 1 1 1\n", "z.out:5: expected 7 fields (three angles, three grid indices, the score), found 6\n"},
@@ -120,7 +129,8 @@ TEST(ZdockReader, HeaderNamesThatDifferAreSaidOnce) {
         std::string warnings;
     } rows[] = {
         {"1CGI_r_u", "1CGI_l_u", ""},
-        {"1CGI_r", "1CGI_l_u", "z.out:3: ZDOCK's receptor was \"1CGI_r_u.pdb.ms\", this run's -rec is 1CGI_r; going on\n"},
+        {"1CGI_r", "1CGI_l_u",
+         "z.out:3: ZDOCK's receptor was \"1CGI_r_u.pdb.ms\", this run's -rec is 1CGI_r; going on\n"},
         {"r", "l",
          "z.out:3: ZDOCK's receptor was \"1CGI_r_u.pdb.ms\", this run's -rec is r; going on\n"
          "z.out:4: ZDOCK's ligand was \"1CGI_l_u.pdb.ms\", this run's -lig is l; going on\n"},

@@ -40,7 +40,8 @@ TEST(Models, LigandChainsTheReceptorUsesGetTheFirstFreeLetters) {
               (std::vector<std::pair<std::string, std::string>>{{"B", "A"}}));
     const Error error = test::errorOf([&] { chainRenaming(withChains(every), withChains("B")); });
     EXPECT_EQ(error.status, exitFailure);
-    EXPECT_EQ(error.message, "Cannot write the models: no chain letter is left for ligand chain B, which the receptor uses too\n");
+    EXPECT_EQ(error.message,
+              "Cannot write the models: no chain letter is left for ligand chain B, which the receptor uses too\n");
 }
 
 TEST(Models, OneLineTellsOfTheRenaming) {

@@ -14,11 +14,11 @@ using test::atomLine;
 
 Structure residues() {
     const std::string text = atomLine(1, " CA ", "ALA", 'A', "  12 ", 0, 0, 0) +
-                             atomLine(2, " CA ", "GLY", 'A', "  12A", 1, 0, 0) +   // insertion code
-                             atomLine(3, " CA ", "SER", ' ', "   7 ", 2, 0, 0) +   // blank chain
+                             atomLine(2, " CA ", "GLY", 'A', "  12A", 1, 0, 0) +  // insertion code
+                             atomLine(3, " CA ", "SER", ' ', "   7 ", 2, 0, 0) +  // blank chain
                              atomLine(4, " CA ", "THR", 'B', "-999 ", 3, 0, 0) +
-                             atomLine(5, " CA ", " DA", 'C', "1234B", 4, 0, 0) +   // a two-letter name
-                             atomLine(6, " CA ", "LYS", 'C', "  13 ", 5, 0, 0);    // not marked
+                             atomLine(5, " CA ", " DA", 'C', "1234B", 4, 0, 0) +  // a two-letter name
+                             atomLine(6, " CA ", "LYS", 'C', "  13 ", 5, 0, 0);   // not marked
     LineReader lines = LineReader::fromText(text, "mol.pdb");
     Structure pdb = parsePDB(lines);
     for (std::size_t r = 0; r + 1 < pdb.residues.size(); ++r) pdb.residues[r].isCandidate = 1;
@@ -47,8 +47,8 @@ TEST(InterfaceOutput, TableRowsTrimFieldsAndLeaveBlanksEmpty) {
     CandidateList copyList;
     for (Residue& res : copy) copyList.push_back(&res);
     std::string fromTexts;
-    TableRowTexts("rec", pdb.residues).format(42, copy.data(), copyList, static_cast<std::int32_t>(copyList.size()),
-                                              fromTexts);
+    TableRowTexts("rec", pdb.residues)
+        .format(42, copy.data(), copyList, static_cast<std::int32_t>(copyList.size()), fromTexts);
     EXPECT_EQ(fromTexts, rows);
     fromTexts.clear();
     TableRowTexts("rec", pdb.residues).format(-3, pdb.residues.data(), list, 2, fromTexts);
@@ -71,12 +71,13 @@ TEST(InterfaceOutput, FileLinesKeepEveryBlank) {
 // From mmCIF: chains of several characters and numbers beyond four digits are
 // written whole, and widen their fields in that file alone.
 TEST(InterfaceOutput, WideNamesAreWrittenWhole) {
-    Structure pdb = parseMmcif("data_w\nloop_\n_atom_site.auth_atom_id\n_atom_site.auth_comp_id\n"
-                                "_atom_site.auth_asym_id\n_atom_site.auth_seq_id\n_atom_site.pdbx_PDB_ins_code\n"
-                                "_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n"
-                                "CA ALA AA1 12 ? 0 0 0\nCA GLY A 10234 B 1 0 0\nCA SER '' -12345 ? 2 0 0\n"
-                                "CA THR A 12 ? 3 0 0\n",
-                                "w.cif");
+    Structure pdb = parseMmcif(
+        "data_w\nloop_\n_atom_site.auth_atom_id\n_atom_site.auth_comp_id\n"
+        "_atom_site.auth_asym_id\n_atom_site.auth_seq_id\n_atom_site.pdbx_PDB_ins_code\n"
+        "_atom_site.Cartn_x\n_atom_site.Cartn_y\n_atom_site.Cartn_z\n"
+        "CA ALA AA1 12 ? 0 0 0\nCA GLY A 10234 B 1 0 0\nCA SER '' -12345 ? 2 0 0\n"
+        "CA THR A 12 ? 3 0 0\n",
+        "w.cif");
     for (Residue& res : pdb.residues) res.isCandidate = 1;
     const CandidateList list = listOf(pdb);
     std::string lines, rows;
@@ -93,8 +94,8 @@ TEST(InterfaceOutput, WideNamesAreWrittenWhole) {
               "3\tlig\t\tSER\t-12345\t\n"
               "3\tlig\tA\tTHR\t12\t\n");
     std::string fromTexts;
-    TableRowTexts("lig", pdb.residues).format(3, pdb.residues.data(), list, static_cast<std::int32_t>(list.size()),
-                                              fromTexts);
+    TableRowTexts("lig", pdb.residues)
+        .format(3, pdb.residues.data(), list, static_cast<std::int32_t>(list.size()), fromTexts);
     EXPECT_EQ(fromTexts, rows);
 }
 

@@ -79,18 +79,19 @@ TEST(PdbColumns, WhatReadsAsPdbValues) {
     };
     for (const auto& [tail, pdb] : rows) EXPECT_EQ(hasPdbTail(head + tail), pdb) << tail;
 
-    const std::pair<std::string, std::string> names[] = {
-        {" N  ", " N"}, {" CA ", " C"}, {" OXT", " O"}, {"1HB ", " H"}, {"HG21", " H"}, {"FE  ", "FE"}, {"CA  ", "CA"}};
+    const std::pair<std::string, std::string> names[] = {{" N  ", " N"}, {" CA ", " C"}, {" OXT", " O"}, {"1HB ", " H"},
+                                                         {"HG21", " H"}, {"FE  ", "FE"}, {"CA  ", "CA"}};
     for (const auto& [name, element] : names) {
-        const std::string line = "ATOM      1 " + name + " ASP L   1      -8.153   9.161  46.908  8     1 1.63    L    -0.15";
+        const std::string line =
+            "ATOM      1 " + name + " ASP L   1      -8.153   9.161  46.908  8     1 1.63    L    -0.15";
         EXPECT_EQ(withPlainTail(line), line.substr(0, 54) + "  1.00  0.00          " + element) << name;
     }
 }
 
 TEST(PdbColumns, SerialsPast99999TakeHybrid36) {
     std::string line = "ATOM      1  N   ASP L   1      -8.153   9.161  46.908";
-    const std::pair<long, std::string> rows[] = {{1, "    1"}, {99999, "99999"}, {100000, "A0000"}, {100035, "A000Z"},
-                                                 {100036, "A0010"}};
+    const std::pair<long, std::string> rows[] = {
+        {1, "    1"}, {99999, "99999"}, {100000, "A0000"}, {100035, "A000Z"}, {100036, "A0010"}};
     for (const auto& [serial, text] : rows) {
         setSerial(line, serial);
         EXPECT_EQ(line.substr(6, 5), text);

@@ -97,8 +97,8 @@ TEST(FunnelSvg, ClusterCentresCarryTheirRank) {
 TEST(FunnelSvg, CrowdedCentreLabelsStayApart) {
     FunnelPlot plot = funnel();
     for (std::int32_t rank = 1; rank <= 12; ++rank) {
-        plot.points.push_back({100 + rank, -30.0f - 0.1f * static_cast<float>(rank), 20, 0.005f,
-                               CapriClass::incorrect, rank});
+        plot.points.push_back(
+            {100 + rank, -30.0f - 0.1f * static_cast<float>(rank), 20, 0.005f, CapriClass::incorrect, rank});
     }
     plot.centreNote = "centre of one of the 12 best of 400 clusters, with its rank";
     const std::string svg = formatFunnelSvg(plot);
@@ -201,7 +201,7 @@ TEST(ContactSvg, ResiduesInAnyContactNativeOutlined) {
     const std::string path = svg.substr(marks, svg.find('>', marks) - marks);
     EXPECT_EQ(occurrences(path, "Z"), 2u);
     EXPECT_EQ(occurrences(path, "h9.50l-9.50 9.50Z"), 2u) << path;  // 16 px cells
-    EXPECT_EQ(occurrences(svg, "Z"), 2u + 2u + 1u);  // two cells, two marks, the key's mark
+    EXPECT_EQ(occurrences(svg, "Z"), 2u + 2u + 1u);                 // two cells, two marks, the key's mark
     EXPECT_NE(svg.find(">native contact (the mark in a cell&#39;s corner)<"), std::string::npos);
     EXPECT_NE(svg.find("fraction of the 4 counted conformations"), std::string::npos);
     EXPECT_EQ(occurrences(svg, "stroke-dasharray=\"4 3\""), 1u);  // chain A to C among the rows
@@ -258,9 +258,10 @@ TEST(ReportHtml, SectionsTablesLinksAndPictures) {
     EXPECT_EQ(html.rfind("<!DOCTYPE html>\n", 0), 0u);
     EXPECT_NE(html.find("<title>Ostrel: R &lt;1&gt; &amp; L</title>"), std::string::npos);
     // Each word of the command line whole, a quoted blank inside its word.
-    EXPECT_NE(html.find("<code class=\"command\"><span>Ostrel</span> <span>-rec</span> <span>&#39;R &lt;1&gt;&#39;</span>"
-                        "</code>"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find("<code class=\"command\"><span>Ostrel</span> <span>-rec</span> <span>&#39;R &lt;1&gt;&#39;</span>"
+                  "</code>"),
+        std::string::npos);
     EXPECT_EQ(html.find("<?xml"), std::string::npos);
     EXPECT_NE(html.find("<svg xmlns"), std::string::npos);
     EXPECT_NE(html.find("<a href=\"R-L%20quality.tsv\">R-L quality.tsv</a>"), std::string::npos);

@@ -20,7 +20,7 @@ TEST(BfactorPdb, ColumnsFiftyFiveToSixtySixAreReplacedTheRestKept) {
     const std::string full = "ATOM      2  CA AASN A   4A    -17.947  -3.634  10.615  0.50 27.11           C  ";
     const std::string shortTail = bare + "  0.5";  // ends inside the occupancy
     EXPECT_EQ(formatBfactorPDB({bare, full, shortTail}, {0, 100, 100.0 / 3}),
-              bare + "  1.00  0.00\n" +                                   //
+              bare + "  1.00  0.00\n" +                                           //
                   full.substr(0, 54) + "  1.00100.00" + full.substr(66) + "\n" +  //
                   bare + "  1.00 33.33\n");
     EXPECT_EQ(formatBfactorPDB({}, {}), "");
@@ -48,11 +48,14 @@ TEST(PropensityTable, RowsAndHead) {
          "# conformations counted: 4\n# slots: 1-498\n# cutoff: 4.5\n# energy column: 11\n# top: 50\n"
          "# ROC AUC against the native interface, receptor: 0.9877\n"
          "# ROC AUC against the native interface, ligand: none\n"},
-        {"nothing counted", {0, {}, 10.0f, 0, 0, false, 0, 0},
+        {"nothing counted",
+         {0, {}, 10.0f, 0, 0, false, 0, 0},
          "# conformations counted: 0\n# slots: none\n# cutoff: 10\n# energy column: none\n# top: all\n"},
-        {"merged from runs over ranges apart", {400, {{0, 100}, {300, 500}}, 10.0f, 0, 0, false, 0, 0},
+        {"merged from runs over ranges apart",
+         {400, {{0, 100}, {300, 500}}, 10.0f, 0, 0, false, 0, 0},
          "# conformations counted: 400\n# slots: 0-100, 300-500\n# cutoff: 10\n# energy column: none\n# top: all\n"},
-        {"the best ZDOCK scores", {50, {{1, 900}}, 10.0f, 0, 50, false, 0, 0, true},
+        {"the best ZDOCK scores",
+         {50, {{1, 900}}, 10.0f, 0, 50, false, 0, 0, true},
          "# conformations counted: 50\n# slots: 1-900\n# cutoff: 10\n"
          "# energy column: none (the energies are minus the ZDOCK scores)\n# top: 50\n"},
     };
@@ -242,7 +245,11 @@ TEST(PropensitySvg, NamesOfAnyBytesStayWellFormed) {
     };
     const Case cases[] = {
         {"two-byte letters kept, stray bytes and a lone lead become ?, control bytes go",
-         "r\xc3\xa9" "cepteur \xff\xc3 \x01" "end", "r\xc3\xa9" "cepteur ?? end"},
+         "r\xc3\xa9"
+         "cepteur \xff\xc3 \x01"
+         "end",
+         "r\xc3\xa9"
+         "cepteur ?? end"},
         {"a three-byte character kept byte for byte", "x\xe2\x82\xacy", "x\xe2\x82\xacy"},
         {"a four-byte character kept byte for byte", "x\xf0\x9f\xa7\xacy", "x\xf0\x9f\xa7\xacy"},
         {"a three-byte character cut short", "x\xe2\x82y", "x??y"},
@@ -338,10 +345,8 @@ TEST(PropensitySvg, FractionAxisFitsTheBars) {
         const char* topLabel;
         const char* absent;
     } cases[] = {
-        {0.08, 0.03, ">0.08</text>", ">0.1</text>"},
-        {0.08, 0.15, ">0.15</text>", ">0.2</text>"},
-        {0.5, -1, ">0.5</text>", ">0.6</text>"},
-        {0.9, 0.4, ">1.0</text>", ">0.9</text>"},
+        {0.08, 0.03, ">0.08</text>", ">0.1</text>"}, {0.08, 0.15, ">0.15</text>", ">0.2</text>"},
+        {0.5, -1, ">0.5</text>", ">0.6</text>"},     {0.9, 0.4, ">1.0</text>", ">0.9</text>"},
         {0, -1, ">1.00</text>", ">0.01</text>"},
     };
     for (const Case& c : cases) {

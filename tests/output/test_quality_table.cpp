@@ -46,8 +46,9 @@ TEST(QualityTable, RowsRoundEachColumnAndLeaveEnergyEmptyWithoutOne) {
 }
 
 TEST(QualityTable, HeadAndSummary) {
-    const std::string columns = "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\tclashes\tnat_correct\t"
-                                "model_contacts\n";
+    const std::string columns =
+        "conf\tenergy\tfnat\tfnonnat\tf1\tlrmsd\tirmsd\tdockq\tcapri\tclashes\tnat_correct\t"
+        "model_contacts\n";
     EXPECT_EQ(formatQualityHead({"n.pdb", {{"B", "B", 376, 376, 376, 0}}, 2981, 2981, 86, 93, 110, true, 354, 376}),
               "# native ligand: n.pdb\n"
               "# aligned residues: 376 (ligand chain B, 376 residues; native chain B, 376 residues), 0 mismatched\n"
@@ -56,15 +57,15 @@ TEST(QualityTable, HeadAndSummary) {
               "# lrmsd: receptor backbone after superposing the ligand (ligand 376 residues, receptor 354)\n" +
                   columns);
     // Two chains, one of them blank in the native; the receptor the larger.
-    EXPECT_EQ(formatQualityHead({"n.pdb", {{"B", "B", 10, 9, 9, 0}, {"C", " ", 5, 5, 5, 2}}, 70, 80, 4, 3, 2, false,
-                                 99, 15}),
-              "# native ligand: n.pdb\n"
-              "# aligned residues: 9 (ligand chain B, 10 residues; native chain B, 9 residues), 0 mismatched\n"
-              "# aligned residues: 5 (ligand chain C, 5 residues; native chain blank, 5 residues), 2 mismatched\n"
-              "# matched atoms: 70 of 80 heavy atoms of the ligand\n# native contacts: 4\n"
-              "# interface residues: 5 (receptor 3, ligand 2)\n"
-              "# lrmsd: ligand backbone, the receptor fixed (receptor 99 residues, ligand 15)\n" +
-                  columns);
+    EXPECT_EQ(
+        formatQualityHead({"n.pdb", {{"B", "B", 10, 9, 9, 0}, {"C", " ", 5, 5, 5, 2}}, 70, 80, 4, 3, 2, false, 99, 15}),
+        "# native ligand: n.pdb\n"
+        "# aligned residues: 9 (ligand chain B, 10 residues; native chain B, 9 residues), 0 mismatched\n"
+        "# aligned residues: 5 (ligand chain C, 5 residues; native chain blank, 5 residues), 2 mismatched\n"
+        "# matched atoms: 70 of 80 heavy atoms of the ligand\n# native contacts: 4\n"
+        "# interface residues: 5 (receptor 3, ligand 2)\n"
+        "# lrmsd: ligand backbone, the receptor fixed (receptor 99 residues, ligand 15)\n" +
+            columns);
     QualitySummary summary;
     summary.add({-3, 2, CapriClass::high});
     summary.add({-1, 1, CapriClass::incorrect});
@@ -73,18 +74,19 @@ TEST(QualityTable, HeadAndSummary) {
     };
     const std::string withAucs =
         formatQualitySummary(summary.counts(), byEnergy(summary, {1, 1, 1}), ProteinAucs{0.8125, 0.5});
-    EXPECT_EQ(withAucs,
-              "# conformations: 2\n# high: 1\n# medium: 0\n# acceptable: 0\n# incorrect: 1\n"
-              "# top 1 by energy: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, 0 incorrect), best high\n"
-              "# top 5 by energy (2 counted): 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, "
-              "1 incorrect), best high\n"
-              "# top 10 by energy (2 counted): 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, "
-              "1 incorrect), best high\n"
-              "# top 100 by energy (2 counted): 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, "
-              "1 incorrect), best high\n"
-              "# first rank by energy: acceptable or better 1, medium or better 1, high 1\n"
-              "# ROC AUC of the propensity fraction against the native interface (residues with an atom closer than "
-              "5 \u00c5 to the partner): receptor 0.8125, ligand 0.5000\n");
+    EXPECT_EQ(
+        withAucs,
+        "# conformations: 2\n# high: 1\n# medium: 0\n# acceptable: 0\n# incorrect: 1\n"
+        "# top 1 by energy: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, 0 incorrect), best high\n"
+        "# top 5 by energy (2 counted): 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, "
+        "1 incorrect), best high\n"
+        "# top 10 by energy (2 counted): 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, "
+        "1 incorrect), best high\n"
+        "# top 100 by energy (2 counted): 1 of 2 acceptable or better (1 high, 0 medium, 0 acceptable, "
+        "1 incorrect), best high\n"
+        "# first rank by energy: acceptable or better 1, medium or better 1, high 1\n"
+        "# ROC AUC of the propensity fraction against the native interface (residues with an atom closer than "
+        "5 \u00c5 to the partner): receptor 0.8125, ligand 0.5000\n");
     const std::string bySlot = formatQualitySummary(
         QualitySummary{}.counts(), {{"in slot order", topClasses(QualitySummary{}), {}}}, std::nullopt);
     EXPECT_NE(bySlot.find("# top 1 in slot order (0 counted): 0 of 0 acceptable or better (0 high, 0 medium, "
@@ -96,8 +98,7 @@ TEST(QualityTable, HeadAndSummary) {
     // Nothing counted (or a native interface without negatives): no AUC, said as the propensity table says it.
     const double none = std::numeric_limits<double>::quiet_NaN();
     const std::string noAuc = formatQualitySummary(summary.counts(), byEnergy(summary, {}), ProteinAucs{none, 0.25});
-    EXPECT_NE(noAuc.find("to the partner): receptor none, ligand 0.2500\n"),
-              std::string::npos);
+    EXPECT_NE(noAuc.find("to the partner): receptor none, ligand 0.2500\n"), std::string::npos);
 }
 
 // With a clustering: the rank of the pose's cluster last, empty when it is
@@ -113,8 +114,9 @@ TEST(QualityTable, ClusterColumnAndCentreLines) {
     std::string rows;
     formatQualityRow(3, -2.5f, q, std::optional<std::int32_t>(12), rows);
     formatQualityRow(4, std::nullopt, q, std::nullopt, rows);
-    EXPECT_EQ(rows, "3\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t12\n"
-                    "4\t\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t\n");
+    EXPECT_EQ(rows,
+              "3\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t12\n"
+              "4\t\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t\n");
 
     QualitySummary summary;
     summary.add({-3, 2, CapriClass::high});
@@ -124,19 +126,20 @@ TEST(QualityTable, ClusterColumnAndCentreLines) {
     const std::vector<PoseRanking> twoRanks{{"by energy", topClasses(summary, {1, 5}), {1, 1, 1}}};
     const std::vector<PoseRanking> ranking{{"by energy", topClasses(summary), {1, 1, 1}}};
     const std::string out = formatQualitySummary(summary.counts(), twoRanks, std::nullopt, &centres);
-    EXPECT_EQ(out.substr(out.find("# top 1 by")),
-              "# top 1 by energy: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, 0 incorrect), best high\n"
-              "# top 5 by energy (1 counted): 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, "
-              "0 incorrect), best high\n"
-              "# first rank by energy: acceptable or better 1, medium or better 1, high 1\n"
-              "# top 1 cluster (fcc, ranked by energy): 0 of 1 centre acceptable or better (0 high, 0 medium, "
-              "0 acceptable, 1 incorrect), best incorrect\n"
-              "# top 5 clusters (fcc, ranked by energy; 3 clusters): 1 of 3 centres acceptable or better (0 high, "
-              "0 medium, 1 acceptable, 2 incorrect), best acceptable\n"
-              "# top 10 clusters (fcc, ranked by energy; 3 clusters): 1 of 3 centres acceptable or better (0 high, "
-              "0 medium, 1 acceptable, 2 incorrect), best acceptable\n"
-              "# first rank by cluster (fcc, ranked by energy): acceptable or better 2, medium or better none, "
-              "high none\n");
+    EXPECT_EQ(
+        out.substr(out.find("# top 1 by")),
+        "# top 1 by energy: 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, 0 incorrect), best high\n"
+        "# top 5 by energy (1 counted): 1 of 1 acceptable or better (1 high, 0 medium, 0 acceptable, "
+        "0 incorrect), best high\n"
+        "# first rank by energy: acceptable or better 1, medium or better 1, high 1\n"
+        "# top 1 cluster (fcc, ranked by energy): 0 of 1 centre acceptable or better (0 high, 0 medium, "
+        "0 acceptable, 1 incorrect), best incorrect\n"
+        "# top 5 clusters (fcc, ranked by energy; 3 clusters): 1 of 3 centres acceptable or better (0 high, "
+        "0 medium, 1 acceptable, 2 incorrect), best acceptable\n"
+        "# top 10 clusters (fcc, ranked by energy; 3 clusters): 1 of 3 centres acceptable or better (0 high, "
+        "0 medium, 1 acceptable, 2 incorrect), best acceptable\n"
+        "# first rank by cluster (fcc, ranked by energy): acceptable or better 2, medium or better none, "
+        "high none\n");
     // One cluster, or none at all.
     centres.tops = topCentreClasses({CapriClass::medium});
     EXPECT_NE(formatQualitySummary(summary.counts(), ranking, std::nullopt, &centres)
@@ -164,8 +167,9 @@ TEST(QualityTable, ScoreColumnAndLinesByScore) {
     std::string rows;
     formatQualityRow(3, -2.5f, q, QualityRowTail{false, true, 2, true, -12.25}, rows);
     formatQualityRow(4, -2.5f, q, QualityRowTail{false, false, std::nullopt, true, std::nullopt}, rows);
-    EXPECT_EQ(rows, "3\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t-12.2500\t2\n"
-                    "4\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t\n");
+    EXPECT_EQ(rows,
+              "3\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t-12.2500\t2\n"
+              "4\t-2.5000\t1.0000\t0.0000\t1.0000\t0.000\t0.000\t1.0000\thigh\t0\t4\t4\t\n");
 
     QualitySummary summary;
     summary.add({-3, 2, CapriClass::high});
@@ -173,27 +177,30 @@ TEST(QualityTable, ScoreColumnAndLinesByScore) {
     const std::vector<CapriClass> byScore = {CapriClass::incorrect, CapriClass::medium};
     const std::vector<PoseRanking> rankings{{"by energy", topClasses(summary), {1, 1, 1}},
                                             {"by score", topClassesOf(byScore), firstRanksOf(byScore)}};
-    CentreClasses models{"fcc, ranked by the best member's score", topCentreClasses({CapriClass::acceptable}),
-                         {1, std::nullopt, std::nullopt}, false};
+    CentreClasses models{"fcc, ranked by the best member's score",
+                         topCentreClasses({CapriClass::acceptable}),
+                         {1, std::nullopt, std::nullopt},
+                         false};
     const std::string out = formatQualitySummary(summary.counts(), rankings, std::nullopt, &models);
-    EXPECT_EQ(out.substr(out.find("# top 1 by score")),
-              "# top 1 by score: 0 of 1 acceptable or better (0 high, 0 medium, 0 acceptable, 1 incorrect), best "
-              "incorrect\n"
-              "# top 5 by score (2 counted): 1 of 2 acceptable or better (0 high, 1 medium, 0 acceptable, 1 incorrect), "
-              "best medium\n"
-              "# top 10 by score (2 counted): 1 of 2 acceptable or better (0 high, 1 medium, 0 acceptable, "
-              "1 incorrect), best medium\n"
-              "# top 100 by score (2 counted): 1 of 2 acceptable or better (0 high, 1 medium, 0 acceptable, "
-              "1 incorrect), best medium\n"
-              "# first rank by score: acceptable or better 2, medium or better 2, high none\n"
-              "# top 1 cluster (fcc, ranked by the best member's score): 1 of 1 model acceptable or better (0 high, "
-              "0 medium, 1 acceptable, 0 incorrect), best acceptable\n"
-              "# top 5 clusters (fcc, ranked by the best member's score; 1 cluster): 1 of 1 model acceptable or better "
-              "(0 high, 0 medium, 1 acceptable, 0 incorrect), best acceptable\n"
-              "# top 10 clusters (fcc, ranked by the best member's score; 1 cluster): 1 of 1 model acceptable or "
-              "better (0 high, 0 medium, 1 acceptable, 0 incorrect), best acceptable\n"
-              "# first rank by cluster (fcc, ranked by the best member's score): acceptable or better 1, medium or "
-              "better none, high none\n");
+    EXPECT_EQ(
+        out.substr(out.find("# top 1 by score")),
+        "# top 1 by score: 0 of 1 acceptable or better (0 high, 0 medium, 0 acceptable, 1 incorrect), best "
+        "incorrect\n"
+        "# top 5 by score (2 counted): 1 of 2 acceptable or better (0 high, 1 medium, 0 acceptable, 1 incorrect), "
+        "best medium\n"
+        "# top 10 by score (2 counted): 1 of 2 acceptable or better (0 high, 1 medium, 0 acceptable, "
+        "1 incorrect), best medium\n"
+        "# top 100 by score (2 counted): 1 of 2 acceptable or better (0 high, 1 medium, 0 acceptable, "
+        "1 incorrect), best medium\n"
+        "# first rank by score: acceptable or better 2, medium or better 2, high none\n"
+        "# top 1 cluster (fcc, ranked by the best member's score): 1 of 1 model acceptable or better (0 high, "
+        "0 medium, 1 acceptable, 0 incorrect), best acceptable\n"
+        "# top 5 clusters (fcc, ranked by the best member's score; 1 cluster): 1 of 1 model acceptable or better "
+        "(0 high, 0 medium, 1 acceptable, 0 incorrect), best acceptable\n"
+        "# top 10 clusters (fcc, ranked by the best member's score; 1 cluster): 1 of 1 model acceptable or "
+        "better (0 high, 0 medium, 1 acceptable, 0 incorrect), best acceptable\n"
+        "# first rank by cluster (fcc, ranked by the best member's score): acceptable or better 1, medium or "
+        "better none, high none\n");
 }
 
 }  // namespace

@@ -293,9 +293,9 @@ TEST(Propensity, SpheresFromTheSearchGiveTheSameCounts) {
     for (std::int32_t n = 0; n < dock.nbConf; n += 15) {
         const std::size_t i = static_cast<std::size_t>(n);
         placeLigand(lig, rec,
-                     test::poseFrom(dock.distCenters[i], dock.theta[i], dock.phi[i], dock.alpha[i] - ra,
-                                    dock.beta[i] - rb, dock.gamma[i] - rg, dock, n),
-                     placed);
+                    test::poseFrom(dock.distCenters[i], dock.theta[i], dock.phi[i], dock.alpha[i] - ra,
+                                   dock.beta[i] - rb, dock.gamma[i] - rg, dock, n),
+                    placed);
         findInterface(rec, &index, placed, work, s.cutoff);
         ASSERT_NE(placedLigandSpheres(work), nullptr);
         withSpheres->addPose({n, 0, placed, work.recResidues, placedLigandSpheres(work)}, rows);

@@ -27,8 +27,8 @@ inline MaskedStructure fromText(const std::string& text, const std::string& name
 
 inline MaskedStructure fromFile(const std::string& path) { return fromText(readFile(path), path); }
 
-inline QualityReference referenceOf(const MaskedStructure& rec, const MaskedStructure& lig, const MaskedStructure& native,
-                                    std::int32_t allowedMismatches = 0) {
+inline QualityReference referenceOf(const MaskedStructure& rec, const MaskedStructure& lig,
+                                    const MaskedStructure& native, std::int32_t allowedMismatches = 0) {
     return makeQualityReference({rec.pdb, rec.one, "rec.pdb"}, {lig.pdb, lig.one, "lig.pdb"},
                                 {native.pdb, native.one, "native.pdb"}, allowedMismatches);
 }

@@ -20,8 +20,8 @@ using test::MaskedStructure;
 using Point = std::array<double, 3>;
 using Motion = std::function<Point(Point)>;
 
-const std::vector<std::string> receptorSequence = {"MET", "LYS", "THR", "ALA", "TYR", "ILE",
-                                                   "ALA", "LYS", "GLN", "ARG"};
+const std::vector<std::string> receptorSequence = {"MET", "LYS", "THR", "ALA", "TYR",
+                                                   "ILE", "ALA", "LYS", "GLN", "ARG"};
 const std::vector<std::string> ligandSequence = {"GLY", "SER", "TRP", "PHE", "LEU", "GLU"};
 
 // Residues of N, CA, C, O, CB along x from x0 at height y, each moved by motion.
@@ -50,7 +50,8 @@ const Motion elsewhere = [](Point p) {
     const double dot = u[0] * p[0] + u[1] * p[1] + u[2] * p[2];
     const double cross[3] = {u[1] * p[2] - u[2] * p[1], u[2] * p[0] - u[0] * p[2], u[0] * p[1] - u[1] * p[0]};
     Point q;
-    for (int i = 0; i < 3; ++i) q[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(i)] * c + cross[i] * s + u[i] * dot * (1 - c);
+    for (int i = 0; i < 3; ++i)
+        q[static_cast<std::size_t>(i)] = p[static_cast<std::size_t>(i)] * c + cross[i] * s + u[i] * dot * (1 - c);
     return Point{q[0] + 31.5, q[1] - 12.25, q[2] + 7.0};
 };
 
@@ -183,10 +184,10 @@ TEST(NativeComplex, ALigandAloneAsBeforeAndAComplexWithoutTheLigandRefused) {
     EXPECT_EQ(alone[0].interfaceNative, before.interfaceNative);
 
     int serial = 1;
-    const MaskedStructure noLigand = fromText(chainOf(receptorSequence, 'A', 1, 4, 0, still, serial) +
-                                            chainOf({"PRO", "PRO", "PRO", "PRO", "PRO", "PRO"}, 'B', 1, 5, 6, still,
-                                                    serial),
-                                        "native.pdb");
+    const MaskedStructure noLigand =
+        fromText(chainOf(receptorSequence, 'A', 1, 4, 0, still, serial) +
+                     chainOf({"PRO", "PRO", "PRO", "PRO", "PRO", "PRO"}, 'B', 1, 5, 6, still, serial),
+                 "native.pdb");
     try {
         referencesOf(d, noLigand);
         ADD_FAILURE() << "no error";

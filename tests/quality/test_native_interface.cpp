@@ -43,8 +43,8 @@ TEST(RocAuc, KnownCases) {
 }
 
 TEST(RocAuc, UndefinedIsNaN) {
-    EXPECT_TRUE(std::isnan(rocAuc({0.1, 0.2}, {1, 1})));    // no negatives
-    EXPECT_TRUE(std::isnan(rocAuc({0.1, 0.2}, {0, 0})));    // no positives
+    EXPECT_TRUE(std::isnan(rocAuc({0.1, 0.2}, {1, 1})));  // no negatives
+    EXPECT_TRUE(std::isnan(rocAuc({0.1, 0.2}, {0, 0})));  // no positives
     EXPECT_TRUE(std::isnan(rocAuc({}, {})));
     EXPECT_TRUE(std::isnan(rocAuc({0.1, 0.2}, {1, 0, 0})));  // sizes differ
     EXPECT_TRUE(std::isnan(rocAuc({0.1, std::nan("")}, {1, 0})));

@@ -76,41 +76,93 @@ TEST(NativeMatch, PairsBySequenceWhateverTheNumbering) {
     const std::vector<int> same = {0, 1, 2, 3, 4, 5, 6, 7};
     const Case cases[] = {
         {"the same numbering", chainOf('B', seq), chainOf('B', seq), 0, same, 40, 40, {{"B", "B", 8, 8, 8, 0}}},
-        {"renumbered by 100", chainOf('B', seq),
-         chainOf('B', seq, {" 101 ", " 102 ", " 103 ", " 104 ", " 105 ", " 106 ", " 107 ", " 108 "}), 0, same, 40, 40,
+        {"renumbered by 100",
+         chainOf('B', seq),
+         chainOf('B', seq, {" 101 ", " 102 ", " 103 ", " 104 ", " 105 ", " 106 ", " 107 ", " 108 "}),
+         0,
+         same,
+         40,
+         40,
          {{"B", "B", 8, 8, 8, 0}}},
-        {"insertion codes", chainOf('B', seq),
-         chainOf('B', seq, {"   1 ", "   2 ", "   2A", "   2B", "   3 ", "   4 ", "   5 ", "   6 "}), 0, same, 40, 40,
+        {"insertion codes",
+         chainOf('B', seq),
+         chainOf('B', seq, {"   1 ", "   2 ", "   2A", "   2B", "   3 ", "   4 ", "   5 ", "   6 "}),
+         0,
+         same,
+         40,
+         40,
          {{"B", "B", 8, 8, 8, 0}}},
-        {"a missing loop, the rest keeping its numbers", chainOf('B', seq),
-         chainOf('B', "MKTIAK", {"   1 ", "   2 ", "   3 ", "   6 ", "   7 ", "   8 "}), 0,
-         {0, 1, 2, -1, -1, 3, 4, 5}, 30, 40, {{"B", "B", 8, 6, 6, 0}}},
-        {"two residues more at the start, numbered from 1 too: the numbers point elsewhere", chainOf('B', seq),
-         chainOf('B', "GW" + seq), 0, {2, 3, 4, 5, 6, 7, 8, 9}, 40, 40, {{"B", "B", 8, 10, 8, 0}}},
-        {"another letter, one chain each", chainOf('B', seq), chainOf('X', seq), 0, same, 40, 40,
+        {"a missing loop, the rest keeping its numbers",
+         chainOf('B', seq),
+         chainOf('B', "MKTIAK", {"   1 ", "   2 ", "   3 ", "   6 ", "   7 ", "   8 "}),
+         0,
+         {0, 1, 2, -1, -1, 3, 4, 5},
+         30,
+         40,
+         {{"B", "B", 8, 6, 6, 0}}},
+        {"two residues more at the start, numbered from 1 too: the numbers point elsewhere",
+         chainOf('B', seq),
+         chainOf('B', "GW" + seq),
+         0,
+         {2, 3, 4, 5, 6, 7, 8, 9},
+         40,
+         40,
+         {{"B", "B", 8, 10, 8, 0}}},
+        {"another letter, one chain each",
+         chainOf('B', seq),
+         chainOf('X', seq),
+         0,
+         same,
+         40,
+         40,
          {{"B", "X", 8, 8, 8, 0}}},
-        {"two chains by letter, listed the other way round", chainOf('B', "MKT") + chainOf('C', "AYIAK"),
-         chainOf('C', "AYIAK") + chainOf('B', "MKT"), 0, {5, 6, 7, 0, 1, 2, 3, 4}, 40, 40,
+        {"two chains by letter, listed the other way round",
+         chainOf('B', "MKT") + chainOf('C', "AYIAK"),
+         chainOf('C', "AYIAK") + chainOf('B', "MKT"),
+         0,
+         {5, 6, 7, 0, 1, 2, 3, 4},
+         40,
+         40,
          {{"B", "B", 3, 3, 3, 0}, {"C", "C", 5, 5, 5, 0}}},
-        {"a native chain the ligand lacks is passed over", chainOf('B', seq), chainOf('A', "GGGG") + chainOf('B', seq),
-         0, {4, 5, 6, 7, 8, 9, 10, 11}, 40, 40, {{"B", "B", 8, 8, 8, 0}}},
+        {"a native chain the ligand lacks is passed over",
+         chainOf('B', seq),
+         chainOf('A', "GGGG") + chainOf('B', seq),
+         0,
+         {4, 5, 6, 7, 8, 9, 10, 11},
+         40,
+         40,
+         {{"B", "B", 8, 8, 8, 0}}},
         // Residue keys repeat: each native atom matches one ligand atom, of the first copy.
         {"two MODELs of the ligand against one native copy",
          "MODEL        1\n" + chainOf('B', seq) + "ENDMDL\nMODEL        2\n" + chainOf('B', seq, {}, 2) + "ENDMDL\n",
-         chainOf('B', seq), 0, {0, 1, 2, 3, 4, 5, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1}, 40, 80,
+         chainOf('B', seq),
+         0,
+         {0, 1, 2, 3, 4, 5, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1},
+         40,
+         80,
          {{"B", "B", 16, 8, 8, 0}}},
-        {"a residue of another name, allowed: atoms still match by name", chainOf('B', seq), chainOf('B', "MKTGYIAK"),
-         1, same, 40, 40, {{"B", "B", 8, 8, 8, 1}}},
+        {"a residue of another name, allowed: atoms still match by name",
+         chainOf('B', seq),
+         chainOf('B', "MKTGYIAK"),
+         1,
+         same,
+         40,
+         40,
+         {{"B", "B", 8, 8, 8, 1}}},
         {"hydrogens of both files are left out",
          chainOf('B', seq) + test::atomLine(90, " H  ", "LYS", 'B', "   8 ", 1, 1, 1),
-         chainOf('B', seq) + test::atomLine(91, " H  ", "LYS", 'B', "   8 ", 1, 1, 1), 0, same, 40, 40,
+         chainOf('B', seq) + test::atomLine(91, " H  ", "LYS", 'B', "   8 ", 1, 1, 1),
+         0,
+         same,
+         40,
+         40,
          {{"B", "B", 8, 8, 8, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Parsed lig = parse(c.ligand, "lig.pdb"), native = parse(c.native, "native.pdb");
-        const NativeMatch m = matchNative(lig.pdb, lig.atoms, "lig.pdb", native.pdb, native.atoms, "native.pdb",
-                                          c.allowed);
+        const NativeMatch m =
+            matchNative(lig.pdb, lig.atoms, "lig.pdb", native.pdb, native.atoms, "native.pdb", c.allowed);
         EXPECT_EQ(residuePartners(lig, native, m), c.partners);
         EXPECT_EQ(m.matchedAtoms, c.matched);
         EXPECT_EQ(m.ligandAtoms, c.ligandAtoms);
@@ -147,8 +199,7 @@ TEST(NativeMatch, NativesThatCannotBeMatchedAreErrorsNamingTheChains) {
          chainOf('X', "MKT") + chainOf('Y', "AYIAK"), 0,
          "native.pdb: its chains (X, Y) do not hold the chains of the ligand lig.pdb (B, C), and the two are not one "
          "chain each: give the native the ligand's chain letters\n"},
-        {"one ligand chain, a native of two others", chainOf('B', seq), chainOf('X', "MKT") + chainOf(' ', "AYIAK"),
-         0,
+        {"one ligand chain, a native of two others", chainOf('B', seq), chainOf('X', "MKT") + chainOf(' ', "AYIAK"), 0,
          "native.pdb: its chains (X, blank) do not hold the chains of the ligand lig.pdb (B), and the two are not one "
          "chain each: give the native the ligand's chain letters\n"},
         {"one of the ligand's chains missing", chainOf('B', "MKT") + chainOf('C', "AYIAK"), chainOf('B', "MKT"), 0,
@@ -167,9 +218,8 @@ TEST(NativeMatch, NativesThatCannotBeMatchedAreErrorsNamingTheChains) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Parsed lig = parse(c.ligand, "lig.pdb"), native = parse(c.native, "native.pdb");
-        const Error e = test::errorOf([&] {
-            matchNative(lig.pdb, lig.atoms, "lig.pdb", native.pdb, native.atoms, "native.pdb", c.allowed);
-        });
+        const Error e = test::errorOf(
+            [&] { matchNative(lig.pdb, lig.atoms, "lig.pdb", native.pdb, native.atoms, "native.pdb", c.allowed); });
         EXPECT_EQ(e.status, 1);
         EXPECT_EQ(e.message, c.message);
     }

@@ -23,10 +23,10 @@ using test::chainText;
 using test::dist2;
 using test::fromFile;
 using test::fromText;
+using test::MaskedStructure;
 using test::movedCopy;
 using test::Pos;
 using test::referenceOf;
-using test::MaskedStructure;
 
 // The bundled complex both ways round: the ligand the larger molecule (3HSY
 // chain B has 376 residues, chain A 354), then the receptor the larger.
@@ -142,7 +142,6 @@ TEST(Quality, NearResidueShortcutChangesNothing) {
     EXPECT_GT(touching, 400);
 }
 
-
 // Residue pairs of rec and lig with an atom pair closer than d, every pair tried.
 std::set<std::pair<int, int>> contactsByHand(const Structure& rec, const Structure& lig, double d) {
     std::set<std::pair<int, int>> out;
@@ -182,10 +181,15 @@ TEST(Quality, TurnAboutTheLigandCentreMatchesAComputationByHand) {
         double angle;  // radians
     };
     const Case cases[] = {
-        {8, 5, {0, 0, 1}, 0.2},  {8, 5, {0.6, 0, 0.8}, 0.6}, {8, 5, {1, 0, 0}, 1.5},
-        {4, 7, {0, 0, 1}, 0.25}, {4, 7, {0, 0.6, 0.8}, 0.9}, {4, 7, {0.48, 0.6, 0.64}, 2.5},
+        {8, 5, {0, 0, 1}, 0.2},
+        {8, 5, {0.6, 0, 0.8}, 0.6},
+        {8, 5, {1, 0, 0}, 1.5},
+        {4, 7, {0, 0, 1}, 0.25},
+        {4, 7, {0, 0.6, 0.8}, 0.9},
+        {4, 7, {0.48, 0.6, 0.64}, 2.5},
         // Equal sizes: the ligand is superposed and the receptor measured, as DockQ does.
-        {6, 6, {0, 0, 1}, 0.3},  {6, 6, {0.6, 0, 0.8}, 1.1},
+        {6, 6, {0, 0, 1}, 0.3},
+        {6, 6, {0.6, 0, 0.8}, 1.1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.recResidues) + "/" + std::to_string(c.ligResidues) + " angle " +
@@ -289,8 +293,8 @@ TEST(Quality, ClashesAndContactCounts) {
     int serial = 1;
     const std::string recText =
         residue('A', 1, 0, 0, serial) + residue('A', 2, 20, 0, serial) + residue('A', 3, 40, 0, serial);
-    const std::string ligBase = residue('B', 1, 0, 2, serial) + residue('B', 2, 20, 1.5, serial) +
-                                residue('B', 3, 40, 6, serial);
+    const std::string ligBase =
+        residue('B', 1, 0, 2, serial) + residue('B', 2, 20, 1.5, serial) + residue('B', 3, 40, 6, serial);
     // B1 at exactly 2 Å from A1, with a hydrogen 0.5 Å from A1's CA; B3 has a
     // side-chain atom 1 Å from A3's N that the native lacks.
     std::string ligText = ligBase;
@@ -367,8 +371,8 @@ TEST(Quality, HydrogensChangeNoMeasure) {
     EXPECT_GT(referenceOf(recOneH, ligOneH, oneH).nativeContacts.size(), plain.nativeContacts.size());
 
     QualityWork work = makeQualityWork(plain), workH = makeQualityWork(withH);
-    const double moves[][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {-2, 1.5, 0.5, 0}, {0, -3, 1, 0}, {0, 0, 0, 0.3},
-                               {2, -1, 0, 0.8}, {4, 4, -4, 1.4}};
+    const double moves[][4] = {{0, 0, 0, 0},   {1, 0, 0, 0},    {-2, 1.5, 0.5, 0}, {0, -3, 1, 0},
+                               {0, 0, 0, 0.3}, {2, -1, 0, 0.8}, {4, 4, -4, 1.4}};
     int clashing = 0;
     for (const auto& m : moves) {
         SCOPED_TRACE(std::to_string(m[0]) + " " + std::to_string(m[1]) + " " + std::to_string(m[2]) + " turn " +
@@ -401,12 +405,18 @@ TEST(Quality, CapriClassesCheckedFromHighDown) {
         CapriClass expected;
     };
     const Case cases[] = {
-        {0.5, 1.0, 9.0, CapriClass::high},         {0.5, 9.0, 1.0, CapriClass::high},
-        {0.4999, 0.1, 0.1, CapriClass::medium},    {0.5, 1.0001, 1.0001, CapriClass::medium},
-        {0.3, 5.0, 9.0, CapriClass::medium},       {0.3, 9.0, 2.0, CapriClass::medium},
-        {0.3, 5.0001, 2.0001, CapriClass::acceptable}, {0.2999, 0.1, 0.1, CapriClass::acceptable},
-        {0.1, 10.0, 9.0, CapriClass::acceptable},  {0.1, 20.0, 4.0, CapriClass::acceptable},
-        {0.1, 10.0001, 4.0001, CapriClass::incorrect}, {0.0999, 0.0, 0.0, CapriClass::incorrect},
+        {0.5, 1.0, 9.0, CapriClass::high},
+        {0.5, 9.0, 1.0, CapriClass::high},
+        {0.4999, 0.1, 0.1, CapriClass::medium},
+        {0.5, 1.0001, 1.0001, CapriClass::medium},
+        {0.3, 5.0, 9.0, CapriClass::medium},
+        {0.3, 9.0, 2.0, CapriClass::medium},
+        {0.3, 5.0001, 2.0001, CapriClass::acceptable},
+        {0.2999, 0.1, 0.1, CapriClass::acceptable},
+        {0.1, 10.0, 9.0, CapriClass::acceptable},
+        {0.1, 20.0, 4.0, CapriClass::acceptable},
+        {0.1, 10.0001, 4.0001, CapriClass::incorrect},
+        {0.0999, 0.0, 0.0, CapriClass::incorrect},
         {1.0, 30.0, 30.0, CapriClass::incorrect},
     };
     for (const Case& c : cases) {

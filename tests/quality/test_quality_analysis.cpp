@@ -58,8 +58,9 @@ TEST(QualityAnalysis, NativeInterfaceAndAucLine) {
     runConformations(s, dock, rec, lig, selectConformations(s, dock), analyses);
     EXPECT_EQ(asked, 1);
     const std::string table = test::readFile(out.file("3hsy_A-3hsy_B_quality.tsv"));
-    const std::string last = "# ROC AUC of the propensity fraction against the native interface (residues with an "
-                             "atom closer than 5 \u00c5 to the partner): receptor 0.8125, ligand 0.5312\n";
+    const std::string last =
+        "# ROC AUC of the propensity fraction against the native interface (residues with an "
+        "atom closer than 5 \u00c5 to the partner): receptor 0.8125, ligand 0.5312\n";
     ASSERT_GE(table.size(), last.size());
     EXPECT_EQ(table.substr(table.size() - last.size()), last);
     EXPECT_NE(table.find("# conformations: 3\n"), std::string::npos);

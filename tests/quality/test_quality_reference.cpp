@@ -10,8 +10,8 @@ namespace {
 
 using test::chainText;
 using test::fromText;
-using test::referenceOf;
 using test::MaskedStructure;
+using test::referenceOf;
 
 // The native file misses some of the ligand's atoms, has atoms and a residue
 // the ligand lacks, a hydrogen and another chain; only the heavy atoms on
@@ -37,7 +37,7 @@ TEST(QualityReference, MatchesAlignedResiduesDespiteExtraAndMissingAtoms) {
         if (r == 1) nativeText += test::atomLine(90, " H  ", "ALA", 'B', "   2 ", 5.0, 6.5, 0.2);
     }
     nativeText += test::atomLine(91, " CA ", "GLY", 'B', "  99 ", 40, 40, 40);  // no such ligand residue
-    nativeText += test::atomLine(92, " CA ", "ALA", 'C', "   1 ", 1, 1, 1);    // another chain
+    nativeText += test::atomLine(92, " CA ", "ALA", 'C', "   1 ", 1, 1, 1);     // another chain
     nativeText += "HETATM   93  O   HOH B   1       1.000   6.000   0.000  1.00  0.00\n";
     const MaskedStructure native = fromText(nativeText, "native.pdb");
 

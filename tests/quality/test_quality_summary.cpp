@@ -100,8 +100,7 @@ TEST(QualitySummary, FirstRanksOfEachClassOrBetter) {
         FirstRanks first;
     } cases[] = {
         {{}, {}},
-        {{CapriClass::incorrect, CapriClass::acceptable, CapriClass::incorrect, CapriClass::high},
-         {2, 4, 4}},
+        {{CapriClass::incorrect, CapriClass::acceptable, CapriClass::incorrect, CapriClass::high}, {2, 4, 4}},
         {{CapriClass::medium, CapriClass::high, CapriClass::acceptable}, {1, 1, 2}},
         {{CapriClass::incorrect, CapriClass::incorrect}, {}},
     };
@@ -111,7 +110,9 @@ TEST(QualitySummary, FirstRanksOfEachClassOrBetter) {
     // far past the 100 the summary keeps.
     std::vector<RankedPose> poses;
     for (std::int32_t conf = 1; conf <= 300; ++conf) {
-        const CapriClass c = conf == 7 ? CapriClass::medium : conf == 8 ? CapriClass::acceptable : CapriClass::incorrect;
+        const CapriClass c = conf == 7   ? CapriClass::medium
+                             : conf == 8 ? CapriClass::acceptable
+                                         : CapriClass::incorrect;
         poses.push_back({static_cast<float>(conf % 2 == 0 ? conf : 1000 + conf), conf, c});
     }
     // Even slots first (150 of them, 8 the 4th); 7 is the 154th.

@@ -91,11 +91,14 @@ TEST(SequenceAlignment, CasesOfANativeAgainstItsLigand) {
         {"a lost loop SFVK followed by S: the earlier S pairs", chain, chain.substr(0, 12) + chain.substr(16),
          join(run(0, 0, 13), run(17, 13, 16)), 145 - 5.5},
         {"end gaps cost as inner ones: a tail of two", chain + "GG", chain, run(0, 0, 33), 165 - 4.5},
-        {"one residue changed: a mismatch, no gap", chain, chain.substr(0, 10) + "W" + chain.substr(11),
-         run(0, 0, 33), 160},
+        {"one residue changed: a mismatch, no gap", chain, chain.substr(0, 10) + "W" + chain.substr(11), run(0, 0, 33),
+         160},
         {"two copies of the chain: the first pairs", chain + chain, chain, run(0, 0, 33), 165 - 20},
-        {"a residue that could pair at either of two places: the earlier", "AGGA", "AGA",
-         {{0, 0}, {1, 1}, {3, 2}}, 15 - 4},
+        {"a residue that could pair at either of two places: the earlier",
+         "AGGA",
+         "AGA",
+         {{0, 0}, {1, 1}, {3, 2}},
+         15 - 4},
         {"the other way round", "AGA", "AGGA", {{0, 0}, {1, 1}, {2, 3}}, 15 - 4},
         // Two alignments of one score, A with A or C with C: tracing back from
         // the ends, a's last residue is left out first.

@@ -68,9 +68,10 @@ TEST(Superpose, MatchesAnIndependentQuaternionSolution) {
         const Superposition m = superpose(p, q);
         const double kabsch = rmsdAfter(m, p, q);
         EXPECT_NEAR(kabsch, test::hornRmsd(p, q), 1e-9);
-        const double det = m.rotation[0][0] * (m.rotation[1][1] * m.rotation[2][2] - m.rotation[1][2] * m.rotation[2][1]) -
-                           m.rotation[0][1] * (m.rotation[1][0] * m.rotation[2][2] - m.rotation[1][2] * m.rotation[2][0]) +
-                           m.rotation[0][2] * (m.rotation[1][0] * m.rotation[2][1] - m.rotation[1][1] * m.rotation[2][0]);
+        const double det =
+            m.rotation[0][0] * (m.rotation[1][1] * m.rotation[2][2] - m.rotation[1][2] * m.rotation[2][1]) -
+            m.rotation[0][1] * (m.rotation[1][0] * m.rotation[2][2] - m.rotation[1][2] * m.rotation[2][0]) +
+            m.rotation[0][2] * (m.rotation[1][0] * m.rotation[2][1] - m.rotation[1][1] * m.rotation[2][0]);
         EXPECT_NEAR(det, 1, 1e-12);
     }
 }

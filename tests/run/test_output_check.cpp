@@ -37,7 +37,8 @@ TEST(OutputCheck, TheOutputsOfTheSettings) {
     Structure wide = allocate_pdb(1);
     std::snprintf(wide.residues[0].longChain.data(), wide.residues[0].longChain.size(), "AA");
     std::vector<std::string> names;
-    for (const DeclaredOutput& o : runOutputs(s, Structure{}, wide)) names.push_back(o.path.substr(dir.str().size() + 1));
+    for (const DeclaredOutput& o : runOutputs(s, Structure{}, wide))
+        names.push_back(o.path.substr(dir.str().size() + 1));
     for (const char* name : {"R-L_rec_propensity.pdb", "R-L_lig_propensity.cif", "R-L_best_pose.cif"}) {
         EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
     }
@@ -65,8 +66,8 @@ TEST(OutputCheck, AnInputUnderAnOutputsNameIsRefused) {
             *input = o.path;
             const Error e = errorOf([&] { checkOutputsAreNoInputs(s, fits, fits); });
             EXPECT_EQ(e.status, exitFailure);
-            EXPECT_EQ(e.message, "Refusing to write " + o.what + " to " + o.path + ": it is the input file " + o.path +
-                                     "\n");
+            EXPECT_EQ(e.message,
+                      "Refusing to write " + o.what + " to " + o.path + ": it is the input file " + o.path + "\n");
             *input = was;
         }
         EXPECT_EQ(test::readFile(o.path), "input");

@@ -109,15 +109,15 @@ TEST(Run, ZdockPosesComeWithTheZdockSetting) {
     s.format = OutputFormat::table;
     for (const bool flag : {false, true}) {
         s.zdock = flag;
-        const Error e = errorOf([&] {
-            runConformations(s, dock, rec, lig, selectConformations(s, dock), {}, flag ? nullptr : &z);
-        });
+        const Error e = errorOf(
+            [&] { runConformations(s, dock, rec, lig, selectConformations(s, dock), {}, flag ? nullptr : &z); });
         EXPECT_EQ(e.message, "internal error: ZDOCK's poses without -zdock, or -zdock without them\n");
     }
     s.zdock = true;
     runConformations(s, dock, rec, lig, selectConformations(s, dock), {}, &z);
-    EXPECT_EQ(test::readFile(dir.file("R-L_interface.tsv")), "conf\tside\tchain\tresName\tresSeq\tiCode\n"
-                                                          "1\tlig\tA\tGLY\t0\t\n1\trec\tA\tGLY\t0\t\n");
+    EXPECT_EQ(test::readFile(dir.file("R-L_interface.tsv")),
+              "conf\tside\tchain\tresName\tresSeq\tiCode\n"
+              "1\tlig\tA\tGLY\t0\t\n1\trec\tA\tGLY\t0\t\n");
 }
 
 // The mmCIF output a ligand with a wide name gets, and the native file, are inputs too.
@@ -206,7 +206,7 @@ public:
             ASSERT_NE(pose.atoms, nullptr);
             if (pose.atoms->allPlaced()) ++seen.whole;
             placeLigand(watch_.lig_, watch_.rec_, poseOf(watch_.dock_, pose.conf, watch_.ra_, watch_.rb_, watch_.rg_),
-                         whole_);
+                        whole_);
             seen.wholeAndRight += pose.placed.x == whole_.x && pose.placed.y == whole_.y && pose.placed.z == whole_.z;
         }
         Seen seen;

@@ -20,10 +20,11 @@ DockingResults parseText(const std::string& text, std::int32_t energyColumn) {
 }
 
 TEST(EnergyColumn, KeepsTheChosenFieldOfTheLastLineForEachNumber) {
-    const DockingResults dock = parseText("3 0 1 2 3 4 5 6 -1 -2 -30.5\n"
-                                           "1 0 1 2 3 4 5 6 -1 -2 7\n"
-                                           "3 0 1 2 3 4 5 6 -1 -2 -31.25\n",
-                                           11);
+    const DockingResults dock = parseText(
+        "3 0 1 2 3 4 5 6 -1 -2 -30.5\n"
+        "1 0 1 2 3 4 5 6 -1 -2 7\n"
+        "3 0 1 2 3 4 5 6 -1 -2 -31.25\n",
+        11);
     ASSERT_EQ(dock.nbConf, 4);
     EXPECT_EQ(dock.energy, (std::vector<float>{0, 7, 0, -31.25f}));
     EXPECT_EQ(dock.listed, (std::vector<std::uint8_t>{0, 1, 0, 1}));
@@ -39,7 +40,8 @@ TEST(EnergyColumn, EveryListedLineNeedsAFiniteNumberThere) {
         const char* message;
     } rows[] = {
         {"1 0 1 2 3 4 5 6 -1 -2\n", "dock.txt:2: energy field 11 is missing\n"},
-        {"1 0 1 2 3 4 5 6 -1 -2 -3\n2 0 1 2 3 4 5 6 -1 -2 x\n", "dock.txt:3: energy field 11 is not a finite number: \"x\"\n"},
+        {"1 0 1 2 3 4 5 6 -1 -2 -3\n2 0 1 2 3 4 5 6 -1 -2 x\n",
+         "dock.txt:3: energy field 11 is not a finite number: \"x\"\n"},
         {"1 0 1 2 3 4 5 6 -1 -2 nan\n", "dock.txt:2: energy field 11 is not a finite number: \"nan\"\n"},
         {"1 0 1 2 3 4 5 6 -1 -2 -inf\n", "dock.txt:2: energy field 11 is not a finite number: \"-inf\"\n"},
         {"1 0 1 2 3 4 5 6 -1 -2 1e999\n", "dock.txt:2: energy field 11 is not a finite number: \"1e999\"\n"},
@@ -54,14 +56,15 @@ TEST(EnergyColumn, EveryListedLineNeedsAFiniteNumberThere) {
 
 // Slots 1..6 listed with energies; 0 and 7 not listed.
 DockingResults scored() {
-    return parseText("1 0 1 2 3 4 5 6 5\n"
-                     "2 0 1 2 3 4 5 6 -2\n"
-                     "3 0 1 2 3 4 5 6 -2\n"
-                     "4 0 1 2 3 4 5 6 -9\n"
-                     "5 0 1 2 3 4 5 6 3\n"
-                     "6 0 1 2 3 4 5 6 -2\n"
-                     "8 0 1 2 3 4 5 6 1\n",
-                     9);
+    return parseText(
+        "1 0 1 2 3 4 5 6 5\n"
+        "2 0 1 2 3 4 5 6 -2\n"
+        "3 0 1 2 3 4 5 6 -2\n"
+        "4 0 1 2 3 4 5 6 -9\n"
+        "5 0 1 2 3 4 5 6 3\n"
+        "6 0 1 2 3 4 5 6 -2\n"
+        "8 0 1 2 3 4 5 6 1\n",
+        9);
 }
 
 std::vector<std::int32_t> slotsOf(const ConformationRange& range) {
@@ -77,12 +80,12 @@ TEST(TopByEnergy, BestFirstTiesToTheLowerSlotOutputInSlotOrder) {
         std::vector<std::int32_t> slots;
     } rows[] = {
         {1, -1, -1, {4}},
-        {2, -1, -1, {2, 4}},           // -2 three times: slot 2 wins the tie
+        {2, -1, -1, {2, 4}},  // -2 three times: slot 2 wins the tie
         {4, -1, -1, {2, 3, 4, 6}},
-        {6, -1, -1, {2, 3, 4, 5, 6, 8}},  // 1 has the worst energy
+        {6, -1, -1, {2, 3, 4, 5, 6, 8}},       // 1 has the worst energy
         {100, -1, -1, {1, 2, 3, 4, 5, 6, 8}},  // unlisted 0 and 7 never chosen
-        {2, 5, 8, {6, 8}},             // the best within the range
-        {3, 0, 0, {}},                 // slot 0 is not listed
+        {2, 5, 8, {6, 8}},                     // the best within the range
+        {3, 0, 0, {}},                         // slot 0 is not listed
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "top " << row.top << " range " << row.first << "-" << row.last);

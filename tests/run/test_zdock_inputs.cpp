@@ -48,10 +48,11 @@ TEST(ZdockReceptor, AnotherReceptorIsRefusedWithBothCentres) {
     for (float& y : rec.y) y += 0.002f;
     const Error e = errorOf([&] { checkZdockReceptor(z, rec, zdockFile, receptorFile); });
     EXPECT_EQ(e.status, exitFailure);
-    EXPECT_EQ(e.message, zdockFile + ":3: ZDOCK's receptor was centred at (23.866, 25.809, 23.110), but the atoms of " +
-                             receptorFile +
-                             " are centred at (23.8660, 25.8205, 23.1095) (the middle of their box, as ZDOCK takes it): "
-                             "not the receptor these poses were docked to\n");
+    EXPECT_EQ(e.message,
+              zdockFile + ":3: ZDOCK's receptor was centred at (23.866, 25.809, 23.110), but the atoms of " +
+                  receptorFile +
+                  " are centred at (23.8660, 25.8205, 23.1095) (the middle of their box, as ZDOCK takes it): "
+                  "not the receptor these poses were docked to\n");
     // The five-line form: what its receptor line holds is not known.
     z.receptorTurned = true;
     EXPECT_EQ(errorOf([&] { checkZdockReceptor(z, rec, zdockFile, receptorFile); }).status, -1);
@@ -74,9 +75,13 @@ TEST(ZdockNames, WhatTheCommandLineLeavesIsTakenFromTheHeader) {
     EXPECT_EQ(given.pdbDir, ".");
     EXPECT_EQ(given.receptor, "R");
     EXPECT_EQ(given.ligand, "1AHW_l_u");
-    for (const auto& [file, name] : std::vector<std::pair<std::string, std::string>>{
-             {"a/b/X.pdb.ms", "X"}, {"X.ms", "X"}, {"X.pdb", "X"}, {"X.pdb.gz", "X"}, {"X.cif", "X"}, {"X", "X"},
-             {".ms", ".ms"}}) {
+    for (const auto& [file, name] : std::vector<std::pair<std::string, std::string>>{{"a/b/X.pdb.ms", "X"},
+                                                                                     {"X.ms", "X"},
+                                                                                     {"X.pdb", "X"},
+                                                                                     {"X.pdb.gz", "X"},
+                                                                                     {"X.cif", "X"},
+                                                                                     {"X", "X"},
+                                                                                     {".ms", ".ms"}}) {
         EXPECT_EQ(zdockStructureName(file), name) << file;
     }
 }

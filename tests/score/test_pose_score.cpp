@@ -36,9 +36,12 @@ std::string typingFixture() {
     auto atom = [&](const char* name, const char* res, const char* key, double x) {
         t += test::atomLine(serial++, name, res, 'A', key, x, 0, 0);
     };
-    for (const char* name : {" N  ", " CA ", " C  ", " O  ", " CB ", " CG ", " CD ", " CE ", " NZ "}) atom(name, "LYS", "   1 ", serial * 1.5);
-    for (const char* name : {" N  ", " CA ", " C  ", " O  ", " CB ", " CG ", " OD1", " OD2", " OXT"}) atom(name, "ASP", "   2 ", serial * 1.5);
-    for (const char* name : {" N  ", " CA ", " C  ", " O  ", " CB ", " CG ", " CD "}) atom(name, "PRO", "   3 ", serial * 1.5);
+    for (const char* name : {" N  ", " CA ", " C  ", " O  ", " CB ", " CG ", " CD ", " CE ", " NZ "})
+        atom(name, "LYS", "   1 ", serial * 1.5);
+    for (const char* name : {" N  ", " CA ", " C  ", " O  ", " CB ", " CG ", " OD1", " OD2", " OXT"})
+        atom(name, "ASP", "   2 ", serial * 1.5);
+    for (const char* name : {" N  ", " CA ", " C  ", " O  ", " CB ", " CG ", " CD "})
+        atom(name, "PRO", "   3 ", serial * 1.5);
     for (const char* name : {" N  ", " CA ", " CB ", " SG ", " HG "}) atom(name, "CYS", "   4 ", serial * 1.5);
     for (const char* name : {" N  ", " CA ", " CB ", " CG ", "SE  ", " CE "}) atom(name, "MSE", "   5 ", serial * 1.5);
     for (const char* name : {" N  ", " CA ", " P  ", " O1P"}) atom(name, "SEP", "   6 ", serial * 1.5);
@@ -76,7 +79,7 @@ TEST(ScoreTyping, TablesByResidueAndAtomAndTheFallbackByElement) {
         {2, "N", -0.2548f, 1.65f, -0.0391f, 1.824f, 0},  // proline's N carries no hydrogen
         {3, "SG", -0.3119f + 0.1933f, 1.85f, 0.02576f, 2.0f, 0},
         {4, "SE", -0.2737f, 1.85f, 0.00506f, 2.0f, 0},  // MSE as MET, SE as SD
-        {5, "P", 0, 1.80f, 0, 1.908f, 0},                 // unknown residue: by element
+        {5, "P", 0, 1.80f, 0, 1.908f, 0},               // unknown residue: by element
         {5, "O1P", 0, 1.40f, -0.03128f, 1.6612f, 0},
         {5, "N", 0, 1.65f, -0.0391f, 1.824f, 0},
         {6, "ND1", -0.3811f + 0.3649f, 1.65f, -0.12604f, 1.824f, roleDonor | roleAcceptor},
@@ -177,7 +180,8 @@ Brute bruteForce(const Structure& rec, const StructureTypes& rt, const Structure
             const std::size_t a = static_cast<std::size_t>(i);
             if (!heavy(rec, a)) continue;
             for (std::size_t l = 0; l < lig.residues.size(); ++l) {
-                for (std::int32_t j = lig.residues[l].firstAtom; j < lig.residues[l].firstAtom + lig.residues[l].nbAtom; ++j) {
+                for (std::int32_t j = lig.residues[l].firstAtom; j < lig.residues[l].firstAtom + lig.residues[l].nbAtom;
+                     ++j) {
                     const std::size_t c = static_cast<std::size_t>(j);
                     if (!heavy(lig, c)) continue;
                     const double dx = static_cast<double>(rec.x[a]) - static_cast<double>(lig.x[c]);
@@ -249,8 +253,12 @@ TEST(ScorePose, PairTermsMatchADoubleLoopOverEveryAtomPair) {
         for (std::size_t r = 0; r < every.size(); ++r) every[r] = static_cast<std::int32_t>(r);
         PoseScore w;
         scorePose(marked, cx.rec, placed, motion, nullptr, {every, &spheres, nullptr}, work, w);
-        for (const auto& [got, want] : {std::pair{w.elec, s.elec}, {w.vdw, s.vdw}, {w.bsa, s.bsa},
-                                        {w.desolv, s.desolv}, {w.mj, s.mj}, {w.prodigyDg, s.prodigyDg}}) {
+        for (const auto& [got, want] : {std::pair{w.elec, s.elec},
+                                        {w.vdw, s.vdw},
+                                        {w.bsa, s.bsa},
+                                        {w.desolv, s.desolv},
+                                        {w.mj, s.mj},
+                                        {w.prodigyDg, s.prodigyDg}}) {
             EXPECT_NEAR(got, want, 1e-9 * std::max(1.0, std::fabs(want)));
         }
         EXPECT_EQ(std::tie(w.contacts, w.clashes, w.hbonds, w.saltBridges, w.icCC, w.icCA, w.icPP, w.icPA),
@@ -338,8 +346,8 @@ TEST(ScorePose, BuriedSurfaceAgreesWithFreeSasa) {
             test::writeFile(dir.file("rec.pdb"), formatPDB(rec));
             test::writeFile(dir.file("lig.pdb"), formatPDB(placed));
             test::writeFile(dir.file("complex.pdb"), formatPDB(rec) + formatPDB(placed));
-            for (const auto& [algorithm, within] : {std::pair<std::string, double>{"--shrake-rupley --resolution=100", 0.01},
-                                                    {"--lee-richards", 0.02}}) {
+            for (const auto& [algorithm, within] :
+                 {std::pair<std::string, double>{"--shrake-rupley --resolution=100", 0.01}, {"--lee-richards", 0.02}}) {
                 SCOPED_TRACE(algorithm);
                 const double r = freesasaTotal(dir.file("rec.pdb"), algorithm);
                 const double l = freesasaTotal(dir.file("lig.pdb"), algorithm);

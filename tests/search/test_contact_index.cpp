@@ -78,9 +78,10 @@ TEST(ContactIndex, MatchesBruteForceOnRandomClouds) {
         const Structure lig = molecule(cloud(40, float(trial) * 3));
         const ContactIndex index = makeContactIndex(rec, 10);
         ContactScratch scratch;
-        for (const ContactQuery q : {ContactQuery{10, ContactRule::withinSingle}, ContactQuery{4, ContactRule::withinSingle},
-                                     ContactQuery{5, ContactRule::closerSquaredDouble},
-                                     ContactQuery{23, ContactRule::withinSingle}}) {  // beyond the cells' size
+        for (const ContactQuery q :
+             {ContactQuery{10, ContactRule::withinSingle}, ContactQuery{4, ContactRule::withinSingle},
+              ContactQuery{5, ContactRule::closerSquaredDouble},
+              ContactQuery{23, ContactRule::withinSingle}}) {  // beyond the cells' size
             const std::vector<ResiduePair> expected = brutePairs(rec, lig, q);
             std::vector<ResiduePair> pairs;
             residuePairsInContact(index, lig, q, pairs, scratch);

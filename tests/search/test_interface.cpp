@@ -141,26 +141,31 @@ struct Pair {
     InterfaceIndex index;
 
     Pair(const char* dir, const char* rec_, const char* lig_, const std::string& docking)
-        : rec(readStructure(dir, rec_)), lig(readStructure(dir, lig_)), dock(getDataForComplex(docking)),
+        : rec(readStructure(dir, rec_)),
+          lig(readStructure(dir, lig_)),
+          dock(getDataForComplex(docking)),
           index(makeInterfaceIndex(rec, lig)) {
         referenceAngles(lig, ra, rb, rg);
     }
 
     // Slot n, moved by shift along its distance and turned by shift about its first angle.
     void place(int n, float shift, Structure& placed) const {
-        placeLigand(lig, rec, test::poseFrom(dock.distCenters[n] + shift, dock.theta[n], dock.phi[n], dock.alpha[n] - ra + shift, dock.beta[n] - rb, dock.gamma[n] - rg, dock, n), placed);
+        placeLigand(lig, rec,
+                    test::poseFrom(dock.distCenters[n] + shift, dock.theta[n], dock.phi[n], dock.alpha[n] - ra + shift,
+                                   dock.beta[n] - rb, dock.gamma[n] - rg, dock, n),
+                    placed);
     }
 };
 
 TEST(Pruning, ThresholdIsStrictlyGreaterThanMinDistLessTen) {
     // The partner: one atom 30 Å from the reference atom, which is the farthest from the partner's centre.
     Structure partner = molecule({{{-30, 0, 0}}}, {-30, 0, 0});
-    Structure mol = molecule({{{0, 0, 0}},                   // the reference atom's own residue: dropped
-                               {{-5, 0, 0}, {-12, 0, 0}},     // dropped
-                               {{-18, 0, 0}, {-21, 0, 0}},    // kept
-                               {{-20, 0, 0}, {-3, 0, 0}},     // farthest exactly 20: dropped
-                               {},                            // no atoms: dropped
-                               {{-20.0001f, 0, 0}}});         // kept
+    Structure mol = molecule({{{0, 0, 0}},                 // the reference atom's own residue: dropped
+                              {{-5, 0, 0}, {-12, 0, 0}},   // dropped
+                              {{-18, 0, 0}, {-21, 0, 0}},  // kept
+                              {{-20, 0, 0}, {-3, 0, 0}},   // farthest exactly 20: dropped
+                              {},                          // no atoms: dropped
+                              {{-20.0001f, 0, 0}}});       // kept
     for (Residue& res : mol.residues) res.isCandidate = 1;
     CandidateList list1 = allOf(mol);
     const CandidateList list2 = allOf(partner);
@@ -219,27 +224,11 @@ TEST(ContactSearch, FirstPartnerRule) {
          {{{0, 0, 2}}, {{0, 0, 5}}},
          {0, 1},
          {0}},
-        {"an exact 10.0 pair counts",
-         {{{0, 0, 0}}},
-         {{{10, 0, 0}}},
-         {0},
-         {0}},
+        {"an exact 10.0 pair counts", {{{0, 0, 0}}}, {{{10, 0, 0}}}, {0}, {0}},
         // (dx² + dy²) rounds to the float just above 100, whose root rounds to 10: a contact.
-        {"the root is compared, not the square",
-         {{{0, 0, 0}}},
-         {{{10, 0.00276f, 0}}},
-         {0},
-         {0}},
-        {"just beyond 10 is no contact",
-         {{{0, 0, 0}}},
-         {{{10.000001f, 0, 0}}},
-         {},
-         {}},
-        {"residues without atoms are passed over",
-         {{}, {{0, 0, 0}}},
-         {{}, {{3, 0, 0}}},
-         {1},
-         {1}},
+        {"the root is compared, not the square", {{{0, 0, 0}}}, {{{10, 0.00276f, 0}}}, {0}, {0}},
+        {"just beyond 10 is no contact", {{{0, 0, 0}}}, {{{10.000001f, 0, 0}}}, {}, {}},
+        {"residues without atoms are passed over", {{}, {{0, 0, 0}}}, {{}, {{3, 0, 0}}}, {1}, {1}},
         {"more than four atoms on the ligand side, the contact in the last",
          {{{0, 0, 0}}},
          {{{50, 0, 0}, {50, 1, 0}, {50, 2, 0}, {50, 3, 0}, {50, 4, 0}, {9, 0, 0}}},
@@ -285,7 +274,7 @@ TEST(ContactSearch, FirstPartnerRule) {
         EXPECT_EQ(std::vector<int>(ligFirst.begin(), ligFirst.end()), c.ligMarked);
     }
     float s = 10.0f * 10.0f + 0.00276f * 0.00276f;
-    EXPECT_GT(s, 100.0f);  // the fixture above sits where the two tests disagree
+    EXPECT_GT(s, 100.0f);               // the fixture above sits where the two tests disagree
     EXPECT_EQ(s, squaredLimit(10.0f));  // exactly at the limit
     EXPECT_GT(squaredDistance(10, 0x1.bb67aep-9f, 0), squaredLimit(10.0f));
     EXPECT_EQ(squaredDistance(10, 0x1.bb67acp-9f, 0), squaredLimit(10.0f));  // the last float at the limit
@@ -317,7 +306,11 @@ TEST(Interface, MatchesBruteForceOnRealStructuresAndRandomPoses) {
     int nonEmpty = 0;
     for (int trial = 0; trial < 200; ++trial) {
         const int n = slot(random);
-        placeLigand(pair.lig, pair.rec, test::poseFrom(pair.dock.distCenters[n] + 2 * jitter(random), pair.dock.theta[n] + jitter(random), pair.dock.phi[n], pair.dock.alpha[n] - pair.ra + jitter(random), pair.dock.beta[n] - pair.rb, pair.dock.gamma[n] - pair.rg, pair.dock, n), placed);
+        placeLigand(pair.lig, pair.rec,
+                    test::poseFrom(pair.dock.distCenters[n] + 2 * jitter(random), pair.dock.theta[n] + jitter(random),
+                                   pair.dock.phi[n], pair.dock.alpha[n] - pair.ra + jitter(random),
+                                   pair.dock.beta[n] - pair.rb, pair.dock.gamma[n] - pair.rg, pair.dock, n),
+                    placed);
         ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "slot " << n;
         const BruteForce want = bruteForce(pair.rec, placed, 10.0f);
         EXPECT_EQ(marked(compare.literal.recResidues), want.rec) << "slot " << n;
@@ -397,8 +390,14 @@ TEST(Interface, FastPathGivesTheLiteralResultOnTheBenchPairs) {
         const char* rec;
         const char* lig;
         int trials;
-    } rows[] = {{"3o21_ABC", "3o21_D", longForm ? 10000 : quick ? 200 : 2000},
-                {"3o21_ABC_H", "3o21_D_H", longForm ? 10000 : quick ? 30 : 300}};
+    } rows[] = {{"3o21_ABC", "3o21_D",
+                 longForm ? 10000
+                 : quick  ? 200
+                          : 2000},
+                {"3o21_ABC_H", "3o21_D_H",
+                 longForm ? 10000
+                 : quick  ? 30
+                          : 300}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.lig);
         const Pair pair(OSTREL_BENCH_DATA, row.rec, row.lig, OSTREL_BENCH_DATA "/docking.txt");
@@ -432,7 +431,8 @@ TEST(Interface, FastPathGivesTheLiteralResultOnTheBenchPairs) {
 // apart, and a ligand with hydrogens.
 TEST(Interface, FastPathGivesTheLiteralResultForEveryCutoff) {
     const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
-    for (const Structure& lig : {readStructure(OSTREL_EXAMPLES, "3hsy_B"), readStructure(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
+    for (const Structure& lig :
+         {readStructure(OSTREL_EXAMPLES, "3hsy_B"), readStructure(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
         DockingResults dock = allocate_dockingResults(1);
         std::mt19937 random(3);
         std::uniform_real_distribution<float> angle(-3.2f, 3.2f), distance(0.0f, 90.0f), polar(0.0f, 3.2f);
@@ -444,7 +444,10 @@ TEST(Interface, FastPathGivesTheLiteralResultForEveryCutoff) {
             for (int trial = 0; trial < 40; ++trial) {
                 dock.alpha[0] = angle(random);
                 dock.beta[0] = angle(random);
-                placeLigand(lig, rec, test::poseFrom(distance(random), polar(random), angle(random), angle(random), angle(random), angle(random), dock, 0), placed);
+                placeLigand(lig, rec,
+                            test::poseFrom(distance(random), polar(random), angle(random), angle(random), angle(random),
+                                           angle(random), dock, 0),
+                            placed);
                 ASSERT_TRUE(compare.same(rec, index, placed, cutoff)) << "trial " << trial;
                 ASSERT_TRUE(sameLists(rec, index, placed, cutoff)) << "trial " << trial;
             }

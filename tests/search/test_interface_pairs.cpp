@@ -136,10 +136,10 @@ TEST(InterfacePairs, MatchBruteForceOnRandomPoses) {
         SCOPED_TRACE(trial);
         const int n = slot(random);
         placeLigand(lig, rec,
-                     test::poseFrom(dock.distCenters[n] - 2 + 2 * jitter(random), dock.theta[n] + jitter(random) / 4,
-                                    dock.phi[n], dock.alpha[n] - ra + jitter(random), dock.beta[n] - rb,
-                                    dock.gamma[n] - rg, dock, n),
-                     placed);
+                    test::poseFrom(dock.distCenters[n] - 2 + 2 * jitter(random), dock.theta[n] + jitter(random) / 4,
+                                   dock.phi[n], dock.alpha[n] - ra + jitter(random), dock.beta[n] - rb,
+                                   dock.gamma[n] - rg, dock, n),
+                    placed);
         findInterface(rec, &index, placed, work, cutoff);
         std::vector<std::int32_t> interface;
         for (std::size_t r = 0; r < work.recResidues.size(); ++r) {

@@ -76,9 +76,8 @@ TEST(LigandContacts, PairsAtTheCutoffAndOneStepEitherSide) {
         float gap;
         std::uint8_t expected;
     } rows[] = {
-        {0, 1, cutoff, 1}, {0, -1, cutoff, 1}, {1, 1, cutoff, 1}, {2, -1, cutoff, 1},
-        {0, 1, beyond, 0}, {1, -1, beyond, 0}, {2, 1, beyond, 0}, {2, -1, beyond, 0},
-        {0, -1, nearer, 1}, {1, 1, nearer, 1},
+        {0, 1, cutoff, 1},  {0, -1, cutoff, 1}, {1, 1, cutoff, 1},  {2, -1, cutoff, 1}, {0, 1, beyond, 0},
+        {1, -1, beyond, 0}, {2, 1, beyond, 0},  {2, -1, beyond, 0}, {0, -1, nearer, 1}, {1, 1, nearer, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("axis " + std::to_string(row.axis) + " sign " + std::to_string(row.sign) + " gap " +
@@ -96,10 +95,10 @@ TEST(LigandContacts, PairsAtTheCutoffAndOneStepEitherSide) {
         // that is known already; one out of reach and not known.
         const float edge = o + row.sign * row.gap;
         const Structure lig = molecule({{along(edge, 0.0f), along(edge, 1.5f), along(edge, 3.0f)},
-                                         {along(o, 30.0f)},
-                                         {along(o, 40.0f), along(o, 41.0f)}});
-        const float gap = std::fabs(lig.x[0] - rec.x[0]) + std::fabs(lig.y[0] - rec.y[0]) +
-                          std::fabs(lig.z[0] - rec.z[0]);
+                                        {along(o, 30.0f)},
+                                        {along(o, 40.0f), along(o, 41.0f)}});
+        const float gap =
+            std::fabs(lig.x[0] - rec.x[0]) + std::fabs(lig.y[0] - rec.y[0]) + std::fabs(lig.z[0] - rec.z[0]);
         ASSERT_EQ(gap, row.gap);  // the difference is exact
         std::vector<std::uint8_t> want = bruteForce(rec, lig, cutoff);
         ASSERT_EQ(want[0], row.expected);
@@ -182,8 +181,7 @@ TEST(LigandContacts, EmptyResiduesAndNonFiniteAtoms) {
     computeResidueSpheres(lig, ligSpheres);
     const std::vector<std::uint8_t> want = bruteForce(rec, lig, 10.0f);
     EXPECT_EQ(want, (std::vector<std::uint8_t>{0, 1, 0, 0, 1}));
-    EXPECT_EQ(query(rec, recSpheres, everyResidue(rec), lig, ligSpheres, 10.0f, std::vector<std::uint8_t>(5, 0)),
-              want);
+    EXPECT_EQ(query(rec, recSpheres, everyResidue(rec), lig, ligSpheres, 10.0f, std::vector<std::uint8_t>(5, 0)), want);
 }
 
 struct Pair {
@@ -212,10 +210,10 @@ TEST(LigandContacts, MatchesBruteForceOnRandomPoses) {
         SCOPED_TRACE(trial);
         const int n = slot(random);
         placeLigand(p.lig, p.rec,
-                     test::poseFrom(p.dock.distCenters[n] + 3 * jitter(random), p.dock.theta[n] + jitter(random) / 4,
-                                    p.dock.phi[n], p.dock.alpha[n] - p.ra + jitter(random), p.dock.beta[n] - p.rb,
-                                    p.dock.gamma[n] - p.rg, p.dock, n),
-                     placed);
+                    test::poseFrom(p.dock.distCenters[n] + 3 * jitter(random), p.dock.theta[n] + jitter(random) / 4,
+                                   p.dock.phi[n], p.dock.alpha[n] - p.ra + jitter(random), p.dock.beta[n] - p.rb,
+                                   p.dock.gamma[n] - p.rg, p.dock, n),
+                    placed);
         findInterface(p.rec, &index, placed, work, cutoff);
         const SphereSet* left = placedLigandSpheres(work);
         ASSERT_NE(left, nullptr);
@@ -224,7 +222,8 @@ TEST(LigandContacts, MatchesBruteForceOnRandomPoses) {
         std::vector<std::uint8_t> known(placed.residues.size(), 0);
         for (std::size_t l = 0; l < known.size(); ++l) known[l] = placed.residues[l].isCandidate == 1 ? 1 : 0;
         const std::vector<std::int32_t> interface = markedIn(work.recResidues);
-        for (const SphereSet* ligSpheres : {left, static_cast<const SphereSet*>(&tight), static_cast<const SphereSet*>(&none)}) {
+        for (const SphereSet* ligSpheres :
+             {left, static_cast<const SphereSet*>(&tight), static_cast<const SphereSet*>(&none)}) {
             EXPECT_EQ(query(p.rec, index.contacts.spheres, interface, placed, *ligSpheres, cutoff, known), want);
             EXPECT_EQ(query(p.rec, index.contacts.spheres, interface, placed, *ligSpheres, cutoff,
                             std::vector<std::uint8_t>(known.size(), 0)),

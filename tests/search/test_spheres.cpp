@@ -28,7 +28,8 @@ double exactDistance(float ax, float ay, float az, float bx, float by, float bz)
 // far, with hydrogens, at any angles; and they are about as tight as measured ones.
 TEST(RigidSpheres, HoldEveryPlacedAtom) {
     const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
-    for (const Structure& lig : {readStructure(OSTREL_EXAMPLES, "3hsy_B"), readStructure(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
+    for (const Structure& lig :
+         {readStructure(OSTREL_EXAMPLES, "3hsy_B"), readStructure(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
         const RigidSpheres rigid = rigidSpheres(lig);
         ASSERT_TRUE(rigid.usable);
         DockingResults dock = allocate_dockingResults(1);
@@ -41,7 +42,10 @@ TEST(RigidSpheres, HoldEveryPlacedAtom) {
             for (int trial = 0; trial < 60; ++trial) {
                 dock.alpha[0] = angle(random);
                 dock.beta[0] = angle(random);
-                placeLigand(lig, rec, test::poseFrom(distance, polar(random), angle(random), angle(random), angle(random), angle(random), dock, 0), placed);
+                placeLigand(lig, rec,
+                            test::poseFrom(distance, polar(random), angle(random), angle(random), angle(random),
+                                           angle(random), dock, 0),
+                            placed);
                 placeRigidSpheres(placed, rigid, set);
                 ASSERT_TRUE(set.usable);
                 computePlacedSpheres(placed, rigid.central, measured);
