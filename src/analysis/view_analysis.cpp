@@ -92,10 +92,14 @@ void ViewAnalysis::merge(PoseConsumer& consumer) {
     poses_.insert(poses_.end(), own.begin(), own.end());
 }
 
+const ClusterResult* ViewAnalysis::formedClusters() const {
+    const ClusterResult* clusters = clusters_ ? clusters_() : nullptr;
+    return clusters != nullptr && !clusters->clusters.empty() ? clusters : nullptr;
+}
+
 std::vector<ReportViewModel> ViewAnalysis::topModels() const {
     std::vector<std::pair<std::int32_t, std::string>> chosen;  // conformation, label
-    const ClusterResult* clusters = clusters_ ? clusters_() : nullptr;
-    if (clusters != nullptr) {
+    if (const ClusterResult* clusters = formedClusters()) {
         for (std::size_t i = 0; i < clusters->clusters.size() && chosen.size() < viewModels; ++i) {
             const Cluster& c = clusters->clusters[i];
             chosen.push_back({c.model, "cluster " + std::to_string(c.rank) + ": conformation " +
@@ -152,13 +156,14 @@ void ViewAnalysis::finish(OutputFile*) {
         view.receptorPdb = backboneAtomLines(pdbR_);
     }
     if (place_) view.ligands = topModels();
-    const ClusterResult* clusters = clusters_ ? clusters_() : nullptr;
-    if (clusters != nullptr) {
+    if (const ClusterResult* clusters = formedClusters()) {
         view.note = std::string("The receptor and the ligands of the ") +
                     (clusters->model == ClusterModel::centre ? "centres" : "best members") + " of the " +
                     std::to_string(view.ligands.size()) + " best clusters (backbones only).";
     } else {
-        view.note = "The receptor and the ligands of the " + std::to_string(view.ligands.size()) + " best " +
+        // fcc may form no cluster (too few poses, none close enough): the view then shows the best poses.
+        view.note = std::string(clusters_ ? "No cluster formed. " : "") + "The receptor and the ligands of the " +
+                    std::to_string(view.ligands.size()) + " best " +
                     (scores_                  ? "conformations by score (-score)"
                      : hasEnergies(settings_) ? "conformations by energy"
                                               : "conformations, first counted first") +

@@ -64,6 +64,8 @@ public:
 
 private:
     std::vector<ReportViewModel> topModels() const;
+    // The clustering's result when it formed a cluster, else null.
+    const ClusterResult* formedClusters() const;
 
     const RunSettings& settings_;
     const Structure& pdbR_;

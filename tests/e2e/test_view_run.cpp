@@ -108,6 +108,18 @@ TEST(ViewRun, BestByEnergyWithoutClusters) {
     EXPECT_NE(html.find("data-toggle=\"show-receptor\" data-colour=\"#b8b8b8\""), std::string::npos);
 }
 
+// fcc over fewer poses than its smallest cluster forms none: the view shows the
+// best poses by energy, as without clustering, and says why.
+TEST(ViewRun, NoClusterFormedShowsTheBestPoses) {
+    TempDir out;
+    ASSERT_EQ(runOstrel(out.str(), scoredArgs(out.str(), {"-energy", "11", "-top", "3", "-cluster", "fcc"})).status, 0);
+    const std::string html = readFile(out.file(page));
+    EXPECT_NE(html.find("No cluster formed. The receptor and the ligands of the 3 best conformations by energy"),
+              std::string::npos);
+    EXPECT_EQ(label(html, "show-0").rfind("1: conformation ", 0), 0u);
+    EXPECT_FALSE(molecule(html, "show-2").empty());
+}
+
 // The library is read beside the binary, or from share/ostrel/ beside its bin/;
 // where there is none the page says so and is otherwise the same.
 TEST(ViewRun, TheLibraryBesideTheBinaryOrMissing) {
