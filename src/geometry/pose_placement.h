@@ -41,6 +41,8 @@ public:
     // centres the search's spheres move with. Each copy gets its atom's bits;
     // the atoms themselves are not placed by it.
     void placeCopies(const PointColumns& read, PointColumns& placed) const;
+    // This conformation's placement as one linear map about the placed centre.
+    PlacedFrame frame() const;
     bool allPlaced() const { return all_; }
 
     // The placed copy: residues, atom names and serials as read, the centre, and
