@@ -110,21 +110,30 @@ std::size_t candidatePairsOfReceptorList(const Structure& rec, const SphereSet& 
         const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32;
         scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
             const std::size_t r = static_cast<std::size_t>(scratch.nearResidue.index(k));
+            const std::size_t begin = static_cast<std::size_t>(blocks.start[r]);
             const std::size_t end = static_cast<std::size_t>(blocks.start[r + 1]);
-            for (std::size_t c = static_cast<std::size_t>(blocks.start[r]); c < end; c += 4) {
+            if (n + (end - begin) > out.size()) [[unlikely]]
+                out.resize(2 * (n + (end - begin)) + 1024);
+            // A local count and pointer, that the stores cannot alias.
+            std::uint64_t* const to = out.data();
+            std::size_t m = n;
+            for (std::size_t c = begin; c < end; c += 4) {
                 const simd::float4 dx = simd::load4(blocks.x.data() + c) - fx;
                 const simd::float4 dy = simd::load4(blocks.y.data() + c) - fy;
                 const simd::float4 dz = simd::load4(blocks.z.data() + c) - fz;
                 const unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < loose2);
-                if (n + 4 > out.size()) [[unlikely]]
-                    out.resize(2 * out.size() + 1024);
                 // Every lane written, the next kept by its bit: no branch per lane.
-                std::uint64_t* to = out.data();
-                for (unsigned i = 0; i < 4; ++i) {
-                    to[n] = key | static_cast<std::uint64_t>(c + i);
-                    n += (bits >> i) & 1u;
-                }
+                const std::uint64_t at = key | static_cast<std::uint64_t>(c);
+                to[m] = at;
+                m += bits & 1u;
+                to[m] = at + 1;
+                m += (bits >> 1) & 1u;
+                to[m] = at + 2;
+                m += (bits >> 2) & 1u;
+                to[m] = at + 3;
+                m += bits >> 3;
             }
+            n = m;
             return false;
         });
     });
