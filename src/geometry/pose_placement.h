@@ -41,6 +41,8 @@ public:
     // centres the search's spheres move with. Each copy gets its atom's bits;
     // the atoms themselves are not placed by it.
     void placeCopies(const PointColumns& read, PointColumns& placed) const;
+    // This conformation's placement as one linear map about the placed centre.
+    PlacedFrame frame() const;
     bool allPlaced() const { return all_; }
     // The conformation's arithmetic: its turns, or its rigid motion (null for the other kind).
     const PoseTurns* turns() const { return kind_ == Kind::turns ? &turns_ : nullptr; }

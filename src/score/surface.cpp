@@ -165,7 +165,7 @@ std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c
     using namespace simd;
     const std::size_t ai = static_cast<std::size_t>(a);
     std::int32_t covered = 0;
-    const std::size_t count = partners.x.size();
+    const std::size_t count = partners.size();
     for (std::int32_t e = own.pointStart[ai]; e < own.pointStart[ai + 1]; e += 4) {
         const std::size_t k = static_cast<std::size_t>(e);
         float4 x = load4(own.ox.data() + k), y = load4(own.oy.data() + k), z = load4(own.oz.data() + k);
@@ -177,9 +177,13 @@ std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c
         }
         x += splat(c[0]), y += splat(c[1]), z += splat(c[2]);
         unsigned bits = 0;
-        for (std::size_t p = 0; p < count && bits != 15u; ++p) {
+        // Two partners a time (the padding covers nothing): the same bits, half the loop's tests.
+        for (std::size_t p = 0; p < count && bits != 15u; p += 2) {
             const float4 dx = x - splat(partners.x[p]), dy = y - splat(partners.y[p]), dz = z - splat(partners.z[p]);
-            bits |= laneBits((dx * dx + dy * dy) + dz * dz < splat(partners.reach2[p]));
+            const float4 ex = x - splat(partners.x[p + 1]), ey = y - splat(partners.y[p + 1]),
+                         ez = z - splat(partners.z[p + 1]);
+            bits |= laneBits(((dx * dx + dy * dy) + dz * dz < splat(partners.reach2[p])) |
+                             ((ex * ex + ey * ey) + ez * ez < splat(partners.reach2[p + 1])));
         }
         covered += coveredLanes[bits];
     }

@@ -47,8 +47,20 @@ inline double pointArea(float reach) {
 }
 
 // Partner atoms side by side: centres and squared reaches.
-struct PartnerColumns {
+// size() entries; the storage is kept between atoms and padded by one entry
+// that covers nothing, for loops that take two at a time.
+class PartnerColumns {
+public:
+    void resize(std::size_t n) {
+        if (n + 1 > x.size()) x.resize(n + 1), y.resize(n + 1), z.resize(n + 1), reach2.resize(n + 1);
+        count_ = n;
+        x[n] = 0, y[n] = 0, z[n] = 0, reach2[n] = -1;
+    }
+    std::size_t size() const { return count_; }
     std::vector<float> x, y, z, reach2;
+
+private:
+    std::size_t count_ = 0;
 };
 
 // How many of atom a's free accessible points the partners cover, the atom at

@@ -95,6 +95,51 @@ ResidueBlocks makeResidueBlocks(const Structure& mol, const AtomMask& mask) {
     return out;
 }
 
+std::size_t candidatePairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres,
+                                         std::span<const std::int32_t> recList, const Structure& lig,
+                                         const SphereSet& ligSpheres, const AtomMask& ligMask, float distance,
+                                         const ResidueBlocks& blocks, ReceptorListScratch& scratch,
+                                         PosePlacement* placement, const std::vector<std::int32_t>* candidates,
+                                         std::vector<std::uint64_t>& out) {
+    const float base = sphereReach(distance);
+    const simd::float4 loose2 = simd::splat(looseSquaredReach(distance));
+    std::size_t n = 0;
+    walkLigandAtoms(rec, recSpheres, recList, lig, ligSpheres, ligMask, base, scratch, placement, candidates,
+                    [&](std::int32_t b, float bx, float by, float bz) {
+        const simd::float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
+        const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32;
+        scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
+            const std::size_t r = static_cast<std::size_t>(scratch.nearResidue.index(k));
+            const std::size_t begin = static_cast<std::size_t>(blocks.start[r]);
+            const std::size_t end = static_cast<std::size_t>(blocks.start[r + 1]);
+            if (n + (end - begin) > out.size()) [[unlikely]]
+                out.resize(2 * (n + (end - begin)) + 1024);
+            // A local count and pointer, that the stores cannot alias.
+            std::uint64_t* const to = out.data();
+            std::size_t m = n;
+            for (std::size_t c = begin; c < end; c += 4) {
+                const simd::float4 dx = simd::load4(blocks.x.data() + c) - fx;
+                const simd::float4 dy = simd::load4(blocks.y.data() + c) - fy;
+                const simd::float4 dz = simd::load4(blocks.z.data() + c) - fz;
+                const unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < loose2);
+                // Every lane written, the next kept by its bit: no branch per lane.
+                const std::uint64_t at = key | static_cast<std::uint64_t>(c);
+                to[m] = at;
+                m += bits & 1u;
+                to[m] = at + 1;
+                m += (bits >> 1) & 1u;
+                to[m] = at + 2;
+                m += (bits >> 2) & 1u;
+                to[m] = at + 3;
+                m += bits >> 3;
+            }
+            n = m;
+            return false;
+        });
+    });
+    return n;
+}
+
 void atomPairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
                              std::span<const std::int32_t> recList, const Structure& lig, const SphereSet& ligSpheres,
                              const AtomMask& ligMask, ContactQuery query, std::vector<AtomPair>& pairs,

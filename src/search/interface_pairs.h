@@ -48,10 +48,6 @@ struct AtomPair {
     double squaredDistance = 0;
 };
 
-// The same walk, down to every atom pair under the query instead of the first
-// of each residue pair: for what weighs each pair (energies, surfaces). The
-// pairs come by ligand residue, ligand atom, then receptor residue and atom;
-// the order depends on the inputs alone.
 // A structure's atoms of a mask, residue by residue, each residue's padded to
 // a multiple of four with points far away: for four-wide distances without
 // the mask. Residue r holds entries [start[r], start[r + 1]).
@@ -63,28 +59,19 @@ struct ResidueBlocks {
 
 ResidueBlocks makeResidueBlocks(const Structure& mol, const AtomMask& mask);
 
-// The same walk handing each pair, in that order, to visit(rec, lig, squared
-// distance) instead of keeping it: for a caller that weighs pairs as they come.
-// blocks, when given, are makeResidueBlocks(rec, recMask).
-template <class Visit>
-void visitAtomPairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
-                                  std::span<const std::int32_t> recList, const Structure& lig,
-                                  const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
-                                  ReceptorListScratch& scratch, PosePlacement* placement,
-                                  const std::vector<std::int32_t>* candidates, Visit&& visit,
-                                  const ResidueBlocks* blocks = nullptr) {
-    // The blocks serve the double rule only.
-    if (query.rule != ContactRule::closerSquaredDouble) blocks = nullptr;
+// The walk's skeleton: for each ligand atom of ligMask that may come within
+// the query of a listed receptor residue, in the walk's order (by ligand
+// residue, then atom), atom(b, bx, by, bz) with scratch.nearResidue holding the
+// receptor residues near its residue.
+template <class Atom>
+void walkLigandAtoms(const Structure& rec, const SphereSet& recSpheres, std::span<const std::int32_t> recList,
+                     const Structure& lig, const SphereSet& ligSpheres, const AtomMask& ligMask, float base,
+                     ReceptorListScratch& scratch, PosePlacement* placement,
+                     const std::vector<std::int32_t>* candidates, Atom&& atom) {
     if (recList.empty()) return;
-    const float base = sphereReach(query.distance);
     const std::size_t nbLig = lig.residues.size();
     rowOfListed(rec, recSpheres, recList, scratch.receptor);
     const bool ligUsable = spheresUsable(lig, ligSpheres);
-    // Beyond the distance by far more than the single-precision roundings of a
-    // squared distance of bounded coordinates (the spheres are usable).
-    const float loose = query.distance * 1.001f + 0.01f;
-    const float loose2 = loose * loose;
-    const double squaredDistance = static_cast<double>(query.distance) * static_cast<double>(query.distance);
     auto measure = [&](std::size_t l, const SphereRow& near) {
         const Residue& res = lig.residues[l];
         if (res.nbAtom <= 0) return;
@@ -94,65 +81,7 @@ void visitAtomPairsOfReceptorList(const Structure& rec, const SphereSet& recSphe
         for (std::int32_t b = res.firstAtom; b < res.firstAtom + res.nbAtom; ++b) {
             const std::size_t bi = static_cast<std::size_t>(b);
             if (ligMask[bi] == 0) continue;
-            const float bx = lig.x[bi], by = lig.y[bi], bz = lig.z[bi];
-            auto exact = [&](std::int32_t a) {
-                const std::size_t ai = static_cast<std::size_t>(a);
-                if (recMask[ai] == 0) return;
-                const double dx = static_cast<double>(rec.x[ai]) - static_cast<double>(bx);
-                const double dy = static_cast<double>(rec.y[ai]) - static_cast<double>(by);
-                const double dz = static_cast<double>(rec.z[ai]) - static_cast<double>(bz);
-                const double d2 = dx * dx + dy * dy + dz * dz;
-                // The double rule is this very sum; the single one its own test.
-                const bool under = query.rule == ContactRule::closerSquaredDouble
-                                       ? d2 < squaredDistance
-                                       : pairUnder(query, rec.x[ai], rec.y[ai], rec.z[ai], bx, by, bz);
-                if (under) visit(a, b, d2);
-            };
-            const simd::float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
-            if (blocks != nullptr) {
-                const double dbx = static_cast<double>(bx), dby = static_cast<double>(by),
-                             dbz = static_cast<double>(bz);
-                scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
-                    const std::size_t r = static_cast<std::size_t>(scratch.nearResidue.index(k));
-                    const std::size_t end = static_cast<std::size_t>(blocks->start[r + 1]);
-                    for (std::size_t c = static_cast<std::size_t>(blocks->start[r]); c < end; c += 4) {
-                        const simd::float4 dx = simd::load4(blocks->x.data() + c) - fx;
-                        const simd::float4 dy = simd::load4(blocks->y.data() + c) - fy;
-                        const simd::float4 dz = simd::load4(blocks->z.data() + c) - fz;
-                        for (unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < simd::splat(loose2));
-                             bits != 0; bits &= bits - 1) {
-                            const std::size_t at = c + static_cast<std::size_t>(std::countr_zero(bits));
-                            const double ex = static_cast<double>(blocks->x[at]) - dbx;
-                            const double ey = static_cast<double>(blocks->y[at]) - dby;
-                            const double ez = static_cast<double>(blocks->z[at]) - dbz;
-                            const double d2 = ex * ex + ey * ey + ez * ez;
-                            if (d2 < squaredDistance) visit(blocks->atom[at], b, d2);
-                        }
-                    }
-                    return false;
-                });
-                continue;
-            }
-            scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
-                const Residue& r = rec.residues[static_cast<std::size_t>(scratch.nearResidue.index(k))];
-                std::int32_t a = r.firstAtom;
-                const std::int32_t end = r.firstAtom + r.nbAtom;
-                // Four receptor atoms at a time in single precision, far enough out
-                // that its roundings lose no pair: the exact rule decides the rest.
-                for (; a + 4 <= end; a += 4) {
-                    const std::size_t ai = static_cast<std::size_t>(a);
-                    const simd::float4 dx = simd::load4(rec.x.data() + ai) - fx;
-                    const simd::float4 dy = simd::load4(rec.y.data() + ai) - fy;
-                    const simd::float4 dz = simd::load4(rec.z.data() + ai) - fz;
-                    unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < simd::splat(loose2));
-                    while (bits != 0) {
-                        exact(a + std::countr_zero(bits));
-                        bits &= bits - 1;
-                    }
-                }
-                for (; a < end; ++a) exact(a);
-                return false;
-            });
+            atom(b, lig.x[bi], lig.y[bi], lig.z[bi]);
         }
     };
     if (candidates != nullptr) {
@@ -167,6 +96,107 @@ void visitAtomPairsOfReceptorList(const Structure& rec, const SphereSet& recSphe
     }
 }
 
+// Beyond the distance by far more than the single-precision roundings of a
+// squared distance of bounded coordinates (the spheres are usable).
+inline float looseSquaredReach(float distance) {
+    const float loose = distance * 1.001f + 0.01f;
+    return loose * loose;
+}
+
+// The same walk handing each pair, in that order, to visit(rec, lig, squared
+// distance) instead of keeping it: for a caller that weighs pairs as they come.
+// blocks, when given, are makeResidueBlocks(rec, recMask).
+template <class Visit>
+void visitAtomPairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
+                                  std::span<const std::int32_t> recList, const Structure& lig,
+                                  const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
+                                  ReceptorListScratch& scratch, PosePlacement* placement,
+                                  const std::vector<std::int32_t>* candidates, Visit&& visit,
+                                  const ResidueBlocks* blocks = nullptr) {
+    // The blocks serve the double rule only.
+    if (query.rule != ContactRule::closerSquaredDouble) blocks = nullptr;
+    const float base = sphereReach(query.distance);
+    const float loose2 = looseSquaredReach(query.distance);
+    const double squaredDistance = static_cast<double>(query.distance) * static_cast<double>(query.distance);
+    walkLigandAtoms(rec, recSpheres, recList, lig, ligSpheres, ligMask, base, scratch, placement, candidates,
+                    [&](std::int32_t b, float bx, float by, float bz) {
+        auto exact = [&](std::int32_t a) {
+            const std::size_t ai = static_cast<std::size_t>(a);
+            if (recMask[ai] == 0) return;
+            const double dx = static_cast<double>(rec.x[ai]) - static_cast<double>(bx);
+            const double dy = static_cast<double>(rec.y[ai]) - static_cast<double>(by);
+            const double dz = static_cast<double>(rec.z[ai]) - static_cast<double>(bz);
+            const double d2 = dx * dx + dy * dy + dz * dz;
+            // The double rule is this very sum; the single one its own test.
+            const bool under = query.rule == ContactRule::closerSquaredDouble
+                                   ? d2 < squaredDistance
+                                   : pairUnder(query, rec.x[ai], rec.y[ai], rec.z[ai], bx, by, bz);
+            if (under) visit(a, b, d2);
+        };
+        const simd::float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
+        if (blocks != nullptr) {
+            const double dbx = static_cast<double>(bx), dby = static_cast<double>(by), dbz = static_cast<double>(bz);
+            scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
+                const std::size_t r = static_cast<std::size_t>(scratch.nearResidue.index(k));
+                const std::size_t end = static_cast<std::size_t>(blocks->start[r + 1]);
+                for (std::size_t c = static_cast<std::size_t>(blocks->start[r]); c < end; c += 4) {
+                    const simd::float4 dx = simd::load4(blocks->x.data() + c) - fx;
+                    const simd::float4 dy = simd::load4(blocks->y.data() + c) - fy;
+                    const simd::float4 dz = simd::load4(blocks->z.data() + c) - fz;
+                    for (unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < simd::splat(loose2));
+                         bits != 0; bits &= bits - 1) {
+                        const std::size_t at = c + static_cast<std::size_t>(std::countr_zero(bits));
+                        const double ex = static_cast<double>(blocks->x[at]) - dbx;
+                        const double ey = static_cast<double>(blocks->y[at]) - dby;
+                        const double ez = static_cast<double>(blocks->z[at]) - dbz;
+                        const double d2 = ex * ex + ey * ey + ez * ez;
+                        if (d2 < squaredDistance) visit(blocks->atom[at], b, d2);
+                    }
+                }
+                return false;
+            });
+            return;
+        }
+        scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
+            const Residue& r = rec.residues[static_cast<std::size_t>(scratch.nearResidue.index(k))];
+            std::int32_t a = r.firstAtom;
+            const std::int32_t end = r.firstAtom + r.nbAtom;
+            // Four receptor atoms at a time in single precision, far enough out
+            // that its roundings lose no pair: the exact rule decides the rest.
+            for (; a + 4 <= end; a += 4) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                const simd::float4 dx = simd::load4(rec.x.data() + ai) - fx;
+                const simd::float4 dy = simd::load4(rec.y.data() + ai) - fy;
+                const simd::float4 dz = simd::load4(rec.z.data() + ai) - fz;
+                unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < simd::splat(loose2));
+                while (bits != 0) {
+                    exact(a + std::countr_zero(bits));
+                    bits &= bits - 1;
+                }
+            }
+            for (; a < end; ++a) exact(a);
+            return false;
+        });
+    });
+}
+
+// The blocks' entries that the walk of visitAtomPairsOfReceptorList (double
+// rule, with blocks) tests exactly, in its order, without testing them: for each
+// ligand atom b, those of the residues it visits whose single-precision squared
+// distance is under looseSquaredReach, as b << 32 | entry, into the first
+// entries of out (grown as needed); returns how many. Their exact test is the
+// caller's, so that no branch follows each lane. Padding never passes.
+std::size_t candidatePairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres,
+                                         std::span<const std::int32_t> recList, const Structure& lig,
+                                         const SphereSet& ligSpheres, const AtomMask& ligMask, float distance,
+                                         const ResidueBlocks& blocks, ReceptorListScratch& scratch,
+                                         PosePlacement* placement, const std::vector<std::int32_t>* candidates,
+                                         std::vector<std::uint64_t>& out);
+
+// The same walk, down to every atom pair under the query instead of the first
+// of each residue pair: for what weighs each pair (energies, surfaces). The
+// pairs come by ligand residue, ligand atom, then receptor residue and atom;
+// the order depends on the inputs alone.
 void atomPairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
                              std::span<const std::int32_t> recList, const Structure& lig, const SphereSet& ligSpheres,
                              const AtomMask& ligMask, ContactQuery query, std::vector<AtomPair>& pairs,

@@ -263,6 +263,21 @@ TEST(ScorePose, PairTermsMatchADoubleLoopOverEveryAtomPair) {
         }
         EXPECT_EQ(std::tie(w.contacts, w.clashes, w.hbonds, w.saltBridges, w.icCC, w.icCA, w.icPP, w.icPA),
                   std::tie(s.contacts, s.clashes, s.hbonds, s.saltBridges, s.icCC, s.icCA, s.icPP, s.icPA));
+        // The sums' very bits there: each pair's energy added in the walk's order.
+        std::vector<AtomPair> walked;
+        ReceptorListScratch walkScratch;
+        atomPairsOfReceptorList(cx.rec, marked.index.spheres, marked.recMask, every, placed, spheres, marked.ligMask,
+                                {pairReach, ContactRule::closerSquaredDouble}, walked, walkScratch);
+        double elec = 0, vdw = 0;
+        for (const AtomPair& p : walked) {
+            const PairEnergy e = pairEnergyOf(marked.recAtoms[static_cast<std::size_t>(p.rec)].energy,
+                                              marked.ligAtoms[static_cast<std::size_t>(p.lig)].energy,
+                                              p.squaredDistance);
+            elec += e.elec;
+            vdw += e.vdw;
+        }
+        EXPECT_EQ(w.elec, elec);
+        EXPECT_EQ(w.vdw, vdw);
     }
 }
 

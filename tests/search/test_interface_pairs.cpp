@@ -5,6 +5,8 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include "core/allocate.h"
 #include "geometry/rotation.h"
@@ -179,6 +181,8 @@ TEST(InterfacePairs, AtomPairsMatchEveryPairTried) {
     Structure placed = allocate_placedCopy(lig);
     const ContactQuery q{8.0f, ContactRule::closerSquaredDouble};
     ReceptorListScratch scratch;
+    const ResidueBlocks blocks = makeResidueBlocks(rec, recMask);
+    std::vector<std::uint64_t> candidates(3);  // a small start, that the walk must grow
     std::size_t total = 0;
     for (int trial = 0; trial < 20; ++trial) {
         SCOPED_TRACE(trial);
@@ -217,6 +221,31 @@ TEST(InterfacePairs, AtomPairsMatchEveryPairTried) {
         EXPECT_EQ(got.size(), pairs.size());  // no pair twice
         EXPECT_EQ(got, want);
         total += want.size();
+        // By ligand atom, then receptor atom: what the scores' grouping by ligand atom takes.
+        for (std::size_t k = 1; k < pairs.size(); ++k) {
+            EXPECT_LT(std::pair(pairs[k - 1].lig, pairs[k - 1].rec), std::pair(pairs[k].lig, pairs[k].rec));
+        }
+        // The padded blocks' candidates, tested exactly, are those very pairs in their order.
+        const std::size_t tested = candidatePairsOfReceptorList(rec, index.contacts.spheres, interface, placed,
+                                                           *placedLigandSpheres(work), ligMask, q.distance, blocks,
+                                                           scratch, nullptr, nullptr, candidates);
+        std::vector<AtomPair> kept;
+        for (std::size_t k = 0; k < tested; ++k) {
+            const std::size_t at = static_cast<std::size_t>(candidates[k] & 0xffffffffu);
+            const std::int32_t b = static_cast<std::int32_t>(candidates[k] >> 32);
+            ASSERT_GE(blocks.atom[at], 0);  // never the padding
+            const std::size_t bi = static_cast<std::size_t>(b);
+            const double dx = static_cast<double>(blocks.x[at]) - static_cast<double>(placed.x[bi]);
+            const double dy = static_cast<double>(blocks.y[at]) - static_cast<double>(placed.y[bi]);
+            const double dz = static_cast<double>(blocks.z[at]) - static_cast<double>(placed.z[bi]);
+            const double d2 = dx * dx + dy * dy + dz * dz;
+            if (d2 < 64.0) kept.push_back({blocks.atom[at], b, d2});
+        }
+        ASSERT_EQ(kept.size(), pairs.size());
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            EXPECT_EQ(std::tie(kept[k].rec, kept[k].lig, kept[k].squaredDistance),
+                      std::tie(pairs[k].rec, pairs[k].lig, pairs[k].squaredDistance));
+        }
     }
     EXPECT_GT(total, 5000u);
     // At the edge: exactly 5 Å apart is not closer than 5 Å, one float step nearer is.
