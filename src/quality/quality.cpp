@@ -27,6 +27,12 @@ QualityWork makeQualityWork(const QualityReference& ref) {
     work.interface = ref.interfaceNative;
     std::copy(ref.interfaceRec3.begin(), ref.interfaceRec3.end(), work.interface.begin());
     work.rigid = makeRigidRmsdSums(ref);
+    for (const std::int32_t at : ref.interfaceInBackbone) {
+        const std::size_t i = static_cast<std::size_t>(at);
+        work.interfaceRead.x.push_back(ref.backboneRead.x[i]);
+        work.interfaceRead.y.push_back(ref.backboneRead.y[i]);
+        work.interfaceRead.z.push_back(ref.backboneRead.z[i]);
+    }
     return work;
 }
 
@@ -64,25 +70,48 @@ void copyPoints(const PointColumns& points, double* to) {
     }
 }
 
-// The LRMSD and iRMSD from the placement's map, when every figure printed of
-// them is the same all over their bounds.
-bool measureClosedForm(const RigidRmsdSums& sums, const PosePlacement& placement, PoseQuality& q) {
+// The LRMSD atom by atom, the backbone placed as copies.
+double lrmsdByAtoms(const QualityReference& ref, QualityWork& work, const PosePlacement& placement) {
+    placement.placeCopies(ref.backboneRead, work.backbone);
+    copyPoints(work.backbone, work.ligBackbone.data());
+    return rmsd(work.ligBackbone, ref.ligBackboneNative);
+}
+
+// The iRMSD atom by atom, the interface's ligand part placed as copies.
+double irmsdByAtoms(const QualityReference& ref, QualityWork& work, const PosePlacement& placement) {
+    placement.placeCopies(work.interfaceRead, work.interfacePlaced);
+    copyPoints(work.interfacePlaced, work.interface.data() + ref.interfaceRec3.size());
+    const Superposition onNative = superpose(work.interface, ref.interfaceNative);
+    return rmsdAfter(onNative, work.interface, ref.interfaceNative);
+}
+
+// The LRMSD and iRMSD from the placement's map where every figure printed of
+// them is the same all over their bounds; each measure whose bounds leave a
+// figure in doubt, atom by atom.
+bool measureClosedForm(const QualityReference& ref, QualityWork& work, const PosePlacement& placement,
+                       PoseQuality& q) {
     const std::optional<PoseMap> map = poseMapOf(placement);
     if (!map) return false;
-    const RigidRmsds r = rigidRmsds(sums, *map);
-    if (!printsAlike(r.lrmsd.low, r.lrmsd.high, 1e3) || !printsAlike(r.irmsd.low, r.irmsd.high, 1e3)) return false;
+    const RigidRmsds r = rigidRmsds(work.rigid, *map);
+    BoundedRmsd l = r.lrmsd, i = r.irmsd;
+    bool lExact = false, iExact = false;
+    const auto exactly = [](double v) { return BoundedRmsd{v, v, v}; };
+    if (!printsAlike(l.low, l.high, 1e3)) l = exactly(lrmsdByAtoms(ref, work, placement)), lExact = true;
+    if (!printsAlike(i.low, i.high, 1e3)) i = exactly(irmsdByAtoms(ref, work, placement)), iExact = true;
     // DockQ and the class only worsen as either RMSD grows.
-    if (capriClass(q.fnat, r.lrmsd.low, r.irmsd.low) != capriClass(q.fnat, r.lrmsd.high, r.irmsd.high)) return false;
-    const double dockqLow = dockQ(q.fnat, r.lrmsd.high, r.irmsd.high);
-    const double dockqHigh = dockQ(q.fnat, r.lrmsd.low, r.irmsd.low);
-    if (!printsAlike(dockqLow, dockqHigh, 1e4)) return false;
-    q.lrmsd = r.lrmsd.value;
-    q.irmsd = r.irmsd.value;
+    const bool settled = capriClass(q.fnat, l.low, i.low) == capriClass(q.fnat, l.high, i.high) &&
+                         printsAlike(dockQ(q.fnat, l.high, i.high), dockQ(q.fnat, l.low, i.low), 1e4);
+    if (!settled) {
+        if (!lExact) l = exactly(lrmsdByAtoms(ref, work, placement)), lExact = true;
+        if (!iExact) i = exactly(irmsdByAtoms(ref, work, placement)), iExact = true;
+    }
+    q.lrmsd = l.value;
+    q.irmsd = i.value;
     q.dockq = dockQ(q.fnat, q.lrmsd, q.irmsd);
     q.capri = capriClass(q.fnat, q.lrmsd, q.irmsd);
-    q.exact = false;
-    q.irmsdLow = r.irmsd.low, q.irmsdHigh = r.irmsd.high;
-    q.dockqLow = dockqLow, q.dockqHigh = dockqHigh;
+    q.exact = lExact && iExact;
+    q.irmsdLow = i.low, q.irmsdHigh = i.high;
+    q.dockqLow = dockQ(q.fnat, l.high, i.high), q.dockqHigh = dockQ(q.fnat, l.low, i.low);
     return true;
 }
 
@@ -125,7 +154,7 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     q.natCorrect = static_cast<std::int32_t>(kept);
     q.modelContacts = static_cast<std::int32_t>(work.pairs.size());
     if (path == RmsdPath::closedForm && placement != nullptr && !ref.ligandSuperposed &&
-        measureClosedForm(work.rigid, *placement, q)) {
+        measureClosedForm(ref, work, *placement, q)) {
         return q;
     }
 

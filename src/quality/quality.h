@@ -27,6 +27,7 @@ struct QualityWork {
     std::vector<double> interface;           // the pose's interface backbone, receptor part first
     PointColumns representatives, backbone;  // the pose's copies of the atoms read
     RigidRmsdSums rigid;                     // for the RMSDs of a placement, without its atoms
+    PointColumns interfaceRead, interfacePlaced;  // the interface's ligand atoms as read, and a pose's copies
     PoseQuality last;                        // the last pose's measures
 };
 
@@ -38,8 +39,8 @@ std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& r
 // one. closedForm, with a placement: from the placement's map and the run's sums
 // where every printed figure that depends on them (their three decimals, DockQ's
 // four, the CAPRI class) is the same anywhere within the bound on how far the
-// atom-by-atom values lie; from the atoms where it is not. The measures then
-// carry that bound (exact false), for what compares them.
+// atom-by-atom values lie; from the atoms, the one in doubt or both, where it is
+// not. The measures then carry that bound (exact false), for what compares them.
 enum class RmsdPath { atoms, closedForm };
 
 // placed: the ligand in the pose, atoms in the ligand's order. With a

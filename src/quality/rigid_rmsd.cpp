@@ -32,6 +32,22 @@ Vec moved(const PoseMap& map, const double* x) {
     return {a[0] + map.t[0], a[1] + map.t[1], a[2] + map.t[2]};
 }
 
+// A bound on the map's stretch, |m v| / |v|: the square root of Gershgorin's
+// bound on the largest eigenvalue of m'm.
+double stretchOf(const double m[3][3]) {
+    double most = 0;
+    for (int i = 0; i < 3; ++i) {
+        double row = 0;
+        for (int j = 0; j < 3; ++j) {
+            double mm = 0;
+            for (int k = 0; k < 3; ++k) mm += m[k][i] * m[k][j];
+            row += std::fabs(mm);
+        }
+        most = std::max(most, row);
+    }
+    return std::sqrt(most) * (1 + 16 * eps);
+}
+
 double frobenius(const double m[3][3]) {
     double s = 0;
     for (int i = 0; i < 3; ++i) {
@@ -118,11 +134,13 @@ std::optional<PoseMap> poseMapOf(const PosePlacement& placement) {
         map.origin[2] = static_cast<double>(t->cz);
         map.t[0] = static_cast<double>(t->px), map.t[1] = static_cast<double>(t->py);
         map.t[2] = static_cast<double>(t->pz);
-        // The offset, the first turn and the single-precision row of the second
-        // round in single precision, the other rows once each, and the move onto
-        // the centre once: about ten roundings of the offset's length in all.
-        map.spreadFactor = 1.25 * 12 * singleUnit;
-        map.shiftFactor = 1.25 * singleUnit;
+        // Rounding errors as vectors, each step's carried through the next
+        // turn: the offset 1, the first turn 2.42 (cross terms included), the
+        // second 4.17 (its single-precision row rounds five times), the third 1
+        // roundings of the offset's length, then the move onto the centre one
+        // of the placed point's: 9.6 |x - origin| + |x'| in all.
+        map.spreadFactor = 11 * singleUnit;
+        map.shiftFactor = 1.05 * singleUnit;
         return map;
     }
     if (const RigidMotion* r = placement.motion()) {
@@ -131,8 +149,8 @@ std::optional<PoseMap> poseMapOf(const PosePlacement& placement) {
             map.t[i] = r->t[static_cast<std::size_t>(i)];
         }
         // In double, then one rounding to single of the placed coordinate.
-        map.spreadFactor = 1.25 * singleUnit * 2;
-        map.shiftFactor = 1.25 * singleUnit;
+        map.spreadFactor = 0.01 * singleUnit;
+        map.shiftFactor = 1.05 * singleUnit;
         return map;
     }
     return std::nullopt;
@@ -162,7 +180,7 @@ RigidRmsdSums makeRigidRmsdSums(const QualityReference& ref) {
 }
 
 RigidRmsds rigidRmsds(const RigidRmsdSums& sums, const PoseMap& map) {
-    const double f = frobenius(map.m);  // bounds the map's stretch
+    const double f = stretchOf(map.m);
     const Vec t = vec(map.t);
     const PairSums& lig = sums.ligand;
     // Every matched ligand atom lies within reach of the origin.

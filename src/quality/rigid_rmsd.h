@@ -15,7 +15,7 @@ struct PoseMap {
     double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     double origin[3] = {0, 0, 0};
     double t[3] = {0, 0, 0};
-    // A placed atom lies within spreadFactor * |x - origin| + shiftFactor * |t|
+    // A placed atom lies within spreadFactor * |x - origin| + shiftFactor * |x'|
     // (Å) of x'.
     double spreadFactor = 0;
     double shiftFactor = 0;

@@ -33,7 +33,7 @@ std::string rowOf(const PoseQuality& q) {
 
 struct Tally {
     int poses = 0;
-    int closed = 0;
+    int closed = 0;  // poses with a measure from the sums
 };
 
 // Pose n started in placement; every measure compared.
@@ -174,7 +174,11 @@ TEST(RigidRmsd, APoseNearABoundaryIsMeasuredByItsAtoms) {
         const PoseQuality atoms = measurePose(ref, placement.placed(), work, &placement, RmsdPath::atoms);
         const PoseQuality fast = measurePose(ref, placement.placed(), work, &placement, RmsdPath::closedForm);
         EXPECT_NEAR(atoms.lrmsd, c.shift, 1e-5);
-        EXPECT_EQ(fast.exact, !c.bySums);
+        // The atoms' value to the bit, or the sums'.
+        const double sums = rigidRmsds(work.rigid, *poseMapOf(placement)).lrmsd.value;
+        EXPECT_EQ(fast.lrmsd, c.bySums ? sums : atoms.lrmsd);
+        EXPECT_NE(sums, atoms.lrmsd);
+        EXPECT_FALSE(fast.exact);  // the iRMSD, 0 here, is far from a boundary
         EXPECT_EQ(rowOf(fast), rowOf(atoms));
     }
 }
