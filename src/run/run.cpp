@@ -14,6 +14,8 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -123,28 +125,45 @@ public:
     // bounce its cache line between them.
     void conformationsDone(std::int64_t n) { done_.fetch_add(n, std::memory_order_relaxed); }
 
-    // Rows reach their files in conformation order, whichever worker finishes first.
+    // Rows reach their files in conformation order, whichever worker finishes
+    // first. One worker at a time writes, outside the lock, whatever is next
+    // in order; the others hand their rows over and go on.
     void chunkDone(std::int64_t index, std::vector<std::string>& rows) {
         if (files_.empty()) return;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         for (std::size_t f = 0; f < files_.size(); ++f) {
             OrderedFile& out = files_[f];
             out.pending.emplace(index, std::move(rows[f]));
             rows[f].clear();
-            while (!out.pending.empty() && out.pending.begin()->first == out.nextToWrite) {
-                std::string& text = out.pending.begin()->second;
-                out.file.write(text);
-                text.clear();
-                out.written.push_back(std::move(text));
-                out.pending.erase(out.pending.begin());
-                ++out.nextToWrite;
-            }
             // The worker's next chunk reuses a written text's room.
             if (!out.written.empty()) {
                 rows[f].swap(out.written.back());
                 out.written.pop_back();
             }
         }
+        if (writing_) return;  // the worker writing takes these rows too
+        writing_ = true;       // left set by a failed write: nothing more is written
+        std::vector<std::pair<std::size_t, std::string>> next;
+        for (;;) {
+            for (std::size_t f = 0; f < files_.size(); ++f) {
+                OrderedFile& out = files_[f];
+                while (!out.pending.empty() && out.pending.begin()->first == out.nextToWrite) {
+                    next.emplace_back(f, std::move(out.pending.begin()->second));
+                    out.pending.erase(out.pending.begin());
+                    ++out.nextToWrite;
+                }
+            }
+            if (next.empty()) break;
+            lock.unlock();
+            for (const auto& [f, text] : next) files_[f].file.write(text);
+            lock.lock();
+            for (auto& [f, text] : next) {
+                text.clear();
+                files_[f].written.push_back(std::move(text));
+            }
+            next.clear();
+        }
+        writing_ = false;
     }
 
     void failed(Error error) {
@@ -212,6 +231,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     int finished_ = 0;
+    bool writing_ = false;  // a worker is writing rows out
     std::optional<Error> error_;
     std::deque<OrderedFile> files_;  // built in place: an open file does not move
 };
