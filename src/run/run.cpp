@@ -85,11 +85,10 @@ struct OrderedFile {
 // Shared by the workers; everything mutable is atomic or under the mutex.
 class RunState {
 public:
-    RunState(const RunSettings& settings, const ConformationRange& range, std::int32_t chunk,
+    RunState(const RunSettings& settings, const ConformationRange& range, std::int32_t chunk, int workers,
              const std::vector<std::unique_ptr<RunAnalysis>>& analyses)
-        : settings_(settings), chunk_(chunk) {
+        : settings_(settings), chunk_(chunk), workers_(workers) {
         total_ = range.size();
-        nbChunks_ = (total_ + chunk - 1) / chunk;
         if (settings.format != OutputFormat::files) {
             OrderedFile& table = files_.emplace_back(tableFileName(settings), nullptr);
             table.file.write(tableHeader);
@@ -111,14 +110,24 @@ public:
         return files_.size();
     }
 
-    // The next chunk of positions [first, last] of the range, or false when none is left.
+    // The next chunk of positions [first, last] of the range, the index-th, or
+    // false when none is left.
     bool take(std::int64_t& index, std::int64_t& first, std::int64_t& last) {
         if (stop_.load() || stopSignal() != 0) return false;
-        index = nextChunk_.fetch_add(1);
-        if (index >= nbChunks_) return false;
-        first = index * chunk_;
-        last = std::min<std::int64_t>(total_ - 1, first + chunk_ - 1);
-        return true;
+        std::uint64_t seen = next_.load();
+        for (;;) {
+            const std::int64_t at = static_cast<std::int64_t>(seen & 0xFFFFFFFFu);
+            if (at >= total_) return false;
+            // Chunks shrink towards the end, so that the workers finish together.
+            const std::int64_t size = std::clamp<std::int64_t>((total_ - at) / (4 * workers_), 1, chunk_);
+            const std::uint64_t taken = (((seen >> 32) + 1) << 32) | static_cast<std::uint64_t>(at + size);
+            if (next_.compare_exchange_weak(seen, taken)) {
+                index = static_cast<std::int64_t>(seen >> 32);
+                first = at;
+                last = at + size - 1;
+                return true;
+            }
+        }
     }
 
     // Counted by chunk: one counter written by every worker per pose would
@@ -222,10 +231,10 @@ public:
 
 private:
     const RunSettings& settings_;
-    std::int64_t chunk_;
-    std::int64_t total_ = 0;
-    std::int64_t nbChunks_ = 0;
-    std::atomic<std::int64_t> nextChunk_{0};
+    std::int64_t chunk_;  // the most positions a chunk takes
+    int workers_;
+    std::int64_t total_ = 0;                // positions, fewer than 2^31
+    std::atomic<std::uint64_t> next_{0};  // the next chunk's index (high half) and first position
     std::atomic<std::int64_t> done_{0};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
@@ -400,7 +409,7 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     if (std::any_of(analyses.begin(), analyses.end(), [](const auto& a) { return a->usesPoseContacts(); })) {
         contactsRef = makePoseContactsReference(pdbR, pdbL, settings.cutoff);
     }
-    RunState state(settings, range, chunk, analyses);
+    RunState state(settings, range, chunk, workers, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
     const RunContext context{
         state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses, contactsRef ? &*contactsRef : nullptr};
