@@ -123,11 +123,11 @@ int run(int argc, char** argv, Messages& messages) {
         structures = std::async(std::launch::async, [&settings] { return readStructures(settings); });
     }
     const std::optional<ZdockResults> zdock =
-        zdockFirst       ? std::move(zdockFirst)
-        : settings.zdock ? std::optional<ZdockResults>(getZdockPoses(settings.dockingFile, settings.receptor,
-                                                                     settings.ligand, &messages.warnings,
-                                                                     std::max(1, settings.nbThreads)))
-                         : std::nullopt;
+        zdockFirst ? std::move(zdockFirst)
+        : settings.zdock
+            ? std::optional<ZdockResults>(getZdockPoses(settings.dockingFile, settings.receptor, settings.ligand,
+                                                        &messages.warnings, std::max(1, settings.nbThreads)))
+            : std::nullopt;
     const DockingResults docking = zdock ? zdockDockingResults(*zdock)
                                          : getDataForComplex(settings.dockingFile, settings.energyColumn,
                                                              &messages.warnings, std::max(1, settings.nbThreads));

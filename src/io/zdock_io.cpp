@@ -205,8 +205,8 @@ constexpr std::size_t smallestPiece = std::size_t{1} << 16;
 // by side; the first failure in file order is thrown, as one reading meets it.
 void readPosesInPieces(std::string_view block, long linesBefore, const std::string& name, std::int32_t gridSize,
                        int threads, Poses& poses) {
-    const std::size_t wanted =
-        std::max<std::size_t>(1, std::min<std::size_t>(static_cast<std::size_t>(4 * threads), block.size() / smallestPiece));
+    const std::size_t wanted = std::max<std::size_t>(
+        1, std::min<std::size_t>(static_cast<std::size_t>(4 * threads), block.size() / smallestPiece));
     std::vector<PosePiece> pieces;
     for (std::size_t from = 0; from < block.size();) {
         std::size_t to = std::min(block.size(), from + block.size() / wanted + 1);

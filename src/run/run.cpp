@@ -233,7 +233,7 @@ private:
     const RunSettings& settings_;
     std::int64_t chunk_;  // the most positions a chunk takes
     int workers_;
-    std::int64_t total_ = 0;                // positions, fewer than 2^31
+    std::int64_t total_ = 0;              // positions, fewer than 2^31
     std::atomic<std::uint64_t> next_{0};  // the next chunk's index (high half) and first position
     std::atomic<std::int64_t> done_{0};
     std::atomic<bool> stop_{false};

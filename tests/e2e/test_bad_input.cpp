@@ -410,7 +410,10 @@ TEST(BadInput, Table) {
              test::fs::create_symlink("/dev/full", s.out + "/rec-lig_interface.tsv");
              a.insert(a.end(), {"-format", "table", "-p", "2"});
          },
-         1, stop, "write: {out}/rec-lig_interface.tsv: No space left on device\n", {}},
+         1,
+         stop,
+         "write: {out}/rec-lig_interface.tsv: No space left on device\n",
+         {}},
         {"a disk that fills up under the placed ligand: the interface files stay",
          [](Inputs& s, auto& a) {
              test::fs::create_directory(s.out + "/pdb");

@@ -195,7 +195,8 @@ TEST(ZdockReader, PiecesReadSideBySideGiveOneReadingsResult) {
         {clean.substr(0, clean.size() - 1), ""},
         {clean + "\n\n", ""},
         {withLast + "0 0 0 1 1 96 5\n", at(total) + "grid index 96 in field 6 is outside 0 to 95"},
-        {withLast + "0 0 0 1 1 1", at(total) + "expected 7 fields (three angles, three grid indices, the score), found 6"},
+        {withLast + "0 0 0 1 1 1",
+         at(total) + "expected 7 fields (three angles, three grid indices, the score), found 6"},
         {clean + "0 0 0 1 1 1 nan", at(total + 1) + "score in field 7 is not a finite number: \"nan\""},
         {twoFailures, at(9000) + "angle in field 1 is not a finite number: \"x\""},
     };
