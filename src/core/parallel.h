@@ -13,7 +13,7 @@
 namespace ostrel {
 
 // Calls work(chunk, worker) for every chunk in [0, nbChunks) on up to
-// workerCount(nbChunks, threads) threads (the calling thread alone for 1);
+// workerCount(nbChunks, threads) threads, the calling thread one of them;
 // worker, from 0, names the thread, for buffers of its own. The first exception a chunk throws stops
 // the rest and is thrown again once every thread has ended.
 inline int workerCount(std::int64_t nbChunks, int threads) {
@@ -41,17 +41,18 @@ void forEachChunk(std::int64_t nbChunks, int threads, Work&& work) {
         }
     };
     const int wanted = workerCount(nbChunks, threads);
-    if (wanted == 1) {
-        run(0);
-    } else {
+    {
         std::vector<std::jthread> pool;
-        pool.reserve(static_cast<std::size_t>(wanted));
+        pool.reserve(static_cast<std::size_t>(wanted - 1));
         try {
-            for (int t = 0; t < wanted; ++t) pool.emplace_back(run, t);
+            for (int t = 1; t < wanted; ++t) pool.emplace_back(run, t);
         } catch (...) {
             stop.store(true);  // the threads started end; the error is the caller's
             throw;
         }
+        // The caller takes chunks too: a thread that starts late (a new thread
+        // may wait for a core) then finds the work done instead of holding it up.
+        run(0);
     }
     if (error) std::rethrow_exception(error);
 }

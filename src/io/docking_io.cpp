@@ -176,11 +176,12 @@ void scanPiece(LineReader& lines, Piece& piece, const std::string& name, std::in
     }
 }
 
-// Pieces of at least this size, and a few per thread for balance; blocks small
-// enough that the one buffer they are read into stays small.
+// Pieces of at least this size, and a few per thread for balance; a file up
+// to largestBlock read as one block, a larger one in blocks of that size, so
+// that the one buffer they are read into stays small.
 constexpr std::size_t smallestPiece = std::size_t{1} << 16;
-constexpr std::size_t blockSize = std::size_t{1} << 20;
-constexpr std::size_t sharedFile = std::size_t{1} << 22;  // 4 MiB, some 40,000 lines
+constexpr std::size_t largestBlock = std::size_t{1} << 22;
+constexpr std::size_t sharedFile = std::size_t{1} << 18;  // 256 KiB, some 2,600 lines
 
 // The block cut into pieces at line ends.
 void cutIntoPieces(std::string_view block, int threads, std::vector<Piece>& pieces) {
@@ -196,7 +197,6 @@ void cutIntoPieces(std::string_view block, int threads, std::vector<Piece>& piec
         while (to < block.size() && block[to - 1] != '\n') ++to;
         Piece& piece = pieces.emplace_back();
         piece.text = block.substr(from, to - from);
-        piece.read.reserve(piece.text.size() / 16);  // every line 16 bytes at least
         from = to;
     }
 }
@@ -251,11 +251,19 @@ Scanned scanLines(LineReader& lines, std::int32_t energyColumn, std::string* war
     // Then block by block, each cut into pieces that threads read side by side.
     std::vector<std::string_view> fields;
     std::string_view block;
+    const std::size_t blockSize = std::min(lines.sizeHint(), largestBlock);
     while (true) {
         long before = lines.lineNumber();
         if (!lines.nextBlock(block, blockSize)) break;
         cutIntoPieces(block, threads, pieces);
-        for (Piece& piece : pieces) piece.linesBefore = before, before += linesIn(piece.text);
+        for (Piece& piece : pieces) {
+            // Room by the piece's lines, not its bytes: small enough to come
+            // from the heap, not from a mapping of its own per piece.
+            const long count = linesIn(piece.text);
+            piece.read.reserve(static_cast<std::size_t>(count) + 1);
+            piece.linesBefore = before;
+            before += count;
+        }
         fields.resize(wanted * pieces.size());
         forEachChunk(static_cast<std::int64_t>(pieces.size()), threads, [&](std::int64_t k, int) {
             const std::size_t i = static_cast<std::size_t>(k);

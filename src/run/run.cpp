@@ -75,6 +75,7 @@ struct OrderedFile {
     OrderedFile(const std::string& path, RunAnalysis* analysis) : file(path), owner(analysis) {}
     OutputFile file;
     std::map<std::int64_t, std::string> pending;
+    std::vector<std::string> written;  // texts written out, kept for their room
     std::int64_t nextToWrite = 0;
     RunAnalysis* owner = nullptr;  // null for the interface table
 };
@@ -118,7 +119,9 @@ public:
         return true;
     }
 
-    void conformationDone() { done_.fetch_add(1, std::memory_order_relaxed); }
+    // Counted by chunk: one counter written by every worker per pose would
+    // bounce its cache line between them.
+    void conformationsDone(std::int64_t n) { done_.fetch_add(n, std::memory_order_relaxed); }
 
     // Rows reach their files in conformation order, whichever worker finishes first.
     void chunkDone(std::int64_t index, std::vector<std::string>& rows) {
@@ -129,9 +132,17 @@ public:
             out.pending.emplace(index, std::move(rows[f]));
             rows[f].clear();
             while (!out.pending.empty() && out.pending.begin()->first == out.nextToWrite) {
-                out.file.write(out.pending.begin()->second);
+                std::string& text = out.pending.begin()->second;
+                out.file.write(text);
+                text.clear();
+                out.written.push_back(std::move(text));
                 out.pending.erase(out.pending.begin());
                 ++out.nextToWrite;
+            }
+            // The worker's next chunk reuses a written text's room.
+            if (!out.written.empty()) {
+                rows[f].swap(out.written.back());
+                out.written.pop_back();
             }
         }
     }
@@ -313,9 +324,9 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                     }
                     spare.clear();
                 }
-                state.conformationDone();
             }
             state.chunkDone(index, w.rows);
+            state.conformationsDone(last - first + 1);
         }
     } catch (const Error& error) {
         state.failed(error);
@@ -373,16 +384,22 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
     const RunContext context{
         state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses, contactsRef ? &*contactsRef : nullptr};
-    if (workers == 1 && !RunState::showsProgress()) {
-        // One worker and no progress line to draw: no thread to start and wait for.
-        runWorker(context, consumers[0]);
-    } else {
+    if (RunState::showsProgress()) {
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {
             threads.emplace_back([&, i] { runWorker(context, consumers[i]); });
         }
         state.wait(workers);
+    } else {
+        // No progress line to draw: the calling thread is the first worker, so
+        // the run starts at once however long a new thread waits for a core.
+        std::vector<std::jthread> threads;
+        threads.reserve(static_cast<std::size_t>(workers - 1));
+        for (std::size_t i = 1; i < consumers.size(); ++i) {
+            threads.emplace_back([&, i] { runWorker(context, consumers[i]); });
+        }
+        runWorker(context, consumers[0]);
     }
     // Merged in worker order. The results do not depend on the thread count
     // because what the consumers sum is integers and what they list is sorted

@@ -35,10 +35,12 @@ std::map<std::string, std::vector<std::string>> goldenBlocks() {
     return golden;
 }
 
-TEST(ExactOutputs, BenchPairAsBeforeOnOneAndEightThreads) {
+// Two and three threads too: the docking file is then read in pieces cut at
+// other lines, and the workers take other chunks.
+TEST(ExactOutputs, BenchPairAsBeforeOnOneToEightThreads) {
     const std::map<std::string, std::vector<std::string>> golden = goldenBlocks();
     ASSERT_EQ(golden.count("table"), 1u);
-    for (const char* threads : {"1", "8"}) {
+    for (const char* threads : {"1", "2", "3", "8"}) {
         SCOPED_TRACE(threads);
         test::TempDir out;
         auto run = [&](const std::string& option, const std::string& value) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gzip_util.h"
@@ -20,6 +23,55 @@ DockingResults parseText(const std::string& text) {
 }
 
 float radians(float degrees) { return static_cast<float>(static_cast<double>(degrees) * 0.017453293); }
+
+// The header and lines 2 to count of conformation lines (a number given twice
+// now and then, a blank line every blankEvery), with energies in field 9.
+std::string manyLines(int count, int blankEvery) {
+    std::string text = header;
+    for (int n = 1; n < count; ++n) {
+        text += std::to_string(n % 997 == 0 ? n - 3 : n) + " 7 " + std::to_string(20 + n % 50) + ".125 1.5 -0.25 " +
+                std::to_string(n % 360) + ".5 -45 12.75 -1.5 and more after it\n";
+        if (n % blankEvery == 0) text += "\n";
+    }
+    return text;
+}
+
+// What replaces line n (from 1) of text with another.
+auto lineReplacer(const std::string& text) {
+    std::vector<std::size_t> lineStart{0, 0};  // lineStart[n]: where line n begins
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\n') lineStart.push_back(i + 1);
+    }
+    return [text, lineStart](int n, const std::string& with) {
+        std::string changed = text;
+        const std::size_t begin = lineStart[static_cast<std::size_t>(n)];
+        changed.replace(begin, changed.find('\n', begin) - begin, with);
+        return changed;
+    };
+}
+
+// Reads text (energies in field 9) with each thread count: the same slots
+// every time, or the same failure, error ("" for none) without its line end.
+void expectOneReading(const std::string& text, const std::string& error, std::initializer_list<int> threadCounts) {
+    std::vector<std::string> seen;
+    for (const int threads : threadCounts) {
+        LineReader reader = LineReader::fromText(text, "dock.txt");
+        try {
+            const DockingResults dock = parseDocking(reader, 0, 9, nullptr, threads);
+            std::string digest = std::to_string(dock.nbConf);
+            for (std::size_t n = 0; n < dock.distCenters.size(); ++n) {
+                digest += " " + std::to_string(dock.distCenters[n]) + "/" + std::to_string(dock.alpha[n]) + "/" +
+                          std::to_string(dock.energy[n]) + "/" + std::to_string(dock.listed[n]);
+            }
+            seen.push_back(digest);
+            EXPECT_EQ(error, "") << threads;
+        } catch (const Error& e) {
+            seen.push_back(e.message);
+            EXPECT_EQ(e.message, error + "\n") << threads;
+        }
+    }
+    for (const std::string& reading : seen) EXPECT_EQ(reading, seen[0]);
+}
 
 TEST(DockingReader, HeaderOnlyOrEmptyGivesSlotZero) {
     for (const std::string& text : {header, std::string(), std::string("1 2 3 4 5 6 7 8\n")}) {
@@ -217,7 +269,7 @@ TEST(DockingReader, ReadsTheExampleFile) {
     EXPECT_EQ(dock.alpha[1], radians(12.519467f));
 }
 
-// A file of 70,000 lines (over 4 MiB: threads share it, block by block), read
+// A file of 70,000 lines (over 4 MiB: threads share it, in two blocks), read
 // by 1, 3 and 8 threads (pieces cut at different lines): the same slots, or the
 // same first failure, wherever the failing lines sit.
 TEST(DockingReader, PiecesReadSideBySideGiveOneReadingsResult) {
@@ -265,25 +317,40 @@ TEST(DockingReader, PiecesReadSideBySideGiveOneReadingsResult) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> seen;
-        for (const int threads : {1, 3, 8}) {
-            LineReader reader = LineReader::fromText(c.text, "dock.txt");
-            try {
-                const DockingResults dock = parseDocking(reader, 0, 9, nullptr, threads);
-                std::string digest = std::to_string(dock.nbConf);
-                for (std::size_t n = 0; n < dock.distCenters.size(); ++n) {
-                    digest += " " + std::to_string(dock.distCenters[n]) + "/" + std::to_string(dock.alpha[n]) + "/" +
-                              std::to_string(dock.energy[n]) + "/" + std::to_string(dock.listed[n]);
-                }
-                seen.push_back(digest);
-                EXPECT_EQ(c.error, "") << threads;
-            } catch (const Error& e) {
-                seen.push_back(e.message);
-                EXPECT_EQ(e.message, c.error + "\n") << threads;
-            }
-        }
-        EXPECT_EQ(seen[0], seen[1]);
-        EXPECT_EQ(seen[0], seen[2]);
+        expectOneReading(c.text, c.error, {1, 3, 8});
+    }
+}
+
+// A file of 6,000 lines (some 500 KiB: threads share it, in one block), read
+// by 1, 2, 3 and 8 threads: the same slots, or the same first failure and its
+// line, wherever the failing line sits, the last piece included.
+TEST(DockingReader, PiecesOfASmallerFileGiveOneReadingsResult) {
+    const int lines = 6000;
+    const std::string clean = manyLines(lines, 1500);
+    ASSERT_GT(clean.size(), std::size_t{256} << 10);  // threads share files this large
+    ASSERT_LT(clean.size(), std::size_t{4} << 20);
+    const auto replaceLine = lineReplacer(clean);
+    const int total = static_cast<int>(std::count(clean.begin(), clean.end(), '\n'));
+    const auto at = [](int line) { return "dock.txt:" + std::to_string(line) + ": "; };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {clean, ""},
+        {clean.substr(0, clean.size() - 1), ""},
+        {clean + "end\n", ""},
+        {replaceLine(total, "9 7 1 2 3 4 5 x"), at(total) + "expected 8 numeric fields, found 7 before \"x\""},
+        {replaceLine(total, "9 7 1 2 3 4 5 6"), at(total) + "energy field 9 is missing"},
+        {clean + "7 7 1 2 3 4 5 nan 0", at(total + 1) + "gamma in field 8 is not a finite number: \"nan\""},
+        {replaceLine(total - 10, "12x 7 1 2 3 4 5 6 0"), at(total - 10) + "conformation number \"12x\" is not a whole number"},
+        {replaceLine(total, "-1 7 1 2 3 4 5 6 0"), at(total) + "conformation number \"-1\" is negative"},
+        {replaceLine(total - 1, "the end"),
+         at(total - 1) + "not a conformation line, yet conformation lines follow (line " + std::to_string(total) + ")"},
+        {replaceLine(3, "x"), at(3) + "not a conformation line, yet conformation lines follow (line 4)"},
+        // Two failures far apart: the first in the file is the one reported.
+        {lineReplacer(replaceLine(4000, "4000x 7 1 2 3 4 5 6 0"))(total, "1 2 3"),
+         at(4000) + "conformation number \"4000x\" is not a whole number"},
+    };
+    for (const auto& [text, error] : cases) {
+        SCOPED_TRACE(error);
+        expectOneReading(text, error, {1, 2, 3, 8});
     }
 }
 
