@@ -42,7 +42,8 @@ struct PoseView {
     const Structure& placed;                  // the placed ligand: the atoms asked for (see above)
     const std::vector<Residue>& recResidues;  // the receptor residues; isCandidate marks this pose's interface
     // Spheres of the placed ligand's residues that the search made, each holding
-    // every atom of its residue; null when there are none to reuse.
+    // every atom of its residue (those of residues outside ligNear may be
+    // unusable); null when there are none to reuse.
     const SphereSet* ligSpheres = nullptr;
     // The pose as one rigid motion of the ligand as read (double precision).
     const RigidMotion* motion = nullptr;

@@ -12,6 +12,15 @@ struct PointColumns {
     std::vector<float> x, y, z;  // Å
 };
 
+// A placement as one linear map in single precision: a point p as read goes
+// near centre + m (p - origin), m row-major. Near, not onto: the placement
+// itself rounds otherwise (see placeRigidSpheres for how near).
+struct PlacedFrame {
+    float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    float origin[3] = {0, 0, 0};  // the structure's centre as read
+    float centre[3] = {0, 0, 0};  // the placed centre
+};
+
 // The listed atoms of pdb, in list order, into points (resized to match).
 inline void gatherPoints(const Structure& pdb, const std::vector<std::int32_t>& atoms, PointColumns& points) {
     points.x.resize(atoms.size()), points.y.resize(atoms.size()), points.z.resize(atoms.size());

@@ -101,6 +101,38 @@ void PosePlacement::placeCopies(const PointColumns& read, PointColumns& placed) 
     }
 }
 
+PlacedFrame PosePlacement::frame() const {
+    PlacedFrame f;
+    f.origin[0] = ligand_.centerX, f.origin[1] = ligand_.centerY, f.origin[2] = ligand_.centerZ;
+    f.centre[0] = placed_.centerX, f.centre[1] = placed_.centerY, f.centre[2] = placed_.centerZ;
+    if (kind_ == Kind::turns) {
+        // The three turns of placeTurnedPoints as real matrices, multiplied out.
+        const PoseTurns& t = turns_;
+        f.origin[0] = t.cx, f.origin[1] = t.cy, f.origin[2] = t.cz;
+        auto w = [](float v) { return static_cast<double>(v); };
+        const double a[9] = {w(t.c_a), -w(t.s_a), 0, w(t.s_a), w(t.c_a), 0, 0, 0, 1};
+        const double b[9] = {t.b00, t.b01, w(t.b02), t.b01, t.b11, -w(t.b12), w(t.b20), w(t.b21), w(t.b22)};
+        const double g[9] = {t.g00, t.g01, t.g02, t.g10, t.g11, t.g12, t.g20, t.g21, t.g22};
+        double ba[9];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                ba[3 * i + j] = (b[3 * i] * a[j] + b[3 * i + 1] * a[3 + j]) + b[3 * i + 2] * a[6 + j];
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                f.m[3 * i + j] =
+                    static_cast<float>((g[3 * i] * ba[j] + g[3 * i + 1] * ba[3 + j]) + g[3 * i + 2] * ba[6 + j]);
+            }
+        }
+    } else if (kind_ == Kind::rigid) {
+        for (std::size_t k = 0; k < 9; ++k) f.m[k] = static_cast<float>(motion_.r[k]);
+    } else {
+        fail("internal error: atoms asked for before a conformation was started\n");
+    }
+    return f;
+}
+
 void PosePlacement::all() {
     if (all_) return;
     placeRange(0, ligand_.x.size());

@@ -41,7 +41,12 @@ public:
     // centres the search's spheres move with. Each copy gets its atom's bits;
     // the atoms themselves are not placed by it.
     void placeCopies(const PointColumns& read, PointColumns& placed) const;
+    // This conformation's placement as one linear map about the placed centre.
+    PlacedFrame frame() const;
     bool allPlaced() const { return all_; }
+    // The conformation's arithmetic: its turns, or its rigid motion (null for the other kind).
+    const PoseTurns* turns() const { return kind_ == Kind::turns ? &turns_ : nullptr; }
+    const RigidMotion* motion() const { return kind_ == Kind::rigid ? &motion_ : nullptr; }
 
     // The placed copy: residues, atom names and serials as read, the centre, and
     // the atoms asked for. The search writes its interface marks into the residues.

@@ -204,7 +204,14 @@ std::string scoreFunnelFileName(const std::string& outputDir, const std::string&
     return outputDir + "/" + receptor + "-" + ligand + "_score_funnel.svg";
 }
 
-std::string formatFunnelSvg(const FunnelPlot& plot) {
+namespace {
+
+struct Panels {
+    Panel byIrmsd, byDockq;
+    bool anyCentre = false;
+};
+
+Panels panelsOf(const FunnelPlot& plot) {
     double lowScore = 0, highScore = 1, farthest = 0;
     bool first = true;
     bool anyCentre = false;
@@ -217,8 +224,46 @@ std::string formatFunnelSvg(const FunnelPlot& plot) {
         anyCentre = anyCentre || pose.clusterRank > 0;
     }
     const Range scoreAxis = fitted(lowScore, highScore);
-    const Panel byIrmsd{panelLeft[0], fitted(0, farthest > 0 ? farthest : 1), scoreAxis};
-    const Panel byDockq{panelLeft[1], Range{-0.05, 1.05, 0.2}, scoreAxis};
+    return {Panel{panelLeft[0], fitted(0, farthest > 0 ? farthest : 1), scoreAxis},
+            Panel{panelLeft[1], Range{-0.05, 1.05, 0.2}, scoreAxis}, anyCentre};
+}
+
+// A pose's dot is drawn alike (its text, and the pixel it takes) for any value in [low, high].
+bool drawnAlike(const Panel& p, float low, float high) {
+    const double a = p.xOf(static_cast<double>(low)), b = p.xOf(static_cast<double>(high));
+    return std::lround(a) == std::lround(b) && px(a - dot) == px(b - dot);
+}
+
+}  // namespace
+
+std::vector<std::size_t> unsettledPoints(const FunnelPlot& plot) {
+    std::vector<std::size_t> open;
+    const auto bounded = [](const FunnelPoint& p) { return p.irmsdLow != p.irmsdHigh || p.dockqLow != p.dockqHigh; };
+    // The iRMSD axis ends past the farthest pose: those that may be it, first.
+    float farthest = 0;
+    for (const FunnelPoint& p : plot.points) farthest = std::max(farthest, p.irmsdLow);
+    for (std::size_t i = 0; i < plot.points.size(); ++i) {
+        if (bounded(plot.points[i]) && plot.points[i].irmsdHigh >= farthest) open.push_back(i);
+    }
+    if (!open.empty()) return open;
+    const Panels panels = panelsOf(plot);
+    for (std::size_t i = 0; i < plot.points.size(); ++i) {
+        const FunnelPoint& p = plot.points[i];
+        if (!bounded(p)) continue;
+        // Centres' labels and the ring move with their exact places.
+        if (p.clusterRank > 0 || p.conf == plot.markedConf || !drawnAlike(panels.byIrmsd, p.irmsdLow, p.irmsdHigh) ||
+            !drawnAlike(panels.byDockq, p.dockqLow, p.dockqHigh)) {
+            open.push_back(i);
+        }
+    }
+    return open;
+}
+
+std::string formatFunnelSvg(const FunnelPlot& plot) {
+    const Panels panels = panelsOf(plot);
+    const Panel& byIrmsd = panels.byIrmsd;
+    const Panel& byDockq = panels.byDockq;
+    const bool anyCentre = panels.anyCentre;
 
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(width) + "\" height=\"" + px(height) +

@@ -1,6 +1,7 @@
 #include "quality/quality.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "quality/superpose.h"
 
@@ -25,6 +26,13 @@ QualityWork makeQualityWork(const QualityReference& ref) {
     // The receptor part never moves: the run's receptor, placed once.
     work.interface = ref.interfaceNative;
     std::copy(ref.interfaceRec3.begin(), ref.interfaceRec3.end(), work.interface.begin());
+    work.rigid = makeRigidRmsdSums(ref);
+    for (const std::int32_t at : ref.interfaceInBackbone) {
+        const std::size_t i = static_cast<std::size_t>(at);
+        work.interfaceRead.x.push_back(ref.backboneRead.x[i]);
+        work.interfaceRead.y.push_back(ref.backboneRead.y[i]);
+        work.interfaceRead.z.push_back(ref.backboneRead.z[i]);
+    }
     return work;
 }
 
@@ -62,10 +70,63 @@ void copyPoints(const PointColumns& points, double* to) {
     }
 }
 
+// The LRMSD atom by atom, the backbone placed as copies.
+double lrmsdByAtoms(const QualityReference& ref, QualityWork& work, const PosePlacement& placement) {
+    placement.placeCopies(ref.backboneRead, work.backbone);
+    copyPoints(work.backbone, work.ligBackbone.data());
+    return rmsd(work.ligBackbone, ref.ligBackboneNative);
+}
+
+// The iRMSD atom by atom, the interface's ligand part placed as copies.
+double irmsdByAtoms(const QualityReference& ref, QualityWork& work, const PosePlacement& placement) {
+    placement.placeCopies(work.interfaceRead, work.interfacePlaced);
+    copyPoints(work.interfacePlaced, work.interface.data() + ref.interfaceRec3.size());
+    const Superposition onNative = superpose(work.interface, ref.interfaceNative);
+    return rmsdAfter(onNative, work.interface, ref.interfaceNative);
+}
+
+// The LRMSD and iRMSD from the placement's map where every figure printed of
+// them is the same all over their bounds; each measure whose bounds leave a
+// figure in doubt, atom by atom.
+bool measureClosedForm(const QualityReference& ref, QualityWork& work, const PosePlacement& placement,
+                       PoseQuality& q) {
+    const std::optional<PoseMap> map = poseMapOf(placement);
+    if (!map) return false;
+    const RigidRmsds r = rigidRmsds(work.rigid, *map);
+    BoundedRmsd l = r.lrmsd, i = r.irmsd;
+    bool lExact = false, iExact = false;
+    const auto exactly = [](double v) { return BoundedRmsd{v, v, v}; };
+    if (!printsAlike(l.low, l.high, 1e3)) l = exactly(lrmsdByAtoms(ref, work, placement)), lExact = true;
+    if (!printsAlike(i.low, i.high, 1e3)) i = exactly(irmsdByAtoms(ref, work, placement)), iExact = true;
+    // DockQ and the class only worsen as either RMSD grows.
+    const bool settled = capriClass(q.fnat, l.low, i.low) == capriClass(q.fnat, l.high, i.high) &&
+                         printsAlike(dockQ(q.fnat, l.high, i.high), dockQ(q.fnat, l.low, i.low), 1e4);
+    if (!settled) {
+        if (!lExact) l = exactly(lrmsdByAtoms(ref, work, placement)), lExact = true;
+        if (!iExact) i = exactly(irmsdByAtoms(ref, work, placement)), iExact = true;
+    }
+    q.lrmsd = l.value;
+    q.irmsd = i.value;
+    q.dockq = dockQ(q.fnat, q.lrmsd, q.irmsd);
+    q.capri = capriClass(q.fnat, q.lrmsd, q.irmsd);
+    q.exact = lExact && iExact;
+    q.irmsdLow = i.low, q.irmsdHigh = i.high;
+    q.dockqLow = dockQ(q.fnat, l.high, i.high), q.dockqHigh = dockQ(q.fnat, l.low, i.low);
+    return true;
+}
+
 }  // namespace
 
+bool printsAlike(double low, double high, double scale) {
+    // Boundaries lie at (k + 1/2) / scale; the products are widened by far more
+    // than their rounding.
+    const double a = low * scale, b = high * scale;
+    const double slack = 1e-9 * (std::fabs(a) + std::fabs(b) + 1);
+    return std::floor(b + slack - 0.5) < std::ceil(a - slack - 0.5);
+}
+
 PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
-                        PosePlacement* placement) {
+                        PosePlacement* placement, RmsdPath path) {
     // The heavy atoms that may touch the receptor: contacts count the measured
     // ones, clashes every one.
     nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy, placement, &work.representatives);
@@ -92,6 +153,10 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     q.clashes = static_cast<std::int32_t>(work.clashPairs.size());
     q.natCorrect = static_cast<std::int32_t>(kept);
     q.modelContacts = static_cast<std::int32_t>(work.pairs.size());
+    if (path == RmsdPath::closedForm && placement != nullptr && !ref.ligandSuperposed &&
+        measureClosedForm(ref, work, *placement, q)) {
+        return q;
+    }
 
     // The backbone as placed: copies made for it, or read off a ligand whose every atom is placed.
     if (placement != nullptr) {
@@ -121,20 +186,30 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
 
     q.dockq = dockQ(q.fnat, q.lrmsd, q.irmsd);
     q.capri = capriClass(q.fnat, q.lrmsd, q.irmsd);
+    q.irmsdLow = q.irmsdHigh = q.irmsd;
+    q.dockqLow = q.dockqHigh = q.dockq;
     return q;
 }
 
 PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,
-                               std::vector<QualityWork>& works, PosePlacement* placement) {
-    PoseQuality best = measurePose(refs.front(), placed, works.front(), placement);
-    for (std::size_t k = 1; k < refs.size(); ++k) {
-        PoseQuality q = measurePose(refs[k], placed, works[k], placement);
-        if (q.dockq > best.dockq) {
-            q.mapping = static_cast<std::int32_t>(k);
-            best = q;
+                               std::vector<QualityWork>& works, PosePlacement* placement, RmsdPath path) {
+    std::size_t best = 0;
+    bool bounded = false;
+    for (std::size_t k = 0; k < refs.size(); ++k) {
+        works[k].last = measurePose(refs[k], placed, works[k], placement, path);
+        bounded = bounded || !works[k].last.exact;
+        if (works[k].last.dockq > works[best].last.dockq) best = k;
+    }
+    // The best by the bounds too: above every earlier mapping, not below a later one.
+    for (std::size_t k = 0; bounded && k < refs.size(); ++k) {
+        const double low = works[best].last.dockqLow, high = works[k].last.dockqHigh;
+        if (k != best && (k < best ? !(low > high) : !(low >= high))) {
+            return measureBestMapping(refs, placed, works, placement, RmsdPath::atoms);
         }
     }
-    return best;
+    PoseQuality q = works[best].last;
+    q.mapping = static_cast<std::int32_t>(best);
+    return q;
 }
 
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "quality/quality_reference.h"
+#include "quality/rigid_rmsd.h"
 #include "core/structure.h"
 #include "geometry/pose_placement.h"
 #include "search/contact_index.h"
@@ -25,20 +26,37 @@ struct QualityWork {
     std::vector<double> ligBackbone;         // the pose's matched ligand backbone, x y z
     std::vector<double> interface;           // the pose's interface backbone, receptor part first
     PointColumns representatives, backbone;  // the pose's copies of the atoms read
+    RigidRmsdSums rigid;                     // for the RMSDs of a placement, without its atoms
+    PointColumns interfaceRead, interfacePlaced;  // the interface's ligand atoms as read, and a pose's copies
+    PoseQuality last;                        // the last pose's measures
 };
 
 QualityWork makeQualityWork(const QualityReference& ref);
 // One per reference.
 std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& refs);
 
+// How a pose's LRMSD and iRMSD are found. atoms: from its placed atoms, one by
+// one. closedForm, with a placement: from the placement's map and the run's sums
+// where every printed figure that depends on them (their three decimals, DockQ's
+// four, the CAPRI class) is the same anywhere within the bound on how far the
+// atom-by-atom values lie; from the atoms, the one in doubt or both, where it is
+// not. The measures then carry that bound (exact false), for what compares them.
+enum class RmsdPath { atoms, closedForm };
+
 // placed: the ligand in the pose, atoms in the ligand's order. With a
 // placement, placed is its copy, and the atoms read are asked for first.
 PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
-                        PosePlacement* placement = nullptr);
+                        PosePlacement* placement = nullptr, RmsdPath path = RmsdPath::atoms);
 
 // The measures against each mapping's reference (works: one per reference):
-// those of the best DockQ, ties to the earlier mapping, whose index q.mapping gives.
+// those of the best DockQ, ties to the earlier mapping, whose index q.mapping
+// gives. Where bounds leave the best in doubt, every mapping is measured atom by atom.
 PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,
-                               std::vector<QualityWork>& works, PosePlacement* placement = nullptr);
+                               std::vector<QualityWork>& works, PosePlacement* placement = nullptr,
+                               RmsdPath path = RmsdPath::atoms);
+
+// No rounding boundary of printf's "%.Nf" with scale 10^N lies in [low, high]:
+// both, and everything between, print alike.
+bool printsAlike(double low, double high, double scale);
 
 }  // namespace ostrel

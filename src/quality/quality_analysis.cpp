@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "analysis/atom_locations.h"
+#include "core/allocate.h"
 #include "quality/quality.h"
 #include "quality/quality_report.h"
 #include "core/error.h"
@@ -36,12 +37,25 @@ std::string matchWarning(const QualityReference& ref, const std::string& nativeF
            "alone\n";
 }
 
+FunnelPoint funnelPoint(std::int32_t conf, float score, const PoseQuality& q) {
+    return {conf,
+            score,
+            static_cast<float>(q.irmsd),
+            static_cast<float>(q.dockq),
+            q.capri,
+            0,
+            static_cast<float>(q.irmsdLow),
+            static_cast<float>(q.irmsdHigh),
+            static_cast<float>(q.dockqLow),
+            static_cast<float>(q.dockqHigh)};
+}
+
 // What the pictures keep of one measured pose: its funnel point, and the pose
 // itself when it is the best so far.
 void keepForPictures(const PoseView& pose, const PoseQuality& q, bool withEnergy, std::vector<FunnelPoint>& funnel,
                      BestPose& best) {
     const float score = withEnergy ? pose.energy : static_cast<float>(pose.conf);
-    funnel.push_back({pose.conf, score, static_cast<float>(q.irmsd), static_cast<float>(q.dockq), q.capri, 0});
+    funnel.push_back(funnelPoint(pose.conf, score, q));
     if (best.conf < 0 || q.dockq > best.quality.dockq || (q.dockq == best.quality.dockq && pose.conf < best.conf)) {
         best.conf = pose.conf;
         best.quality = q;
@@ -58,7 +72,12 @@ public:
     PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
 
     void addPose(const PoseView& pose, std::string& rows) override {
-        const PoseQuality q = measureBestMapping(refs_, pose.placed, works_, pose.atoms);
+        PoseQuality q = measureBestMapping(refs_, pose.placed, works_, pose.atoms, RmsdPath::closedForm);
+        // A pose that may be the best is measured atom by atom: the best's
+        // figures are exact, and so is every comparison with it.
+        if (!q.exact && (best.conf < 0 || q.dockqHigh >= best.quality.dockq)) {
+            q = measureBestMapping(refs_, pose.placed, works_, pose.atoms, RmsdPath::atoms);
+        }
         if (keepRows_) {
             kept.push_back({pose.conf, pose.energy, q});
         } else {
@@ -94,6 +113,7 @@ bool betterPose(const BestPose& a, const BestPose& b) {
 
 QualityAnalysis::QualityAnalysis(const RunSettings& settings, const Structure& pdbR, const Structure& pdbL)
     : settings_(settings),
+      pdbL_(pdbL),
       refs_(readReferences(settings, pdbR, pdbL)),
       warnings_(matchWarning(refs_.front(), settings.nativeFile)),
       recResidues_(pdbR.nbRes),
@@ -273,6 +293,7 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
             "best DockQ: conformation " + std::to_string(best_.conf) + " (" + dockqText(best_.quality.dockq) + ")";
     }
     plot.points = std::move(funnel_);
+    settleFunnel(plot);
     funnelSvg_ = formatFunnelSvg(plot);
     funnel_ = std::move(plot.points);
     writeWholeFile(funnelFileName(settings_.outputDir, settings_.receptor, settings_.ligand), funnelSvg_);
@@ -285,6 +306,25 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
         for (FunnelPoint& p : plot.points) p.score = static_cast<float>(scores_(p.conf).value_or(0.0));
         scoreFunnelSvg_ = formatFunnelSvg(plot);
         writeWholeFile(scoreFunnelFileName(settings_.outputDir, settings_.receptor, settings_.ligand), scoreFunnelSvg_);
+    }
+}
+
+void QualityAnalysis::settleFunnel(FunnelPlot& plot) const {
+    std::vector<std::size_t> open = unsettledPoints(plot);
+    if (open.empty()) return;
+    if (!place_) fail("internal error: the funnel's poses cannot be placed again\n");
+    std::vector<QualityWork> works = makeQualityWorks(refs_);
+    Structure placed = allocate_placedCopy(pdbL_);
+    while (!open.empty()) {
+        for (const std::size_t i : open) {
+            FunnelPoint& p = plot.points[i];
+            place_(p.conf, placed);
+            const PoseQuality q = measureBestMapping(refs_, placed, works);
+            const FunnelPoint exact = funnelPoint(p.conf, p.score, q);
+            p.irmsd = p.irmsdLow = p.irmsdHigh = exact.irmsd;
+            p.dockq = p.dockqLow = p.dockqHigh = exact.dockq;
+        }
+        open = unsettledPoints(plot);
     }
 }
 

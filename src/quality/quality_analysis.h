@@ -66,6 +66,9 @@ public:
     std::string rowFilePath() const override;
     std::string rowFileHead() const override;
     void merge(PoseConsumer& consumer) override;
+    // The funnel's points measured from sums that could be drawn otherwise are
+    // placed again and measured atom by atom.
+    void setPlacement(PlacePose place) override { place_ = std::move(place); }
     void finish(OutputFile* rowFile) override;
     // The summary's lines: the one result a user at a terminal sees without opening a file.
     std::string terminalSummary() const override { return summaryText_; }
@@ -92,8 +95,11 @@ private:
     void writeRows(const ClusterResult* clusters, OutputFile& rowFile);
     std::optional<CentreClasses> centreClasses(const ClusterResult* clusters) const;
     void writeFunnel(const ClusterResult* clusters);
+    void settleFunnel(FunnelPlot& plot) const;
 
     const RunSettings& settings_;
+    const Structure& pdbL_;
+    PlacePose place_;
     std::vector<QualityReference> refs_;  // one per mapping of equivalent chains, at least one
     std::string warnings_;
     std::int32_t recResidues_;

@@ -11,6 +11,13 @@ using Points = Eigen::Map<const Eigen::Matrix<double, 3, Eigen::Dynamic>>;
 
 Points points(std::span<const double> xyz) { return Points(xyz.data(), 3, static_cast<Eigen::Index>(xyz.size() / 3)); }
 
+Eigen::Matrix3d rotationOf(const Eigen::Matrix3d& h) {
+    const Eigen::JacobiSVD<Eigen::Matrix3d> svd(h, Eigen::ComputeFullU | Eigen::ComputeFullV);
+    Eigen::Matrix3d fix = Eigen::Matrix3d::Identity();
+    if ((svd.matrixV() * svd.matrixU().transpose()).determinant() < 0) fix(2, 2) = -1;
+    return svd.matrixV() * fix * svd.matrixU().transpose();
+}
+
 }  // namespace
 
 Superposition superpose(std::span<const double> moving, std::span<const double> target) {
@@ -29,10 +36,7 @@ Superposition superpose(std::span<const double> moving, std::span<const double> 
     const Eigen::Vector3d pc = ps / n;
     const Eigen::Vector3d qc = qs / n;
     const Eigen::Matrix3d h = pq - n * pc * qc.transpose();
-    const Eigen::JacobiSVD<Eigen::Matrix3d> svd(h, Eigen::ComputeFullU | Eigen::ComputeFullV);
-    Eigen::Matrix3d fix = Eigen::Matrix3d::Identity();
-    if ((svd.matrixV() * svd.matrixU().transpose()).determinant() < 0) fix(2, 2) = -1;
-    const Eigen::Matrix3d r = svd.matrixV() * fix * svd.matrixU().transpose();
+    const Eigen::Matrix3d r = rotationOf(h);
     const Eigen::Vector3d t = qc - r * pc;
     Superposition motion;
     for (int i = 0; i < 3; ++i) {
@@ -40,6 +44,17 @@ Superposition superpose(std::span<const double> moving, std::span<const double> 
         motion.translation[i] = t(i);
     }
     return motion;
+}
+
+void kabschRotation(const double h[3][3], double r[3][3]) {
+    Eigen::Matrix3d m;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) m(i, j) = h[i][j];
+    }
+    const Eigen::Matrix3d turned = rotationOf(m);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) r[i][j] = turned(i, j);
+    }
 }
 
 double rmsd(std::span<const double> a, std::span<const double> b) {

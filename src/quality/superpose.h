@@ -16,6 +16,10 @@ struct Superposition {
 // least sum of squared distances (Kabsch, with the reflection case turned back).
 Superposition superpose(std::span<const double> moving, std::span<const double> target);
 
+// The rotation superpose takes from the covariance h = sum (p - pc)(q - qc)'
+// of moving points p about their centre against targets q about theirs.
+void kabschRotation(const double h[3][3], double r[3][3]);
+
 // RMSD between the point sets as they stand.
 double rmsd(std::span<const double> a, std::span<const double> b);
 

@@ -23,34 +23,30 @@ static_assert(segmentSize == 8, "the four-wide tests below take a segment in two
 
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
-// A box holding every atom of a set of spheres; it settles nothing when a
-// sphere cannot be trusted.
-struct LigandBox {
-    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    bool usable = false;
-
-    // Enlarged to hold every point of s.
-    void add(const ResidueSphere& s) {
-        const double c[3] = {static_cast<double>(s.x), static_cast<double>(s.y), static_cast<double>(s.z)};
-        for (int k = 0; k < 3; ++k) {
-            // Widened beyond any rounding of the sums.
-            const double reach = static_cast<double>(s.radius) * (1 + bounds::relativeMargin) +
-                                 (std::fabs(c[k]) + static_cast<double>(s.radius)) * 1e-12;
-            lo[k] = std::min(lo[k], c[k] - reach);
-            hi[k] = std::max(hi[k], c[k] + reach);
-        }
-    }
-};
-
-// The box in single precision, rounded outwards, for four-wide tests.
+// A box holding every sphere of a row (each within its reach of its centre),
+// in single precision, rounded outwards; it settles nothing when a reach is
+// infinite.
 struct FloatBox {
     float4 lo[3], hi[3];
-    explicit FloatBox(const LigandBox& box) {
-        for (int k = 0; k < 3; ++k) {
-            float lo1 = static_cast<float>(box.lo[k]), hi1 = static_cast<float>(box.hi[k]);
-            if (static_cast<double>(lo1) > box.lo[k]) lo1 = std::nextafter(lo1, -infinity);
-            if (static_cast<double>(hi1) < box.hi[k]) hi1 = std::nextafter(hi1, infinity);
-            lo[k] = splat(box.usable ? lo1 : -infinity), hi[k] = splat(box.usable ? hi1 : infinity);
+    explicit FloatBox(const SphereRow& row) {
+        float l[3] = {infinity, infinity, infinity}, h[3] = {-infinity, -infinity, -infinity};
+        float largest = 0;
+        bool usable = true;
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            if (row.index(k) < 0) continue;
+            const float c[3] = {row.x(k), row.y(k), row.z(k)}, r = row.reach(k);
+            usable = usable && r < infinity;
+            largest = std::max(largest, r);
+            for (int a = 0; a < 3; ++a) l[a] = std::min(l[a], c[a] - r), h[a] = std::max(h[a], c[a] + r);
+        }
+        for (int a = 0; a < 3; ++a) {
+            // Each bound was rounded once from a centre and a reach of at most |bound| + 2 largest.
+            const float slack = (std::fabs(l[a]) + std::fabs(h[a]) + 2 * largest) * 0x1p-20f;
+            usable = usable && std::isfinite(slack);
+            lo[a] = splat(usable ? l[a] - slack : -infinity), hi[a] = splat(usable ? h[a] + slack : infinity);
+        }
+        if (!usable) {
+            for (int a = 0; a < 3; ++a) lo[a] = splat(-infinity), hi[a] = splat(infinity);
         }
     }
 
@@ -111,21 +107,13 @@ void firstContacts(const ContactIndex& index, const Structure& rec, const Struct
     // settles nothing.
     const bool ligUsable = ligSpheres.usable && ligSpheres.spheres.size() == nbLig;
     rows.nearLigand.clear();
-    LigandBox box;
-    box.usable = ligUsable;
-    for (int k = 0; k < 3; ++k) {
-        box.lo[k] = std::numeric_limits<double>::infinity();
-        box.hi[k] = -std::numeric_limits<double>::infinity();
-    }
     auto consider = [&](std::size_t l) {
         if (lig.residues[l].nbAtom <= 0) return;
         const ResidueSphere* s = ligUsable ? &ligSpheres.spheres[l] : nullptr;
         if (s == nullptr || !s->usable) {
             rows.nearLigand.add(0.0f, 0.0f, 0.0f, infinity, static_cast<std::int32_t>(l));
-            box.usable = false;
         } else {
             rows.nearLigand.add(s->x, s->y, s->z, reachOf(*s), static_cast<std::int32_t>(l));
-            box.add(*s);
         }
     };
     if (ligCandidates != nullptr) {
@@ -135,7 +123,7 @@ void firstContacts(const ContactIndex& index, const Structure& rec, const Struct
     }
     if (rows.nearLigand.size() == 0) return;
     rows.nearLigand.pad();
-    const FloatBox fbox(box);
+    const FloatBox fbox(rows.nearLigand);
 
     // The receptor segments near that box, their residues near it, in record
     // order; for each, the near ligand residues in reach of its segment, then of it.

@@ -222,7 +222,7 @@ bool directSearch(const Structure& pdbR, const InterfaceIndex& index, Structure&
     for (int k = 0; k < 3; ++k) lo[k] = index.recLo[k], hi[k] = index.recHi[k];
     PointColumns& centres = work.ligCentres;
     if (placement != nullptr) {
-        placement->placeCopies(index.ligRigid.centres, centres);
+        frameCentres(placement->frame(), index.ligRigid, centres);
     } else {
         centres.x.clear(), centres.y.clear(), centres.z.clear();
         for (const std::int32_t a : index.ligRigid.central) {
@@ -234,17 +234,9 @@ bool directSearch(const Structure& pdbR, const InterfaceIndex& index, Structure&
         while (centres.x.size() % 4 != 0)
             centres.x.push_back(0.0f), centres.y.push_back(0.0f), centres.z.push_back(0.0f);
     }
-    placeRigidSpheres(centres, pdbL.centerX, pdbL.centerY, pdbL.centerZ, index.ligRigid, work.ligRigidSpheres);
-    work.placed = InterfaceWork::Placed::rigid;
-    if (!ligandBounds(pdbL, index.ligRigid, work.ligRigidSpheres, lo, hi)) return false;
-    double diameter2 = 0;
-    for (int k = 0; k < 3; ++k) diameter2 += hi[k] > lo[k] ? (hi[k] - lo[k]) * (hi[k] - lo[k]) : 0.0;
-    const double diameter = std::sqrt(diameter2) * (1 + 1e-12);
-    const float safe = squaredLimit(floatAtMost(static_cast<double>(cutoff) - pruningBand(cutoff, diameter)));
-
     // The map judges spheres up to largestRigidRadius: those of a placement
     // whose centre lies within 10^4 Å of the origin. The centres are padded to
-    // a multiple of four.
+    // a multiple of four. Only the spheres of the residues it lets near are made.
     const std::vector<std::int32_t>* candidates = nullptr;
     if (std::max({std::fabs(pdbL.centerX), std::fabs(pdbL.centerY), std::fabs(pdbL.centerZ)}) <= 1e4f) {
         work.ligNear.clear();
@@ -259,6 +251,14 @@ bool directSearch(const Structure& pdbR, const InterfaceIndex& index, Structure&
         candidates = &work.ligNear;
         work.ligNearKnown = true;
     }
+    placeRigidSpheres(centres, pdbL.centerX, pdbL.centerY, pdbL.centerZ, index.ligRigid, work.ligRigidSpheres,
+                      candidates);
+    work.placed = InterfaceWork::Placed::rigid;
+    if (!ligandBounds(pdbL, index.ligRigid, work.ligRigidSpheres, lo, hi)) return false;
+    double diameter2 = 0;
+    for (int k = 0; k < 3; ++k) diameter2 += hi[k] > lo[k] ? (hi[k] - lo[k]) * (hi[k] - lo[k]) : 0.0;
+    const double diameter = std::sqrt(diameter2) * (1 + 1e-12);
+    const float safe = squaredLimit(floatAtMost(static_cast<double>(cutoff) - pruningBand(cutoff, diameter)));
     firstContacts(index.contacts, pdbR, pdbL, work.ligRigidSpheres, cutoff, work.first, work.firstScratch, placement,
                   candidates);
     for (const std::int32_t rc : work.firstScratch.contacted) {

@@ -43,7 +43,9 @@ inline InterfaceLists interfaceLists(const InterfaceWork& work) {
 }
 
 // Residue spheres of the ligand as placed for the last search, each holding every
-// atom of its residue, as that search left them; null when it made none.
+// atom of its residue, as that search left them; null when it made none. Where
+// the search knew its near ligand residues (nearLigandResidues), the spheres of
+// the others may be left unusable.
 const SphereSet* placedLigandSpheres(const InterfaceWork& work);
 
 // The ligand residues that, in the last search's pose, may have an atom within

@@ -50,6 +50,10 @@ public:
     }
     std::size_t size() const { return count_; }  // padded
     std::int32_t index(std::size_t k) const { return index_[k]; }
+    float x(std::size_t k) const { return x_[k]; }
+    float y(std::size_t k) const { return y_[k]; }
+    float z(std::size_t k) const { return z_[k]; }
+    float reach(std::size_t k) const { return reach_[k]; }
 
     // Calls visit(k) in order for the entries k in [begin, end) (multiples of four)
     // whose spheres may come within r0 + their reach of (cx, cy, cz), until a

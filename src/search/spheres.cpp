@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "core/simd.h"
+
 namespace ostrel {
 
 namespace {
@@ -228,7 +230,19 @@ RigidSpheres rigidSpheres(const Structure& pdb) {
 namespace {
 
 // The widening for the placement's roundings; reach bounds the placed coordinates.
-double placementWidening(const RigidSpheres& rigid, double reach) { return 1e-4 * rigid.extent + 1e-5 * reach + 1e-6; }
+//
+// A centre may also come from the frame (frameCentres) instead of the placed
+// central atom p. The frame's matrix is the product of the placement's matrices
+// (for a ZDOCK pose, its rotation) rounded to single, each entry within u of the
+// exact one; the offset from the centre as read (at most E) is rounded once, the
+// three products and two sums in single precision, then the placed centre added
+// (at most P): the frame's point lies within about 16u·E + 2u·P of the exact
+// motion of the central atom, and p within 56u·E + 2u·P of it (as above), so the
+// two within 72u·E + 4u·P, about 4.3e-6·E + 2.4e-7·P; the second widening below
+// takes over ten times that.
+double placementWidening(const RigidSpheres& rigid, double reach) {
+    return 1e-4 * rigid.extent + 1e-5 * reach + 1e-6 + (5e-5 * rigid.extent + 5e-6 * reach + 1e-7);
+}
 
 }  // namespace
 
@@ -244,7 +258,7 @@ double largestRigidRadius(const RigidSpheres& rigid) {
 }
 
 void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float centerY, float centerZ,
-                       const RigidSpheres& rigid, SphereSet& set) {
+                       const RigidSpheres& rigid, SphereSet& set, const std::vector<std::int32_t>* listed) {
     const std::size_t nbRes = rigid.central.size();
     set.spheres.resize(nbRes);
     set.segments.resize(rigid.read.segments.size());
@@ -255,36 +269,62 @@ void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float c
         rigid.usable && placedCentres.x.size() >= nbRes && finitePoint(centerX, centerY, centerZ) && reach <= 1e6;
     if (!set.usable) return;
     const double absolute = placementWidening(rigid, reach);
-    auto about = [&](std::int32_t residue, const ResidueSphere& read) {
-        ResidueSphere s;
-        if (!read.usable || residue < 0) return s;
-        const std::size_t r = static_cast<std::size_t>(residue);
-        s.x = placedCentres.x[r], s.y = placedCentres.y[r], s.z = placedCentres.z[r];
-        s.radius = roundedUp(static_cast<double>(read.radius) * (1 + 1e-4) + absolute);
-        s.usable = finitePoint(s.x, s.y, s.z);
-        return s;
-    };
-    // As about() for every residue, in a loop the compiler keeps in registers.
     const ResidueSphere* read = rigid.read.spheres.data();
-    const std::int32_t* central = rigid.central.data();
     const float* px = placedCentres.x.data();
     const float* py = placedCentres.y.data();
     const float* pz = placedCentres.z.data();
-    ResidueSphere* out = set.spheres.data();
-    bool usable = true;
-    for (std::size_t r = 0; r < nbRes; ++r) {
+    auto about = [&](std::size_t r, const ResidueSphere& readSphere) {
         ResidueSphere s;
-        if (read[r].usable) {
+        if (readSphere.usable) {
             s.x = px[r], s.y = py[r], s.z = pz[r];
-            s.radius = roundedUp(static_cast<double>(read[r].radius) * (1 + 1e-4) + absolute);
+            s.radius = roundedUp(static_cast<double>(readSphere.radius) * (1 + 1e-4) + absolute);
             s.usable = finitePoint(s.x, s.y, s.z);
         }
-        out[r] = s;
-        usable = usable && (central[r] < 0 || s.usable);
+        return s;
+    };
+    const std::int32_t* central = rigid.central.data();
+    ResidueSphere* out = set.spheres.data();
+    bool usable = true;
+    if (listed != nullptr) {
+        std::fill(set.spheres.begin(), set.spheres.end(), ResidueSphere{});
+        for (const std::int32_t l : *listed) {
+            const std::size_t r = static_cast<std::size_t>(l);
+            out[r] = about(r, read[r]);
+            usable = usable && (central[r] < 0 || out[r].usable);
+        }
+    } else {
+        for (std::size_t r = 0; r < nbRes; ++r) {
+            out[r] = about(r, read[r]);
+            usable = usable && (central[r] < 0 || out[r].usable);
+        }
+    }
+    for (std::size_t g = 0; g < set.segments.size(); ++g) {
+        const std::int32_t anchor = rigid.anchor[g];
+        set.segments[g] = anchor < 0 ? ResidueSphere{} : about(static_cast<std::size_t>(anchor), rigid.read.segments[g]);
+        usable = usable && (anchor < 0 || set.segments[g].usable);
     }
     set.usable = usable;
-    for (std::size_t g = 0; g < set.segments.size(); ++g)
-        set.segments[g] = about(rigid.anchor[g], rigid.read.segments[g]);
+}
+
+void frameCentres(const PlacedFrame& frame, const RigidSpheres& rigid, PointColumns& centres) {
+    using simd::float4;
+    using simd::load4;
+    using simd::splat;
+    using simd::store4;
+    const std::size_t n = rigid.centres.x.size();  // a multiple of four
+    centres.x.resize(n), centres.y.resize(n), centres.z.resize(n);
+    const float4 o[3] = {splat(frame.origin[0]), splat(frame.origin[1]), splat(frame.origin[2])};
+    float4 m[9];
+    for (int k = 0; k < 9; ++k) m[k] = splat(frame.m[k]);
+    const float4 c[3] = {splat(frame.centre[0]), splat(frame.centre[1]), splat(frame.centre[2])};
+    for (std::size_t i = 0; i < n; i += 4) {
+        const float4 dx = load4(&rigid.centres.x[i]) - o[0];
+        const float4 dy = load4(&rigid.centres.y[i]) - o[1];
+        const float4 dz = load4(&rigid.centres.z[i]) - o[2];
+        store4(&centres.x[i], c[0] + ((m[0] * dx + m[1] * dy) + m[2] * dz));
+        store4(&centres.y[i], c[1] + ((m[3] * dx + m[4] * dy) + m[5] * dz));
+        store4(&centres.z[i], c[2] + ((m[6] * dx + m[7] * dy) + m[8] * dz));
+    }
 }
 
 void placeRigidSpheres(const Structure& placed, const RigidSpheres& rigid, SphereSet& set) {

@@ -68,10 +68,15 @@ struct RigidSpheres {
 };
 RigidSpheres rigidSpheres(const Structure& pdb);
 // ... moved with the placed central atoms and widened for the placement's roundings:
-// from the placed copies of rigid.centres (placedCentres, in the same order)
-// and the placed structure's centre ...
+// from the placed copies of rigid.centres (placedCentres, in the same order, or
+// as frameCentres gives them) and the placed structure's centre. With listed,
+// only the spheres of the listed residues are made, every other residue's is
+// left unusable (the segments are all made) ...
 void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float centerY, float centerZ,
-                       const RigidSpheres& rigid, SphereSet& set);
+                       const RigidSpheres& rigid, SphereSet& set, const std::vector<std::int32_t>* listed = nullptr);
+// (rigid.centres moved by a placement's frame, in single precision: near the
+// placed copies, without placing them; padded like rigid.centres) ...
+void frameCentres(const PlacedFrame& frame, const RigidSpheres& rigid, PointColumns& centres);
 // ... or from a placed copy whose every atom is placed.
 void placeRigidSpheres(const Structure& placed, const RigidSpheres& rigid, SphereSet& set);
 // At least the radius of every residue sphere placeRigidSpheres gives for a

@@ -16,6 +16,10 @@ struct FunnelPoint {
     float dockq = 0;
     CapriClass capri = CapriClass::incorrect;
     std::int32_t clusterRank = 0;  // this pose is the model of the cluster of that rank; 0: no model
+    // Where the measure atom by atom lies, when irmsd and dockq come from sums
+    // (PoseQuality's bounds); equal to them otherwise.
+    float irmsdLow = 0, irmsdHigh = 0;
+    float dockqLow = 0, dockqHigh = 0;
 };
 
 struct FunnelPlot {

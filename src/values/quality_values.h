@@ -39,6 +39,11 @@ struct PoseQuality {
     std::int32_t natCorrect = 0;     // native contacts kept
     std::int32_t modelContacts = 0;  // the pose's contacts
     std::int32_t mapping = 0;        // the chain mapping measured against, from 0
+    // Measured atom by atom; otherwise from sums, and the atom-by-atom values lie
+    // within these bounds (which then hold the values above too).
+    bool exact = true;
+    double irmsdLow = 0, irmsdHigh = 0;
+    double dockqLow = 0, dockqHigh = 0;
 };
 
 // DockQ as every output prints it: four decimals, as the quality table's column.

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/allocate.h"
+#include "geometry/pose_placement.h"
 #include "geometry/rigid_placement.h"
 #include "geometry/rotation.h"
 #include "geometry/zdock_motion.h"
@@ -50,23 +51,27 @@ std::vector<int> marked(const Structure& pdb) { return marked(pdb.residues); }
 // The interface of one pose by the pruning path with every scan literal, the
 // reference, and by the path an index chooses; equal when the files, the table
 // rows and the marks of every residue of both molecules are.
+// With a placement started for the same pose, also the search as a run makes
+// it (centres from the placement's frame, atoms placed as asked).
 struct Comparison {
-    InterfaceWork literal, fast;
+    InterfaceWork literal, fast, lazy;
     Structure ligLiteral, ligFast;
 
-    explicit Comparison(const Structure& rec) : literal(makeInterfaceWork(rec)), fast(makeInterfaceWork(rec)) {}
+    explicit Comparison(const Structure& rec)
+        : literal(makeInterfaceWork(rec)), fast(makeInterfaceWork(rec)), lazy(makeInterfaceWork(rec)) {}
 
     ::testing::AssertionResult same(const Structure& rec, const InterfaceIndex& index, const Structure& placed,
-                                    float cutoff) {
+                                    float cutoff, PosePlacement* placement = nullptr) {
         ligLiteral = placed;
         ligFast = placed;
         findInterface(rec, nullptr, ligLiteral, literal, cutoff);
         findInterface(rec, &index, ligFast, fast, cutoff);
-        for (InterfaceWork* w : {&literal, &fast}) {
+        if (placement != nullptr) findInterface(rec, index, *placement, lazy, cutoff);
+        for (InterfaceWork* w : {&literal, &fast, &lazy}) {
             formatInterface(w->recCandidates, w->recCandidateCount, w->recText);
             formatInterface(w->ligCandidates, w->ligCandidateCount, w->ligText);
         }
-        std::string rowsLiteral, rowsFast;
+        std::string rowsLiteral, rowsFast, rowsLazy;
         formatTableRows(7, "rec", literal.recCandidates, literal.recCandidateCount, rowsLiteral);
         formatTableRows(7, "lig", literal.ligCandidates, literal.ligCandidateCount, rowsLiteral);
         formatTableRows(7, "rec", fast.recCandidates, fast.recCandidateCount, rowsFast);
@@ -78,6 +83,15 @@ struct Comparison {
             return ::testing::AssertionFailure() << "receptor marks differ";
         }
         if (marked(ligLiteral) != marked(ligFast)) return ::testing::AssertionFailure() << "ligand marks differ";
+        if (placement == nullptr) return ::testing::AssertionSuccess();
+        formatTableRows(7, "rec", lazy.recCandidates, lazy.recCandidateCount, rowsLazy);
+        formatTableRows(7, "lig", lazy.ligCandidates, lazy.ligCandidateCount, rowsLazy);
+        if (literal.recText != lazy.recText || literal.ligText != lazy.ligText || rowsLiteral != rowsLazy) {
+            return ::testing::AssertionFailure() << "the search from a placement differs";
+        }
+        if (marked(literal.recResidues) != marked(lazy.recResidues) || marked(ligLiteral) != marked(placement->placed())) {
+            return ::testing::AssertionFailure() << "the marks of the search from a placement differ";
+        }
         return ::testing::AssertionSuccess();
     }
 };
@@ -149,12 +163,11 @@ struct Pair {
     }
 
     // Slot n, moved by shift along its distance and turned by shift about its first angle.
-    void place(int n, float shift, Structure& placed) const {
-        placeLigand(lig, rec,
-                    test::poseFrom(dock.distCenters[n] + shift, dock.theta[n], dock.phi[n], dock.alpha[n] - ra + shift,
-                                   dock.beta[n] - rb, dock.gamma[n] - rg, dock, n),
-                    placed);
+    Pose pose(int n, float shift) const {
+        return test::poseFrom(dock.distCenters[n] + shift, dock.theta[n], dock.phi[n], dock.alpha[n] - ra + shift,
+                              dock.beta[n] - rb, dock.gamma[n] - rg, dock, n);
     }
+    void place(int n, float shift, Structure& placed) const { placeLigand(lig, rec, pose(n, shift), placed); }
 };
 
 TEST(Pruning, ThresholdIsStrictlyGreaterThanMinDistLessTen) {
@@ -408,11 +421,15 @@ TEST(Interface, FastPathGivesTheLiteralResultOnTheBenchPairs) {
         std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
         Comparison compare(pair.rec);
         Structure placed = allocate_pdb(pair.lig.nbRes);
+        PosePlacement lazy(pair.lig, true);
         int contacts = 0;
         for (int trial = 0; trial < row.trials; ++trial) {
             const int n = slot(random);
-            pair.place(n, trial % 3 == 0 ? jitter(random) : 0.0f, placed);
-            ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "trial " << trial << ", slot " << n;
+            const Pose pose = pair.pose(n, trial % 3 == 0 ? jitter(random) : 0.0f);
+            placeLigand(pair.lig, pair.rec, pose, placed);
+            lazy.start(poseTurns(pair.lig, pair.rec, pose));
+            ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f, &lazy))
+                << "trial " << trial << ", slot " << n;
             ASSERT_TRUE(sameLists(pair.rec, pair.index, placed, 10.0f)) << "trial " << trial << ", slot " << n;
             contacts += compare.literal.recText.empty() ? 0 : 1;
             if (trial % 4 == 0) {
@@ -422,7 +439,8 @@ TEST(Interface, FastPathGivesTheLiteralResultOnTheBenchPairs) {
         EXPECT_GT(contacts, row.trials / 2);
         for (int n = 0; longForm && n < pair.dock.nbConf; ++n) {
             pair.place(n, 0.0f, placed);
-            ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f)) << "slot " << n;
+            lazy.start(poseTurns(pair.lig, pair.rec, pair.pose(n, 0.0f)));
+            ASSERT_TRUE(compare.same(pair.rec, pair.index, placed, 10.0f, &lazy)) << "slot " << n;
         }
     }
 }
@@ -592,17 +610,20 @@ TEST(Interface, FastPathGivesTheLiteralResultOnZdockPoses) {
     std::uniform_real_distribution<double> jitter(-0.3, 0.3);
     Comparison compare(z.rec);
     Structure placed = allocate_placedCopy(z.lig);
+    PosePlacement lazy(z.lig, true);
     int contacts = 0;
     for (std::int32_t pose = 1; pose <= poses; pose += step) {
         RigidMotion m = zdockMotion(z.poses, frame, pose);
         placeRigid(z.lig, m, placed);
-        ASSERT_TRUE(compare.same(z.rec, index, placed, 10.0f)) << "pose " << pose;
+        lazy.start(m);
+        ASSERT_TRUE(compare.same(z.rec, index, placed, 10.0f, &lazy)) << "pose " << pose;
         ASSERT_TRUE(sameLists(z.rec, index, placed, 10.0f)) << "pose " << pose;
         contacts += compare.literal.recText.empty() ? 0 : 1;
         if (longForm) continue;
         for (double& t : m.t) t += jitter(random);
         placeRigid(z.lig, m, placed);
-        ASSERT_TRUE(compare.same(z.rec, index, placed, 10.0f)) << "pose " << pose << " moved";
+        lazy.start(m);
+        ASSERT_TRUE(compare.same(z.rec, index, placed, 10.0f, &lazy)) << "pose " << pose << " moved";
     }
     EXPECT_GT(contacts, (poses / step) * 9 / 10);  // ZDOCK's poses are in contact
     RecordProperty("pruning_path_conformations", static_cast<int>(compare.fast.prunedConformations));

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
 #include "core/allocate.h"
+#include "geometry/pose_placement.h"
 #include "geometry/rigid_placement.h"
 #include "geometry/rotation.h"
 #include "geometry/zdock_motion.h"
@@ -131,6 +133,102 @@ TEST(RigidSpheres, HoldEveryAtomOfADoublePrecisionPlacement) {
     for (float& x : far.x) x += 2e6f;
     far.centerX += 2e6f;
     EXPECT_FALSE(rigidSpheres(far).usable);
+}
+
+// Spheres about the centres a placement's frame gives (what the search uses:
+// no atom placed) hold every placed atom too, for docking-file poses near and
+// far and for ZDOCK's and random rigid motions; each frame centre lies within
+// the bound the widening is argued from (72u·E + 4u·P) of the placed central
+// atom; with a list, only the listed residues get a usable sphere, and every segment does.
+TEST(RigidSpheres, AboutAPlacementsFrameHoldEveryPlacedAtom) {
+    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
+    const test::Zdock1CGI z;
+    constexpr double u = 0x1p-24;
+    auto check = [&](const Structure& lig, const RigidSpheres& rigid, PosePlacement& lazy, const Structure& whole,
+                     std::mt19937& random) {
+        PointColumns centres;
+        frameCentres(lazy.frame(), rigid, centres);
+        const double reach = std::max({std::fabs(static_cast<double>(whole.centerX)),
+                                       std::fabs(static_cast<double>(whole.centerY)),
+                                       std::fabs(static_cast<double>(whole.centerZ))}) +
+                             2 * rigid.extent + 1;
+        for (std::size_t r = 0; r < lig.residues.size(); ++r) {
+            const std::size_t c = static_cast<std::size_t>(rigid.central[r]);
+            ASSERT_LE(exactDistance(centres.x[r], centres.y[r], centres.z[r], whole.x[c], whole.y[c], whole.z[c]),
+                      72 * u * rigid.extent + 4 * u * reach)
+                << "residue " << r;
+        }
+        std::vector<std::int32_t> listed;
+        std::bernoulli_distribution pick(0.3);
+        for (std::int32_t r = 0; r < lig.nbRes; ++r) {
+            if (pick(random)) listed.push_back(r);
+        }
+        const std::vector<std::int32_t>* const none = nullptr;
+        for (const std::vector<std::int32_t>* only : {none, static_cast<const std::vector<std::int32_t>*>(&listed)}) {
+            SphereSet set;
+            placeRigidSpheres(centres, whole.centerX, whole.centerY, whole.centerZ, rigid, set, only);
+            ASSERT_TRUE(set.usable);
+            for (std::size_t r = 0; r < lig.residues.size(); ++r) {
+                const Residue& res = lig.residues[r];
+                const ResidueSphere& s = set.spheres[r];
+                const ResidueSphere& g = set.segments[r / segmentSize];
+                const bool made =
+                    only == nullptr || std::find(listed.begin(), listed.end(), static_cast<std::int32_t>(r)) != listed.end();
+                ASSERT_EQ(s.usable, made) << "residue " << r;
+                ASSERT_TRUE(g.usable);
+                for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                    const std::size_t i = static_cast<std::size_t>(a);
+                    if (made) {
+                        ASSERT_LE(exactDistance(whole.x[i], whole.y[i], whole.z[i], s.x, s.y, s.z),
+                                  static_cast<double>(s.radius));
+                    }
+                    ASSERT_LE(exactDistance(whole.x[i], whole.y[i], whole.z[i], g.x, g.y, g.z),
+                              static_cast<double>(g.radius));
+                }
+            }
+        }
+    };
+    std::mt19937 random(29);
+    for (const Structure& lig :
+         {readStructure(OSTREL_EXAMPLES, "3hsy_B"), readStructure(OSTREL_FIXTURES, "1a1p_hydrogens")}) {
+        const RigidSpheres rigid = rigidSpheres(lig);
+        PosePlacement lazy(lig);
+        Structure whole = allocate_placedCopy(lig);
+        DockingResults dock = allocate_dockingResults(1);
+        std::uniform_real_distribution<float> angle(-7.0f, 7.0f), polar(0.0f, 3.2f);
+        for (const float distance : {0.0f, 30.0f, 400.0f, 9000.0f, 90000.0f}) {
+            SCOPED_TRACE(distance);
+            for (int trial = 0; trial < 40; ++trial) {
+                dock.alpha[0] = angle(random);
+                dock.beta[0] = angle(random);
+                const Pose pose = test::poseFrom(distance, polar(random), angle(random), angle(random), angle(random),
+                                                 angle(random), dock, 0);
+                placeLigand(lig, rec, pose, whole);
+                lazy.start(poseTurns(lig, rec, pose));
+                check(lig, rigid, lazy, whole, random);
+            }
+        }
+    }
+    const RigidSpheres rigid = rigidSpheres(z.lig);
+    const ZdockFrame frame = zdockFrame(z.poses);
+    std::vector<RigidMotion> motions;
+    for (std::int32_t pose = 1; pose <= 54000; pose += 997) motions.push_back(zdockMotion(z.poses, frame, pose));
+    std::uniform_real_distribution<double> angle(-7, 7), unit(-1, 1);
+    for (const double distance : {0.0, 50.0, 3000.0, 4e5}) {
+        for (int trial = 0; trial < 20; ++trial) {
+            RigidMotion m;
+            m.r = eulerRotation({angle(random), angle(random), angle(random)});
+            m.t = {distance * unit(random), distance * unit(random), distance * unit(random)};
+            motions.push_back(m);
+        }
+    }
+    PosePlacement lazy(z.lig);
+    Structure whole = allocate_placedCopy(z.lig);
+    for (const RigidMotion& m : motions) {
+        placeRigid(z.lig, m, whole);
+        lazy.start(m);
+        check(z.lig, rigid, lazy, whole, random);
+    }
 }
 
 }  // namespace
