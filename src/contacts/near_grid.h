@@ -88,7 +88,7 @@ struct NearGroups {
 // mask and distance), runs of at most residuesPerRun residues.
 NearGroups makeNearGroups(const Structure& rec, const AtomMask& recMask, const Structure& lig,
                           const AtomMask& ligMask, const NearResidues& near, double distance,
-                          std::int32_t residuesPerRun = 8);
+                          std::int32_t residuesPerRun = 4);
 
 // Fills atoms with the atoms of ligMask of placed (a placement of the ligand the
 // map was made from) that may lie closer than the distance to the receptor, in
