@@ -1,6 +1,7 @@
 #include "search/interface_pairs.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "core/simd.h"
@@ -108,7 +109,7 @@ std::size_t candidatePairsOfReceptorList(const Structure& rec, const SphereSet& 
                     [&](std::int32_t b, float bx, float by, float bz) {
         const simd::float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
         const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32;
-        scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
+        auto residue = [&](std::size_t k) {
             const std::size_t r = static_cast<std::size_t>(scratch.nearResidue.index(k));
             const std::size_t begin = static_cast<std::size_t>(blocks.start[r]);
             const std::size_t end = static_cast<std::size_t>(blocks.start[r + 1]);
@@ -135,7 +136,22 @@ std::size_t candidatePairsOfReceptorList(const Structure& rec, const SphereSet& 
             }
             n = m;
             return false;
-        });
+        };
+        const SphereRow& near = scratch.nearResidue;
+        if (near.size() > 64) {
+            near.inReach(0, near.size(), bx, by, bz, base, residue);
+            return;
+        }
+        // inReach's very tests, all taken before the first visit: one loop over
+        // the residues in reach instead of one per four spheres.
+        std::uint64_t inReach = 0;
+        for (std::size_t k = 0; k < near.size(); k += 4) {
+            inReach |= static_cast<std::uint64_t>(near.bitsInReach(k, fx, fy, fz, simd::splat(base))) << k;
+        }
+        for (; inReach != 0; inReach &= inReach - 1) {
+            const std::size_t k = static_cast<std::size_t>(std::countr_zero(inReach));
+            if (near.index(k) >= 0) residue(k);
+        }
     });
     return n;
 }

@@ -59,6 +59,25 @@ struct ResidueBlocks {
 
 ResidueBlocks makeResidueBlocks(const Structure& mol, const AtomMask& mask);
 
+// nearEntries' very result, its tests all taken before the first entry is
+// added when the row is short: one loop over those in reach.
+inline bool nearEntriesAtOnce(const SphereRow& near, const QueryPoint& q, SphereRow& out) {
+    if (near.size() > 64) return nearEntries(near, q, out);
+    out.clear();
+    const simd::float4 px = simd::splat(q.x), py = simd::splat(q.y), pz = simd::splat(q.z), r0 = simd::splat(q.reach);
+    std::uint64_t inReach = 0;
+    for (std::size_t k = 0; k < near.size(); k += 4) {
+        inReach |= static_cast<std::uint64_t>(near.bitsInReach(k, px, py, pz, r0)) << k;
+    }
+    for (; inReach != 0; inReach &= inReach - 1) {
+        const std::size_t k = static_cast<std::size_t>(std::countr_zero(inReach));
+        if (near.index(k) >= 0) out.add(near, k);
+    }
+    if (out.size() == 0) return false;
+    out.pad();
+    return true;
+}
+
 // The walk's skeleton: for each ligand atom of ligMask that may come within
 // the query of a listed receptor residue, in the walk's order (by ligand
 // residue, then atom), atom(b, bx, by, bz) with scratch.nearResidue holding the
@@ -76,7 +95,7 @@ void walkLigandAtoms(const Structure& rec, const SphereSet& recSpheres, std::spa
         const Residue& res = lig.residues[l];
         if (res.nbAtom <= 0) return;
         const QueryPoint q = queryFrom(ligUsable ? &ligSpheres.spheres[l] : nullptr, base);
-        if (!nearEntries(near, q, scratch.nearResidue)) return;
+        if (!nearEntriesAtOnce(near, q, scratch.nearResidue)) return;
         if (placement != nullptr) placement->residue(static_cast<std::int32_t>(l));
         for (std::int32_t b = res.firstAtom; b < res.firstAtom + res.nbAtom; ++b) {
             const std::size_t bi = static_cast<std::size_t>(b);
@@ -89,7 +108,7 @@ void walkLigandAtoms(const Structure& rec, const SphereSet& recSpheres, std::spa
     } else {
         for (std::size_t g = 0; g * segmentSize < nbLig; ++g) {
             const QueryPoint sq = queryFrom(ligUsable ? &ligSpheres.segments[g] : nullptr, base);
-            if (!nearEntries(scratch.receptor, sq, scratch.nearSegment)) continue;
+            if (!nearEntriesAtOnce(scratch.receptor, sq, scratch.nearSegment)) continue;
             const std::size_t end = std::min(nbLig, (g + 1) * segmentSize);
             for (std::size_t l = g * segmentSize; l < end; ++l) measure(l, scratch.nearSegment);
         }
