@@ -117,14 +117,6 @@ bool measureClosedForm(const QualityReference& ref, QualityWork& work, const Pos
 
 }  // namespace
 
-bool printsAlike(double low, double high, double scale) {
-    // Boundaries lie at (k + 1/2) / scale; the products are widened by far more
-    // than their rounding.
-    const double a = low * scale, b = high * scale;
-    const double slack = 1e-9 * (std::fabs(a) + std::fabs(b) + 1);
-    return std::floor(b + slack - 0.5) < std::ceil(a - slack - 0.5);
-}
-
 PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
                         PosePlacement* placement, RmsdPath path) {
     // The heavy atoms that may touch the receptor: contacts count the measured

@@ -5,6 +5,7 @@
 
 #include "quality/quality_reference.h"
 #include "quality/rigid_rmsd.h"
+#include "values/decimals.h"
 #include "core/structure.h"
 #include "geometry/pose_placement.h"
 #include "search/contact_index.h"
@@ -54,9 +55,5 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
 PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,
                                std::vector<QualityWork>& works, PosePlacement* placement = nullptr,
                                RmsdPath path = RmsdPath::atoms);
-
-// No rounding boundary of printf's "%.Nf" with scale 10^N lies in [low, high]:
-// both, and everything between, print alike.
-bool printsAlike(double low, double high, double scale);
 
 }  // namespace ostrel
