@@ -188,6 +188,25 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     return q;
 }
 
+RmsdPair rmsdsByAtoms(const QualityReference& ref, const Structure& placed, QualityWork& work) {
+    gatherPoints(placed, ref.ligBackbone, work.backbone);
+    copyPoints(work.backbone, work.ligBackbone.data());
+    double* to = work.interface.data() + ref.interfaceRec3.size();
+    for (const std::int32_t at : ref.interfaceInBackbone) {
+        const std::size_t i = static_cast<std::size_t>(at);
+        *to++ = static_cast<double>(work.backbone.x[i]);
+        *to++ = static_cast<double>(work.backbone.y[i]);
+        *to++ = static_cast<double>(work.backbone.z[i]);
+    }
+    const Superposition onNative = superpose(work.interface, ref.interfaceNative);
+    const double irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
+    if (ref.ligandSuperposed) {
+        const Superposition ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
+        return {rmsdAfter(ligOnNative, ref.recBackbone, ref.recBackboneNative), irmsd};
+    }
+    return {rmsd(work.ligBackbone, ref.ligBackboneNative), irmsd};
+}
+
 PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,
                                std::vector<QualityWork>& works, PosePlacement* placement, RmsdPath path) {
     std::size_t best = 0;

@@ -5,6 +5,7 @@
 
 #include "quality/quality_reference.h"
 #include "quality/rigid_rmsd.h"
+#include "quality/superpose.h"
 #include "values/decimals.h"
 #include "core/structure.h"
 #include "geometry/pose_placement.h"
@@ -48,6 +49,10 @@ enum class RmsdPath { atoms, closedForm };
 // placement, placed is its copy, and the atoms read are asked for first.
 PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
                         PosePlacement* placement = nullptr, RmsdPath path = RmsdPath::atoms);
+
+// LRMSD (asPlaced) and iRMSD (after) of placed, whose every atom is placed,
+// atom by atom: the bits measurePose gives them.
+RmsdPair rmsdsByAtoms(const QualityReference& ref, const Structure& placed, QualityWork& work);
 
 // The measures against each mapping's reference (works: one per reference):
 // those of the best DockQ, ties to the earlier mapping, whose index q.mapping
