@@ -38,15 +38,4 @@ inline unsigned laneBits(int4 mask) {
 
 inline bool anyLane(int4 mask) { return laneBits(mask) != 0; }
 
-// Lane i of v in every lane.
-template <int i>
-inline float4 lane(float4 v) {
-#if defined(__SSE2__)
-    return reinterpret_cast<float4>(_mm_shuffle_ps(reinterpret_cast<__m128>(v), reinterpret_cast<__m128>(v),
-                                                   _MM_SHUFFLE(i, i, i, i)));
-#else
-    return splat(v[i]);
-#endif
-}
-
 }  // namespace ostrel::simd

@@ -180,10 +180,11 @@ std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c
         unsigned bits = 0;
         // Two partners a time (the padding covers nothing): the same bits, half the loop's tests.
         for (std::size_t p = 0; p < count && bits != 15u; p += 2) {
-            const float4 u = at[p], v = at[p + 1];
-            const float4 dx = x - lane<0>(u), dy = y - lane<1>(u), dz = z - lane<2>(u);
-            const float4 ex = x - lane<0>(v), ey = y - lane<1>(v), ez = z - lane<2>(v);
-            bits |= laneBits(((dx * dx + dy * dy) + dz * dz < lane<3>(u)) | ((ex * ex + ey * ey) + ez * ez < lane<3>(v)));
+            const AtomPoint& u = at[p];
+            const AtomPoint& v = at[p + 1];
+            const float4 dx = x - u.x, dy = y - u.y, dz = z - u.z;
+            const float4 ex = x - v.x, ey = y - v.y, ez = z - v.z;
+            bits |= laneBits(((dx * dx + dy * dy) + dz * dz < u.reach2) | ((ex * ex + ey * ey) + ez * ez < v.reach2));
         }
         covered += coveredLanes[bits];
     }

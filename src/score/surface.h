@@ -48,11 +48,16 @@ inline double pointArea(float reach) {
 }
 
 // Partner atoms side by side: centres and squared reaches.
-// Atoms as four floats each, the centre and the squared reach (its reach
-// squared in single precision): a partner copied with one load and one store.
-using AtomPoint = simd::float4;
+// An atom for the points' tests: the centre and the squared reach (its reach
+// squared in single precision), each in four lanes, so that a test needs no
+// shuffle and a partner is copied with four loads and four stores.
+struct AtomPoint {
+    simd::float4 x, y, z, reach2;
+};
 
-inline AtomPoint atomPointOf(float x, float y, float z, float reach) { return AtomPoint{x, y, z, reach * reach}; }
+inline AtomPoint atomPointOf(float x, float y, float z, float reach) {
+    return {simd::splat(x), simd::splat(y), simd::splat(z), simd::splat(reach * reach)};
+}
 
 // size() partners; the storage is kept between atoms and padded by one entry
 // that covers nothing, for loops that take two at a time.
@@ -61,7 +66,8 @@ public:
     void resize(std::size_t n) {
         if (n + 1 > points_.size()) points_.resize(2 * (n + 1));
         count_ = n;
-        points_[n] = AtomPoint{0, 0, 0, -1};
+        points_[n] = atomPointOf(0, 0, 0, 0);
+        points_[n].reach2 = simd::splat(-1.0f);
     }
     std::size_t size() const { return count_; }
     AtomPoint* data() { return points_.data(); }
