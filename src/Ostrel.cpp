@@ -104,7 +104,8 @@ int run(int argc, char** argv, Messages& messages) {
     std::optional<ZdockResults> zdockFirst;
     if (completed.zdock && (completed.pdbDir.empty() || completed.receptor.empty() || completed.ligand.empty())) {
         // The header names the structures: read before anything that needs their names.
-        zdockFirst = getZdockPoses(completed.dockingFile, completed.receptor, completed.ligand, &messages.warnings);
+        zdockFirst = getZdockPoses(completed.dockingFile, completed.receptor, completed.ligand, &messages.warnings,
+                                   std::max(1, completed.nbThreads));
         takeNamesFromZdock(completed, *zdockFirst);
     }
     const RunSettings& settings = completed;
@@ -122,10 +123,11 @@ int run(int argc, char** argv, Messages& messages) {
         structures = std::async(std::launch::async, [&settings] { return readStructures(settings); });
     }
     const std::optional<ZdockResults> zdock =
-        zdockFirst       ? std::move(zdockFirst)
-        : settings.zdock ? std::optional<ZdockResults>(getZdockPoses(settings.dockingFile, settings.receptor,
-                                                                     settings.ligand, &messages.warnings))
-                         : std::nullopt;
+        zdockFirst ? std::move(zdockFirst)
+        : settings.zdock
+            ? std::optional<ZdockResults>(getZdockPoses(settings.dockingFile, settings.receptor, settings.ligand,
+                                                        &messages.warnings, std::max(1, settings.nbThreads)))
+            : std::nullopt;
     const DockingResults docking = zdock ? zdockDockingResults(*zdock)
                                          : getDataForComplex(settings.dockingFile, settings.energyColumn,
                                                              &messages.warnings, std::max(1, settings.nbThreads));

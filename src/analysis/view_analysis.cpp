@@ -20,9 +20,13 @@ public:
     std::vector<ViewAnalysis::Pose> poses;
 };
 
-bool backboneName(const TextField<5>& name) {
-    const std::string_view n = trimBlanks(name.data());
-    return n == "N" || n == "CA" || n == "C" || n == "O";
+// Which backbone atom a name is: 0 N, 1 CA, 2 C, 3 O; -1 none.
+int backboneIndex(std::string_view n) {
+    if (n == "N") return 0;
+    if (n == "CA") return 1;
+    if (n == "C") return 2;
+    if (n == "O") return 3;
+    return -1;
 }
 
 std::string energyText(float energy) {
@@ -61,13 +65,14 @@ std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* b
         char id[6] = "     ";
         const std::string_view idRes(res.idRes.data());
         for (std::size_t i = 0; i < 5 && i < idRes.size(); ++i) id[i] = idRes[i];
-        std::string seen;  // one location per atom name
+        bool seen[4] = {false, false, false, false};  // one location per atom name
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t i = static_cast<std::size_t>(a);
-            if (!backboneName(pdb.atomName[i]) || (only != nullptr && (*only)[i] == 0)) continue;
-            const std::string name(trimBlanks(pdb.atomName[i].data()));
-            if (seen.find("|" + name + "|") != std::string::npos) continue;
-            seen += "|" + name + "|";
+            const std::string_view name = trimBlanks(pdb.atomName[i].data());
+            const int backbone = backboneIndex(name);
+            if (backbone < 0 || (only != nullptr && (*only)[i] == 0)) continue;
+            if (seen[backbone]) continue;
+            seen[backbone] = true;
             char line[96];
             std::snprintf(
                 line, sizeof line, "ATOM  %5d %-4.4s %3.3s %c%5.5s   %8.3f%8.3f%8.3f  1.00%6.2f           %c\n",

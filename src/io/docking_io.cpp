@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <limits>
 #include <new>
@@ -201,17 +200,6 @@ void cutIntoPieces(std::string_view block, int threads, std::vector<Piece>& piec
     }
 }
 
-long linesIn(std::string_view text) {
-    long n = 0;
-    for (const char* p = text.data();
-         (p = static_cast<const char*>(
-              std::memchr(p, '\n', static_cast<std::size_t>(text.data() + text.size() - p)))) != nullptr;
-         ++p) {
-        ++n;
-    }
-    return n;
-}
-
 Scanned scanLines(LineReader& lines, std::int32_t energyColumn, std::string* warnings, int threads) {
     Scanned scanned;
     std::string_view line;
@@ -259,7 +247,7 @@ Scanned scanLines(LineReader& lines, std::int32_t energyColumn, std::string* war
         for (Piece& piece : pieces) {
             // Room by the piece's lines, not its bytes: small enough to come
             // from the heap, not from a mapping of its own per piece.
-            const long count = linesIn(piece.text);
+            const long count = lineEnds(piece.text);
             piece.read.reserve(static_cast<std::size_t>(count) + 1);
             piece.linesBefore = before;
             before += count;

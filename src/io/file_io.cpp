@@ -83,8 +83,10 @@ LineReader::~LineReader() { closeQuietly(fd_); }
 bool LineReader::fill() {
     if (eof_) return false;
     throwIfStopped();  // a long read stops as writing does
+    // What is unread moves to the front; the buffer keeps its size, so that
+    // growing it zero-fills only new room, not every chunk read into it.
     if (begin_ > 0) {
-        buffer_.erase(0, begin_);
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <system_error>
 
 #include "io/decimal.h"
@@ -49,6 +50,16 @@ int splitFields(std::string_view line, std::string_view* fields, int max) {
         if (count < max) fields[count] = line.substr(start, i - start);
         ++count;
     }
+}
+
+long lineEnds(std::string_view text) {
+    long n = 0;
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data();
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr; ++p) {
+        ++n;
+    }
+    return n;
 }
 
 std::vector<std::string_view> tabFields(std::string_view line) {

@@ -11,6 +11,9 @@ namespace ostrel {
 // first max of them into fields; returns how many there are, counting past max.
 int splitFields(std::string_view line, std::string_view* fields, int max);
 
+// How many line ends ('\n') text holds.
+long lineEnds(std::string_view text);
+
 // The tab-separated fields of line, empty ones included: n tabs make n + 1 fields.
 std::vector<std::string_view> tabFields(std::string_view line);
 

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/allocate.h"
 #include "core/error.h"
+#include "core/parallel.h"
 #include "io/text_fields.h"
 
 namespace ostrel {
@@ -137,42 +140,129 @@ NameLines readHeader(Reader& in, ZdockResults& z) {
     return at;
 }
 
-void readPoses(Reader& in, ZdockResults& z) {
+// The poses read, in file order.
+struct Poses {
+    std::vector<std::array<double, 3>> angles;
+    std::vector<std::array<std::int32_t, 3>> grid;
+    std::vector<float> score;
+};
+
+// One pose line into poses (nothing for a blank line); before: the poses
+// read ahead of poses' own.
+void readPose(const Reader& in, std::string_view line, std::int32_t gridSize, std::size_t before, Poses& poses) {
     std::string_view f[poseFields];
-    std::string_view line;
-    const long headerEnd = in.lines().lineNumber();
-    while (in.lines().next(line)) {
-        const int found = splitFields(line, f, poseFields);
-        if (found == 0) continue;
-        if (found < poseFields) {
-            in.bad("expected 7 fields (three angles, three grid indices, the score), found " + std::to_string(found));
-        }
-        if (z.score.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 1)) {
-            in.bad("more poses than a run can number");
-        }
-        const std::array<double, 3> angles = in.three(f, "angle");
-        std::array<std::int32_t, 3> grid{};
-        for (int k = 0; k < 3; ++k) {
-            const std::string_view text = f[3 + k];
-            // Made only for a message: building it for every field of every line was a fifth of the read.
-            auto field = [k] { return " in field " + std::to_string(4 + k); };
-            std::int64_t g = 0;
-            if (!Reader::whole(text, g)) in.bad("grid index" + field() + " is not a whole number: " + quoted(text));
-            if (g < 0 || g >= z.gridSize) {
-                in.bad("grid index " + std::string(text) + field() + " is outside 0 to " +
-                       std::to_string(z.gridSize - 1));
-            }
-            grid[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(g);
-        }
-        float score = 0;
-        if (!parseNumber(f[6], score) || !std::isfinite(score)) {
-            in.bad("score in field 7 is not a finite number: " + quoted(f[6]));
-        }
-        z.angles.push_back(angles);
-        z.grid.push_back(grid);
-        z.score.push_back(score);
+    const int found = splitFields(line, f, poseFields);
+    if (found == 0) return;
+    if (found < poseFields) {
+        in.bad("expected 7 fields (three angles, three grid indices, the score), found " + std::to_string(found));
     }
-    if (z.score.empty()) failInput(in.lines().name(), headerEnd, "no pose lines after the header");
+    if (before + poses.score.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 1)) {
+        in.bad("more poses than a run can number");
+    }
+    const std::array<double, 3> angles = in.three(f, "angle");
+    std::array<std::int32_t, 3> grid{};
+    for (int k = 0; k < 3; ++k) {
+        const std::string_view text = f[3 + k];
+        // Made only for a message: building it for every field of every line was a fifth of the read.
+        auto field = [k] { return " in field " + std::to_string(4 + k); };
+        std::int64_t g = 0;
+        if (!Reader::whole(text, g)) in.bad("grid index" + field() + " is not a whole number: " + quoted(text));
+        if (g < 0 || g >= gridSize) {
+            in.bad("grid index " + std::string(text) + field() + " is outside 0 to " + std::to_string(gridSize - 1));
+        }
+        grid[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(g);
+    }
+    float score = 0;
+    if (!parseNumber(f[6], score) || !std::isfinite(score)) {
+        in.bad("score in field 7 is not a finite number: " + quoted(f[6]));
+    }
+    poses.angles.push_back(angles);
+    poses.grid.push_back(grid);
+    poses.score.push_back(score);
+}
+
+void append(Poses& to, const Poses& from) {
+    to.angles.insert(to.angles.end(), from.angles.begin(), from.angles.end());
+    to.grid.insert(to.grid.end(), from.grid.begin(), from.grid.end());
+    to.score.insert(to.score.end(), from.score.begin(), from.score.end());
+}
+
+// A piece of the pose lines, read on its own: its poses, or its first failure.
+struct PosePiece {
+    std::string_view text;
+    long linesBefore = 0;  // the file's lines before its first
+    Poses poses;
+    std::optional<Error> error;
+};
+
+// A file from this size on is read by threads, in blocks of at most
+// largestBlock, each cut into pieces of at least smallestPiece.
+constexpr std::size_t sharedFile = std::size_t{1} << 18;
+constexpr std::size_t largestBlock = std::size_t{1} << 22;
+constexpr std::size_t smallestPiece = std::size_t{1} << 16;
+
+// The lines of block (the file's lines after linesBefore) read by threads side
+// by side; the first failure in file order is thrown, as one reading meets it.
+void readPosesInPieces(std::string_view block, long linesBefore, const std::string& name, std::int32_t gridSize,
+                       int threads, Poses& poses) {
+    const std::size_t wanted = std::max<std::size_t>(
+        1, std::min<std::size_t>(static_cast<std::size_t>(4 * threads), block.size() / smallestPiece));
+    std::vector<PosePiece> pieces;
+    for (std::size_t from = 0; from < block.size();) {
+        std::size_t to = std::min(block.size(), from + block.size() / wanted + 1);
+        while (to < block.size() && block[to - 1] != '\n') ++to;
+        PosePiece& piece = pieces.emplace_back();
+        piece.text = block.substr(from, to - from);
+        piece.linesBefore = linesBefore;
+        linesBefore += lineEnds(piece.text);
+        from = to;
+    }
+    forEachChunk(static_cast<std::int64_t>(pieces.size()), threads, [&](std::int64_t k, int) {
+        PosePiece& piece = pieces[static_cast<std::size_t>(k)];
+        LineReader lines = LineReader::overText(piece.text, name, piece.linesBefore);
+        const Reader in(lines);
+        std::string_view line;
+        try {
+            // No piece can reach the poses' limit: the caller reads such a block in one.
+            while (lines.next(line)) readPose(in, line, gridSize, 0, piece.poses);
+        } catch (const Error& e) {
+            piece.error = e;
+        }
+    });
+    for (const PosePiece& piece : pieces) {
+        if (piece.error) throw *piece.error;
+        append(poses, piece.poses);
+    }
+}
+
+void readPoses(Reader& in, ZdockResults& z, int threads) {
+    LineReader& lines = in.lines();
+    const long headerEnd = lines.lineNumber();
+    Poses poses;
+    std::string_view line;
+    if (threads <= 1 || lines.sizeHint() < sharedFile) {
+        while (lines.next(line)) readPose(in, line, z.gridSize, 0, poses);
+    } else {
+        std::string_view block;
+        const std::size_t blockSize = std::min(lines.sizeHint(), largestBlock);
+        const std::size_t most = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 1);
+        for (long before = lines.lineNumber(); lines.nextBlock(block, blockSize); before = lines.lineNumber()) {
+            if (poses.score.size() + static_cast<std::size_t>(lines.lineNumber() - before) < most) {
+                readPosesInPieces(block, before, lines.name(), z.gridSize, threads, poses);
+                continue;
+            }
+            // Where the poses may reach their limit: line by line, as one reading.
+            LineReader blockLines = LineReader::overText(block, lines.name(), before);
+            const Reader blockIn(blockLines);
+            Poses more;
+            while (blockLines.next(line)) readPose(blockIn, line, z.gridSize, poses.score.size(), more);
+            append(poses, more);
+        }
+    }
+    if (poses.score.empty()) failInput(lines.name(), headerEnd, "no pose lines after the header");
+    z.angles = std::move(poses.angles);
+    z.grid = std::move(poses.grid);
+    z.score = std::move(poses.score);
 }
 
 void checkName(const LineReader& lines, long line, const char* role, const std::string& file,
@@ -185,7 +275,7 @@ void checkName(const LineReader& lines, long line, const char* role, const std::
 }  // namespace
 
 ZdockResults parseZdock(LineReader& lines, const std::string& receptor, const std::string& ligand,
-                        std::string* warnings) {
+                        std::string* warnings, int threads) {
     try {
         ZdockResults z;
         Reader in(lines);
@@ -194,7 +284,7 @@ ZdockResults parseZdock(LineReader& lines, const std::string& receptor, const st
         z.ligandLine = at.ligand;
         checkName(lines, at.receptor, "receptor", z.receptorFile, receptor, "-rec", warnings);
         checkName(lines, at.ligand, "ligand", z.ligandFile, ligand, "-lig", warnings);
-        readPoses(in, z);
+        readPoses(in, z, threads);
         if (warnings != nullptr) *warnings += cutLineWarning(lines);
         return z;
     } catch (const std::bad_alloc&) {
@@ -203,9 +293,9 @@ ZdockResults parseZdock(LineReader& lines, const std::string& receptor, const st
 }
 
 ZdockResults getZdockPoses(const std::string& zdockFile, const std::string& receptor, const std::string& ligand,
-                           std::string* warnings) {
+                           std::string* warnings, int threads) {
     LineReader lines = LineReader::openFile(zdockFile);
-    return parseZdock(lines, receptor, ligand, warnings);
+    return parseZdock(lines, receptor, ligand, warnings, threads);
 }
 
 DockingResults zdockDockingResults(const ZdockResults& zdock) {

@@ -21,8 +21,10 @@ namespace ostrel {
 // header's receptor or ligand file is not receptor or ligand, both as
 // zdockStructureName gives them, a line saying so is added to warnings (an
 // empty receptor or ligand is taken from the header: nothing to say).
+// With more than one thread, a file of 256 KiB or more has its pose lines read
+// in pieces side by side: the same poses, or the same first failure.
 ZdockResults parseZdock(LineReader& lines, const std::string& receptor, const std::string& ligand,
-                        std::string* warnings = nullptr);
+                        std::string* warnings = nullptr, int threads = 1);
 
 // A header's structure file as a -rec or -lig name: without its directory and
 // its ".gz", ".ms" and ".pdb" (or ".cif", ".mmcif") endings.
@@ -30,7 +32,7 @@ std::string zdockStructureName(std::string_view file);
 
 // Reads the file at its path as parseZdock does.
 ZdockResults getZdockPoses(const std::string& zdockFile, const std::string& receptor, const std::string& ligand,
-                           std::string* warnings = nullptr);
+                           std::string* warnings = nullptr, int threads = 1);
 
 // The docking results a run selects and scores from: conformation n is pose n,
 // listed, its energy minus the score; slot 0 is not listed.

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -83,11 +85,10 @@ struct OrderedFile {
 // Shared by the workers; everything mutable is atomic or under the mutex.
 class RunState {
 public:
-    RunState(const RunSettings& settings, const ConformationRange& range, std::int32_t chunk,
+    RunState(const RunSettings& settings, const ConformationRange& range, std::int32_t chunk, int workers,
              const std::vector<std::unique_ptr<RunAnalysis>>& analyses)
-        : settings_(settings), chunk_(chunk) {
+        : settings_(settings), chunk_(chunk), workers_(workers) {
         total_ = range.size();
-        nbChunks_ = (total_ + chunk - 1) / chunk;
         if (settings.format != OutputFormat::files) {
             OrderedFile& table = files_.emplace_back(tableFileName(settings), nullptr);
             table.file.write(tableHeader);
@@ -109,42 +110,69 @@ public:
         return files_.size();
     }
 
-    // The next chunk of positions [first, last] of the range, or false when none is left.
+    // The next chunk of positions [first, last] of the range, the index-th, or
+    // false when none is left.
     bool take(std::int64_t& index, std::int64_t& first, std::int64_t& last) {
         if (stop_.load() || stopSignal() != 0) return false;
-        index = nextChunk_.fetch_add(1);
-        if (index >= nbChunks_) return false;
-        first = index * chunk_;
-        last = std::min<std::int64_t>(total_ - 1, first + chunk_ - 1);
-        return true;
+        std::uint64_t seen = next_.load();
+        for (;;) {
+            const std::int64_t at = static_cast<std::int64_t>(seen & 0xFFFFFFFFu);
+            if (at >= total_) return false;
+            // Chunks shrink towards the end, so that the workers finish together.
+            const std::int64_t size = std::clamp<std::int64_t>((total_ - at) / (4 * workers_), 1, chunk_);
+            const std::uint64_t taken = (((seen >> 32) + 1) << 32) | static_cast<std::uint64_t>(at + size);
+            if (next_.compare_exchange_weak(seen, taken)) {
+                index = static_cast<std::int64_t>(seen >> 32);
+                first = at;
+                last = at + size - 1;
+                return true;
+            }
+        }
     }
 
     // Counted by chunk: one counter written by every worker per pose would
     // bounce its cache line between them.
     void conformationsDone(std::int64_t n) { done_.fetch_add(n, std::memory_order_relaxed); }
 
-    // Rows reach their files in conformation order, whichever worker finishes first.
+    // Rows reach their files in conformation order, whichever worker finishes
+    // first. One worker at a time writes, outside the lock, whatever is next
+    // in order; the others hand their rows over and go on.
     void chunkDone(std::int64_t index, std::vector<std::string>& rows) {
         if (files_.empty()) return;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         for (std::size_t f = 0; f < files_.size(); ++f) {
             OrderedFile& out = files_[f];
             out.pending.emplace(index, std::move(rows[f]));
             rows[f].clear();
-            while (!out.pending.empty() && out.pending.begin()->first == out.nextToWrite) {
-                std::string& text = out.pending.begin()->second;
-                out.file.write(text);
-                text.clear();
-                out.written.push_back(std::move(text));
-                out.pending.erase(out.pending.begin());
-                ++out.nextToWrite;
-            }
             // The worker's next chunk reuses a written text's room.
             if (!out.written.empty()) {
                 rows[f].swap(out.written.back());
                 out.written.pop_back();
             }
         }
+        if (writing_) return;  // the worker writing takes these rows too
+        writing_ = true;       // left set by a failed write: nothing more is written
+        std::vector<std::pair<std::size_t, std::string>> next;
+        for (;;) {
+            for (std::size_t f = 0; f < files_.size(); ++f) {
+                OrderedFile& out = files_[f];
+                while (!out.pending.empty() && out.pending.begin()->first == out.nextToWrite) {
+                    next.emplace_back(f, std::move(out.pending.begin()->second));
+                    out.pending.erase(out.pending.begin());
+                    ++out.nextToWrite;
+                }
+            }
+            if (next.empty()) break;
+            lock.unlock();
+            for (const auto& [f, text] : next) files_[f].file.write(text);
+            lock.lock();
+            for (auto& [f, text] : next) {
+                text.clear();
+                files_[f].written.push_back(std::move(text));
+            }
+            next.clear();
+        }
+        writing_ = false;
     }
 
     void failed(Error error) {
@@ -203,15 +231,16 @@ public:
 
 private:
     const RunSettings& settings_;
-    std::int64_t chunk_;
-    std::int64_t total_ = 0;
-    std::int64_t nbChunks_ = 0;
-    std::atomic<std::int64_t> nextChunk_{0};
+    std::int64_t chunk_;  // the most positions a chunk takes
+    int workers_;
+    std::int64_t total_ = 0;              // positions, fewer than 2^31
+    std::atomic<std::uint64_t> next_{0};  // the next chunk's index (high half) and first position
     std::atomic<std::int64_t> done_{0};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::condition_variable wake_;
     int finished_ = 0;
+    bool writing_ = false;  // a worker is writing rows out
     std::optional<Error> error_;
     std::deque<OrderedFile> files_;  // built in place: an open file does not move
 };
@@ -304,8 +333,8 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                 if (run.docking.listed[static_cast<std::size_t>(n)] != 0) {
                     const RigidMotion motion = motionOfConformation(run.poses, run.pdbR, run.pdbL, n);
                     if (everyAtom) w.placement.all();
+                    interfaceResidues(w.work, recInterface);
                     if (run.contactsRef != nullptr) {
-                        interfaceResidues(w.work, recInterface);
                         poseContacts(*run.contactsRef, run.pdbR, w.placement.placed(), recInterface,
                                      placedLigandSpheres(w.work), contactsWork, contacts, &w.placement,
                                      nearLigandResidues(w.work));
@@ -318,7 +347,8 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                                         &motion,
                                         run.contactsRef != nullptr ? &contacts : nullptr,
                                         &w.placement,
-                                        nearLigandResidues(w.work)};
+                                        nearLigandResidues(w.work),
+                                        &recInterface};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
                         consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
                     }
@@ -380,7 +410,7 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     if (std::any_of(analyses.begin(), analyses.end(), [](const auto& a) { return a->usesPoseContacts(); })) {
         contactsRef = makePoseContactsReference(pdbR, pdbL, settings.cutoff);
     }
-    RunState state(settings, range, chunk, analyses);
+    RunState state(settings, range, chunk, workers, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
     const RunContext context{
         state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses, contactsRef ? &*contactsRef : nullptr};

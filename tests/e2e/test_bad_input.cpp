@@ -405,6 +405,15 @@ TEST(BadInput, Table) {
              a.insert(a.end(), {"-format", "both"});
          },
          1, stop, "write: {out}/rec-lig_lig_1_dockinter.txt: No space left on device\n", slot0},
+        {"a disk that fills up under the table, written by one of two workers: the table goes",
+         [](Inputs& s, auto& a) {
+             test::fs::create_symlink("/dev/full", s.out + "/rec-lig_interface.tsv");
+             a.insert(a.end(), {"-format", "table", "-p", "2"});
+         },
+         1,
+         stop,
+         "write: {out}/rec-lig_interface.tsv: No space left on device\n",
+         {}},
         {"a disk that fills up under the placed ligand: the interface files stay",
          [](Inputs& s, auto& a) {
              test::fs::create_directory(s.out + "/pdb");

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "io/zdock_io.h"
 #include "test_util.h"
 
@@ -161,6 +166,62 @@ TEST(ZdockReader, ALastLineWithoutItsEndIsSaid) {
     warnings.clear();
     parseText(head + "2 2 2 2 2 2 12\r\n", &warnings, "A", "B");
     EXPECT_EQ(warnings, "");
+}
+
+// 12,000 pose lines (some 500 KiB: threads share them) read by 1, 2, 3 and 8
+// threads: the same poses, or the same first failure and its line, the last
+// line and a cut last line included.
+TEST(ZdockReader, PiecesReadSideBySideGiveOneReadingsResult) {
+    std::string clean = header;
+    for (int n = 0; n < 12000; ++n) {
+        clean += std::to_string(n % 628) + ".01\t2.25\t-1.7\t" + std::to_string(n % 96) + "\t93\t" +
+                 std::to_string(95 - n % 96) + "\t" + std::to_string(1440 - n % 1000) + ".675\n";
+        if (n % 4001 == 0) clean += "\n";
+    }
+    ASSERT_GT(clean.size(), std::size_t{256} << 10);
+    const int total = static_cast<int>(std::count(clean.begin(), clean.end(), '\n'));
+    const std::size_t lastLine = clean.rfind('\n', clean.size() - 2) + 1;
+    const std::string withLast = clean.substr(0, lastLine);  // all but the last line
+    const auto at = [](int line) { return "z.out:" + std::to_string(line) + ": "; };
+    const std::size_t line9000 = [&] {
+        std::size_t i = 0;
+        for (int n = 1; n < 9000; ++n) i = clean.find('\n', i) + 1;
+        return i;
+    }();
+    std::string twoFailures = withLast + "0 0 0 1 1 1\n";
+    twoFailures.replace(line9000, twoFailures.find('\t', line9000) - line9000, "x");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {clean, ""},
+        {clean.substr(0, clean.size() - 1), ""},
+        {clean + "\n\n", ""},
+        {withLast + "0 0 0 1 1 96 5\n", at(total) + "grid index 96 in field 6 is outside 0 to 95"},
+        {withLast + "0 0 0 1 1 1",
+         at(total) + "expected 7 fields (three angles, three grid indices, the score), found 6"},
+        {clean + "0 0 0 1 1 1 nan", at(total + 1) + "score in field 7 is not a finite number: \"nan\""},
+        {twoFailures, at(9000) + "angle in field 1 is not a finite number: \"x\""},
+    };
+    for (const auto& [text, error] : cases) {
+        SCOPED_TRACE(error);
+        std::vector<std::string> seen;
+        for (const int threads : {1, 2, 3, 8}) {
+            LineReader lines = LineReader::fromText(text, "z.out");
+            std::string warnings;
+            try {
+                const ZdockResults z = parseZdock(lines, "1CGI_r_u", "1CGI_l_u", &warnings, threads);
+                std::string digest = std::to_string(z.score.size()) + " " + warnings;
+                for (std::size_t i = 0; i < z.score.size(); ++i) {
+                    digest += std::to_string(z.angles[i][0]) + "/" + std::to_string(z.grid[i][2]) + "/" +
+                              std::to_string(z.score[i]) + " ";
+                }
+                seen.push_back(digest);
+                EXPECT_EQ(error, "") << threads;
+            } catch (const Error& e) {
+                seen.push_back(e.message);
+                EXPECT_EQ(e.message, error + "\n") << threads;
+            }
+        }
+        for (const std::string& reading : seen) EXPECT_EQ(reading, seen[0]);
+    }
 }
 
 }  // namespace
