@@ -1,6 +1,7 @@
 #include "analysis/view_analysis.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -53,6 +54,31 @@ std::string nativeLigandLines(const Structure& lig, const QualityReference& ref)
     return backboneAtomLines(placed, nullptr, &matched);
 }
 
+// printf's %W.Pf: std::to_chars gives the same correctly rounded digits, at a
+// fraction of printf's cost (the view writes some 10^4 lines).
+void appendFixed(std::string& out, double v, std::size_t width, int precision) {
+    char text[48];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
+    if (end.ec != std::errc{}) {  // too long for the buffer: printf itself
+        char wide[512];
+        const int n = std::snprintf(wide, sizeof wide, "%*.*f", static_cast<int>(width), precision, v);
+        out.append(wide, static_cast<std::size_t>(std::max(n, 0)));
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(end.ptr - text);
+    if (n < width) out.append(width - n, ' ');
+    out.append(text, n);
+}
+
+// printf's %-W.Ws (left) or %W.Ws (right) of a NUL-terminated text.
+void appendText(std::string& out, const char* text, std::size_t width, bool left) {
+    std::size_t n = 0;
+    while (n < width && text[n] != 0) ++n;
+    if (!left) out.append(width - n, ' ');
+    out.append(text, n);
+    if (left) out.append(width - n, ' ');
+}
+
 }  // namespace
 
 std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* bfactor, const AtomMask* only) {
@@ -73,13 +99,28 @@ std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* b
             if (backbone < 0 || (only != nullptr && (*only)[i] == 0)) continue;
             if (seen[backbone]) continue;
             seen[backbone] = true;
-            char line[96];
-            std::snprintf(
-                line, sizeof line, "ATOM  %5d %-4.4s %3.3s %c%5.5s   %8.3f%8.3f%8.3f  1.00%6.2f           %c\n",
-                ++serial % 100000, pdb.atomName[i].data(), res.resName.data(), res.chain == 0 ? ' ' : res.chain, id,
-                static_cast<double>(pdb.x[i]), static_cast<double>(pdb.y[i]), static_cast<double>(pdb.z[i]), b,
-                name == "CA" ? 'C' : name[0]);
-            lines += line;
+            // "ATOM  %5d %-4.4s %3.3s %c%5.5s   %8.3f%8.3f%8.3f  1.00%6.2f           %c\n"
+            char number[8];
+            const std::to_chars_result end = std::to_chars(number, number + sizeof number, ++serial % 100000);
+            *end.ptr = 0;
+            lines += "ATOM  ";
+            appendText(lines, number, 5, false);
+            lines += ' ';
+            appendText(lines, pdb.atomName[i].data(), 4, true);
+            lines += ' ';
+            appendText(lines, res.resName.data(), 3, false);
+            lines += ' ';
+            lines += res.chain == 0 ? ' ' : res.chain;
+            appendText(lines, id, 5, false);
+            lines += "   ";
+            appendFixed(lines, static_cast<double>(pdb.x[i]), 8, 3);
+            appendFixed(lines, static_cast<double>(pdb.y[i]), 8, 3);
+            appendFixed(lines, static_cast<double>(pdb.z[i]), 8, 3);
+            lines += "  1.00";
+            appendFixed(lines, b, 6, 2);
+            lines += "           ";
+            lines += name == "CA" ? 'C' : name[0];
+            lines += '\n';
         }
     }
     return lines;
