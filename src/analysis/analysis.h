@@ -55,6 +55,8 @@ struct PoseView {
     // The ligand residues that may have an atom within the run's cutoff of a
     // receptor atom, in record order (no other has one); null: any may.
     const std::vector<std::int32_t>* ligNear = nullptr;
+    // The receptor residues recResidues marks, in record order; null: not listed.
+    const std::vector<std::int32_t>* recInterface = nullptr;
 };
 
 // Which atoms of the placed ligand a consumer reads.

@@ -1,6 +1,7 @@
 #include "analysis/view_analysis.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -20,9 +21,13 @@ public:
     std::vector<ViewAnalysis::Pose> poses;
 };
 
-bool backboneName(const TextField<5>& name) {
-    const std::string_view n = trimBlanks(name.data());
-    return n == "N" || n == "CA" || n == "C" || n == "O";
+// Which backbone atom a name is: 0 N, 1 CA, 2 C, 3 O; -1 none.
+int backboneIndex(std::string_view n) {
+    if (n == "N") return 0;
+    if (n == "CA") return 1;
+    if (n == "C") return 2;
+    if (n == "O") return 3;
+    return -1;
 }
 
 std::string energyText(float energy) {
@@ -49,6 +54,31 @@ std::string nativeLigandLines(const Structure& lig, const QualityReference& ref)
     return backboneAtomLines(placed, nullptr, &matched);
 }
 
+// printf's %W.Pf: std::to_chars gives the same correctly rounded digits, at a
+// fraction of printf's cost (the view writes some 10^4 lines).
+void appendFixed(std::string& out, double v, std::size_t width, int precision) {
+    char text[48];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
+    if (end.ec != std::errc{}) {  // too long for the buffer: printf itself
+        char wide[512];
+        const int n = std::snprintf(wide, sizeof wide, "%*.*f", static_cast<int>(width), precision, v);
+        out.append(wide, static_cast<std::size_t>(std::max(n, 0)));
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(end.ptr - text);
+    if (n < width) out.append(width - n, ' ');
+    out.append(text, n);
+}
+
+// printf's %-W.Ws (left) or %W.Ws (right) of a NUL-terminated text.
+void appendText(std::string& out, const char* text, std::size_t width, bool left) {
+    std::size_t n = 0;
+    while (n < width && text[n] != 0) ++n;
+    if (!left) out.append(width - n, ' ');
+    out.append(text, n);
+    if (left) out.append(width - n, ' ');
+}
+
 }  // namespace
 
 std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* bfactor, const AtomMask* only) {
@@ -61,20 +91,36 @@ std::string backboneAtomLines(const Structure& pdb, const std::vector<double>* b
         char id[6] = "     ";
         const std::string_view idRes(res.idRes.data());
         for (std::size_t i = 0; i < 5 && i < idRes.size(); ++i) id[i] = idRes[i];
-        std::string seen;  // one location per atom name
+        bool seen[4] = {false, false, false, false};  // one location per atom name
         for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
             const std::size_t i = static_cast<std::size_t>(a);
-            if (!backboneName(pdb.atomName[i]) || (only != nullptr && (*only)[i] == 0)) continue;
-            const std::string name(trimBlanks(pdb.atomName[i].data()));
-            if (seen.find("|" + name + "|") != std::string::npos) continue;
-            seen += "|" + name + "|";
-            char line[96];
-            std::snprintf(
-                line, sizeof line, "ATOM  %5d %-4.4s %3.3s %c%5.5s   %8.3f%8.3f%8.3f  1.00%6.2f           %c\n",
-                ++serial % 100000, pdb.atomName[i].data(), res.resName.data(), res.chain == 0 ? ' ' : res.chain, id,
-                static_cast<double>(pdb.x[i]), static_cast<double>(pdb.y[i]), static_cast<double>(pdb.z[i]), b,
-                name == "CA" ? 'C' : name[0]);
-            lines += line;
+            const std::string_view name = trimBlanks(pdb.atomName[i].data());
+            const int backbone = backboneIndex(name);
+            if (backbone < 0 || (only != nullptr && (*only)[i] == 0)) continue;
+            if (seen[backbone]) continue;
+            seen[backbone] = true;
+            // "ATOM  %5d %-4.4s %3.3s %c%5.5s   %8.3f%8.3f%8.3f  1.00%6.2f           %c\n"
+            char number[8];
+            const std::to_chars_result end = std::to_chars(number, number + sizeof number, ++serial % 100000);
+            *end.ptr = 0;
+            lines += "ATOM  ";
+            appendText(lines, number, 5, false);
+            lines += ' ';
+            appendText(lines, pdb.atomName[i].data(), 4, true);
+            lines += ' ';
+            appendText(lines, res.resName.data(), 3, false);
+            lines += ' ';
+            lines += res.chain == 0 ? ' ' : res.chain;
+            appendText(lines, id, 5, false);
+            lines += "   ";
+            appendFixed(lines, static_cast<double>(pdb.x[i]), 8, 3);
+            appendFixed(lines, static_cast<double>(pdb.y[i]), 8, 3);
+            appendFixed(lines, static_cast<double>(pdb.z[i]), 8, 3);
+            lines += "  1.00";
+            appendFixed(lines, b, 6, 2);
+            lines += "           ";
+            lines += name == "CA" ? 'C' : name[0];
+            lines += '\n';
         }
     }
     return lines;

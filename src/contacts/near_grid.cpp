@@ -176,4 +176,85 @@ void nearLigandAtoms(const NearResidues& near, const Structure& placed, const At
     }
 }
 
+NearGroups makeNearGroups(const Structure& rec, const AtomMask& recMask, const Structure& lig,
+                          const AtomMask& ligMask, const NearResidues& near, double distance,
+                          std::int32_t residuesPerRun) {
+    try {
+        const double margin = 0.01 + 1e-5 * std::max(largestMagnitude(rec), largestMagnitude(lig));  // Å
+        NearGroups groups;
+        const std::int32_t residues = static_cast<std::int32_t>(lig.residues.size());
+        double largest = 0;
+        for (std::int32_t first = 0; first < residues; first += residuesPerRun) {
+            const std::int32_t end = std::min(residues, first + residuesPerRun);
+            double mean[3] = {0, 0, 0};
+            double count = 0;
+            PointColumns reps;
+            for (std::int32_t r = first; r < end; ++r) {
+                const Residue& res = lig.residues[static_cast<std::size_t>(r)];
+                const std::int32_t rep = near.representative[static_cast<std::size_t>(r)];
+                if (rep < 0) continue;
+                const std::size_t ri = static_cast<std::size_t>(rep);
+                reps.x.push_back(lig.x[ri]), reps.y.push_back(lig.y[ri]), reps.z.push_back(lig.z[ri]);
+                for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                    const std::size_t ai = static_cast<std::size_t>(a);
+                    if (ligMask[ai] == 0) continue;
+                    mean[0] += static_cast<double>(lig.x[ai]), mean[1] += static_cast<double>(lig.y[ai]);
+                    mean[2] += static_cast<double>(lig.z[ai]), count += 1;
+                }
+            }
+            if (count == 0) continue;  // nothing measured in it: never near
+            // The point as the pose places it: a single-precision point.
+            const float centre[3] = {static_cast<float>(mean[0] / count), static_cast<float>(mean[1] / count),
+                                     static_cast<float>(mean[2] / count)};
+            const double at[3] = {static_cast<double>(centre[0]), static_cast<double>(centre[1]),
+                                  static_cast<double>(centre[2])};
+            for (std::int32_t r = first; r < end; ++r) {
+                const Residue& res = lig.residues[static_cast<std::size_t>(r)];
+                for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                    const std::size_t ai = static_cast<std::size_t>(a);
+                    if (ligMask[ai] != 0) largest = std::max(largest, pointDistance(lig, ai, at));
+                }
+            }
+            groups.firstResidue.push_back(first);
+            groups.endResidue.push_back(end);
+            groups.representativesRead.push_back(std::move(reps));
+            groups.centresRead.x.push_back(centre[0]);
+            groups.centresRead.y.push_back(centre[1]);
+            groups.centresRead.z.push_back(centre[2]);
+        }
+        groups.grid = makeNearGrid(rec, recMask, distance + largest + margin);
+        return groups;
+    } catch (const std::bad_alloc&) {
+        failSystem("malloc", ENOMEM);
+    }
+}
+
+void nearLigandAtoms(const NearResidues& near, const NearGroups& groups, const AtomMask& ligMask,
+                     std::vector<LigandAtom>& atoms, PosePlacement& placement, PointColumns& centres,
+                     PointColumns& representatives) {
+    atoms.clear();
+    placement.placeCopies(groups.centresRead, centres);
+    const Structure& placed = placement.placed();
+    for (std::size_t g = 0; g < groups.representativesRead.size(); ++g) {
+        if (!mayBeNear(groups.grid, centres.x[g], centres.y[g], centres.z[g])) continue;
+        placement.placeCopies(groups.representativesRead[g], representatives);
+        std::size_t k = 0;  // the representative's place in representatives
+        for (std::int32_t r = groups.firstResidue[g]; r < groups.endResidue[g]; ++r) {
+            if (near.representative[static_cast<std::size_t>(r)] < 0) continue;
+            const std::size_t p = k++;
+            if (!mayBeNear(near.residueGrid, representatives.x[p], representatives.y[p], representatives.z[p])) {
+                continue;
+            }
+            placement.residue(r);
+            const Residue& res = placed.residues[static_cast<std::size_t>(r)];
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                if (ligMask[ai] != 0 && mayBeNear(near.atomGrid, placed.x[ai], placed.y[ai], placed.z[ai])) {
+                    atoms.push_back({a, r});
+                }
+            }
+        }
+    }
+}
+
 }  // namespace ostrel

@@ -73,6 +73,23 @@ struct NearResidues {
 NearResidues makeNearResidues(const Structure& rec, const AtomMask& recMask, const Structure& lig,
                               const AtomMask& ligMask, double distance);
 
+// Runs of consecutive ligand residues, each stood for by a point (the mean of
+// its atoms as read) and the reach of its atoms from it: a pose places the
+// points and asks about a run's residues only when its point may be near. The
+// same rigidity and margin hold as for the representatives.
+struct NearGroups {
+    std::vector<std::int32_t> firstResidue, endResidue;  // per run; runs without a measured atom left out
+    std::vector<PointColumns> representativesRead;  // per run: its residues' representatives as read
+    PointColumns centresRead;
+    NearGrid grid;  // distance + the largest run's reach + margin
+};
+
+// Over the residues of near (made by makeNearResidues from the same structures,
+// mask and distance), runs of at most residuesPerRun residues.
+NearGroups makeNearGroups(const Structure& rec, const AtomMask& recMask, const Structure& lig,
+                          const AtomMask& ligMask, const NearResidues& near, double distance,
+                          std::int32_t residuesPerRun = 4);
+
 // Fills atoms with the atoms of ligMask of placed (a placement of the ligand the
 // map was made from) that may lie closer than the distance to the receptor, in
 // residue and atom order: every such atom is among them. With a placement,
@@ -82,5 +99,13 @@ NearResidues makeNearResidues(const Structure& rec, const AtomMask& recMask, con
 void nearLigandAtoms(const NearResidues& near, const Structure& placed, const AtomMask& ligMask,
                      std::vector<LigandAtom>& atoms, PosePlacement* placement = nullptr,
                      PointColumns* representatives = nullptr);
+
+// The same, the runs far from the receptor skipped first: every atom that may
+// lie closer than the distance is among them still, some farther ones of
+// those above may not be. placement is required; centres and representatives
+// are the pose's copies.
+void nearLigandAtoms(const NearResidues& near, const NearGroups& groups, const AtomMask& ligMask,
+                     std::vector<LigandAtom>& atoms, PosePlacement& placement, PointColumns& centres,
+                     PointColumns& representatives);
 
 }  // namespace ostrel

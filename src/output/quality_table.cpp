@@ -1,5 +1,6 @@
 #include "output/quality_table.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "output/propensity_table.h"
@@ -57,6 +58,18 @@ std::string complexTail(const QualityHead& head) {
     return out;
 }
 
+void appendFixed(std::string& out, double v, int precision) {
+    char text[400];  // room for any double
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
+    out.append(text, end.ptr);
+}
+
+void appendInteger(std::string& out, std::int32_t v) {
+    char text[16];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, v);
+    out.append(text, end.ptr);
+}
+
 }  // namespace
 
 std::string formatQualityHead(const QualityHead& head) {
@@ -95,24 +108,32 @@ std::string formatQualityHead(const QualityHead& head) {
 }
 
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q, std::string& out) {
-    char energyText[64] = "";
-    if (energy) std::snprintf(energyText, sizeof energyText, "%.4f", static_cast<double>(*energy));
-    auto format = [&](char* to, std::size_t size) {
-        return std::snprintf(to, size, "%d\t%s\t%.4f\t%.4f\t%.4f\t%.3f\t%.3f\t%.4f\t%s\t%d\t%d\t%d\n",
-                             static_cast<int>(conf), energyText, q.fnat, q.fnonnat, q.f1, q.lrmsd, q.irmsd, q.dockq,
-                             capriName(q.capri), static_cast<int>(q.clashes), static_cast<int>(q.natCorrect),
-                             static_cast<int>(q.modelContacts));
-    };
-    char line[192];
-    const int n = format(line, sizeof line);
-    if (n < 0) return;
-    if (static_cast<std::size_t>(n) < sizeof line) {
-        out.append(line, static_cast<std::size_t>(n));
-    } else {  // a huge energy or distance: widths widen, nothing is cut
-        std::string wide(static_cast<std::size_t>(n) + 1, '\0');
-        format(wide.data(), wide.size());
-        out.append(wide.data(), static_cast<std::size_t>(n));
-    }
+    // As printf's "%d\t%.4f\t%.4f\t%.4f\t%.4f\t%.3f\t%.3f\t%.4f\t%s\t%d\t%d\t%d\n" prints them:
+    // to_chars rounds the exact binary value as printf does, at a fraction of its cost.
+    appendInteger(out, conf);
+    out += '\t';
+    if (energy) appendFixed(out, static_cast<double>(*energy), 4);
+    out += '\t';
+    appendFixed(out, q.fnat, 4);
+    out += '\t';
+    appendFixed(out, q.fnonnat, 4);
+    out += '\t';
+    appendFixed(out, q.f1, 4);
+    out += '\t';
+    appendFixed(out, q.lrmsd, 3);
+    out += '\t';
+    appendFixed(out, q.irmsd, 3);
+    out += '\t';
+    appendFixed(out, q.dockq, 4);
+    out += '\t';
+    out += capriName(q.capri);
+    out += '\t';
+    appendInteger(out, q.clashes);
+    out += '\t';
+    appendInteger(out, q.natCorrect);
+    out += '\t';
+    appendInteger(out, q.modelContacts);
+    out += '\n';
 }
 
 void formatQualityRow(std::int32_t conf, std::optional<float> energy, const PoseQuality& q,

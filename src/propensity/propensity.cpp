@@ -68,17 +68,28 @@ public:
         if (counts.firstConf < 0 || pose.conf < counts.firstConf) counts.firstConf = pose.conf;
         counts.lastConf = std::max(counts.lastConf, pose.conf);
         contacts_.clear();
-        for (std::size_t r = 0; r < pose.recResidues.size(); ++r) {
-            if (pose.recResidues[r].isCandidate != 1) continue;
-            ++counts.receptor[r];
-            contacts_.push_back(static_cast<std::int32_t>(r));
+        if (pose.recInterface != nullptr) {
+            contacts_.assign(pose.recInterface->begin(), pose.recInterface->end());
+        } else {
+            for (std::size_t r = 0; r < pose.recResidues.size(); ++r) {
+                if (pose.recResidues[r].isCandidate == 1) contacts_.push_back(static_cast<std::int32_t>(r));
+            }
         }
+        for (const std::int32_t r : contacts_) ++counts.receptor[static_cast<std::size_t>(r)];
         // Every ligand residue in contact, not only those the ligand file lists:
         // those are in contact already, the search decides the rest. A ligand atom
         // in contact has its receptor partner in a residue of the receptor interface.
+        // With the near residues known, no other residue is in contact: only
+        // their marks are set, counted and cleared (the others stay 0 between poses).
         const Structure& placed = pose.placed;
-        ligMark_.resize(placed.residues.size());
-        for (std::size_t l = 0; l < ligMark_.size(); ++l) ligMark_[l] = placed.residues[l].isCandidate == 1 ? 1 : 0;
+        ligMark_.resize(placed.residues.size(), 0);
+        if (pose.ligNear != nullptr) {
+            for (const std::int32_t l : *pose.ligNear) {
+                ligMark_[static_cast<std::size_t>(l)] = placed.residues[static_cast<std::size_t>(l)].isCandidate == 1;
+            }
+        } else {
+            for (std::size_t l = 0; l < ligMark_.size(); ++l) ligMark_[l] = placed.residues[l].isCandidate == 1;
+        }
         const SphereSet* spheres = pose.ligSpheres;
         if (spheres == nullptr) {
             if (pose.atoms != nullptr) pose.atoms->all();
@@ -87,7 +98,15 @@ public:
         }
         ligandResiduesInContact(pdbR_, recSpheres_, contacts_, placed, *spheres, cutoff_, ligMark_, scratch_,
                                 pose.atoms, pose.ligNear);
-        for (std::size_t l = 0; l < ligMark_.size(); ++l) counts.ligand[l] += ligMark_[l];
+        if (pose.ligNear != nullptr) {
+            for (const std::int32_t l : *pose.ligNear) {
+                const std::size_t i = static_cast<std::size_t>(l);
+                counts.ligand[i] += ligMark_[i];
+                ligMark_[i] = 0;
+            }
+        } else {
+            for (std::size_t l = 0; l < ligMark_.size(); ++l) counts.ligand[l] += ligMark_[l], ligMark_[l] = 0;
+        }
     }
 
     PropensityCounts counts;

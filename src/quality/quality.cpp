@@ -129,7 +129,12 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
                         PosePlacement* placement, RmsdPath path) {
     // The heavy atoms that may touch the receptor: contacts count the measured
     // ones, clashes every one.
-    nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy, placement, &work.representatives);
+    if (placement != nullptr) {
+        nearLigandAtoms(ref.near, ref.nearGroups, ref.ligHeavy, work.askedHeavy, *placement, work.centres,
+                        work.representatives);
+    } else {
+        nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy, placement, &work.representatives);
+    }
     work.asked.clear();
     for (const LigandAtom& atom : work.askedHeavy) {
         if (ref.ligMask[static_cast<std::size_t>(atom.atom)] != 0) work.asked.push_back(atom);

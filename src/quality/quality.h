@@ -25,7 +25,7 @@ struct QualityWork {
     ContactScratch scratch;
     std::vector<double> ligBackbone;         // the pose's matched ligand backbone, x y z
     std::vector<double> interface;           // the pose's interface backbone, receptor part first
-    PointColumns representatives, backbone;  // the pose's copies of the atoms read
+    PointColumns representatives, backbone, centres;  // the pose's copies of the atoms and points read
     RigidRmsdSums rigid;                     // for the RMSDs of a placement, without its atoms
     PointColumns interfaceRead, interfacePlaced;  // the interface's ligand atoms as read, and a pose's copies
     PoseQuality last;                        // the last pose's measures

@@ -24,6 +24,7 @@ struct QualityReference {
     // A pose's contacts and clashes need only the heavy atoms that may lie
     // within 5 Å of the receptor: the exact queries see no other atom.
     NearResidues near;
+    NearGroups nearGroups;  // runs of the residues of near, for a placed pose
     std::int32_t matchedAtoms = 0;
     std::int32_t ligandAtoms = 0;  // of ligHeavy
     std::vector<ChainAlignment> chains;

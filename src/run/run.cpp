@@ -333,8 +333,8 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                 if (run.docking.listed[static_cast<std::size_t>(n)] != 0) {
                     const RigidMotion motion = motionOfConformation(run.poses, run.pdbR, run.pdbL, n);
                     if (everyAtom) w.placement.all();
+                    interfaceResidues(w.work, recInterface);
                     if (run.contactsRef != nullptr) {
-                        interfaceResidues(w.work, recInterface);
                         poseContacts(*run.contactsRef, run.pdbR, w.placement.placed(), recInterface,
                                      placedLigandSpheres(w.work), contactsWork, contacts, &w.placement,
                                      nearLigandResidues(w.work));
@@ -347,7 +347,8 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                                         &motion,
                                         run.contactsRef != nullptr ? &contacts : nullptr,
                                         &w.placement,
-                                        nearLigandResidues(w.work)};
+                                        nearLigandResidues(w.work),
+                                        &recInterface};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
                         consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
                     }

@@ -63,11 +63,6 @@ struct FloatBox {
     static float4 positivePart(float4 v) { return std::bit_cast<float4>(std::bit_cast<int4>(v) & (v > 0.0f)); }
 };
 
-// Four entries of a row, from entry block on, and which of them are in reach.
-struct BlockBits {
-    std::uint32_t block;
-    unsigned bits;
-};
 
 }  // namespace
 

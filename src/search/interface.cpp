@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -213,6 +214,16 @@ bool witness(const Structure& rec, const Residue& r, std::int32_t atom, const St
     return false;
 }
 
+// Whether the first count entries of list all point into residues.
+bool listedIn(const CandidateList& list, std::int32_t count, std::vector<Residue>& residues) {
+    const std::less<> before;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Residue* r = list[static_cast<std::size_t>(i)];
+        if (before(r, residues.data()) || !before(r, residues.data() + residues.size())) return false;
+    }
+    return true;
+}
+
 // The direct search; false, with nothing marked, when the pose needs the pruning
 // path. With a placement, pdbL is its copy, placed as far as the search asks.
 bool directSearch(const Structure& pdbR, const InterfaceIndex& index, Structure& pdbL, InterfaceWork& work,
@@ -275,20 +286,25 @@ bool directSearch(const Structure& pdbR, const InterfaceIndex& index, Structure&
     // leaves it so), and no other is marked.
     for (std::int32_t i = 0; i < work.recCandidateCount; ++i)
         work.recCandidates[static_cast<std::size_t>(i)]->isCandidate = 0;
-    for (Residue& res : pdbL.residues) res.isCandidate = 0;
-    work.recCandidates.clear();
-    for (const std::int32_t rc : work.firstScratch.contacted) {
-        const std::size_t r = static_cast<std::size_t>(rc);
-        const FirstContact& f = work.first[r];
-        work.recResidues[r].isCandidate = 1;
-        pdbL.residues[static_cast<std::size_t>(f.partner)].isCandidate = 1;
-        work.recCandidates.push_back(&work.recResidues[r]);
+    // A placement's copy is marked by its searches alone: only its last list needs clearing.
+    if (placement != nullptr && listedIn(work.ligCandidates, work.ligCandidateCount, pdbL.residues)) {
+        for (std::int32_t i = 0; i < work.ligCandidateCount; ++i)
+            work.ligCandidates[static_cast<std::size_t>(i)]->isCandidate = 0;
+    } else {
+        for (Residue& res : pdbL.residues) res.isCandidate = 0;
     }
+    work.recCandidates.clear();
     work.ligCandidates.reserve(pdbL.residues.size());  // room for all once: nothing grows later
     work.ligCandidates.clear();
-    for (Residue& res : pdbL.residues) {
-        if (res.isCandidate == 1) work.ligCandidates.push_back(&res);
+    for (const std::int32_t rc : work.firstScratch.contacted) {
+        const std::size_t r = static_cast<std::size_t>(rc);
+        Residue& partner = pdbL.residues[static_cast<std::size_t>(work.first[r].partner)];
+        work.recResidues[r].isCandidate = 1;
+        work.recCandidates.push_back(&work.recResidues[r]);
+        if (partner.isCandidate == 0) work.ligCandidates.push_back(&partner);
+        partner.isCandidate = 1;
     }
+    std::sort(work.ligCandidates.begin(), work.ligCandidates.end(), std::less<>());  // record order
     work.recCandidateCount = static_cast<std::int32_t>(work.recCandidates.size());
     work.ligCandidateCount = static_cast<std::int32_t>(work.ligCandidates.size());
     return true;

@@ -1,6 +1,7 @@
 #include "search/ligand_contacts.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "search/distance.h"
@@ -42,7 +43,47 @@ void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
         }
     };
     if (candidates != nullptr) {
-        for (const std::int32_t l : *candidates) measure(static_cast<std::size_t>(l), scratch.receptor);
+        // As measure() against the whole receptor row, with the entries in reach
+        // named by blocks of four instead of copied (the same tests).
+        using simd::float4;
+        using simd::splat;
+        const SphereRow& row = scratch.receptor;
+        std::vector<BlockBits>& near = scratch.blocks;
+        near.resize(row.size() / 4);
+        for (const std::int32_t c : *candidates) {
+            const std::size_t l = static_cast<std::size_t>(c);
+            const Residue& res = lig.residues[l];
+            if (mark[l] == 1 || res.nbAtom <= 0) continue;
+            const QueryPoint q = queryFrom(ligUsable ? &ligSpheres.spheres[l] : nullptr, base);
+            std::size_t nbNear = 0;
+            {
+                const float4 px = splat(q.x), py = splat(q.y), pz = splat(q.z), pr = splat(q.reach);
+                for (std::size_t k = 0; k < row.size(); k += 4) {
+                    const unsigned bits = row.bitsInReach(k, px, py, pz, pr);
+                    if (bits != 0) near[nbNear++] = {static_cast<std::uint32_t>(k), bits};
+                }
+            }
+            if (nbNear == 0) continue;
+            if (placement != nullptr) placement->residue(c);
+            const float4 pr = splat(base);
+            bool hit = false;
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom && !hit; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                const float ax = lig.x[ai], ay = lig.y[ai], az = lig.z[ai];
+                const float4 px = splat(ax), py = splat(ay), pz = splat(az);
+                for (std::size_t i = 0; i < nbNear && !hit; ++i) {
+                    for (unsigned bits = near[i].bits & row.bitsInReach(near[i].block, px, py, pz, pr); bits != 0;
+                         bits &= bits - 1) {
+                        const std::int32_t r = row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
+                        if (r >= 0 && residueTouches(rec, rec.residues[static_cast<std::size_t>(r)], ax, ay, az, limit)) {
+                            hit = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (hit) mark[l] = 1;
+        }
         return;
     }
     for (std::size_t g = 0; g * segmentSize < nbLig; ++g) {

@@ -14,6 +14,7 @@ namespace ostrel {
 // Buffers reused from one query to the next.
 struct LigandContactScratch {
     SphereRow receptor, nearSegment, nearResidue;
+    std::vector<BlockBits> blocks;
 };
 
 // Sets mark[l] (one entry per ligand residue) to 1 for every ligand residue with

@@ -45,12 +45,12 @@ struct ReceptorReach {
         for (int k = 0; k < 3; ++k) {
             cube[k] = __builtin_convertvector(std::bit_cast<float4>(std::bit_cast<int4>(t[k]) & inside), int4);
         }
-        const int4 at = (cube[0] * dims[1] + cube[1]) * dims[2] + cube[2];
-        for (unsigned b = bits; b != 0; b &= b - 1) {
-            const int lane = std::countr_zero(b);
-            if (near[static_cast<std::size_t>(at[lane])] == 0) bits &= ~(1u << lane);
-        }
-        return bits;
+        // Lanes outside read cube 0 and are dropped.
+        const int4 at = ((cube[0] * dims[1] + cube[1]) * dims[2] + cube[2]) & inside;
+        const std::uint8_t* n = near.data();
+        const unsigned marked = (n[at[0]] != 0 ? 1u : 0u) | (n[at[1]] != 0 ? 2u : 0u) | (n[at[2]] != 0 ? 4u : 0u) |
+                                (n[at[3]] != 0 ? 8u : 0u);
+        return bits & marked;
     }
 };
 

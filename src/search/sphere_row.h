@@ -31,6 +31,12 @@ inline QueryPoint queryFrom(const ResidueSphere* s, float base) {
     return {s->x, s->y, s->z, base + reachOf(*s)};
 }
 
+// Four entries of a row, from entry block on, and which of them are in reach.
+struct BlockBits {
+    std::uint32_t block;
+    unsigned bits;
+};
+
 // Spheres side by side, four-wide, with the index of each; the padding lies out
 // of every reach.
 class SphereRow {

@@ -4,6 +4,8 @@
 #include "quality/quality_summary.h"
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <limits>
 #include <string>
 #include <vector>
@@ -43,6 +45,38 @@ TEST(QualityTable, RowsRoundEachColumnAndLeaveEnergyEmptyWithoutOne) {
     EXPECT_EQ(fields[6], fields[5]);
     EXPECT_EQ(fields[8], "incorrect");
     EXPECT_EQ(fields[11], "2147483647\n");
+}
+
+// The row as printf writes it, field for field, on values that end on a tie
+// of the binary value, on the largest, on signs and at random.
+TEST(QualityTable, RowsAreWhatPrintfWrites) {
+    const auto printed = [](std::int32_t conf, std::optional<float> energy, const PoseQuality& q) {
+        char energyText[400] = "";
+        if (energy) std::snprintf(energyText, sizeof energyText, "%.4f", static_cast<double>(*energy));
+        std::vector<char> line(2000);
+        const int n = std::snprintf(line.data(), line.size(), "%d\t%s\t%.4f\t%.4f\t%.4f\t%.3f\t%.3f\t%.4f\t%s\t%d\t%d\t%d\n",
+                                    static_cast<int>(conf), energyText, q.fnat, q.fnonnat, q.f1, q.lrmsd, q.irmsd,
+                                    q.dockq, capriName(q.capri), static_cast<int>(q.clashes),
+                                    static_cast<int>(q.natCorrect), static_cast<int>(q.modelContacts));
+        return std::string(line.data(), static_cast<std::size_t>(n));
+    };
+    const double big = std::numeric_limits<double>::max(), inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0.0, -0.0, 0.00005, 0.00015, 0.0005, 0.0015, 0.125, 0.3125, 1.0005, 2.5, 0.99995,
+                             1e-300, -0.00004, 123456.78905, big, -big, inf, -inf, nan, -nan};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> spread(0.0, 1.0);
+    std::vector<double> all(std::begin(values), std::end(values));
+    for (int i = 0; i < 20000; ++i) all.push_back(std::ldexp(spread(random), static_cast<int>(random() % 24) - 8));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const double v = all[i], w = all[(i * 7 + 3) % all.size()];
+        const PoseQuality q{v, w, v, w, v, w, CapriClass::acceptable, static_cast<std::int32_t>(i), -1, 2147483647};
+        const std::optional<float> energy =
+            i % 3 == 0 ? std::nullopt : std::optional<float>(static_cast<float>(i % 2 ? -w : v));
+        std::string out;
+        formatQualityRow(static_cast<std::int32_t>(i) - 5, energy, q, out);
+        ASSERT_EQ(out, printed(static_cast<std::int32_t>(i) - 5, energy, q)) << i;
+    }
 }
 
 TEST(QualityTable, HeadAndSummary) {

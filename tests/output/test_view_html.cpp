@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
+#include <string_view>
+
 #include "analysis/view_analysis.h"
 #include "io/file_io.h"
 #include "io/pdb_io.h"
@@ -106,6 +110,55 @@ TEST(ReportView, BackboneAtomLines) {
     ASSERT_EQ(back.nbAtom, 5);
     EXPECT_EQ(back.nbRes, 2);
     EXPECT_FLOAT_EQ(back.x[1], -1.5f);
+}
+
+// The lines are written without printf: they are printf's text, byte for byte,
+// for coordinates and values whose rounding or sign could differ (halves, negative
+// zero, wider than the field), serials past 99,999, and names of every width.
+TEST(ReportView, BackboneAtomLinesArePrintfsText) {
+    const float coordinates[] = {-0.0004f, 0.0005f, 0.0015f, -0.0005f, 1234.5675f, -999.9995f, 99999.999f,
+                                 -12345.678f, 1e7f, 3.0e-8f, 0.0f};
+    const double values[] = {0.005, 99.995, 12.345, 0.0, 1e6, 100.0 / 3.0, 2.675};
+    Structure pdb;
+    const char* names[] = {" N  ", " CA ", " C  ", " O  "};
+    for (int k = 0; k < 100003; ++k) {  // serials wrap past 99,999
+        Residue res;
+        res.firstAtom = static_cast<std::int32_t>(pdb.x.size());
+        res.nbAtom = 1;
+        res.chain = k % 3 == 0 ? 0 : 'B';
+        std::snprintf(res.resName.data(), res.resName.size(), "%s", k % 2 == 0 ? "GLY" : "AB");
+        std::snprintf(res.idRes.data(), res.idRes.size(), "%s", k % 5 == 0 ? "1234A" : "  7");
+        pdb.residues.push_back(res);
+        TextField<5> name;
+        std::snprintf(name.data(), name.size(), "%s", names[k % 4]);
+        pdb.atomName.push_back(name);
+        pdb.idAtom.push_back(k);
+        const std::size_t n = std::size(coordinates);
+        pdb.x.push_back(coordinates[static_cast<std::size_t>(k) % n]);
+        pdb.y.push_back(coordinates[static_cast<std::size_t>(k + 3) % n]);
+        pdb.z.push_back(-coordinates[static_cast<std::size_t>(k + 7) % n]);
+    }
+    pdb.nbRes = static_cast<std::int32_t>(pdb.residues.size());
+    pdb.nbAtom = static_cast<std::int32_t>(pdb.x.size());
+    std::vector<double> b;
+    for (std::size_t r = 0; r < pdb.residues.size(); ++r) b.push_back(values[r % std::size(values)]);
+    std::string expected;
+    for (std::size_t r = 0; r < pdb.residues.size(); ++r) {
+        const Residue& res = pdb.residues[r];
+        char id[6] = "     ";
+        const std::string_view idRes(res.idRes.data());
+        for (std::size_t i = 0; i < 5 && i < idRes.size(); ++i) id[i] = idRes[i];
+        const std::string_view name = trimBlanks(pdb.atomName[r].data());
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "ATOM  %5d %-4.4s %3.3s %c%5.5s   %8.3f%8.3f%8.3f  1.00%6.2f           %c\n",
+                      static_cast<int>((r + 1) % 100000), pdb.atomName[r].data(), res.resName.data(),
+                      res.chain == 0 ? ' ' : res.chain, id, static_cast<double>(pdb.x[r]),
+                      static_cast<double>(pdb.y[r]), static_cast<double>(pdb.z[r]), b[r],
+                      name == "CA" ? 'C' : name[0]);
+        expected += line;
+    }
+    EXPECT_EQ(backboneAtomLines(pdb, &b), expected);
 }
 
 }  // namespace

@@ -133,6 +133,41 @@ TEST(RigidRmsd, AgreesWithTheAtomsOnTheShippedRuns) {
     }
 }
 
+// The runs of residues skipped first change no contact nor clash: against the
+// literal query (every residue asked) on the whole placed ligand.
+TEST(RigidRmsd, SkippedRunsOfResiduesChangeNoContact) {
+    const std::string bench = OSTREL_BENCH_DATA;
+    const MaskedStructure r = fromFile(bench + "/3o21_ABC.pdb"), l = fromFile(bench + "/3o21_D.pdb"),
+                          n = fromFile(bench + "/3o21_D_native.pdb");
+    const QualityReference ref = referenceOf(r, l, n);
+    ASSERT_FALSE(ref.nearGroups.grid.everywhere);
+    QualityReference literal = ref;
+    literal.near.residueGrid.everywhere = literal.near.atomGrid.everywhere = true;
+    QualityWork work = makeQualityWork(ref), literalWork = makeQualityWork(literal);
+    const DockingResults dock = getDataForComplex(bench + "/docking.txt");
+    float ra = 0, rb = 0, rg = 0;
+    referenceAngles(l.pdb, ra, rb, rg);
+    PosePlacement placement(l.pdb, true);  // what nobody asked for reads NaN
+    Structure whole = allocate_placedCopy(l.pdb);
+    std::size_t asked = 0, literalAsked = 0;
+    int touching = 0;
+    for (std::int32_t c = 1; c < dock.nbConf; c += 7) {
+        SCOPED_TRACE(c);
+        const Pose pose = poseOf(dock, c, ra, rb, rg);
+        placement.start(poseTurns(l.pdb, r.pdb, pose));
+        placeLigand(l.pdb, r.pdb, pose, whole);
+        const PoseQuality fast = measurePose(ref, placement.placed(), work, &placement, RmsdPath::closedForm);
+        const PoseQuality slow = measurePose(literal, whole, literalWork);
+        ASSERT_EQ(work.pairs, literalWork.pairs);
+        ASSERT_EQ(work.clashPairs, literalWork.clashPairs);
+        EXPECT_EQ(rowOf(fast), rowOf(slow));
+        asked += work.askedHeavy.size(), literalAsked += literalWork.askedHeavy.size();
+        touching += work.pairs.empty() ? 0 : 1;
+    }
+    EXPECT_GT(touching, 1000);
+    EXPECT_LT(asked * 20, literalAsked);
+}
+
 TEST(RigidRmsd, PrintsAlikeKnowsTheBoundaries) {
     struct Case {
         double low, high, scale;
