@@ -161,11 +161,12 @@ FreeSurface makeFreeSurface(const Structure& pdb, const AtomMask& mask, const St
 }
 
 std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c[3], const float* turn,
-                           const PartnerColumns& partners) {
+                           const PartnerPoints& partners) {
     using namespace simd;
     const std::size_t ai = static_cast<std::size_t>(a);
     std::int32_t covered = 0;
     const std::size_t count = partners.size();
+    const AtomPoint* const at = partners.data();
     for (std::int32_t e = own.pointStart[ai]; e < own.pointStart[ai + 1]; e += 4) {
         const std::size_t k = static_cast<std::size_t>(e);
         float4 x = load4(own.ox.data() + k), y = load4(own.oy.data() + k), z = load4(own.oz.data() + k);
@@ -179,11 +180,11 @@ std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c
         unsigned bits = 0;
         // Two partners a time (the padding covers nothing): the same bits, half the loop's tests.
         for (std::size_t p = 0; p < count && bits != 15u; p += 2) {
-            const float4 dx = x - splat(partners.x[p]), dy = y - splat(partners.y[p]), dz = z - splat(partners.z[p]);
-            const float4 ex = x - splat(partners.x[p + 1]), ey = y - splat(partners.y[p + 1]),
-                         ez = z - splat(partners.z[p + 1]);
-            bits |= laneBits(((dx * dx + dy * dy) + dz * dz < splat(partners.reach2[p])) |
-                             ((ex * ex + ey * ey) + ez * ez < splat(partners.reach2[p + 1])));
+            const AtomPoint& u = at[p];
+            const AtomPoint& v = at[p + 1];
+            const float4 dx = x - u.x, dy = y - u.y, dz = z - u.z;
+            const float4 ex = x - v.x, ey = y - v.y, ez = z - v.z;
+            bits |= laneBits(((dx * dx + dy * dy) + dz * dz < u.reach2) | ((ex * ex + ey * ey) + ez * ez < v.reach2));
         }
         covered += coveredLanes[bits];
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/simd.h"
 #include "core/structure.h"
 #include "score/atom_typing.h"
 #include "search/contact_index.h"
@@ -47,25 +48,39 @@ inline double pointArea(float reach) {
 }
 
 // Partner atoms side by side: centres and squared reaches.
-// size() entries; the storage is kept between atoms and padded by one entry
+// An atom for the points' tests: the centre and the squared reach (its reach
+// squared in single precision), each in four lanes, so that a test needs no
+// shuffle and a partner is copied with four loads and four stores.
+struct AtomPoint {
+    simd::float4 x, y, z, reach2;
+};
+
+inline AtomPoint atomPointOf(float x, float y, float z, float reach) {
+    return {simd::splat(x), simd::splat(y), simd::splat(z), simd::splat(reach * reach)};
+}
+
+// size() partners; the storage is kept between atoms and padded by one entry
 // that covers nothing, for loops that take two at a time.
-class PartnerColumns {
+class PartnerPoints {
 public:
     void resize(std::size_t n) {
-        if (n + 1 > x.size()) x.resize(n + 1), y.resize(n + 1), z.resize(n + 1), reach2.resize(n + 1);
+        if (n + 1 > points_.size()) points_.resize(2 * (n + 1));
         count_ = n;
-        x[n] = 0, y[n] = 0, z[n] = 0, reach2[n] = -1;
+        points_[n] = atomPointOf(0, 0, 0, 0);
+        points_[n].reach2 = simd::splat(-1.0f);
     }
     std::size_t size() const { return count_; }
-    std::vector<float> x, y, z, reach2;
+    AtomPoint* data() { return points_.data(); }
+    const AtomPoint* data() const { return points_.data(); }
 
 private:
+    std::vector<AtomPoint> points_;
     std::size_t count_ = 0;
 };
 
 // How many of atom a's free accessible points the partners cover, the atom at
 // centre c and its offsets turned by turn (row-major, null: not turned).
 std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c[3], const float* turn,
-                           const PartnerColumns& partners);
+                           const PartnerPoints& partners);
 
 }  // namespace ostrel
