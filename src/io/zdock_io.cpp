@@ -181,6 +181,12 @@ void readPose(const Reader& in, std::string_view line, std::int32_t gridSize, st
     poses.score.push_back(score);
 }
 
+void reserve(Poses& poses, std::size_t count) {
+    poses.angles.reserve(count);
+    poses.grid.reserve(count);
+    poses.score.reserve(count);
+}
+
 void append(Poses& to, const Poses& from) {
     to.angles.insert(to.angles.end(), from.angles.begin(), from.angles.end());
     to.grid.insert(to.grid.end(), from.grid.begin(), from.grid.end());
@@ -214,7 +220,9 @@ void readPosesInPieces(std::string_view block, long linesBefore, const std::stri
         PosePiece& piece = pieces.emplace_back();
         piece.text = block.substr(from, to - from);
         piece.linesBefore = linesBefore;
-        linesBefore += lineEnds(piece.text);
+        const long count = lineEnds(piece.text);
+        linesBefore += count;
+        reserve(piece.poses, static_cast<std::size_t>(count) + 1);
         from = to;
     }
     forEachChunk(static_cast<std::int64_t>(pieces.size()), threads, [&](std::int64_t k, int) {
@@ -229,6 +237,9 @@ void readPosesInPieces(std::string_view block, long linesBefore, const std::stri
             piece.error = e;
         }
     });
+    std::size_t read = poses.score.size();
+    for (const PosePiece& piece : pieces) read += piece.poses.score.size();
+    reserve(poses, read);
     for (const PosePiece& piece : pieces) {
         if (piece.error) throw *piece.error;
         append(poses, piece.poses);

@@ -414,22 +414,19 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
     const RunContext context{
         state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses, contactsRef ? &*contactsRef : nullptr};
-    if (RunState::showsProgress()) {
+    if (workers == 1 && !RunState::showsProgress()) {
+        // One worker and no progress line to draw: no thread to start and wait for.
+        runWorker(context, consumers[0]);
+    } else {
+        // The calling thread waits rather than working beside the workers: a
+        // new thread may wait for a core while the thread that started it
+        // computes (1 to 4 ms on the machine of bench/README.md).
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {
             threads.emplace_back([&, i] { runWorker(context, consumers[i]); });
         }
         state.wait(workers);
-    } else {
-        // No progress line to draw: the calling thread is the first worker, so
-        // the run starts at once however long a new thread waits for a core.
-        std::vector<std::jthread> threads;
-        threads.reserve(static_cast<std::size_t>(workers - 1));
-        for (std::size_t i = 1; i < consumers.size(); ++i) {
-            threads.emplace_back([&, i] { runWorker(context, consumers[i]); });
-        }
-        runWorker(context, consumers[0]);
     }
     // Merged in worker order. The results do not depend on the thread count
     // because what the consumers sum is integers and what they list is sorted
