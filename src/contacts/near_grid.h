@@ -30,22 +30,25 @@ NearGrid makeNearGrid(const Structure& rec, const AtomMask& recOne, double reach
 
 namespace near_grid_detail {
 
-inline std::int32_t cubeOf(double v, double origin, double cell) {
-    const double c = std::floor((v - origin) / cell);
-    return c >= 0 && c < static_cast<double>(std::numeric_limits<std::int32_t>::max()) ? static_cast<std::int32_t>(c)
-                                                                                       : -1;
+// The cube along one axis, floor((v - origin) / cell), or -1 outside [0, dims):
+// for a quotient that is not negative truncation is floor, and one instruction.
+inline std::int32_t cubeWithin(double v, double origin, double cell, std::int32_t dims) {
+    const double c = (v - origin) / cell;
+    return c >= 0 && c < static_cast<double>(dims) ? static_cast<std::int32_t>(c) : -1;
 }
 
 }  // namespace near_grid_detail
 
 // Inline: a pose asks it of many atoms.
 inline bool mayBeNear(const NearGrid& grid, float x, float y, float z) {
-    using near_grid_detail::cubeOf;
+    using near_grid_detail::cubeWithin;
     if (grid.everywhere) return true;
-    const std::int32_t cx = cubeOf(static_cast<double>(x), grid.origin[0], grid.cell);
-    const std::int32_t cy = cubeOf(static_cast<double>(y), grid.origin[1], grid.cell);
-    const std::int32_t cz = cubeOf(static_cast<double>(z), grid.origin[2], grid.cell);
-    if (cx < 0 || cy < 0 || cz < 0 || cx >= grid.dims[0] || cy >= grid.dims[1] || cz >= grid.dims[2]) return false;
+    const std::int32_t cx = cubeWithin(static_cast<double>(x), grid.origin[0], grid.cell, grid.dims[0]);
+    if (cx < 0) return false;
+    const std::int32_t cy = cubeWithin(static_cast<double>(y), grid.origin[1], grid.cell, grid.dims[1]);
+    if (cy < 0) return false;
+    const std::int32_t cz = cubeWithin(static_cast<double>(z), grid.origin[2], grid.cell, grid.dims[2]);
+    if (cz < 0) return false;
     const std::size_t at =
         (static_cast<std::size_t>(cx) * static_cast<std::size_t>(grid.dims[1]) + static_cast<std::size_t>(cy)) *
             static_cast<std::size_t>(grid.dims[2]) +

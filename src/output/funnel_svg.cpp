@@ -7,6 +7,7 @@
 
 #include "output/markup.h"
 #include "output/round_axis.h"
+#include "values/decimals.h"
 
 namespace ostrel {
 
@@ -231,7 +232,7 @@ Panels panelsOf(const FunnelPlot& plot) {
 // A pose's dot is drawn alike (its text, and the pixel it takes) for any value in [low, high].
 bool drawnAlike(const Panel& p, float low, float high) {
     const double a = p.xOf(static_cast<double>(low)), b = p.xOf(static_cast<double>(high));
-    return std::lround(a) == std::lround(b) && px(a - dot) == px(b - dot);
+    return std::lround(a) == std::lround(b) && printsAlike(a - dot, b - dot, 100);  // as px writes it
 }
 
 }  // namespace

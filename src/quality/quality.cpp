@@ -117,14 +117,6 @@ bool measureClosedForm(const QualityReference& ref, QualityWork& work, const Pos
 
 }  // namespace
 
-bool printsAlike(double low, double high, double scale) {
-    // Boundaries lie at (k + 1/2) / scale; the products are widened by far more
-    // than their rounding.
-    const double a = low * scale, b = high * scale;
-    const double slack = 1e-9 * (std::fabs(a) + std::fabs(b) + 1);
-    return std::floor(b + slack - 0.5) < std::ceil(a - slack - 0.5);
-}
-
 PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
                         PosePlacement* placement, RmsdPath path) {
     // The heavy atoms that may touch the receptor: contacts count the measured
@@ -194,6 +186,25 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     q.irmsdLow = q.irmsdHigh = q.irmsd;
     q.dockqLow = q.dockqHigh = q.dockq;
     return q;
+}
+
+RmsdPair rmsdsByAtoms(const QualityReference& ref, const Structure& placed, QualityWork& work) {
+    gatherPoints(placed, ref.ligBackbone, work.backbone);
+    copyPoints(work.backbone, work.ligBackbone.data());
+    double* to = work.interface.data() + ref.interfaceRec3.size();
+    for (const std::int32_t at : ref.interfaceInBackbone) {
+        const std::size_t i = static_cast<std::size_t>(at);
+        *to++ = static_cast<double>(work.backbone.x[i]);
+        *to++ = static_cast<double>(work.backbone.y[i]);
+        *to++ = static_cast<double>(work.backbone.z[i]);
+    }
+    const Superposition onNative = superpose(work.interface, ref.interfaceNative);
+    const double irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
+    if (ref.ligandSuperposed) {
+        const Superposition ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
+        return {rmsdAfter(ligOnNative, ref.recBackbone, ref.recBackboneNative), irmsd};
+    }
+    return {rmsd(work.ligBackbone, ref.ligBackboneNative), irmsd};
 }
 
 PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,

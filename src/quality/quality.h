@@ -5,6 +5,8 @@
 
 #include "quality/quality_reference.h"
 #include "quality/rigid_rmsd.h"
+#include "quality/superpose.h"
+#include "values/decimals.h"
 #include "core/structure.h"
 #include "geometry/pose_placement.h"
 #include "search/contact_index.h"
@@ -48,15 +50,15 @@ enum class RmsdPath { atoms, closedForm };
 PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
                         PosePlacement* placement = nullptr, RmsdPath path = RmsdPath::atoms);
 
+// LRMSD (asPlaced) and iRMSD (after) of placed, whose every atom is placed,
+// atom by atom: the bits measurePose gives them.
+RmsdPair rmsdsByAtoms(const QualityReference& ref, const Structure& placed, QualityWork& work);
+
 // The measures against each mapping's reference (works: one per reference):
 // those of the best DockQ, ties to the earlier mapping, whose index q.mapping
 // gives. Where bounds leave the best in doubt, every mapping is measured atom by atom.
 PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,
                                std::vector<QualityWork>& works, PosePlacement* placement = nullptr,
                                RmsdPath path = RmsdPath::atoms);
-
-// No rounding boundary of printf's "%.Nf" with scale 10^N lies in [low, high]:
-// both, and everything between, print alike.
-bool printsAlike(double low, double high, double scale);
 
 }  // namespace ostrel

@@ -47,7 +47,9 @@ FunnelPoint funnelPoint(std::int32_t conf, float score, const PoseQuality& q) {
             static_cast<float>(q.irmsdLow),
             static_cast<float>(q.irmsdHigh),
             static_cast<float>(q.dockqLow),
-            static_cast<float>(q.dockqHigh)};
+            static_cast<float>(q.dockqHigh),
+            q.mapping,
+            q.natCorrect};
 }
 
 // What the pictures keep of one measured pose: its funnel point, and the pose
@@ -319,10 +321,14 @@ void QualityAnalysis::settleFunnel(FunnelPlot& plot) const {
         for (const std::size_t i : open) {
             FunnelPoint& p = plot.points[i];
             place_(p.conf, placed);
-            const PoseQuality q = measureBestMapping(refs_, placed, works);
-            const FunnelPoint exact = funnelPoint(p.conf, p.score, q);
-            p.irmsd = p.irmsdLow = p.irmsdHigh = exact.irmsd;
-            p.dockq = p.dockqLow = p.dockqHigh = exact.dockq;
+            // Its contacts are known: only the RMSDs are measured again.
+            const std::size_t m = static_cast<std::size_t>(p.mapping);
+            const QualityReference& ref = refs_[m];
+            const double fnat =
+                static_cast<double>(p.natCorrect) / static_cast<double>(ref.nativeContacts.size());
+            const RmsdPair r = rmsdsByAtoms(ref, placed, works[m]);
+            p.irmsd = p.irmsdLow = p.irmsdHigh = static_cast<float>(r.after);
+            p.dockq = p.dockqLow = p.dockqHigh = static_cast<float>(dockQ(fnat, r.asPlaced, r.after));
         }
         open = unsettledPoints(plot);
     }

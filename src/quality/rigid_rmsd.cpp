@@ -185,6 +185,14 @@ RigidRmsds rigidRmsds(const RigidRmsdSums& sums, const PoseMap& map) {
     const PairSums& lig = sums.ligand;
     // Every matched ligand atom lies within reach of the origin.
     const double reach = lig.xSpread + norm(sub(vec(lig.xc), vec(map.origin)));
+    // An RMSD moves by at most the RMS of what moves its atoms (Minkowski): so
+    // the atoms' bounds are summed over their RMS distance from the origin.
+    const auto rmsError = [&](const PairSums& p) {
+        const Vec off = sub(vec(p.xc), vec(map.origin));
+        const double meanSquare = (trace(p.sxx) + 2 * norm(off) * norm(vec(p.rx))) / p.n + dot(off, off);
+        const double rms = std::sqrt(meanSquare) * (1 + 64 * eps);
+        return map.spreadFactor * rms + map.shiftFactor * (norm(t) + rms * f);
+    };
     const double placed = map.spreadFactor * reach + map.shiftFactor * (norm(t) + reach * f);
 
     RigidRmsds out;
@@ -204,7 +212,7 @@ RigidRmsds rigidRmsds(const RigidRmsdSums& sums, const PoseMap& map) {
         // The atom-by-atom sum rounds each difference of coordinates of that size.
         const double size = norm(t) + reach * f + norm(vec(lig.yc)) + lig.ySpread + 1;
         const double slack = sumSlack(lig.n, magnitude) + sumSlack(lig.n, ss + lig.n * size * size * eps);
-        out.lrmsd = bounded(ss, lig.n, slack, placed);
+        out.lrmsd = bounded(ss, lig.n, slack, rmsError(lig));
     }
     {
         const PairSums& l = sums.interfaceLig;
@@ -256,7 +264,8 @@ RigidRmsds rigidRmsds(const RigidRmsdSums& sums, const PoseMap& map) {
         const double covariance = sumSlack(n, hsize) + 4 * (n + 8) * n * eps * moving * target;
         const double slack = sumSlack(n, mm + zz + 2 * hsize) + 24 * covariance + 2000 * eps * hsize +
                              sumSlack(n, ss + n * (moving + target) * (moving + target) * eps);
-        out.irmsd = bounded(ss, n, slack, placed);
+        // Only the ligand's part moves: its errors spread over all n atoms.
+        out.irmsd = bounded(ss, n, slack, std::sqrt(l.n / n) * (1 + 8 * eps) * rmsError(l));
     }
     return out;
 }

@@ -20,6 +20,9 @@ struct FunnelPoint {
     // (PoseQuality's bounds); equal to them otherwise.
     float irmsdLow = 0, irmsdHigh = 0;
     float dockqLow = 0, dockqHigh = 0;
+    // What measuring it again needs: the mapping measured against, and its
+    // native contacts kept (fnat's numerator).
+    std::int32_t mapping = 0, natCorrect = 0;
 };
 
 struct FunnelPlot {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "contacts/near_grid.h"
 #include "test_molecule.h"
@@ -59,6 +60,46 @@ TEST(NearGrid, FarMeansBeyondReach) {
                         z = float(double(rec.z[a]) + d[2] * r);
             EXPECT_TRUE(nearestAtom(rec, mask, x, y, z) >= reach || mayBeNear(grid, x, y, z)) << x << " " << y;
         }
+    }
+}
+
+// The lookup is floor((v - origin) / cell) per axis, inside the grid: on cube
+// faces, at the grid's ends and beyond them, and at random.
+TEST(NearGrid, LookupIsTheFlooredCube) {
+    const Structure rec = test::molecule({{{0, 0, 0}, {10, 3, -4}, {-6, 8, 2}}});
+    const NearGrid grid = makeNearGrid(rec, AtomMask(3, 1), 7.5);
+    ASSERT_FALSE(grid.everywhere);
+    const auto byFloor = [&](float x, float y, float z) {
+        const double v[3] = {double(x), double(y), double(z)};
+        std::size_t at = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double c = std::floor((v[k] - grid.origin[k]) / grid.cell);
+            if (!(c >= 0 && c < grid.dims[k])) return false;
+            at = at * std::size_t(grid.dims[k]) + std::size_t(c);
+        }
+        return grid.near[at] != 0;
+    };
+    std::vector<float> along[3];
+    for (int k = 0; k < 3; ++k) {
+        for (std::int32_t c = -1; c <= grid.dims[k] + 1; ++c) {
+            const float face = float(grid.origin[k] + c * grid.cell);
+            along[k].insert(along[k].end(), {std::nextafter(face, -1e9f), face, std::nextafter(face, 1e9f),
+                                             float(grid.origin[k] + (c + 0.5) * grid.cell)});
+        }
+    }
+    for (const float x : along[0]) {
+        for (const float y : along[1]) {
+            for (std::size_t i = 0; i < along[2].size(); i += 3) {
+                const float z = along[2][i];
+                ASSERT_EQ(mayBeNear(grid, x, y, z), byFloor(x, y, z)) << x << " " << y << " " << z;
+            }
+        }
+    }
+    const float odd[] = {-0.0f, NAN, INFINITY, -INFINITY, 1e30f, -1e30f};
+    for (const float v : odd) {
+        EXPECT_EQ(mayBeNear(grid, v, 0, 0), byFloor(v, 0, 0)) << v;
+        EXPECT_EQ(mayBeNear(grid, 0, v, 0), byFloor(0, v, 0)) << v;
+        EXPECT_EQ(mayBeNear(grid, 0, 0, v), byFloor(0, 0, v)) << v;
     }
 }
 

@@ -83,11 +83,19 @@ Tally compareDockingRun(const std::string& rec, const std::string& lig, const st
     float ra = 0, rb = 0, rg = 0;
     referenceAngles(l.pdb, ra, rb, rg);
     PosePlacement placement(l.pdb);
+    Structure whole = allocate_placedCopy(l.pdb);
     Tally tally;
     for (std::int32_t c = 1; c < dock.nbConf; c += step) {
         SCOPED_TRACE(c);
-        placement.start(poseTurns(l.pdb, r.pdb, poseOf(dock, c, ra, rb, rg)));
+        const Pose pose = poseOf(dock, c, ra, rb, rg);
+        placement.start(poseTurns(l.pdb, r.pdb, pose));
         compareOnePose(ref, work, placement, tally);
+        // Measured again from the whole ligand, as the funnel does: the same bits.
+        placeLigand(l.pdb, r.pdb, pose, whole);
+        const PoseQuality atoms = measurePose(ref, whole, work);
+        const RmsdPair again = rmsdsByAtoms(ref, whole, work);
+        EXPECT_EQ(again.asPlaced, atoms.lrmsd);
+        EXPECT_EQ(again.after, atoms.irmsd);
     }
     return tally;
 }
