@@ -63,7 +63,6 @@ struct FloatBox {
     static float4 positivePart(float4 v) { return std::bit_cast<float4>(std::bit_cast<int4>(v) & (v > 0.0f)); }
 };
 
-
 }  // namespace
 
 // The near ligand residues side by side; a receptor segment's and a receptor

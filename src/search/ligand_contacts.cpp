@@ -75,7 +75,8 @@ void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
                     for (unsigned bits = near[i].bits & row.bitsInReach(near[i].block, px, py, pz, pr); bits != 0;
                          bits &= bits - 1) {
                         const std::int32_t r = row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
-                        if (r >= 0 && residueTouches(rec, rec.residues[static_cast<std::size_t>(r)], ax, ay, az, limit)) {
+                        if (r >= 0 &&
+                            residueTouches(rec, rec.residues[static_cast<std::size_t>(r)], ax, ay, az, limit)) {
                             hit = true;
                             break;
                         }

@@ -300,7 +300,8 @@ void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float c
     }
     for (std::size_t g = 0; g < set.segments.size(); ++g) {
         const std::int32_t anchor = rigid.anchor[g];
-        set.segments[g] = anchor < 0 ? ResidueSphere{} : about(static_cast<std::size_t>(anchor), rigid.read.segments[g]);
+        set.segments[g] =
+            anchor < 0 ? ResidueSphere{} : about(static_cast<std::size_t>(anchor), rigid.read.segments[g]);
         usable = usable && (anchor < 0 || set.segments[g].usable);
     }
     set.usable = usable;

@@ -116,8 +116,8 @@ TEST(ReportView, BackboneAtomLines) {
 // for coordinates and values whose rounding or sign could differ (halves, negative
 // zero, wider than the field), serials past 99,999, and names of every width.
 TEST(ReportView, BackboneAtomLinesArePrintfsText) {
-    const float coordinates[] = {-0.0004f, 0.0005f, 0.0015f, -0.0005f, 1234.5675f, -999.9995f, 99999.999f,
-                                 -12345.678f, 1e7f, 3.0e-8f, 0.0f};
+    const float coordinates[] = {-0.0004f,   0.0005f,     0.0015f, -0.0005f, 1234.5675f, -999.9995f,
+                                 99999.999f, -12345.678f, 1e7f,    3.0e-8f,  0.0f};
     const double values[] = {0.005, 99.995, 12.345, 0.0, 1e6, 100.0 / 3.0, 2.675};
     Structure pdb;
     const char* names[] = {" N  ", " CA ", " C  ", " O  "};
@@ -150,12 +150,10 @@ TEST(ReportView, BackboneAtomLinesArePrintfsText) {
         for (std::size_t i = 0; i < 5 && i < idRes.size(); ++i) id[i] = idRes[i];
         const std::string_view name = trimBlanks(pdb.atomName[r].data());
         char line[200];
-        std::snprintf(line, sizeof line,
-                      "ATOM  %5d %-4.4s %3.3s %c%5.5s   %8.3f%8.3f%8.3f  1.00%6.2f           %c\n",
+        std::snprintf(line, sizeof line, "ATOM  %5d %-4.4s %3.3s %c%5.5s   %8.3f%8.3f%8.3f  1.00%6.2f           %c\n",
                       static_cast<int>((r + 1) % 100000), pdb.atomName[r].data(), res.resName.data(),
                       res.chain == 0 ? ' ' : res.chain, id, static_cast<double>(pdb.x[r]),
-                      static_cast<double>(pdb.y[r]), static_cast<double>(pdb.z[r]), b[r],
-                      name == "CA" ? 'C' : name[0]);
+                      static_cast<double>(pdb.y[r]), static_cast<double>(pdb.z[r]), b[r], name == "CA" ? 'C' : name[0]);
         expected += line;
     }
     EXPECT_EQ(backboneAtomLines(pdb, &b), expected);

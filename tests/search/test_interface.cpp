@@ -89,7 +89,8 @@ struct Comparison {
         if (literal.recText != lazy.recText || literal.ligText != lazy.ligText || rowsLiteral != rowsLazy) {
             return ::testing::AssertionFailure() << "the search from a placement differs";
         }
-        if (marked(literal.recResidues) != marked(lazy.recResidues) || marked(ligLiteral) != marked(placement->placed())) {
+        if (marked(literal.recResidues) != marked(lazy.recResidues) ||
+            marked(ligLiteral) != marked(placement->placed())) {
             return ::testing::AssertionFailure() << "the marks of the search from a placement differ";
         }
         return ::testing::AssertionSuccess();

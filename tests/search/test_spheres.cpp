@@ -148,10 +148,10 @@ TEST(RigidSpheres, AboutAPlacementsFrameHoldEveryPlacedAtom) {
                      std::mt19937& random) {
         PointColumns centres;
         frameCentres(lazy.frame(), rigid, centres);
-        const double reach = std::max({std::fabs(static_cast<double>(whole.centerX)),
-                                       std::fabs(static_cast<double>(whole.centerY)),
-                                       std::fabs(static_cast<double>(whole.centerZ))}) +
-                             2 * rigid.extent + 1;
+        const double reach =
+            std::max({std::fabs(static_cast<double>(whole.centerX)), std::fabs(static_cast<double>(whole.centerY)),
+                      std::fabs(static_cast<double>(whole.centerZ))}) +
+            2 * rigid.extent + 1;
         for (std::size_t r = 0; r < lig.residues.size(); ++r) {
             const std::size_t c = static_cast<std::size_t>(rigid.central[r]);
             ASSERT_LE(exactDistance(centres.x[r], centres.y[r], centres.z[r], whole.x[c], whole.y[c], whole.z[c]),
@@ -172,8 +172,8 @@ TEST(RigidSpheres, AboutAPlacementsFrameHoldEveryPlacedAtom) {
                 const Residue& res = lig.residues[r];
                 const ResidueSphere& s = set.spheres[r];
                 const ResidueSphere& g = set.segments[r / segmentSize];
-                const bool made =
-                    only == nullptr || std::find(listed.begin(), listed.end(), static_cast<std::int32_t>(r)) != listed.end();
+                const bool made = only == nullptr ||
+                                  std::find(listed.begin(), listed.end(), static_cast<std::int32_t>(r)) != listed.end();
                 ASSERT_EQ(s.usable, made) << "residue " << r;
                 ASSERT_TRUE(g.usable);
                 for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
