@@ -226,9 +226,9 @@ TEST(InterfacePairs, AtomPairsMatchEveryPairTried) {
             EXPECT_LT(std::pair(pairs[k - 1].lig, pairs[k - 1].rec), std::pair(pairs[k].lig, pairs[k].rec));
         }
         // The padded blocks' candidates, tested exactly, are those very pairs in their order.
-        const std::size_t tested = candidatePairsOfReceptorList(rec, index.contacts.spheres, interface, placed,
-                                                           *placedLigandSpheres(work), ligMask, q.distance, blocks,
-                                                           scratch, nullptr, nullptr, candidates);
+        const std::size_t tested =
+            candidatePairsOfReceptorList(rec, index.contacts.spheres, interface, placed, *placedLigandSpheres(work),
+                                         ligMask, q.distance, blocks, scratch, nullptr, nullptr, candidates);
         std::vector<AtomPair> kept;
         for (std::size_t k = 0; k < tested; ++k) {
             const std::size_t at = static_cast<std::size_t>(candidates[k] & 0xffffffffu);
