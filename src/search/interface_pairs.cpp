@@ -179,52 +179,53 @@ std::size_t candidatePairsOfReceptorList(const Structure& rec, const SphereSet& 
     std::size_t n = 0;
     walkLigandAtoms(rec, recSpheres, recList, lig, ligSpheres, ligMask, base, scratch, placement, candidates,
                     [&](std::int32_t b, float bx, float by, float bz) {
-        const simd::float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
-        const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32;
-        auto residue = [&](std::size_t k) {
-            const std::size_t r = static_cast<std::size_t>(scratch.nearResidue.index(k));
-            const std::size_t begin = static_cast<std::size_t>(blocks.start[r]);
-            const std::size_t end = static_cast<std::size_t>(blocks.start[r + 1]);
-            if (n + (end - begin) > out.size()) [[unlikely]]
-                out.resize(2 * (n + (end - begin)) + 1024);
-            // A local count and pointer, that the stores cannot alias.
-            std::uint64_t* const to = out.data();
-            std::size_t m = n;
-            for (std::size_t c = begin; c < end; c += 4) {
-                const simd::float4 dx = simd::load4(blocks.x.data() + c) - fx;
-                const simd::float4 dy = simd::load4(blocks.y.data() + c) - fy;
-                const simd::float4 dz = simd::load4(blocks.z.data() + c) - fz;
-                const unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < loose2);
-                // Every lane written, the next kept by its bit: no branch per lane.
-                const std::uint64_t at = key | static_cast<std::uint64_t>(c);
-                to[m] = at;
-                m += bits & 1u;
-                to[m] = at + 1;
-                m += (bits >> 1) & 1u;
-                to[m] = at + 2;
-                m += (bits >> 2) & 1u;
-                to[m] = at + 3;
-                m += bits >> 3;
-            }
-            n = m;
-            return false;
-        };
-        const SphereRow& near = scratch.nearResidue;
-        if (near.size() > 64) {
-            near.inReach(0, near.size(), bx, by, bz, base, residue);
-            return;
-        }
-        // inReach's very tests, all taken before the first visit: one loop over
-        // the residues in reach instead of one per four spheres.
-        std::uint64_t inReach = 0;
-        for (std::size_t k = 0; k < near.size(); k += 4) {
-            inReach |= static_cast<std::uint64_t>(near.bitsInReach(k, fx, fy, fz, simd::splat(base))) << k;
-        }
-        for (; inReach != 0; inReach &= inReach - 1) {
-            const std::size_t k = static_cast<std::size_t>(std::countr_zero(inReach));
-            if (near.index(k) >= 0) residue(k);
-        }
-    });
+                        const simd::float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
+                        const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32;
+                        auto residue = [&](std::size_t k) {
+                            const std::size_t r = static_cast<std::size_t>(scratch.nearResidue.index(k));
+                            const std::size_t begin = static_cast<std::size_t>(blocks.start[r]);
+                            const std::size_t end = static_cast<std::size_t>(blocks.start[r + 1]);
+                            if (n + (end - begin) > out.size()) [[unlikely]]
+                                out.resize(2 * (n + (end - begin)) + 1024);
+                            // A local count and pointer, that the stores cannot alias.
+                            std::uint64_t* const to = out.data();
+                            std::size_t m = n;
+                            for (std::size_t c = begin; c < end; c += 4) {
+                                const simd::float4 dx = simd::load4(blocks.x.data() + c) - fx;
+                                const simd::float4 dy = simd::load4(blocks.y.data() + c) - fy;
+                                const simd::float4 dz = simd::load4(blocks.z.data() + c) - fz;
+                                const unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < loose2);
+                                // Every lane written, the next kept by its bit: no branch per lane.
+                                const std::uint64_t at = key | static_cast<std::uint64_t>(c);
+                                to[m] = at;
+                                m += bits & 1u;
+                                to[m] = at + 1;
+                                m += (bits >> 1) & 1u;
+                                to[m] = at + 2;
+                                m += (bits >> 2) & 1u;
+                                to[m] = at + 3;
+                                m += bits >> 3;
+                            }
+                            n = m;
+                            return false;
+                        };
+                        const SphereRow& near = scratch.nearResidue;
+                        if (near.size() > 64) {
+                            near.inReach(0, near.size(), bx, by, bz, base, residue);
+                            return;
+                        }
+                        // inReach's very tests, all taken before the first visit: one loop over
+                        // the residues in reach instead of one per four spheres.
+                        std::uint64_t inReach = 0;
+                        for (std::size_t k = 0; k < near.size(); k += 4) {
+                            inReach |= static_cast<std::uint64_t>(near.bitsInReach(k, fx, fy, fz, simd::splat(base)))
+                                       << k;
+                        }
+                        for (; inReach != 0; inReach &= inReach - 1) {
+                            const std::size_t k = static_cast<std::size_t>(std::countr_zero(inReach));
+                            if (near.index(k) >= 0) residue(k);
+                        }
+                    });
     return n;
 }
 
