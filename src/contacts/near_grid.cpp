@@ -13,12 +13,11 @@ namespace ostrel {
 
 namespace {
 
-constexpr double smallestCell = 3.0;  // Å
 constexpr double cellsPerAxis = 200;  // at most, whatever the receptor's size
 
 }  // namespace
 
-NearGrid makeNearGrid(const Structure& rec, const AtomMask& recOne, double reach) {
+NearGrid makeNearGrid(const Structure& rec, const AtomMask& recOne, double reach, double smallestCell) {
     try {
         NearGrid grid;
         double lo[3] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
@@ -223,6 +222,7 @@ NearGroups makeNearGroups(const Structure& rec, const AtomMask& recMask, const S
             groups.centresRead.z.push_back(centre[2]);
         }
         groups.grid = makeNearGrid(rec, recMask, distance + largest + margin);
+        groups.atomGrid = makeNearGrid(rec, recMask, distance + margin, 1.5);
         return groups;
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
@@ -249,7 +249,7 @@ void nearLigandAtoms(const NearResidues& near, const NearGroups& groups, const A
             const Residue& res = placed.residues[static_cast<std::size_t>(r)];
             for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
                 const std::size_t ai = static_cast<std::size_t>(a);
-                if (ligMask[ai] != 0 && mayBeNear(near.atomGrid, placed.x[ai], placed.y[ai], placed.z[ai])) {
+                if (ligMask[ai] != 0 && mayBeNear(groups.atomGrid, placed.x[ai], placed.y[ai], placed.z[ai])) {
                     atoms.push_back({a, r});
                 }
             }

@@ -26,7 +26,8 @@ struct NearGrid {
 // than reach plus the cube's half-diagonal, asked of the exact contact layer.
 // So a point in an unmarked cube, or outside the grid, has no receptor atom
 // closer than reach. reach plus that half-diagonal must stay below 100 Å.
-NearGrid makeNearGrid(const Structure& rec, const AtomMask& recOne, double reach);
+// cell: the cubes' least edge (Å); finer cubes mark fewer points near.
+NearGrid makeNearGrid(const Structure& rec, const AtomMask& recOne, double reach, double cell = 3.0);
 
 namespace near_grid_detail {
 
@@ -85,6 +86,7 @@ struct NearGroups {
     std::vector<PointColumns> representativesRead;  // per run: its residues' representatives as read
     PointColumns centresRead;
     NearGrid grid;  // distance + the largest run's reach + margin
+    NearGrid atomGrid;  // distance + margin, in finer cubes than the residues' own
 };
 
 // Over the residues of near (made by makeNearResidues from the same structures,

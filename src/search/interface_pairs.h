@@ -21,6 +21,7 @@ namespace ostrel {
 // Buffers reused from one query to the next.
 struct ReceptorListScratch {
     SphereRow receptor, nearSegment, nearResidue;
+    std::vector<BlockBits> blocks;
 };
 
 // Every pair (r, l) with r in recList and an atom pair under the query, of
@@ -137,66 +138,68 @@ void visitAtomPairsOfReceptorList(const Structure& rec, const SphereSet& recSphe
     const float base = sphereReach(query.distance);
     const float loose2 = looseSquaredReach(query.distance);
     const double squaredDistance = static_cast<double>(query.distance) * static_cast<double>(query.distance);
-    walkLigandAtoms(rec, recSpheres, recList, lig, ligSpheres, ligMask, base, scratch, placement, candidates,
-                    [&](std::int32_t b, float bx, float by, float bz) {
-        auto exact = [&](std::int32_t a) {
-            const std::size_t ai = static_cast<std::size_t>(a);
-            if (recMask[ai] == 0) return;
-            const double dx = static_cast<double>(rec.x[ai]) - static_cast<double>(bx);
-            const double dy = static_cast<double>(rec.y[ai]) - static_cast<double>(by);
-            const double dz = static_cast<double>(rec.z[ai]) - static_cast<double>(bz);
-            const double d2 = dx * dx + dy * dy + dz * dz;
-            // The double rule is this very sum; the single one its own test.
-            const bool under = query.rule == ContactRule::closerSquaredDouble
-                                   ? d2 < squaredDistance
-                                   : pairUnder(query, rec.x[ai], rec.y[ai], rec.z[ai], bx, by, bz);
-            if (under) visit(a, b, d2);
-        };
-        const simd::float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
-        if (blocks != nullptr) {
-            const double dbx = static_cast<double>(bx), dby = static_cast<double>(by), dbz = static_cast<double>(bz);
+    walkLigandAtoms(
+        rec, recSpheres, recList, lig, ligSpheres, ligMask, base, scratch, placement, candidates,
+        [&](std::int32_t b, float bx, float by, float bz) {
+            auto exact = [&](std::int32_t a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                if (recMask[ai] == 0) return;
+                const double dx = static_cast<double>(rec.x[ai]) - static_cast<double>(bx);
+                const double dy = static_cast<double>(rec.y[ai]) - static_cast<double>(by);
+                const double dz = static_cast<double>(rec.z[ai]) - static_cast<double>(bz);
+                const double d2 = dx * dx + dy * dy + dz * dz;
+                // The double rule is this very sum; the single one its own test.
+                const bool under = query.rule == ContactRule::closerSquaredDouble
+                                       ? d2 < squaredDistance
+                                       : pairUnder(query, rec.x[ai], rec.y[ai], rec.z[ai], bx, by, bz);
+                if (under) visit(a, b, d2);
+            };
+            const simd::float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
+            if (blocks != nullptr) {
+                const double dbx = static_cast<double>(bx), dby = static_cast<double>(by),
+                             dbz = static_cast<double>(bz);
+                scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
+                    const std::size_t r = static_cast<std::size_t>(scratch.nearResidue.index(k));
+                    const std::size_t end = static_cast<std::size_t>(blocks->start[r + 1]);
+                    for (std::size_t c = static_cast<std::size_t>(blocks->start[r]); c < end; c += 4) {
+                        const simd::float4 dx = simd::load4(blocks->x.data() + c) - fx;
+                        const simd::float4 dy = simd::load4(blocks->y.data() + c) - fy;
+                        const simd::float4 dz = simd::load4(blocks->z.data() + c) - fz;
+                        for (unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < simd::splat(loose2));
+                             bits != 0; bits &= bits - 1) {
+                            const std::size_t at = c + static_cast<std::size_t>(std::countr_zero(bits));
+                            const double ex = static_cast<double>(blocks->x[at]) - dbx;
+                            const double ey = static_cast<double>(blocks->y[at]) - dby;
+                            const double ez = static_cast<double>(blocks->z[at]) - dbz;
+                            const double d2 = ex * ex + ey * ey + ez * ez;
+                            if (d2 < squaredDistance) visit(blocks->atom[at], b, d2);
+                        }
+                    }
+                    return false;
+                });
+                return;
+            }
             scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
-                const std::size_t r = static_cast<std::size_t>(scratch.nearResidue.index(k));
-                const std::size_t end = static_cast<std::size_t>(blocks->start[r + 1]);
-                for (std::size_t c = static_cast<std::size_t>(blocks->start[r]); c < end; c += 4) {
-                    const simd::float4 dx = simd::load4(blocks->x.data() + c) - fx;
-                    const simd::float4 dy = simd::load4(blocks->y.data() + c) - fy;
-                    const simd::float4 dz = simd::load4(blocks->z.data() + c) - fz;
-                    for (unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < simd::splat(loose2));
-                         bits != 0; bits &= bits - 1) {
-                        const std::size_t at = c + static_cast<std::size_t>(std::countr_zero(bits));
-                        const double ex = static_cast<double>(blocks->x[at]) - dbx;
-                        const double ey = static_cast<double>(blocks->y[at]) - dby;
-                        const double ez = static_cast<double>(blocks->z[at]) - dbz;
-                        const double d2 = ex * ex + ey * ey + ez * ez;
-                        if (d2 < squaredDistance) visit(blocks->atom[at], b, d2);
+                const Residue& r = rec.residues[static_cast<std::size_t>(scratch.nearResidue.index(k))];
+                std::int32_t a = r.firstAtom;
+                const std::int32_t end = r.firstAtom + r.nbAtom;
+                // Four receptor atoms at a time in single precision, far enough out
+                // that its roundings lose no pair: the exact rule decides the rest.
+                for (; a + 4 <= end; a += 4) {
+                    const std::size_t ai = static_cast<std::size_t>(a);
+                    const simd::float4 dx = simd::load4(rec.x.data() + ai) - fx;
+                    const simd::float4 dy = simd::load4(rec.y.data() + ai) - fy;
+                    const simd::float4 dz = simd::load4(rec.z.data() + ai) - fz;
+                    unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < simd::splat(loose2));
+                    while (bits != 0) {
+                        exact(a + std::countr_zero(bits));
+                        bits &= bits - 1;
                     }
                 }
+                for (; a < end; ++a) exact(a);
                 return false;
             });
-            return;
-        }
-        scratch.nearResidue.inReach(0, scratch.nearResidue.size(), bx, by, bz, base, [&](std::size_t k) {
-            const Residue& r = rec.residues[static_cast<std::size_t>(scratch.nearResidue.index(k))];
-            std::int32_t a = r.firstAtom;
-            const std::int32_t end = r.firstAtom + r.nbAtom;
-            // Four receptor atoms at a time in single precision, far enough out
-            // that its roundings lose no pair: the exact rule decides the rest.
-            for (; a + 4 <= end; a += 4) {
-                const std::size_t ai = static_cast<std::size_t>(a);
-                const simd::float4 dx = simd::load4(rec.x.data() + ai) - fx;
-                const simd::float4 dy = simd::load4(rec.y.data() + ai) - fy;
-                const simd::float4 dz = simd::load4(rec.z.data() + ai) - fz;
-                unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < simd::splat(loose2));
-                while (bits != 0) {
-                    exact(a + std::countr_zero(bits));
-                    bits &= bits - 1;
-                }
-            }
-            for (; a < end; ++a) exact(a);
-            return false;
         });
-    });
 }
 
 // The blocks' entries that the walk of visitAtomPairsOfReceptorList (double

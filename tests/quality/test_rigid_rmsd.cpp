@@ -8,6 +8,7 @@
 
 #include "core/allocate.h"
 #include "geometry/pose_placement.h"
+#include "geometry/rigid_placement.h"
 #include "geometry/rotation.h"
 #include "geometry/zdock_motion.h"
 #include "io/docking_io.h"
@@ -174,6 +175,30 @@ TEST(RigidRmsd, SkippedRunsOfResiduesChangeNoContact) {
     }
     EXPECT_GT(touching, 1000);
     EXPECT_LT(asked * 20, literalAsked);
+
+    // ZDOCK's poses, most of the ligand against the receptor.
+    const test::Zdock1CGI z;
+    const MaskedStructure zr{z.rec, heavyAtomsOneLocation(z.rec)}, zl{z.lig, heavyAtomsOneLocation(z.lig)};
+    const QualityReference zref = referenceOf(zr, zl, fromFile(std::string(test::zdockDir) + "/1CGI_l_u.pdb"));
+    QualityReference zliteral = zref;
+    zliteral.near.residueGrid.everywhere = zliteral.near.atomGrid.everywhere = true;
+    QualityWork zwork = makeQualityWork(zref), zliteralWork = makeQualityWork(zliteral);
+    const ZdockFrame frame = zdockFrame(z.poses);
+    PosePlacement zplacement(z.lig, true);
+    Structure zwhole = allocate_placedCopy(z.lig);
+    int ztouching = 0;
+    for (std::int32_t c = 1; c <= 54000; c += 53) {
+        SCOPED_TRACE(c);
+        const RigidMotion m = zdockMotion(z.poses, frame, c);
+        zplacement.start(m);
+        placeRigid(z.lig, m, zwhole);
+        measurePose(zref, zplacement.placed(), zwork, &zplacement, RmsdPath::closedForm);
+        measurePose(zliteral, zwhole, zliteralWork);
+        ASSERT_EQ(zwork.pairs, zliteralWork.pairs);
+        ASSERT_EQ(zwork.clashPairs, zliteralWork.clashPairs);
+        ztouching += zwork.pairs.empty() ? 0 : 1;
+    }
+    EXPECT_GT(ztouching, 500);
 }
 
 TEST(RigidRmsd, PrintsAlikeKnowsTheBoundaries) {

@@ -270,9 +270,9 @@ TEST(ScorePose, PairTermsMatchADoubleLoopOverEveryAtomPair) {
                                 {pairReach, ContactRule::closerSquaredDouble}, walked, walkScratch);
         double elec = 0, vdw = 0;
         for (const AtomPair& p : walked) {
-            const PairEnergy e = pairEnergyOf(marked.recAtoms[static_cast<std::size_t>(p.rec)].energy,
-                                              marked.ligAtoms[static_cast<std::size_t>(p.lig)].energy,
-                                              p.squaredDistance);
+            const PairEnergy e =
+                pairEnergyOf(marked.recAtoms[static_cast<std::size_t>(p.rec)].energy,
+                             marked.ligAtoms[static_cast<std::size_t>(p.lig)].energy, p.squaredDistance);
             elec += e.elec;
             vdw += e.vdw;
         }
