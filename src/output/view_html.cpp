@@ -35,11 +35,15 @@ std::string scriptText(const std::string& text) {
         return true;
     };
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        out.push_back(text[i]);
-        if (text[i] == '<' && (at(i + 1, "/script") || at(i + 1, "!--"))) out.push_back('\\');
+    out.reserve(text.size() + 16);
+    std::size_t copied = 0;  // the library is large: copied in runs between the '<' that need a mark
+    for (std::size_t i = text.find('<'); i != std::string::npos; i = text.find('<', i + 1)) {
+        if (!at(i + 1, "/script") && !at(i + 1, "!--")) continue;
+        out.append(text, copied, i + 1 - copied);
+        out.push_back('\\');
+        copied = i + 1;
     }
+    out.append(text, copied, std::string::npos);
     return out;
 }
 

@@ -161,12 +161,12 @@ FreeSurface makeFreeSurface(const Structure& pdb, const AtomMask& mask, const St
 }
 
 std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c[3], const float* turn,
-                           const PartnerPoints& partners) {
+                           const AtomPoint* points, std::span<const std::int32_t> partners) {
     using namespace simd;
     const std::size_t ai = static_cast<std::size_t>(a);
     std::int32_t covered = 0;
-    const std::size_t count = partners.size();
-    const AtomPoint* const at = partners.data();
+    const std::size_t pairs = partners.size() & ~std::size_t{1};
+    const std::int32_t* const at = partners.data();
     for (std::int32_t e = own.pointStart[ai]; e < own.pointStart[ai + 1]; e += 4) {
         const std::size_t k = static_cast<std::size_t>(e);
         float4 x = load4(own.ox.data() + k), y = load4(own.oy.data() + k), z = load4(own.oz.data() + k);
@@ -177,15 +177,18 @@ std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c
             x = tx, y = ty, z = tz;
         }
         x += splat(c[0]), y += splat(c[1]), z += splat(c[2]);
-        unsigned bits = 0;
-        // Two partners a time (the padding covers nothing): the same bits, half the loop's tests.
-        for (std::size_t p = 0; p < count && bits != 15u; p += 2) {
-            const AtomPoint& u = at[p];
-            const AtomPoint& v = at[p + 1];
+        auto under = [&](const AtomPoint& u) {
             const float4 dx = x - u.x, dy = y - u.y, dz = z - u.z;
-            const float4 ex = x - v.x, ey = y - v.y, ez = z - v.z;
-            bits |= laneBits(((dx * dx + dy * dy) + dz * dz < u.reach2) | ((ex * ex + ey * ey) + ez * ez < v.reach2));
+            return (dx * dx + dy * dy) + dz * dz < u.reach2;
+        };
+        unsigned bits = 0;
+        // Two partners a time, then the odd one: the same bits, half the loop's tests.
+        std::size_t p = 0;
+        for (; p < pairs && bits != 15u; p += 2) {
+            bits |= laneBits(under(points[static_cast<std::size_t>(at[p])]) |
+                             under(points[static_cast<std::size_t>(at[p + 1])]));
         }
+        if (p < partners.size() && bits != 15u) bits |= laneBits(under(points[static_cast<std::size_t>(at[p])]));
         covered += coveredLanes[bits];
     }
     return covered;

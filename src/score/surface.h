@@ -7,6 +7,7 @@
 // accessible in the free molecule (a point the own molecule covers stays covered).
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/simd.h"
@@ -59,28 +60,10 @@ inline AtomPoint atomPointOf(float x, float y, float z, float reach) {
     return {simd::splat(x), simd::splat(y), simd::splat(z), simd::splat(reach * reach)};
 }
 
-// size() partners; the storage is kept between atoms and padded by one entry
-// that covers nothing, for loops that take two at a time.
-class PartnerPoints {
-public:
-    void resize(std::size_t n) {
-        if (n + 1 > points_.size()) points_.resize(2 * (n + 1));
-        count_ = n;
-        points_[n] = atomPointOf(0, 0, 0, 0);
-        points_[n].reach2 = simd::splat(-1.0f);
-    }
-    std::size_t size() const { return count_; }
-    AtomPoint* data() { return points_.data(); }
-    const AtomPoint* data() const { return points_.data(); }
-
-private:
-    std::vector<AtomPoint> points_;
-    std::size_t count_ = 0;
-};
-
-// How many of atom a's free accessible points the partners cover, the atom at
-// centre c and its offsets turned by turn (row-major, null: not turned).
+// How many of atom a's free accessible points the partners (indices into
+// points) cover, the atom at centre c and its offsets turned by turn
+// (row-major, null: not turned).
 std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c[3], const float* turn,
-                           const PartnerPoints& partners);
+                           const AtomPoint* points, std::span<const std::int32_t> partners);
 
 }  // namespace ostrel

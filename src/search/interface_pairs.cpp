@@ -19,6 +19,30 @@ bool touches(const Structure& rec, const Residue& r, const AtomMask& recMask, Co
     return false;
 }
 
+// touches() with four receptor atoms at a time in single precision first, far
+// enough out that its roundings lose no pair (coordinates bounded: the spheres
+// are usable); the query's own rule decides each atom that passes.
+bool touchesFour(const Structure& rec, const Residue& r, const AtomMask& recMask, ContactQuery query, float loose2,
+                 float lx, float ly, float lz) {
+    using simd::float4;
+    using simd::load4;
+    using simd::splat;
+    const float4 px = splat(lx), py = splat(ly), pz = splat(lz), reach2 = splat(loose2);
+    std::size_t a = static_cast<std::size_t>(r.firstAtom);
+    const std::size_t end = a + static_cast<std::size_t>(r.nbAtom);
+    for (; a + 4 <= end; a += 4) {
+        const float4 dx = load4(&rec.x[a]) - px, dy = load4(&rec.y[a]) - py, dz = load4(&rec.z[a]) - pz;
+        for (unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < reach2); bits != 0; bits &= bits - 1) {
+            const std::size_t ai = a + static_cast<std::size_t>(std::countr_zero(bits));
+            if (recMask[ai] != 0 && pairUnder(query, rec.x[ai], rec.y[ai], rec.z[ai], lx, ly, lz)) return true;
+        }
+    }
+    for (; a < end; ++a) {
+        if (recMask[a] != 0 && pairUnder(query, rec.x[a], rec.y[a], rec.z[a], lx, ly, lz)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
@@ -60,7 +84,55 @@ void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSphere
             });
         }
     };
-    if (candidates != nullptr) {
+    if (candidates != nullptr && ligUsable && recSpheres.usable && query.distance < 1e6f) {
+        // As measure() against the whole receptor row, with the receptor residues
+        // in reach named by blocks of four instead of copied (the same tests).
+        using simd::float4;
+        using simd::splat;
+        const SphereRow& row = scratch.receptor;
+        std::vector<BlockBits>& near = scratch.blocks;
+        near.resize(row.size() / 4);
+        const float loose2 = looseSquaredReach(query.distance);
+        for (const std::int32_t lr : *candidates) {
+            const std::size_t l = static_cast<std::size_t>(lr);
+            const Residue& res = lig.residues[l];
+            if (res.nbAtom <= 0) continue;
+            const QueryPoint q = queryFrom(&ligSpheres.spheres[l], base);
+            std::size_t nbNear = 0;
+            {
+                const float4 px = splat(q.x), py = splat(q.y), pz = splat(q.z), pr = splat(q.reach);
+                for (std::size_t k = 0; k < row.size(); k += 4) {
+                    const unsigned bits = row.bitsInReach(k, px, py, pz, pr);
+                    if (bits != 0) near[nbNear++] = {static_cast<std::uint32_t>(k), bits};
+                }
+            }
+            if (nbNear == 0) continue;
+            if (placement != nullptr) placement->residue(lr);
+            const std::size_t first = pairs.size();
+            const float4 pr = splat(base);
+            for (std::int32_t b = res.firstAtom; b < res.firstAtom + res.nbAtom; ++b) {
+                const std::size_t bi = static_cast<std::size_t>(b);
+                if (ligMask[bi] == 0) continue;
+                const float bx = lig.x[bi], by = lig.y[bi], bz = lig.z[bi];
+                const float4 px = splat(bx), py = splat(by), pz = splat(bz);
+                for (std::size_t i = 0; i < nbNear; ++i) {
+                    for (unsigned bits = near[i].bits & row.bitsInReach(near[i].block, px, py, pz, pr); bits != 0;
+                         bits &= bits - 1) {
+                        const std::int32_t r =
+                            row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
+                        if (r < 0) continue;  // padding
+                        bool known = false;
+                        for (std::size_t p = first; p < pairs.size() && !known; ++p) known = pairs[p].rec == r;
+                        if (known) continue;
+                        if (touchesFour(rec, rec.residues[static_cast<std::size_t>(r)], recMask, query, loose2, bx,
+                                        by, bz)) {
+                            pairs.push_back({r, lr});
+                        }
+                    }
+                }
+            }
+        }
+    } else if (candidates != nullptr) {
         for (const std::int32_t l : *candidates) measure(static_cast<std::size_t>(l), scratch.receptor);
     } else {
         for (std::size_t g = 0; g * segmentSize < nbLig; ++g) {

@@ -21,6 +21,7 @@ namespace ostrel {
 // Buffers reused from one query to the next.
 struct ReceptorListScratch {
     SphereRow receptor, nearSegment, nearResidue;
+    std::vector<BlockBits> blocks;
 };
 
 // Every pair (r, l) with r in recList and an atom pair under the query, of

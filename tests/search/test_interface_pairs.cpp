@@ -45,12 +45,15 @@ std::vector<ResiduePair> bruteForce(const Structure& rec, const AtomMask& recMas
     return {found.begin(), found.end()};
 }
 
+// candidates: the ligand residues that may have a pair (the search's near ones), or null.
 std::vector<ResiduePair> query(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
                                const std::vector<std::int32_t>& listed, const Structure& lig,
-                               const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery q) {
+                               const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery q,
+                               const std::vector<std::int32_t>* candidates = nullptr) {
     std::vector<ResiduePair> pairs = {{-1, -1}};  // cleared first
     ReceptorListScratch scratch;
-    residuePairsOfReceptorList(rec, recSpheres, recMask, listed, lig, ligSpheres, ligMask, q, pairs, scratch);
+    residuePairsOfReceptorList(rec, recSpheres, recMask, listed, lig, ligSpheres, ligMask, q, pairs, scratch, nullptr,
+                               candidates);
     return pairs;
 }
 
@@ -83,9 +86,11 @@ TEST(InterfacePairs, RulesMasksAndListsAtTheEdge) {
     for (const auto& rule : rules) {
         SCOPED_TRACE(rule.query.rule == ContactRule::withinSingle ? "single" : "double");
         ASSERT_EQ(bruteForce(rec, recMask, all, lig, ligMask, rule.query), rule.want);
+        const std::vector<std::int32_t> everyLigand = {0, 1, 2, 3};
         for (const SphereSet* rs : {&recSpheres, &none}) {
             for (const SphereSet* ls : {&ligSpheres, &none}) {
                 EXPECT_EQ(query(rec, *rs, recMask, all, lig, *ls, ligMask, rule.query), rule.want);
+                EXPECT_EQ(query(rec, *rs, recMask, all, lig, *ls, ligMask, rule.query, &everyLigand), rule.want);
             }
         }
         EXPECT_EQ(query(rec, recSpheres, recMask, {1, 2}, lig, ligSpheres, ligMask, rule.query),
@@ -155,6 +160,10 @@ TEST(InterfacePairs, MatchBruteForceOnRandomPoses) {
         computePlacedSpheres(placed, index.ligCentral, tight);
         for (const SphereSet* ls : {placedLigandSpheres(work), static_cast<const SphereSet*>(&tight)}) {
             EXPECT_EQ(query(rec, index.contacts.spheres, recMask, interface, placed, *ls, ligMask, q), want);
+            // With the search's near residues as the run gives them (the others' spheres unusable).
+            EXPECT_EQ(query(rec, index.contacts.spheres, recMask, interface, placed, *ls, ligMask, q,
+                            nearLigandResidues(work)),
+                      want);
         }
         pairs += static_cast<int>(want.size());
     }
