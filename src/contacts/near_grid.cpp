@@ -175,8 +175,8 @@ void nearLigandAtoms(const NearResidues& near, const Structure& placed, const At
     }
 }
 
-NearGroups makeNearGroups(const Structure& rec, const AtomMask& recMask, const Structure& lig,
-                          const AtomMask& ligMask, const NearResidues& near, double distance,
+NearGroups makeNearGroups(const Structure& rec, const AtomMask& recMask, const Structure& lig, const AtomMask& ligMask,
+                          const NearResidues& near, double distance, double closeDistance,
                           std::int32_t residuesPerRun) {
     try {
         const double margin = 0.01 + 1e-5 * std::max(largestMagnitude(rec), largestMagnitude(lig));  // Å
@@ -223,6 +223,7 @@ NearGroups makeNearGroups(const Structure& rec, const AtomMask& recMask, const S
         }
         groups.grid = makeNearGrid(rec, recMask, distance + largest + margin);
         groups.atomGrid = makeNearGrid(rec, recMask, distance + margin, 1.5);
+        groups.closeGrid = makeNearGrid(rec, recMask, closeDistance + margin, 1.5);
         return groups;
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);

@@ -83,16 +83,17 @@ NearResidues makeNearResidues(const Structure& rec, const AtomMask& recMask, con
 // same rigidity and margin hold as for the representatives.
 struct NearGroups {
     std::vector<std::int32_t> firstResidue, endResidue;  // per run; runs without a measured atom left out
-    std::vector<PointColumns> representativesRead;  // per run: its residues' representatives as read
+    std::vector<PointColumns> representativesRead;       // per run: its residues' representatives as read
     PointColumns centresRead;
-    NearGrid grid;  // distance + the largest run's reach + margin
-    NearGrid atomGrid;  // distance + margin, in finer cubes than the residues' own
+    NearGrid grid;       // distance + the largest run's reach + margin
+    NearGrid atomGrid;   // distance + margin, in finer cubes than the residues' own
+    NearGrid closeGrid;  // closeDistance + margin, as fine: for a query at the shorter distance
 };
 
 // Over the residues of near (made by makeNearResidues from the same structures,
 // mask and distance), runs of at most residuesPerRun residues.
-NearGroups makeNearGroups(const Structure& rec, const AtomMask& recMask, const Structure& lig,
-                          const AtomMask& ligMask, const NearResidues& near, double distance,
+NearGroups makeNearGroups(const Structure& rec, const AtomMask& recMask, const Structure& lig, const AtomMask& ligMask,
+                          const NearResidues& near, double distance, double closeDistance,
                           std::int32_t residuesPerRun = 4);
 
 // Fills atoms with the atoms of ligMask of placed (a placement of the ligand the

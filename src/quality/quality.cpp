@@ -44,8 +44,6 @@ std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& r
 
 namespace {
 
-constexpr float clashDistance = 2.0f;  // Å, heavy atoms closer than this clash
-
 std::size_t commonPairs(const std::vector<ResiduePair>& a, const std::vector<ResiduePair>& b) {
     std::size_t n = 0;
     auto i = a.begin();
@@ -88,8 +86,7 @@ double irmsdByAtoms(const QualityReference& ref, QualityWork& work, const PosePl
 // The LRMSD and iRMSD from the placement's map where every figure printed of
 // them is the same all over their bounds; each measure whose bounds leave a
 // figure in doubt, atom by atom.
-bool measureClosedForm(const QualityReference& ref, QualityWork& work, const PosePlacement& placement,
-                       PoseQuality& q) {
+bool measureClosedForm(const QualityReference& ref, QualityWork& work, const PosePlacement& placement, PoseQuality& q) {
     const std::optional<PoseMap> map = poseMapOf(placement);
     if (!map) return false;
     const RigidRmsds r = rigidRmsds(work.rigid, *map);
@@ -137,8 +134,18 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
         std::erase_if(work.pairs,
                       [&](const ResiduePair& p) { return ref.recCounted[static_cast<std::size_t>(p.rec)] == 0; });
     }
-    residuePairsOfAtoms(ref.index, placed, {clashDistance, ContactRule::closerSquaredDouble}, work.askedHeavy,
-                        work.clashPairs, work.scratch);
+    // Clashes: only the heavy atoms that may lie that close.
+    if (placement != nullptr) {
+        work.askedClose.clear();
+        for (const LigandAtom& atom : work.askedHeavy) {
+            const std::size_t a = static_cast<std::size_t>(atom.atom);
+            if (mayBeNear(ref.nearGroups.closeGrid, placed.x[a], placed.y[a], placed.z[a])) {
+                work.askedClose.push_back(atom);
+            }
+        }
+    }
+    residuePairsOfAtoms(ref.index, placed, {heavyClashDistance, ContactRule::closerSquaredDouble},
+                        placement != nullptr ? work.askedClose : work.askedHeavy, work.clashPairs, work.scratch);
     const std::size_t kept = commonPairs(ref.nativeContacts, work.pairs);
     const double native = static_cast<double>(ref.nativeContacts.size());
     const double pose = static_cast<double>(work.pairs.size());

@@ -22,6 +22,7 @@ double dockQ(double fnat, double lrmsd, double irmsd);
 struct QualityWork {
     std::vector<LigandAtom> asked;       // the measured atoms that may touch the receptor
     std::vector<LigandAtom> askedHeavy;  // the heavy atoms that may, measured or not
+    std::vector<LigandAtom> askedClose;  // those that may clash
     std::vector<ResiduePair> pairs;
     std::vector<ResiduePair> clashPairs;
     ContactScratch scratch;

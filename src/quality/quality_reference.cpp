@@ -65,7 +65,8 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     ref.interfaceLig = countMarked(ligNear);
 
     ref.near = makeNearResidues(rec, recOne, lig, ref.ligHeavy, static_cast<double>(contactDistance));
-    ref.nearGroups = makeNearGroups(rec, recOne, lig, ref.ligHeavy, ref.near, static_cast<double>(contactDistance));
+    ref.nearGroups = makeNearGroups(rec, recOne, lig, ref.ligHeavy, ref.near, static_cast<double>(contactDistance),
+                                    static_cast<double>(heavyClashDistance));
 
     ref.ligandSuperposed = lig.nbRes >= rec.nbRes;
     for (std::size_t a = 0; a < partner.size(); ++a) {

@@ -87,6 +87,7 @@ std::vector<QualityReference> makeQualityReferences(const QualityInput& rec, con
 
 // Å: residue contacts and interface residues, as CAPRI and DockQ count them.
 inline constexpr float contactDistance = 5.0f;
+inline constexpr float heavyClashDistance = 2.0f;  // heavy atoms closer than this clash
 inline constexpr float interfaceDistance = 10.0f;
 
 // Residues marked (non-zero) in marks.
