@@ -167,29 +167,51 @@ std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c
     std::int32_t covered = 0;
     const std::size_t pairs = partners.size() & ~std::size_t{1};
     const std::int32_t* const at = partners.data();
-    for (std::int32_t e = own.pointStart[ai]; e < own.pointStart[ai + 1]; e += 4) {
-        const std::size_t k = static_cast<std::size_t>(e);
-        float4 x = load4(own.ox.data() + k), y = load4(own.oy.data() + k), z = load4(own.oz.data() + k);
-        if (turn != nullptr) {
-            const float4 tx = (splat(turn[0]) * x + splat(turn[1]) * y) + splat(turn[2]) * z;
-            const float4 ty = (splat(turn[3]) * x + splat(turn[4]) * y) + splat(turn[5]) * z;
-            const float4 tz = (splat(turn[6]) * x + splat(turn[7]) * y) + splat(turn[8]) * z;
-            x = tx, y = ty, z = tz;
-        }
-        x += splat(c[0]), y += splat(c[1]), z += splat(c[2]);
-        auto under = [&](const AtomPoint& u) {
-            const float4 dx = x - u.x, dy = y - u.y, dz = z - u.z;
+    const std::size_t end = static_cast<std::size_t>(own.pointStart[ai + 1]);
+    // Two blocks of four points at a time when there are two (each partner read
+    // once for both), else one: the same tests, the same bits.
+    for (std::size_t k = static_cast<std::size_t>(own.pointStart[ai]); k < end;) {
+        auto place = [&](std::size_t from, float4& x, float4& y, float4& z) {
+            x = load4(own.ox.data() + from), y = load4(own.oy.data() + from), z = load4(own.oz.data() + from);
+            if (turn != nullptr) {
+                const float4 tx = (splat(turn[0]) * x + splat(turn[1]) * y) + splat(turn[2]) * z;
+                const float4 ty = (splat(turn[3]) * x + splat(turn[4]) * y) + splat(turn[5]) * z;
+                const float4 tz = (splat(turn[6]) * x + splat(turn[7]) * y) + splat(turn[8]) * z;
+                x = tx, y = ty, z = tz;
+            }
+            x += splat(c[0]), y += splat(c[1]), z += splat(c[2]);
+        };
+        float4 x, y, z;
+        place(k, x, y, z);
+        auto under = [](const float4& px, const float4& py, const float4& pz, const AtomPoint& u) {
+            const float4 dx = px - u.x, dy = py - u.y, dz = pz - u.z;
             return (dx * dx + dy * dy) + dz * dz < u.reach2;
         };
+        if (k + 8 <= end) {
+            float4 x2, y2, z2;
+            place(k + 4, x2, y2, z2);
+            unsigned bits = 0, bits2 = 0;
+            for (std::size_t p = 0; p < partners.size() && (bits & bits2) != 15u; ++p) {
+                const AtomPoint& u = points[static_cast<std::size_t>(at[p])];
+                bits |= laneBits(under(x, y, z, u));
+                bits2 |= laneBits(under(x2, y2, z2, u));
+            }
+            covered += coveredLanes[bits] + coveredLanes[bits2];
+            k += 8;
+            continue;
+        }
         unsigned bits = 0;
         // Two partners a time, then the odd one: the same bits, half the loop's tests.
         std::size_t p = 0;
         for (; p < pairs && bits != 15u; p += 2) {
-            bits |= laneBits(under(points[static_cast<std::size_t>(at[p])]) |
-                             under(points[static_cast<std::size_t>(at[p + 1])]));
+            bits |= laneBits(under(x, y, z, points[static_cast<std::size_t>(at[p])]) |
+                             under(x, y, z, points[static_cast<std::size_t>(at[p + 1])]));
         }
-        if (p < partners.size() && bits != 15u) bits |= laneBits(under(points[static_cast<std::size_t>(at[p])]));
+        if (p < partners.size() && bits != 15u) {
+            bits |= laneBits(under(x, y, z, points[static_cast<std::size_t>(at[p])]));
+        }
         covered += coveredLanes[bits];
+        k += 4;
     }
     return covered;
 }
