@@ -72,6 +72,10 @@ void copyPoints(const PointColumns& points, double* to) {
 double lrmsdByAtoms(const QualityReference& ref, QualityWork& work, const PosePlacement& placement) {
     placement.placeCopies(ref.backboneRead, work.backbone);
     copyPoints(work.backbone, work.ligBackbone.data());
+    if (ref.ligandSuperposed) {
+        const Superposition ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
+        return rmsdAfter(ligOnNative, ref.recBackbone, ref.recBackboneNative);
+    }
     return rmsd(work.ligBackbone, ref.ligBackboneNative);
 }
 
@@ -93,7 +97,11 @@ bool measureClosedForm(const QualityReference& ref, QualityWork& work, const Pos
     BoundedRmsd l = r.lrmsd, i = r.irmsd;
     bool lExact = false, iExact = false;
     const auto exactly = [](double v) { return BoundedRmsd{v, v, v}; };
-    if (!printsAlike(l.low, l.high, 1e3)) l = exactly(lrmsdByAtoms(ref, work, placement)), lExact = true;
+    // The LRMSD with the ligand superposed has no closed form here: its value
+    // turns with the superposition, whose bound would need the covariance's gaps.
+    if (ref.ligandSuperposed || !printsAlike(l.low, l.high, 1e3)) {
+        l = exactly(lrmsdByAtoms(ref, work, placement)), lExact = true;
+    }
     if (!printsAlike(i.low, i.high, 1e3)) i = exactly(irmsdByAtoms(ref, work, placement)), iExact = true;
     // DockQ and the class only worsen as either RMSD grows.
     const bool settled = capriClass(q.fnat, l.low, i.low) == capriClass(q.fnat, l.high, i.high) &&
@@ -157,8 +165,7 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     q.clashes = static_cast<std::int32_t>(work.clashPairs.size());
     q.natCorrect = static_cast<std::int32_t>(kept);
     q.modelContacts = static_cast<std::int32_t>(work.pairs.size());
-    if (path == RmsdPath::closedForm && placement != nullptr && !ref.ligandSuperposed &&
-        measureClosedForm(ref, work, *placement, q)) {
+    if (path == RmsdPath::closedForm && placement != nullptr && measureClosedForm(ref, work, *placement, q)) {
         return q;
     }
 

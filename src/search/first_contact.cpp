@@ -63,6 +63,93 @@ struct FloatBox {
     static float4 positivePart(float4 v) { return std::bit_cast<float4>(std::bit_cast<int4>(v) & (v > 0.0f)); }
 };
 
+// A ligand residue in reach of a receptor residue, and which of that residue's
+// atoms (bit i: its atom from + i) lie within reach of the ligand residue's sphere.
+struct AtomsInReach {
+    std::int32_t residue;
+    std::uint64_t atoms;
+};
+
+// Atoms of a residue the literal loop takes one by one before the rest are
+// taken by masks: a first contact comes early when there is one, and the masks
+// pay where there is none.
+constexpr std::int32_t literalAtoms = 8;
+
+// The literal order: res's atoms in turn, and for each the ligand residues in
+// reach (blocks of near) in record order, each tested first by its sphere. After
+// the first literalAtoms atoms, the rest (at most 64) are taken turned about:
+// each ligand residue's sphere against four atoms at a time (the same test, bit
+// for bit), then only the atoms some sphere reaches, in the same order.
+FirstContact firstOfResidue(const Structure& rec, const Residue& res, const Structure& lig, const SphereRow& near,
+                            const BlockBits* blocks, std::size_t nbBlocks, float base, float limit,
+                            PosePlacement* placement, std::vector<AtomsInReach>& entries) {
+    const float4 pr = splat(base);
+    const std::int32_t end = res.firstAtom + res.nbAtom;
+    const std::int32_t literalEnd =
+        end - res.firstAtom - literalAtoms <= 64 ? std::min(end, res.firstAtom + literalAtoms) : end;
+    for (std::int32_t a = res.firstAtom; a < literalEnd; ++a) {
+        const std::size_t ai = static_cast<std::size_t>(a);
+        const float ax = rec.x[ai], ay = rec.y[ai], az = rec.z[ai];
+        const float4 px = splat(ax), py = splat(ay), pz = splat(az);
+        for (std::size_t i = 0; i < nbBlocks; ++i) {
+            const std::uint32_t block = blocks[i].block;
+            for (unsigned bits = blocks[i].bits & near.bitsInReach(block, px, py, pz, pr); bits != 0;
+                 bits &= bits - 1) {
+                const std::int32_t l = near.index(block + static_cast<std::uint32_t>(std::countr_zero(bits)));
+                if (l < 0) continue;
+                if (placement != nullptr) placement->residue(l);
+                if (residueTouches(lig, lig.residues[static_cast<std::size_t>(l)], ax, ay, az, limit)) return {a, l};
+            }
+        }
+    }
+    if (literalEnd == end) return {};
+    const std::size_t from = static_cast<std::size_t>(literalEnd);
+    const std::size_t count = static_cast<std::size_t>(end - literalEnd);
+    // Four-wide loads that stay inside the arrays; the lanes past the residue are dropped.
+    const std::size_t whole = from + (count + 3) / 4 * 4 <= rec.x.size() ? count : count / 4 * 4;
+    const std::uint64_t ofResidue = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    const float* x = rec.x.data() + from;
+    const float* y = rec.y.data() + from;
+    const float* z = rec.z.data() + from;
+    entries.clear();
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i < nbBlocks; ++i) {
+        const std::uint32_t block = blocks[i].block;
+        for (unsigned bits = blocks[i].bits; bits != 0; bits &= bits - 1) {
+            const std::size_t k = block + static_cast<std::uint32_t>(std::countr_zero(bits));
+            const std::int32_t l = near.index(k);
+            if (l < 0) continue;
+            const float cx = near.x(k), cy = near.y(k), cz = near.z(k), reach = base + near.reach(k);
+            const float4 vx = splat(cx), vy = splat(cy), vz = splat(cz), r = splat(base) + splat(near.reach(k));
+            std::uint64_t atoms = 0;
+            std::size_t b = 0;
+            for (; b < whole; b += 4) {
+                const float4 dx = vx - load4(x + b), dy = vy - load4(y + b), dz = vz - load4(z + b);
+                atoms |= static_cast<std::uint64_t>(simd::laneBits((dx * dx + dy * dy) + dz * dz <= r * r)) << b;
+            }
+            for (; b < count; ++b) {
+                const float dx = cx - x[b], dy = cy - y[b], dz = cz - z[b];
+                if ((dx * dx + dy * dy) + dz * dz <= reach * reach) atoms |= std::uint64_t{1} << b;
+            }
+            atoms &= ofResidue;
+            if (atoms != 0) entries.push_back({l, atoms}), any |= atoms;
+        }
+    }
+    for (; any != 0; any &= any - 1) {
+        const int i = std::countr_zero(any);
+        const std::size_t ai = from + static_cast<std::size_t>(i);
+        const float ax = rec.x[ai], ay = rec.y[ai], az = rec.z[ai];
+        for (const AtomsInReach& e : entries) {
+            if ((e.atoms >> i & 1u) == 0) continue;
+            if (placement != nullptr) placement->residue(e.residue);
+            if (residueTouches(lig, lig.residues[static_cast<std::size_t>(e.residue)], ax, ay, az, limit)) {
+                return {static_cast<std::int32_t>(ai), e.residue};
+            }
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 // The near ligand residues side by side; a receptor segment's and a receptor
@@ -70,6 +157,7 @@ struct FloatBox {
 struct FirstContactScratch::Rows {
     SphereRow nearLigand;
     std::vector<BlockBits> nearSegment, nearResidue;
+    std::vector<AtomsInReach> entries;
 };
 
 FirstContactScratch::FirstContactScratch() : rows(std::make_unique<Rows>()) {}
@@ -164,30 +252,11 @@ void firstContacts(const ContactIndex& index, const Structure& rec, const Struct
                     }
                 }
                 if (nbResidue == 0) continue;
-                // The literal order: r's atoms in turn, and for each the ligand
-                // residues in reach in record order, each tested first by its sphere.
-                const float4 pr = splat(base);
-                bool hit = false;
-                for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom && !hit; ++a) {
-                    const std::size_t ai = static_cast<std::size_t>(a);
-                    const float ax = rec.x[ai], ay = rec.y[ai], az = rec.z[ai];
-                    const float4 px = splat(ax), py = splat(ay), pz = splat(az);
-                    for (std::size_t i = 0; i < nbResidue && !hit; ++i) {
-                        const std::uint32_t block = nearResidue[i].block;
-                        for (unsigned bits = nearResidue[i].bits & nearLigand.bitsInReach(block, px, py, pz, pr);
-                             bits != 0; bits &= bits - 1) {
-                            const std::int32_t l =
-                                nearLigand.index(block + static_cast<std::uint32_t>(std::countr_zero(bits)));
-                            if (l < 0) continue;
-                            if (placement != nullptr) placement->residue(l);
-                            if (residueTouches(lig, lig.residues[static_cast<std::size_t>(l)], ax, ay, az, limit)) {
-                                first[r] = {a, l};
-                                scratch.contacted.push_back(static_cast<std::int32_t>(r));
-                                hit = true;
-                                break;
-                            }
-                        }
-                    }
+                const FirstContact f = firstOfResidue(rec, res, lig, nearLigand, nearResidue, nbResidue, base, limit,
+                                                      placement, rows.entries);
+                if (f.atom >= 0) {
+                    first[r] = f;
+                    scratch.contacted.push_back(static_cast<std::int32_t>(r));
                 }
             }
         }

@@ -108,7 +108,7 @@ TEST(RigidRmsd, AgreesWithTheAtomsOnTheShippedRuns) {
         const Tally t = compareDockingRun(ex + "/3hsy_A.pdb", ex + "/3hsy_B.pdb", ex + "/scored/3hsy_B_native.pdb",
                                           ex + "/scored/docking.txt", 1);
         EXPECT_GE(t.poses, 500);
-        EXPECT_EQ(t.closed, 0);  // that LRMSD has no closed form here
+        EXPECT_GT(t.closed, t.poses * 3 / 4);  // the iRMSD; that LRMSD is taken atom by atom
     }
     {
         SCOPED_TRACE("scored example both ways round, the receptor fixed");
