@@ -118,14 +118,13 @@ void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSphere
                 for (std::size_t i = 0; i < nbNear; ++i) {
                     for (unsigned bits = near[i].bits & row.bitsInReach(near[i].block, px, py, pz, pr); bits != 0;
                          bits &= bits - 1) {
-                        const std::int32_t r =
-                            row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
+                        const std::int32_t r = row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
                         if (r < 0) continue;  // padding
                         bool known = false;
                         for (std::size_t p = first; p < pairs.size() && !known; ++p) known = pairs[p].rec == r;
                         if (known) continue;
-                        if (touchesFour(rec, rec.residues[static_cast<std::size_t>(r)], recMask, query, loose2, bx,
-                                        by, bz)) {
+                        if (touchesFour(rec, rec.residues[static_cast<std::size_t>(r)], recMask, query, loose2, bx, by,
+                                        bz)) {
                             pairs.push_back({r, lr});
                         }
                     }
@@ -181,7 +180,7 @@ std::size_t candidatePairsOfReceptorList(const Structure& rec, const SphereSet& 
                     [&](std::int32_t b, float bx, float by, float bz) {
                         const simd::float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
                         const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(b)) << 32;
-                        auto residue = [&](std::size_t k) {
+                        auto residue = [&](std::size_t k) __attribute__((always_inline)) {
                             const std::size_t r = static_cast<std::size_t>(scratch.nearResidue.index(k));
                             const std::size_t begin = static_cast<std::size_t>(blocks.start[r]);
                             const std::size_t end = static_cast<std::size_t>(blocks.start[r + 1]);
