@@ -53,6 +53,7 @@ enum class SegmentCentre { first, middle };
 
 void finishSet(const Structure& pdb, SphereSet& set, SegmentCentre centre = SegmentCentre::first) {
     set.usable = true;
+    set.onlyListed = false;
     for (const ResidueSphere& s : set.spheres) {
         if (s.usable && std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z), s.radius}) > largestCoordinate) {
             set.usable = false;
@@ -260,6 +261,7 @@ double largestRigidRadius(const RigidSpheres& rigid) {
 void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float centerY, float centerZ,
                        const RigidSpheres& rigid, SphereSet& set, const std::vector<std::int32_t>* listed) {
     const std::size_t nbRes = rigid.central.size();
+    const bool sparse = set.onlyListed && set.spheres.size() == nbRes;  // every sphere off the last list unusable
     set.spheres.resize(nbRes);
     set.segments.resize(rigid.read.segments.size());
     const double reach = std::max({std::fabs(static_cast<double>(centerX)), std::fabs(static_cast<double>(centerY)),
@@ -286,13 +288,20 @@ void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float c
     ResidueSphere* out = set.spheres.data();
     bool usable = true;
     if (listed != nullptr) {
-        std::fill(set.spheres.begin(), set.spheres.end(), ResidueSphere{});
+        if (sparse) {
+            for (const std::int32_t l : set.listed) out[static_cast<std::size_t>(l)] = ResidueSphere{};
+        } else {
+            std::fill(set.spheres.begin(), set.spheres.end(), ResidueSphere{});
+        }
+        set.listed.assign(listed->begin(), listed->end());
+        set.onlyListed = true;
         for (const std::int32_t l : *listed) {
             const std::size_t r = static_cast<std::size_t>(l);
             out[r] = about(r, read[r]);
             usable = usable && (central[r] < 0 || out[r].usable);
         }
     } else {
+        set.onlyListed = false;
         for (std::size_t r = 0; r < nbRes; ++r) {
             out[r] = about(r, read[r]);
             usable = usable && (central[r] < 0 || out[r].usable);

@@ -28,6 +28,10 @@ struct SphereSet {
     std::vector<ResidueSphere> spheres;   // by residue index
     std::vector<ResidueSphere> segments;  // segment g covers residues g*segmentSize ...; holds every atom of them
     bool usable = false;                  // false: coordinates so large that squared distances could overflow
+    // When the last to write spheres made only those of a list (placeRigidSpheres):
+    // the list, every other sphere being unusable, so the next list clears only these.
+    std::vector<std::int32_t> listed;
+    bool onlyListed = false;
 };
 
 // Tight spheres, for a structure that stays where it is (the receptor); its

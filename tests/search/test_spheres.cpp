@@ -144,6 +144,7 @@ TEST(RigidSpheres, AboutAPlacementsFrameHoldEveryPlacedAtom) {
     const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
     const test::Zdock1CGI z;
     constexpr double u = 0x1p-24;
+    SphereSet reused;  // one set through every call, as a run's search keeps it
     auto check = [&](const Structure& lig, const RigidSpheres& rigid, PosePlacement& lazy, const Structure& whole,
                      std::mt19937& random) {
         PointColumns centres;
@@ -158,14 +159,17 @@ TEST(RigidSpheres, AboutAPlacementsFrameHoldEveryPlacedAtom) {
                       72 * u * rigid.extent + 4 * u * reach)
                 << "residue " << r;
         }
-        std::vector<std::int32_t> listed;
+        // Two lists, one after the other on one set (what a list leaves must not
+        // outlive the next), then every residue, then a list again.
+        std::vector<std::int32_t> listedA, listedB;
         std::bernoulli_distribution pick(0.3);
         for (std::int32_t r = 0; r < lig.nbRes; ++r) {
-            if (pick(random)) listed.push_back(r);
+            if (pick(random)) listedA.push_back(r);
+            if (pick(random)) listedB.push_back(r);
         }
-        const std::vector<std::int32_t>* const none = nullptr;
-        for (const std::vector<std::int32_t>* only : {none, static_cast<const std::vector<std::int32_t>*>(&listed)}) {
-            SphereSet set;
+        using List = const std::vector<std::int32_t>*;
+        for (const List only : {List{&listedA}, List{&listedB}, List{nullptr}, List{&listedA}}) {
+            SphereSet& set = reused;
             placeRigidSpheres(centres, whole.centerX, whole.centerY, whole.centerZ, rigid, set, only);
             ASSERT_TRUE(set.usable);
             for (std::size_t r = 0; r < lig.residues.size(); ++r) {
@@ -173,7 +177,7 @@ TEST(RigidSpheres, AboutAPlacementsFrameHoldEveryPlacedAtom) {
                 const ResidueSphere& s = set.spheres[r];
                 const ResidueSphere& g = set.segments[r / segmentSize];
                 const bool made = only == nullptr ||
-                                  std::find(listed.begin(), listed.end(), static_cast<std::int32_t>(r)) != listed.end();
+                                  std::find(only->begin(), only->end(), static_cast<std::int32_t>(r)) != only->end();
                 ASSERT_EQ(s.usable, made) << "residue " << r;
                 ASSERT_TRUE(g.usable);
                 for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
