@@ -8,6 +8,29 @@
 
 namespace ostrel {
 
+namespace {
+
+// Whether an atom of a receptor residue that near names lies within q's reach
+// (the sphere test, each atom a sphere of radius 0).
+bool anyAtomInReach(const Structure& rec, const SphereRow& row, const std::vector<BlockBits>& near,
+                    std::size_t nbNear, const QueryPoint& q) {
+    const float reach2 = q.reach * q.reach;
+    for (std::size_t i = 0; i < nbNear; ++i) {
+        for (unsigned bits = near[i].bits; bits != 0; bits &= bits - 1) {
+            const std::int32_t r = row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
+            if (r < 0) continue;
+            const Residue& res = rec.residues[static_cast<std::size_t>(r)];
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                if (squaredDistance(rec.x[ai] - q.x, rec.y[ai] - q.y, rec.z[ai] - q.z) <= reach2) return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
                              const std::vector<std::int32_t>& recList, const Structure& lig,
                              const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,
@@ -50,6 +73,7 @@ void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
         const SphereRow& row = scratch.receptor;
         std::vector<BlockBits>& near = scratch.blocks;
         near.resize(row.size() / 4);
+        const bool atomsSettle = ligUsable && recSpheres.usable;
         for (const std::int32_t c : *candidates) {
             const std::size_t l = static_cast<std::size_t>(c);
             const Residue& res = lig.residues[l];
@@ -64,6 +88,9 @@ void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
                 }
             }
             if (nbNear == 0) continue;
+            // A receptor atom is a sphere of radius 0 about itself: before the
+            // ligand residue is placed, its sphere against the near residues' atoms.
+            if (atomsSettle && !anyAtomInReach(rec, row, near, nbNear, q)) continue;
             if (placement != nullptr) placement->residue(c);
             const float4 pr = splat(base);
             bool hit = false;

@@ -54,11 +54,19 @@ std::vector<std::int32_t> markedIn(const std::vector<Residue>& residues) {
     return marked;
 }
 
+// The query without candidates; with every ligand residue as candidates (the
+// path the run takes) it must give the same marks.
 std::vector<std::uint8_t> query(const Structure& rec, const SphereSet& recSpheres,
                                 const std::vector<std::int32_t>& recList, const Structure& lig,
-                                const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t> mark) {
+                                const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t> mark,
+                                const std::vector<std::int32_t>* candidates = nullptr) {
     LigandContactScratch scratch;
+    std::vector<std::uint8_t> listed = mark;
+    const std::vector<std::int32_t> all = everyResidue(lig);
+    ligandResiduesInContact(rec, recSpheres, recList, lig, ligSpheres, cutoff, listed, scratch, nullptr,
+                            candidates != nullptr ? candidates : &all);
     ligandResiduesInContact(rec, recSpheres, recList, lig, ligSpheres, cutoff, mark, scratch);
+    EXPECT_EQ(listed, mark) << "with candidates";
     return mark;
 }
 
@@ -228,6 +236,10 @@ TEST(LigandContacts, MatchesBruteForceOnRandomPoses) {
             EXPECT_EQ(query(p.rec, index.contacts.spheres, interface, placed, *ligSpheres, cutoff,
                             std::vector<std::uint8_t>(known.size(), 0)),
                       want);
+        }
+        // The search's near residues, with the sparse spheres it left.
+        if (const std::vector<std::int32_t>* near = nearLigandResidues(work)) {
+            EXPECT_EQ(query(p.rec, index.contacts.spheres, interface, placed, *left, cutoff, known, near), want);
         }
         for (std::size_t l = 0; l < want.size(); ++l) {
             inContact += want[l];
