@@ -132,28 +132,22 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     } else {
         nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy, placement, &work.representatives);
     }
+    // Contacts count the measured atoms; clashes every one that may lie that close.
     work.asked.clear();
     for (const LigandAtom& atom : work.askedHeavy) {
-        if (ref.ligMask[static_cast<std::size_t>(atom.atom)] != 0) work.asked.push_back(atom);
+        const std::size_t a = static_cast<std::size_t>(atom.atom);
+        const bool measured = ref.ligMask[a] != 0;
+        const bool close =
+            placement == nullptr || mayBeNear(ref.nearGroups.closeGrid, placed.x[a], placed.y[a], placed.z[a]);
+        if (measured || close) work.asked.push_back({atom.atom, atom.residue, measured, close});
     }
-    residuePairsOfAtoms(ref.index, placed, {contactDistance, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
-                        work.scratch);
+    residuePairsOfAtomsTwice(ref.index, placed, {contactDistance, ContactRule::closerSquaredDouble},
+                             {heavyClashDistance, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
+                             work.clashPairs, work.scratch, work.clashScratch);
     if (!ref.recCounted.empty()) {
         std::erase_if(work.pairs,
                       [&](const ResiduePair& p) { return ref.recCounted[static_cast<std::size_t>(p.rec)] == 0; });
     }
-    // Clashes: only the heavy atoms that may lie that close.
-    if (placement != nullptr) {
-        work.askedClose.clear();
-        for (const LigandAtom& atom : work.askedHeavy) {
-            const std::size_t a = static_cast<std::size_t>(atom.atom);
-            if (mayBeNear(ref.nearGroups.closeGrid, placed.x[a], placed.y[a], placed.z[a])) {
-                work.askedClose.push_back(atom);
-            }
-        }
-    }
-    residuePairsOfAtoms(ref.index, placed, {heavyClashDistance, ContactRule::closerSquaredDouble},
-                        placement != nullptr ? work.askedClose : work.askedHeavy, work.clashPairs, work.scratch);
     const std::size_t kept = commonPairs(ref.nativeContacts, work.pairs);
     const double native = static_cast<double>(ref.nativeContacts.size());
     const double pose = static_cast<double>(work.pairs.size());

@@ -20,12 +20,11 @@ double dockQ(double fnat, double lrmsd, double irmsd);
 
 // A worker's buffers, sized once for the reference.
 struct QualityWork {
-    std::vector<LigandAtom> asked;       // the measured atoms that may touch the receptor
-    std::vector<LigandAtom> askedHeavy;  // the heavy atoms that may, measured or not
-    std::vector<LigandAtom> askedClose;  // those that may clash
+    std::vector<LigandAtom> askedHeavy;  // the heavy atoms that may touch the receptor, measured or not
+    std::vector<TwoQueryAtom> asked;     // those asked for contacts (measured), clashes (may lie that close) or both
     std::vector<ResiduePair> pairs;
     std::vector<ResiduePair> clashPairs;
-    ContactScratch scratch;
+    ContactScratch scratch, clashScratch;
     std::vector<double> ligBackbone;         // the pose's matched ligand backbone, x y z
     std::vector<double> interface;           // the pose's interface backbone, receptor part first
     PointColumns representatives, backbone, centres;  // the pose's copies of the atoms and points read

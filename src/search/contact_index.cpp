@@ -33,11 +33,10 @@ bool accepts(ContactRule rule, float d, float ax, float ay, float az, float lx, 
     return pairUnder({d, rule}, ax, ay, az, lx, ly, lz);
 }
 
-// Calls visit(receptor residue, l) for every accepted pair of ligand atom
-// (lx, ly, lz) with a receptor atom; visit returns true to skip the rest.
+// Calls visit(i) for every indexed atom i in the cells within reach of (lx, ly,
+// lz); visit returns true to skip the rest.
 template <typename Visit>
-void forEachContactOfAtom(const ContactIndex& index, float d, double reach, float lx, float ly, float lz,
-                          std::int32_t l, ContactRule rule, Visit& visit) {
+void forEachCandidateOfAtom(const ContactIndex& index, double reach, float lx, float ly, float lz, Visit&& visit) {
     if (!finite(lx, ly, lz)) return;
     const double s = index.cellSize;
     const std::int32_t ny = index.dims[1], nz = index.dims[2];
@@ -57,12 +56,20 @@ void forEachContactOfAtom(const ContactIndex& index, float d, double reach, floa
             const std::int32_t begin = index.cellStart[row + static_cast<std::size_t>(lo[2])];
             const std::int32_t end = index.cellStart[row + static_cast<std::size_t>(hi[2]) + 1];
             for (std::int32_t i = begin; i < end; ++i) {
-                const std::size_t ii = static_cast<std::size_t>(i);
-                if (!accepts(rule, d, index.x[ii], index.y[ii], index.z[ii], lx, ly, lz)) continue;
-                if (visit(index.residue[ii], l)) return;
+                if (visit(static_cast<std::size_t>(i))) return;
             }
         }
     }
+}
+
+// Calls visit(receptor residue, l) for every accepted pair of ligand atom
+// (lx, ly, lz) with a receptor atom; visit returns true to skip the rest.
+template <typename Visit>
+void forEachContactOfAtom(const ContactIndex& index, float d, double reach, float lx, float ly, float lz,
+                          std::int32_t l, ContactRule rule, Visit& visit) {
+    forEachCandidateOfAtom(index, reach, lx, ly, lz, [&](std::size_t i) {
+        return accepts(rule, d, index.x[i], index.y[i], index.z[i], lx, ly, lz) && visit(index.residue[i], l);
+    });
 }
 
 // Calls visit(receptor residue, ligand residue) for every accepted atom pair,
@@ -219,6 +226,54 @@ void residuePairsOfAtoms(const ContactIndex& index, const Structure& lig, Contac
         }
     }
     collect.finish();
+}
+
+void residuePairsOfAtomsTwice(const ContactIndex& index, const Structure& lig, ContactQuery first,
+                              ContactQuery second, std::span<const TwoQueryAtom> atoms,
+                              std::vector<ResiduePair>& firstPairs, std::vector<ResiduePair>& secondPairs,
+                              ContactScratch& firstScratch, ContactScratch& secondScratch) {
+    PairCollector collectFirst(firstPairs, firstScratch, lig.residues.size(), index.nbRes);
+    PairCollector collectSecond(secondPairs, secondScratch, lig.residues.size(), index.nbRes);
+    if (!index.x.empty()) {
+        const double firstReach = queryReach(first.distance), secondReach = queryReach(second.distance);
+        // Both strictly under in double: one squared distance serves both tests,
+        // the very sum pairUnder takes.
+        const bool squared =
+            first.rule == ContactRule::closerSquaredDouble && second.rule == ContactRule::closerSquaredDouble;
+        const double firstSquare = static_cast<double>(first.distance) * static_cast<double>(first.distance);
+        const double secondSquare = static_cast<double>(second.distance) * static_cast<double>(second.distance);
+        for (const TwoQueryAtom& a : atoms) {
+            if (!a.first && !a.second) continue;
+            const std::size_t ai = static_cast<std::size_t>(a.atom);
+            const float lx = lig.x[ai], ly = lig.y[ai], lz = lig.z[ai];
+            const double reach = !a.first ? secondReach : !a.second ? firstReach : std::max(firstReach, secondReach);
+            const std::int32_t l = a.residue;
+            if (squared) {
+                const double px = static_cast<double>(lx), py = static_cast<double>(ly), pz = static_cast<double>(lz);
+                forEachCandidateOfAtom(index, reach, lx, ly, lz, [&](std::size_t i) {
+                    const double dx = static_cast<double>(index.x[i]) - px;
+                    const double dy = static_cast<double>(index.y[i]) - py;
+                    const double dz = static_cast<double>(index.z[i]) - pz;
+                    const double dd = dx * dx + dy * dy + dz * dz;
+                    if (a.first && dd < firstSquare) collectFirst(index.residue[i], l);
+                    if (a.second && dd < secondSquare) collectSecond(index.residue[i], l);
+                    return false;
+                });
+            } else {
+                forEachCandidateOfAtom(index, reach, lx, ly, lz, [&](std::size_t i) {
+                    if (a.first && pairUnder(first, index.x[i], index.y[i], index.z[i], lx, ly, lz)) {
+                        collectFirst(index.residue[i], l);
+                    }
+                    if (a.second && pairUnder(second, index.x[i], index.y[i], index.z[i], lx, ly, lz)) {
+                        collectSecond(index.residue[i], l);
+                    }
+                    return false;
+                });
+            }
+        }
+    }
+    collectFirst.finish();
+    collectSecond.finish();
 }
 
 }  // namespace ostrel

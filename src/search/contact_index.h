@@ -93,6 +93,22 @@ struct LigandAtom {
 void residuePairsOfAtoms(const ContactIndex& index, const Structure& lig, ContactQuery query,
                          std::span<const LigandAtom> atoms, std::vector<ResiduePair>& pairs, ContactScratch& scratch);
 
+// A ligand atom asked for the pairs of one query, the other or both.
+struct TwoQueryAtom {
+    std::int32_t atom = 0;
+    std::int32_t residue = 0;
+    bool first = false;   // asked for the first query's pairs
+    bool second = false;  // and for the second's
+};
+
+// residuePairsOfAtoms for two queries in one walk over the candidate atoms:
+// the atoms asked for first give firstPairs, those asked for second
+// secondPairs, each by its query's own rule.
+void residuePairsOfAtomsTwice(const ContactIndex& index, const Structure& lig, ContactQuery first,
+                              ContactQuery second, std::span<const TwoQueryAtom> atoms,
+                              std::vector<ResiduePair>& firstPairs, std::vector<ResiduePair>& secondPairs,
+                              ContactScratch& firstScratch, ContactScratch& secondScratch);
+
 // The interface search's first contact of one receptor residue: its
 // lowest-numbered atom with a ligand atom within the cutoff (single-precision
 // rule), and the earliest ligand residue with an atom within the cutoff of that atom.

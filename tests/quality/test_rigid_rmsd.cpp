@@ -142,8 +142,24 @@ TEST(RigidRmsd, AgreesWithTheAtomsOnTheShippedRuns) {
     }
 }
 
-// The runs of residues skipped first change no contact nor clash: against the
-// literal query (every residue asked) on the whole placed ligand.
+// The contacts and clashes of the whole placed ligand, each asked alone of every atom.
+struct LiteralQueries {
+    std::vector<ResiduePair> pairs, clashPairs;
+    ContactScratch scratch;
+    void ask(const QualityReference& ref, const Structure& whole) {
+        residuePairsInContact(ref.index, whole, {contactDistance, ContactRule::closerSquaredDouble}, pairs, scratch,
+                              &ref.ligMask);
+        if (!ref.recCounted.empty()) {
+            std::erase_if(pairs, [&](const ResiduePair& p) { return ref.recCounted[std::size_t(p.rec)] == 0; });
+        }
+        residuePairsInContact(ref.index, whole, {heavyClashDistance, ContactRule::closerSquaredDouble}, clashPairs,
+                              scratch, &ref.ligHeavy);
+    }
+};
+
+// The runs of residues skipped first change no contact nor clash, and the one
+// walk that finds both gives each query's own answer: against the literal
+// queries (every residue asked, each query alone) on the whole placed ligand.
 TEST(RigidRmsd, SkippedRunsOfResiduesChangeNoContact) {
     const std::string bench = OSTREL_BENCH_DATA;
     const MaskedStructure r = fromFile(bench + "/3o21_ABC.pdb"), l = fromFile(bench + "/3o21_D.pdb"),
@@ -159,7 +175,8 @@ TEST(RigidRmsd, SkippedRunsOfResiduesChangeNoContact) {
     PosePlacement placement(l.pdb, true);  // what nobody asked for reads NaN
     Structure whole = allocate_placedCopy(l.pdb);
     std::size_t asked = 0, literalAsked = 0;
-    int touching = 0;
+    int touching = 0, clashing = 0;
+    LiteralQueries alone;
     for (std::int32_t c = 1; c < dock.nbConf; c += 7) {
         SCOPED_TRACE(c);
         const Pose pose = poseOf(dock, c, ra, rb, rg);
@@ -169,11 +186,16 @@ TEST(RigidRmsd, SkippedRunsOfResiduesChangeNoContact) {
         const PoseQuality slow = measurePose(literal, whole, literalWork);
         ASSERT_EQ(work.pairs, literalWork.pairs);
         ASSERT_EQ(work.clashPairs, literalWork.clashPairs);
+        alone.ask(ref, whole);
+        ASSERT_EQ(work.pairs, alone.pairs);
+        ASSERT_EQ(work.clashPairs, alone.clashPairs);
+        clashing += work.clashPairs.empty() ? 0 : 1;
         EXPECT_EQ(rowOf(fast), rowOf(slow));
         asked += work.askedHeavy.size(), literalAsked += literalWork.askedHeavy.size();
         touching += work.pairs.empty() ? 0 : 1;
     }
     EXPECT_GT(touching, 1000);
+    EXPECT_GT(clashing, 0);  // the bench pair seldom clashes; ZDOCK often
     EXPECT_LT(asked * 20, literalAsked);
 
     // ZDOCK's poses, most of the ligand against the receptor.
@@ -186,7 +208,7 @@ TEST(RigidRmsd, SkippedRunsOfResiduesChangeNoContact) {
     const ZdockFrame frame = zdockFrame(z.poses);
     PosePlacement zplacement(z.lig, true);
     Structure zwhole = allocate_placedCopy(z.lig);
-    int ztouching = 0;
+    int ztouching = 0, zclashing = 0;
     for (std::int32_t c = 1; c <= 54000; c += 53) {
         SCOPED_TRACE(c);
         const RigidMotion m = zdockMotion(z.poses, frame, c);
@@ -196,9 +218,14 @@ TEST(RigidRmsd, SkippedRunsOfResiduesChangeNoContact) {
         measurePose(zliteral, zwhole, zliteralWork);
         ASSERT_EQ(zwork.pairs, zliteralWork.pairs);
         ASSERT_EQ(zwork.clashPairs, zliteralWork.clashPairs);
+        alone.ask(zref, zwhole);
+        ASSERT_EQ(zwork.pairs, alone.pairs);
+        ASSERT_EQ(zwork.clashPairs, alone.clashPairs);
         ztouching += zwork.pairs.empty() ? 0 : 1;
+        zclashing += zwork.clashPairs.empty() ? 0 : 1;
     }
     EXPECT_GT(ztouching, 500);
+    EXPECT_GT(zclashing, 10);
 }
 
 TEST(RigidRmsd, PrintsAlikeKnowsTheBoundaries) {

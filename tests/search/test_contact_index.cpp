@@ -117,6 +117,73 @@ TEST(ContactIndex, MatchesBruteForceOnRandomClouds) {
     }
 }
 
+// Two queries in one walk give each query's pairs for the atoms asked for it,
+// as if asked alone: either distance the larger, either rule, pairs on the thresholds.
+TEST(ContactIndex, TwoQueriesInOneWalkAreEachQueryAlone) {
+    const float below5 = std::nextafter(5.0f, 0.0f), below2 = std::nextafter(2.0f, 0.0f);
+    const Structure edgeRec = molecule({{{0, 0, 0}}, {{0.5f, 0, 0}}});
+    const Structure edgeLig = molecule({{{5, 0, 0}}, {{-below5, 0, 0}}, {{0, 2, 0}}, {{0, 0, -below2}}});
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coord(-8, 8);
+    auto cloud = [&](int residues) {
+        std::vector<Atoms> atoms(static_cast<std::size_t>(residues));
+        for (Atoms& res : atoms) {
+            const int n = 1 + static_cast<int>(random() % 6);
+            for (int k = 0; k < n; ++k) res.push_back({coord(random), coord(random), coord(random)});
+        }
+        return atoms;
+    };
+    struct Queries {
+        ContactQuery first, second;
+    };
+    const Queries queries[] = {
+        {{5, ContactRule::closerSquaredDouble}, {2, ContactRule::closerSquaredDouble}},
+        {{2, ContactRule::closerSquaredDouble}, {5, ContactRule::closerSquaredDouble}},
+        {{5, ContactRule::closerSquaredDouble}, {2, ContactRule::withinSingle}},
+        {{4, ContactRule::withinSingle}, {12, ContactRule::withinSingle}},  // beyond the cells' size
+    };
+    std::size_t seconds = 0;
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE(trial);
+        const bool edge = trial == 0;
+        const Structure rec = edge ? edgeRec : molecule(cloud(40));
+        const Structure lig = edge ? edgeLig : molecule(cloud(30));
+        const ContactIndex index = makeContactIndex(rec, 5);
+        for (const Queries& q : queries) {
+            std::vector<TwoQueryAtom> asked;
+            std::vector<LigandAtom> firstAtoms, secondAtoms;
+            for (std::int32_t l = 0; l < lig.nbRes; ++l) {
+                const Residue& res = lig.residues[std::size_t(l)];
+                for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                    const unsigned pick = edge ? 3 : static_cast<unsigned>(random() % 4);  // neither, one, other, both
+                    asked.push_back({a, l, (pick & 1) != 0, (pick & 2) != 0});
+                    if ((pick & 1) != 0) firstAtoms.push_back({a, l});
+                    if ((pick & 2) != 0) secondAtoms.push_back({a, l});
+                }
+            }
+            ContactScratch scratch, firstScratch, secondScratch;
+            std::vector<ResiduePair> first, second, firstAlone, secondAlone;
+            residuePairsOfAtomsTwice(index, lig, q.first, q.second, asked, first, second, firstScratch,
+                                     secondScratch);
+            residuePairsOfAtoms(index, lig, q.first, firstAtoms, firstAlone, scratch);
+            residuePairsOfAtoms(index, lig, q.second, secondAtoms, secondAlone, scratch);
+            EXPECT_EQ(first, firstAlone);
+            EXPECT_EQ(second, secondAlone);
+            if (edge) {
+                EXPECT_EQ(first, brutePairs(rec, lig, q.first));
+                EXPECT_EQ(second, brutePairs(rec, lig, q.second));
+            }
+            seconds += second.size();
+            // The scratch is left clean for the next query.
+            residuePairsOfAtomsTwice(index, lig, q.first, q.second, asked, first, second, firstScratch,
+                                     secondScratch);
+            EXPECT_EQ(first, firstAlone);
+            EXPECT_EQ(second, secondAlone);
+        }
+    }
+    EXPECT_GT(seconds, 100U);
+}
+
 TEST(ContactIndex, MasksLeaveAtomsOut) {
     const Structure rec = molecule({{{0, 0, 0}, {50, 0, 0}}});
     const Structure lig = molecule({{{1, 0, 0}}, {{51, 0, 0}}});
