@@ -107,8 +107,6 @@ void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSphere
                 }
             }
             if (nbNear == 0) continue;
-            // Each receptor atom a sphere of radius 0: no atom of theirs in reach, no pair.
-            if (!anyAtomInReach(rec, row, near, nbNear, q)) continue;
             if (placement != nullptr) placement->residue(lr);
             const std::size_t first = pairs.size();
             const float4 pr = splat(base);

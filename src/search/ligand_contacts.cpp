@@ -8,6 +8,29 @@
 
 namespace ostrel {
 
+namespace {
+
+// Whether an atom of a receptor residue that near names lies within q's reach
+// (the sphere test, each atom a sphere of radius 0).
+bool anyAtomInReach(const Structure& rec, const SphereRow& row, const std::vector<BlockBits>& near,
+                    std::size_t nbNear, const QueryPoint& q) {
+    const float reach2 = q.reach * q.reach;
+    for (std::size_t i = 0; i < nbNear; ++i) {
+        for (unsigned bits = near[i].bits; bits != 0; bits &= bits - 1) {
+            const std::int32_t r = row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
+            if (r < 0) continue;
+            const Residue& res = rec.residues[static_cast<std::size_t>(r)];
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                if (squaredDistance(rec.x[ai] - q.x, rec.y[ai] - q.y, rec.z[ai] - q.z) <= reach2) return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
                              const std::vector<std::int32_t>& recList, const Structure& lig,
                              const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,

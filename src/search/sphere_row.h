@@ -140,25 +140,6 @@ inline void rowOfListed(const Structure& mol, const SphereSet& spheres, const Li
     row.pad();
 }
 
-// Whether an atom of a residue that near's first nbNear blocks of row name lies
-// within q's reach: the sphere test with each atom a sphere of radius 0.
-inline bool anyAtomInReach(const Structure& mol, const SphereRow& row, const std::vector<BlockBits>& near,
-                           std::size_t nbNear, const QueryPoint& q) {
-    const float reach2 = q.reach * q.reach;
-    for (std::size_t i = 0; i < nbNear; ++i) {
-        for (unsigned bits = near[i].bits; bits != 0; bits &= bits - 1) {
-            const std::int32_t r = row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
-            if (r < 0) continue;
-            const Residue& res = mol.residues[static_cast<std::size_t>(r)];
-            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
-                const std::size_t ai = static_cast<std::size_t>(a);
-                if (squaredDistance(mol.x[ai] - q.x, mol.y[ai] - q.y, mol.z[ai] - q.z) <= reach2) return true;
-            }
-        }
-    }
-    return false;
-}
-
 // Whether a molecule's residue spheres (and their segments) may be used.
 inline bool spheresUsable(const Structure& mol, const SphereSet& spheres) {
     const std::size_t nb = mol.residues.size();
