@@ -250,13 +250,17 @@ void residuePairsOfAtomsTwice(const ContactIndex& index, const Structure& lig, C
             const std::int32_t l = a.residue;
             if (squared) {
                 const double px = static_cast<double>(lx), py = static_cast<double>(ly), pz = static_cast<double>(lz);
+                // An atom asked for one query only tests against the other's square never.
+                const double firstUnder = a.first ? firstSquare : -1.0, secondUnder = a.second ? secondSquare : -1.0;
+                const double either = std::max(firstUnder, secondUnder);
                 forEachCandidateOfAtom(index, reach, lx, ly, lz, [&](std::size_t i) {
                     const double dx = static_cast<double>(index.x[i]) - px;
                     const double dy = static_cast<double>(index.y[i]) - py;
                     const double dz = static_cast<double>(index.z[i]) - pz;
                     const double dd = dx * dx + dy * dy + dz * dz;
-                    if (a.first && dd < firstSquare) collectFirst(index.residue[i], l);
-                    if (a.second && dd < secondSquare) collectSecond(index.residue[i], l);
+                    if (!(dd < either)) return false;
+                    if (dd < firstUnder) collectFirst(index.residue[i], l);
+                    if (dd < secondUnder) collectSecond(index.residue[i], l);
                     return false;
                 });
             } else {
