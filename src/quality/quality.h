@@ -25,12 +25,12 @@ struct QualityWork {
     std::vector<ResiduePair> pairs;
     std::vector<ResiduePair> clashPairs;
     ContactScratch scratch, clashScratch;
-    std::vector<double> ligBackbone;         // the pose's matched ligand backbone, x y z
-    std::vector<double> interface;           // the pose's interface backbone, receptor part first
+    std::vector<double> ligBackbone;                  // the pose's matched ligand backbone, x y z
+    std::vector<double> interface;                    // the pose's interface backbone, receptor part first
     PointColumns representatives, backbone, centres;  // the pose's copies of the atoms and points read
-    RigidRmsdSums rigid;                     // for the RMSDs of a placement, without its atoms
-    PointColumns interfaceRead, interfacePlaced;  // the interface's ligand atoms as read, and a pose's copies
-    PoseQuality last;                        // the last pose's measures
+    RigidRmsdSums rigid;                              // for the RMSDs of a placement, without its atoms
+    PointColumns interfaceRead, interfacePlaced;      // the interface's ligand atoms as read, and a pose's copies
+    PoseQuality last;                                 // the last pose's measures
 };
 
 QualityWork makeQualityWork(const QualityReference& ref);

@@ -324,8 +324,7 @@ void QualityAnalysis::settleFunnel(FunnelPlot& plot) const {
             // Its contacts are known: only the RMSDs are measured again.
             const std::size_t m = static_cast<std::size_t>(p.mapping);
             const QualityReference& ref = refs_[m];
-            const double fnat =
-                static_cast<double>(p.natCorrect) / static_cast<double>(ref.nativeContacts.size());
+            const double fnat = static_cast<double>(p.natCorrect) / static_cast<double>(ref.nativeContacts.size());
             const RmsdPair r = rmsdsByAtoms(ref, placed, works[m]);
             p.irmsd = p.irmsdLow = p.irmsdHigh = static_cast<float>(r.after);
             p.dockq = p.dockqLow = p.dockqHigh = static_cast<float>(dockQ(fnat, r.asPlaced, r.after));

@@ -114,9 +114,10 @@ std::optional<PoseMap> poseMapOf(const PosePlacement& placement) {
         const double a[3][3] = {{static_cast<double>(t->c_a), -static_cast<double>(t->s_a), 0},
                                 {static_cast<double>(t->s_a), static_cast<double>(t->c_a), 0},
                                 {0, 0, 1}};
-        const double b[3][3] = {{t->b00, t->b01, static_cast<double>(t->b02)},
-                                {t->b01, t->b11, -static_cast<double>(t->b12)},
-                                {static_cast<double>(t->b20), static_cast<double>(t->b21), static_cast<double>(t->b22)}};
+        const double b[3][3] = {
+            {t->b00, t->b01, static_cast<double>(t->b02)},
+            {t->b01, t->b11, -static_cast<double>(t->b12)},
+            {static_cast<double>(t->b20), static_cast<double>(t->b21), static_cast<double>(t->b22)}};
         const double g[3][3] = {{t->g00, t->g01, t->g02}, {t->g10, t->g11, t->g12}, {t->g20, t->g21, t->g22}};
         double ba[3][3] = {};
         for (int i = 0; i < 3; ++i) {
@@ -168,7 +169,8 @@ RigidRmsdSums makeRigidRmsdSums(const QualityReference& ref) {
     sums.ligand = pairSums(read, native);
     const std::size_t nr = ref.interfaceRec3.size() / 3;
     std::vector<Vec> x, y;
-    for (std::size_t i = 0; i < nr; ++i) x.push_back(point(ref.interfaceRec3, i)), y.push_back(point(ref.interfaceNative, i));
+    for (std::size_t i = 0; i < nr; ++i)
+        x.push_back(point(ref.interfaceRec3, i)), y.push_back(point(ref.interfaceNative, i));
     sums.interfaceRec = pairSums(x, y);
     x.clear(), y.clear();
     for (std::size_t k = 0; k < ref.interfaceInBackbone.size(); ++k) {
@@ -239,10 +241,10 @@ RigidRmsds rigidRmsds(const RigidRmsdSums& sums, const PoseMap& map) {
             }
         }
         const double lspread = turnedSpread(map.m, l.sxx);
-        const double smm = lspread + 2 * dot(ol, ml) + l.n * dot(ol, ol) + trace(r.sxx) + 2 * dot(or_, rr) +
-                           r.n * dot(or_, or_);
-        const double szz = l.syy + 2 * dot(zl, vec(l.ry)) + l.n * dot(zl, zl) + r.syy + 2 * dot(zr, vec(r.ry)) +
-                           r.n * dot(zr, zr);
+        const double smm =
+            lspread + 2 * dot(ol, ml) + l.n * dot(ol, ol) + trace(r.sxx) + 2 * dot(or_, rr) + r.n * dot(or_, or_);
+        const double szz =
+            l.syy + 2 * dot(zl, vec(l.ry)) + l.n * dot(zl, zl) + r.syy + 2 * dot(zr, vec(r.ry)) + r.n * dot(zr, zr);
         double rot[3][3];
         kabschRotation(h, rot);
         double turn = 0;

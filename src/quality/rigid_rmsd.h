@@ -28,8 +28,8 @@ std::optional<PoseMap> poseMapOf(const PosePlacement& placement);
 struct PairSums {
     double n = 0;
     double xc[3] = {0, 0, 0}, yc[3] = {0, 0, 0};
-    double sxx[3][3] = {}, sxy[3][3] = {};  // sum (x - xc)(x - xc)', sum (x - xc)(y - yc)'
-    double syy = 0;                         // sum |y - yc|^2
+    double sxx[3][3] = {}, sxy[3][3] = {};        // sum (x - xc)(x - xc)', sum (x - xc)(y - yc)'
+    double syy = 0;                               // sum |y - yc|^2
     double rx[3] = {0, 0, 0}, ry[3] = {0, 0, 0};  // sum (x - xc), sum (y - yc): what rounding left
     double xSpread = 0, ySpread = 0;              // the largest |x - xc|, |y - yc|
 };

@@ -228,10 +228,10 @@ void residuePairsOfAtoms(const ContactIndex& index, const Structure& lig, Contac
     collect.finish();
 }
 
-void residuePairsOfAtomsTwice(const ContactIndex& index, const Structure& lig, ContactQuery first,
-                              ContactQuery second, std::span<const TwoQueryAtom> atoms,
-                              std::vector<ResiduePair>& firstPairs, std::vector<ResiduePair>& secondPairs,
-                              ContactScratch& firstScratch, ContactScratch& secondScratch) {
+void residuePairsOfAtomsTwice(const ContactIndex& index, const Structure& lig, ContactQuery first, ContactQuery second,
+                              std::span<const TwoQueryAtom> atoms, std::vector<ResiduePair>& firstPairs,
+                              std::vector<ResiduePair>& secondPairs, ContactScratch& firstScratch,
+                              ContactScratch& secondScratch) {
     PairCollector collectFirst(firstPairs, firstScratch, lig.residues.size(), index.nbRes);
     PairCollector collectSecond(secondPairs, secondScratch, lig.residues.size(), index.nbRes);
     if (!index.x.empty()) {

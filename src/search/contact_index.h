@@ -104,10 +104,10 @@ struct TwoQueryAtom {
 // residuePairsOfAtoms for two queries in one walk over the candidate atoms:
 // the atoms asked for first give firstPairs, those asked for second
 // secondPairs, each by its query's own rule.
-void residuePairsOfAtomsTwice(const ContactIndex& index, const Structure& lig, ContactQuery first,
-                              ContactQuery second, std::span<const TwoQueryAtom> atoms,
-                              std::vector<ResiduePair>& firstPairs, std::vector<ResiduePair>& secondPairs,
-                              ContactScratch& firstScratch, ContactScratch& secondScratch);
+void residuePairsOfAtomsTwice(const ContactIndex& index, const Structure& lig, ContactQuery first, ContactQuery second,
+                              std::span<const TwoQueryAtom> atoms, std::vector<ResiduePair>& firstPairs,
+                              std::vector<ResiduePair>& secondPairs, ContactScratch& firstScratch,
+                              ContactScratch& secondScratch);
 
 // The interface search's first contact of one receptor residue: its
 // lowest-numbered atom with a ligand atom within the cutoff (single-precision

@@ -12,8 +12,8 @@ namespace {
 
 // Whether an atom of a receptor residue that near names lies within q's reach
 // (the sphere test, each atom a sphere of radius 0).
-bool anyAtomInReach(const Structure& rec, const SphereRow& row, const std::vector<BlockBits>& near,
-                    std::size_t nbNear, const QueryPoint& q) {
+bool anyAtomInReach(const Structure& rec, const SphereRow& row, const std::vector<BlockBits>& near, std::size_t nbNear,
+                    const QueryPoint& q) {
     const float reach2 = q.reach * q.reach;
     for (std::size_t i = 0; i < nbNear; ++i) {
         for (unsigned bits = near[i].bits; bits != 0; bits &= bits - 1) {

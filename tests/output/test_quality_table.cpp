@@ -54,16 +54,16 @@ TEST(QualityTable, RowsAreWhatPrintfWrites) {
         char energyText[400] = "";
         if (energy) std::snprintf(energyText, sizeof energyText, "%.4f", static_cast<double>(*energy));
         std::vector<char> line(2000);
-        const int n = std::snprintf(line.data(), line.size(), "%d\t%s\t%.4f\t%.4f\t%.4f\t%.3f\t%.3f\t%.4f\t%s\t%d\t%d\t%d\n",
-                                    static_cast<int>(conf), energyText, q.fnat, q.fnonnat, q.f1, q.lrmsd, q.irmsd,
-                                    q.dockq, capriName(q.capri), static_cast<int>(q.clashes),
-                                    static_cast<int>(q.natCorrect), static_cast<int>(q.modelContacts));
+        const int n = std::snprintf(
+            line.data(), line.size(), "%d\t%s\t%.4f\t%.4f\t%.4f\t%.3f\t%.3f\t%.4f\t%s\t%d\t%d\t%d\n",
+            static_cast<int>(conf), energyText, q.fnat, q.fnonnat, q.f1, q.lrmsd, q.irmsd, q.dockq, capriName(q.capri),
+            static_cast<int>(q.clashes), static_cast<int>(q.natCorrect), static_cast<int>(q.modelContacts));
         return std::string(line.data(), static_cast<std::size_t>(n));
     };
     const double big = std::numeric_limits<double>::max(), inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double values[] = {0.0, -0.0, 0.00005, 0.00015, 0.0005, 0.0015, 0.125, 0.3125, 1.0005, 2.5, 0.99995,
-                             1e-300, -0.00004, 123456.78905, big, -big, inf, -inf, nan, -nan};
+    const double values[] = {0.0,     -0.0,   0.00005,  0.00015,      0.0005, 0.0015, 0.125, 0.3125, 1.0005, 2.5,
+                             0.99995, 1e-300, -0.00004, 123456.78905, big,    -big,   inf,   -inf,   nan,    -nan};
     std::mt19937 random(11);
     std::uniform_real_distribution<double> spread(0.0, 1.0);
     std::vector<double> all(std::begin(values), std::end(values));

@@ -118,8 +118,8 @@ TEST(RigidRmsd, AgreesWithTheAtomsOnTheShippedRuns) {
     }
     {
         SCOPED_TRACE("bench pair");
-        const Tally t = compareDockingRun(bench + "/3o21_ABC.pdb", bench + "/3o21_D.pdb",
-                                          bench + "/3o21_D_native.pdb", bench + "/docking.txt", 13);
+        const Tally t = compareDockingRun(bench + "/3o21_ABC.pdb", bench + "/3o21_D.pdb", bench + "/3o21_D_native.pdb",
+                                          bench + "/docking.txt", 13);
         EXPECT_GT(t.poses, 1500);
         EXPECT_GT(t.closed, t.poses * 3 / 4);
     }
@@ -234,8 +234,8 @@ TEST(RigidRmsd, PrintsAlikeKnowsTheBoundaries) {
         bool alike;
     };
     const Case cases[] = {
-        {1.0004, 1.000499, 1e3, true},   {1.0004, 1.0005, 1e3, false}, {1.0005, 1.0006, 1e3, false},
-        {0.99949, 0.99951, 1e3, false},  {0.0, 0.0004, 1e3, true},     {0.0, 0.0005, 1e3, false},
+        {1.0004, 1.000499, 1e3, true},   {1.0004, 1.0005, 1e3, false},   {1.0005, 1.0006, 1e3, false},
+        {0.99949, 0.99951, 1e3, false},  {0.0, 0.0004, 1e3, true},       {0.0, 0.0005, 1e3, false},
         {180.8241, 180.8244, 1e3, true}, {0.12344, 0.123449, 1e4, true}, {0.12344, 0.12345, 1e4, false},
         {2.0, 2.0, 1e3, true},
     };
@@ -279,8 +279,8 @@ TEST(RigidRmsd, APoseNearABoundaryIsMeasuredByItsAtoms) {
 }
 
 FunnelPoint boundedPoint(std::int32_t conf, float irmsd, float spread, float dockq) {
-    FunnelPoint p{conf, static_cast<float>(conf), irmsd, dockq, CapriClass::incorrect, 0, irmsd - spread,
-                  irmsd + spread, dockq, dockq};
+    FunnelPoint p{conf, static_cast<float>(conf), irmsd,          dockq, CapriClass::incorrect,
+                  0,    irmsd - spread,           irmsd + spread, dockq, dockq};
     return p;
 }
 

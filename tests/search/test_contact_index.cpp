@@ -163,8 +163,7 @@ TEST(ContactIndex, TwoQueriesInOneWalkAreEachQueryAlone) {
             }
             ContactScratch scratch, firstScratch, secondScratch;
             std::vector<ResiduePair> first, second, firstAlone, secondAlone;
-            residuePairsOfAtomsTwice(index, lig, q.first, q.second, asked, first, second, firstScratch,
-                                     secondScratch);
+            residuePairsOfAtomsTwice(index, lig, q.first, q.second, asked, first, second, firstScratch, secondScratch);
             residuePairsOfAtoms(index, lig, q.first, firstAtoms, firstAlone, scratch);
             residuePairsOfAtoms(index, lig, q.second, secondAtoms, secondAlone, scratch);
             EXPECT_EQ(first, firstAlone);
@@ -175,8 +174,7 @@ TEST(ContactIndex, TwoQueriesInOneWalkAreEachQueryAlone) {
             }
             seconds += second.size();
             // The scratch is left clean for the next query.
-            residuePairsOfAtomsTwice(index, lig, q.first, q.second, asked, first, second, firstScratch,
-                                     secondScratch);
+            residuePairsOfAtomsTwice(index, lig, q.first, q.second, asked, first, second, firstScratch, secondScratch);
             EXPECT_EQ(first, firstAlone);
             EXPECT_EQ(second, secondAlone);
         }
