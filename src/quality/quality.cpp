@@ -68,6 +68,19 @@ void copyPoints(const PointColumns& points, double* to) {
     }
 }
 
+// The placed backbone (work.backbone) into the double columns: the ligand's, and
+// the interface's ligand part.
+void takePlacedBackbone(const QualityReference& ref, QualityWork& work) {
+    copyPoints(work.backbone, work.ligBackbone.data());
+    double* to = work.interface.data() + ref.interfaceRec3.size();
+    for (const std::int32_t at : ref.interfaceInBackbone) {
+        const std::size_t i = static_cast<std::size_t>(at);
+        *to++ = static_cast<double>(work.backbone.x[i]);
+        *to++ = static_cast<double>(work.backbone.y[i]);
+        *to++ = static_cast<double>(work.backbone.z[i]);
+    }
+}
+
 // The LRMSD atom by atom, the backbone placed as copies.
 double lrmsdByAtoms(const QualityReference& ref, QualityWork& work, const PosePlacement& placement) {
     placement.placeCopies(ref.backboneRead, work.backbone);
@@ -169,14 +182,7 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     } else {
         gatherPoints(placed, ref.ligBackbone, work.backbone);
     }
-    copyPoints(work.backbone, work.ligBackbone.data());
-    double* to = work.interface.data() + ref.interfaceRec3.size();
-    for (const std::int32_t at : ref.interfaceInBackbone) {
-        const std::size_t i = static_cast<std::size_t>(at);
-        *to++ = static_cast<double>(work.backbone.x[i]);
-        *to++ = static_cast<double>(work.backbone.y[i]);
-        *to++ = static_cast<double>(work.backbone.z[i]);
-    }
+    takePlacedBackbone(ref, work);
     const Superposition onNative = superpose(work.interface, ref.interfaceNative);
     if (ref.ligandSuperposed) {
         const Superposition ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
@@ -198,14 +204,7 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
 
 RmsdPair rmsdsByAtoms(const QualityReference& ref, const Structure& placed, QualityWork& work) {
     gatherPoints(placed, ref.ligBackbone, work.backbone);
-    copyPoints(work.backbone, work.ligBackbone.data());
-    double* to = work.interface.data() + ref.interfaceRec3.size();
-    for (const std::int32_t at : ref.interfaceInBackbone) {
-        const std::size_t i = static_cast<std::size_t>(at);
-        *to++ = static_cast<double>(work.backbone.x[i]);
-        *to++ = static_cast<double>(work.backbone.y[i]);
-        *to++ = static_cast<double>(work.backbone.z[i]);
-    }
+    takePlacedBackbone(ref, work);
     const Superposition onNative = superpose(work.interface, ref.interfaceNative);
     const double irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
     if (ref.ligandSuperposed) {

@@ -223,14 +223,7 @@ void firstContacts(const ContactIndex& index, const Structure& rec, const Struct
             if ((nearSegments >> (g - k) & 1u) == 0) continue;
             const ResidueSphere* seg = recUsable && recSpheres.segments[g].usable ? &recSpheres.segments[g] : nullptr;
             const QueryPoint sq = queryFrom(seg, base);
-            std::size_t nbSegment = 0;
-            {
-                const float4 px = splat(sq.x), py = splat(sq.y), pz = splat(sq.z), pr = splat(sq.reach);
-                for (std::size_t b = 0; b < nbBlocks; ++b) {
-                    const unsigned bits = nearLigand.bitsInReach(4 * b, px, py, pz, pr);
-                    if (bits != 0) nearSegment[nbSegment++] = {static_cast<std::uint32_t>(4 * b), bits};
-                }
-            }
+            const std::size_t nbSegment = nearLigand.blocksInReach(sq, nearSegment);
             if (nbSegment == 0) continue;
             const std::size_t end = std::min(nbRec, (g + 1) * segmentSize);
             const unsigned nearResidues = recUsable

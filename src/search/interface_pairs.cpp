@@ -98,14 +98,7 @@ void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSphere
             const Residue& res = lig.residues[l];
             if (res.nbAtom <= 0) continue;
             const QueryPoint q = queryFrom(&ligSpheres.spheres[l], base);
-            std::size_t nbNear = 0;
-            {
-                const float4 px = splat(q.x), py = splat(q.y), pz = splat(q.z), pr = splat(q.reach);
-                for (std::size_t k = 0; k < row.size(); k += 4) {
-                    const unsigned bits = row.bitsInReach(k, px, py, pz, pr);
-                    if (bits != 0) near[nbNear++] = {static_cast<std::uint32_t>(k), bits};
-                }
-            }
+            const std::size_t nbNear = row.blocksInReach(q, near.data());
             if (nbNear == 0) continue;
             if (placement != nullptr) placement->residue(lr);
             const std::size_t first = pairs.size();

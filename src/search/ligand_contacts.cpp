@@ -79,14 +79,7 @@ void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
             const Residue& res = lig.residues[l];
             if (mark[l] == 1 || res.nbAtom <= 0) continue;
             const QueryPoint q = queryFrom(ligUsable ? &ligSpheres.spheres[l] : nullptr, base);
-            std::size_t nbNear = 0;
-            {
-                const float4 px = splat(q.x), py = splat(q.y), pz = splat(q.z), pr = splat(q.reach);
-                for (std::size_t k = 0; k < row.size(); k += 4) {
-                    const unsigned bits = row.bitsInReach(k, px, py, pz, pr);
-                    if (bits != 0) near[nbNear++] = {static_cast<std::uint32_t>(k), bits};
-                }
-            }
+            const std::size_t nbNear = row.blocksInReach(q, near.data());
             if (nbNear == 0) continue;
             // A receptor atom is a sphere of radius 0 about itself: before the
             // ligand residue is placed, its sphere against the near residues' atoms.

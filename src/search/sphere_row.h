@@ -91,6 +91,19 @@ public:
         return simd::laneBits((dx * dx + dy * dy) + dz * dz <= r * r);
     }
 
+    // Each block of four with an entry in reach of q (bitsInReach's test), with
+    // those entries' bits, into near, which has room for size() / 4; how many.
+    std::size_t blocksInReach(const QueryPoint& q, BlockBits* near) const {
+        const simd::float4 px = simd::splat(q.x), py = simd::splat(q.y), pz = simd::splat(q.z);
+        const simd::float4 pr = simd::splat(q.reach);
+        std::size_t nbNear = 0;
+        for (std::size_t k = 0; k < count_; k += 4) {
+            const unsigned bits = bitsInReach(k, px, py, pz, pr);
+            if (bits != 0) near[nbNear++] = {static_cast<std::uint32_t>(k), bits};
+        }
+        return nbNear;
+    }
+
 private:
     [[gnu::noinline]] void grow() {
         const std::size_t n = std::max<std::size_t>(64, 2 * x_.size());
