@@ -1,10 +1,6 @@
 // Sums the propensity tables of runs over chunks of one docking file into the
 // files one run over all of them writes.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <exception>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -65,16 +61,5 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     ostrel::installStopHandlers();
-    try {
-        return run(argc, argv);
-    } catch (const ostrel::Error& error) {
-        std::fwrite(error.message.data(), 1, error.message.size(), stderr);
-        return error.status;
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "malloc: %s\n", std::strerror(ENOMEM));
-        return ostrel::exitFailure;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "internal error: %s\n", error.what());
-        return ostrel::exitFailure;
-    }
+    return ostrel::runReportingErrors(run, argc, argv);
 }

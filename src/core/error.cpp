@@ -1,6 +1,10 @@
 #include "core/error.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <utility>
 
 namespace ostrel {
@@ -35,6 +39,21 @@ std::string shownArgument(std::string_view arg) {
 
 void failInput(const std::string& file, long line, const std::string& what) {
     fail(file + ":" + std::to_string(line) + ": " + what + "\n");
+}
+
+int runReportingErrors(int (*run)(int, char**), int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const Error& error) {
+        std::fwrite(error.message.data(), 1, error.message.size(), stderr);
+        return error.status;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "malloc: %s\n", std::strerror(ENOMEM));
+        return exitFailure;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "internal error: %s\n", error.what());
+        return exitFailure;
+    }
 }
 
 }  // namespace ostrel

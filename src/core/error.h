@@ -33,4 +33,8 @@ std::string shownArgument(std::string_view arg);
 // A message about a file, and the line where there is one: "file:line: what\n".
 [[noreturn]] void failInput(const std::string& file, long line, const std::string& what);
 
+// A tool's main around run: what run throws is printed on standard error and
+// becomes the exit status (no usage text).
+int runReportingErrors(int (*run)(int, char**), int argc, char** argv);
+
 }  // namespace ostrel
