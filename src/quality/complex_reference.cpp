@@ -109,6 +109,7 @@ QualityReference complexReference(const QualityInput& recIn, const QualityInput&
 
     // A pose's contacts and clashes, as with a native ligand alone.
     ref.index = makeContactIndex(rec, contactDistance, &recIn.atoms);
+    ref.recBlocks = makeResidueBlocks(rec, recIn.atoms);
     ref.near = makeNearResidues(rec, recIn.atoms, lig, ref.ligHeavy, static_cast<double>(contactDistance));
     ref.nearGroups = makeNearGroups(rec, recIn.atoms, lig, ref.ligHeavy, ref.near, static_cast<double>(contactDistance),
                                     static_cast<double>(heavyClashDistance));

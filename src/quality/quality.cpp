@@ -135,10 +135,11 @@ bool measureClosedForm(const QualityReference& ref, QualityWork& work, const Pos
 
 }  // namespace
 
-PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
-                        PosePlacement* placement, RmsdPath path) {
-    // The heavy atoms that may touch the receptor: contacts count the measured
-    // ones, clashes every one.
+namespace {
+
+// The heavy atoms that may touch the receptor, found by the maps, asked of the index.
+void contactsByMaps(const QualityReference& ref, const Structure& placed, QualityWork& work,
+                    PosePlacement* placement) {
     if (placement != nullptr) {
         nearLigandAtoms(ref.near, ref.nearGroups, ref.ligHeavy, work.askedHeavy, *placement, work.centres,
                         work.representatives);
@@ -157,6 +158,21 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     residuePairsOfAtomsTwice(ref.index, placed, {contactDistance, ContactRule::closerSquaredDouble},
                              {heavyClashDistance, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
                              work.clashPairs, work.scratch, work.clashScratch);
+}
+
+}  // namespace
+
+PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
+                        PosePlacement* placement, RmsdPath path, const SearchedPose* searched) {
+    if (searched != nullptr && searched->ligSpheres != nullptr && ref.index.spheres.usable &&
+        spheresUsable(placed, *searched->ligSpheres)) {
+        residuePairsOfReceptorListTwice(ref.recBlocks, ref.index.spheres, searched->recInterface, placed,
+                                        *searched->ligSpheres, ref.ligMask, ref.ligHeavy, contactDistance,
+                                        heavyClashDistance, work.pairs, work.clashPairs, work.searchedScratch,
+                                        placement, searched->ligNear);
+    } else {
+        contactsByMaps(ref, placed, work, placement);
+    }
     if (!ref.recCounted.empty()) {
         std::erase_if(work.pairs,
                       [&](const ResiduePair& p) { return ref.recCounted[static_cast<std::size_t>(p.rec)] == 0; });
@@ -215,11 +231,12 @@ RmsdPair rmsdsByAtoms(const QualityReference& ref, const Structure& placed, Qual
 }
 
 PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,
-                               std::vector<QualityWork>& works, PosePlacement* placement, RmsdPath path) {
+                               std::vector<QualityWork>& works, PosePlacement* placement, RmsdPath path,
+                               const SearchedPose* searched) {
     std::size_t best = 0;
     bool bounded = false;
     for (std::size_t k = 0; k < refs.size(); ++k) {
-        works[k].last = measurePose(refs[k], placed, works[k], placement, path);
+        works[k].last = measurePose(refs[k], placed, works[k], placement, path, searched);
         bounded = bounded || !works[k].last.exact;
         if (works[k].last.dockq > works[best].last.dockq) best = k;
     }
@@ -227,7 +244,7 @@ PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const 
     for (std::size_t k = 0; bounded && k < refs.size(); ++k) {
         const double low = works[best].last.dockqLow, high = works[k].last.dockqHigh;
         if (k != best && (k < best ? !(low > high) : !(low >= high))) {
-            return measureBestMapping(refs, placed, works, placement, RmsdPath::atoms);
+            return measureBestMapping(refs, placed, works, placement, RmsdPath::atoms, searched);
         }
     }
     PoseQuality q = works[best].last;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "analysis/atom_locations.h"
+#include "contacts/pose_contacts.h"
 #include "core/allocate.h"
 #include "quality/quality.h"
 #include "quality/quality_report.h"
@@ -68,17 +69,25 @@ void keepForPictures(const PoseView& pose, const PoseQuality& q, bool withEnergy
 
 class QualityConsumer : public PoseConsumer {
 public:
-    QualityConsumer(const std::vector<QualityReference>& refs, bool withEnergy, bool keepRows)
-        : refs_(refs), withEnergy_(withEnergy), keepRows_(keepRows), works_(makeQualityWorks(refs)) {}
+    QualityConsumer(const std::vector<QualityReference>& refs, bool withEnergy, bool keepRows, bool interfaceHolds)
+        : refs_(refs),
+          withEnergy_(withEnergy),
+          keepRows_(keepRows),
+          interfaceHolds_(interfaceHolds),
+          works_(makeQualityWorks(refs)) {}
 
     PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
 
     void addPose(const PoseView& pose, std::string& rows) override {
-        PoseQuality q = measureBestMapping(refs_, pose.placed, works_, pose.atoms, RmsdPath::closedForm);
+        SearchedPose searched;
+        const bool known = interfaceHolds_ && pose.recInterface != nullptr && pose.ligSpheres != nullptr;
+        if (known) searched = {*pose.recInterface, pose.ligSpheres, pose.ligNear};
+        const SearchedPose* around = known ? &searched : nullptr;
+        PoseQuality q = measureBestMapping(refs_, pose.placed, works_, pose.atoms, RmsdPath::closedForm, around);
         // A pose that may be the best is measured atom by atom: the best's
         // figures are exact, and so is every comparison with it.
         if (!q.exact && (best.conf < 0 || q.dockqHigh >= best.quality.dockq)) {
-            q = measureBestMapping(refs_, pose.placed, works_, pose.atoms, RmsdPath::atoms);
+            q = measureBestMapping(refs_, pose.placed, works_, pose.atoms, RmsdPath::atoms, around);
         }
         if (keepRows_) {
             kept.push_back({pose.conf, pose.energy, q});
@@ -99,6 +108,7 @@ private:
     const std::vector<QualityReference>& refs_;
     bool withEnergy_;
     bool keepRows_;
+    bool interfaceHolds_;  // the run's interface holds every contact of a pose
     std::vector<QualityWork> works_;
 };
 
@@ -119,10 +129,11 @@ QualityAnalysis::QualityAnalysis(const RunSettings& settings, const Structure& p
       refs_(readReferences(settings, pdbR, pdbL)),
       warnings_(matchWarning(refs_.front(), settings.nativeFile)),
       recResidues_(pdbR.nbRes),
-      ligResidues_(pdbL.nbRes) {}
+      ligResidues_(pdbL.nbRes),
+      interfaceHolds_(interfaceHoldsContacts(pdbR, pdbL, settings.cutoff, contactDistance)) {}
 
 std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
-    return std::make_unique<QualityConsumer>(refs_, hasEnergies(settings_), clusters_ || scores_);
+    return std::make_unique<QualityConsumer>(refs_, hasEnergies(settings_), clusters_ || scores_, interfaceHolds_);
 }
 
 std::string QualityAnalysis::rowFilePath() const { return qualityTableName(settings_); }

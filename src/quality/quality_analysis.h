@@ -104,6 +104,7 @@ private:
     std::string warnings_;
     std::int32_t recResidues_;
     std::int32_t ligResidues_;
+    bool interfaceHolds_;  // the run's interface search marks every receptor residue with a contact
     QualitySummary summary_;
     std::string summaryText_;
     std::function<ProteinAucs()> aucs_;

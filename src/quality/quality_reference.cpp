@@ -49,6 +49,7 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     // Cells sized for the 5 Å contacts that every pose asks for; the 10 Å
     // interface is asked once, of an index of its own.
     ref.index = makeContactIndex(rec, contactDistance, &recOne);
+    ref.recBlocks = makeResidueBlocks(rec, recOne);
     const ContactQuery contact{contactDistance, ContactRule::closerSquaredDouble};
     const ContactQuery interface { interfaceDistance, ContactRule::closerSquaredDouble };
     ContactScratch scratch;

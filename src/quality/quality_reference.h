@@ -12,6 +12,7 @@
 #include "core/structure.h"
 #include "geometry/points.h"
 #include "search/contact_index.h"
+#include "search/interface_pairs.h"
 #include "values/quality_values.h"
 
 namespace ostrel {
@@ -20,6 +21,7 @@ struct QualityReference {
     ContactIndex index;  // the receptor's measured atoms, for 5 Å
     AtomMask ligMask;    // ligand atoms with a native partner: the only ones measured
     AtomMask ligHeavy;   // the ligand's heavy atoms, one location each, partner or not: for clashes
+    ResidueBlocks recBlocks;  // the index's atoms residue by residue, for a walk over the run's interface
 
     // A pose's contacts and clashes need only the heavy atoms that may lie
     // within 5 Å of the receptor: the exact queries see no other atom.
