@@ -20,7 +20,11 @@ namespace ostrel {
 struct TwoDistanceScratch {
     SphereRow receptor;
     std::vector<BlockBits> blocks;
-    std::vector<std::uint8_t> firstKnown, secondKnown;  // per receptor residue, for the ligand residue at hand
+    // The receptor residues near the ligand residue at hand, side by side: their
+    // spheres' centres, the squares of each query's reach and their index.
+    std::vector<float> x, y, z, firstReach2, secondReach2;
+    std::vector<std::int32_t> residue;
+    std::vector<std::uint64_t> firstOpen, secondOpen;  // a bit per near residue not yet paired
 };
 
 // Each query's (receptor residue, ligand residue) pairs with an atom pair
@@ -28,7 +32,8 @@ struct TwoDistanceScratch {
 // pairUnder's closerSquaredDouble takes), of the receptor atoms of recBlocks
 // (makeResidueBlocks) and the ligand atoms of its mask, sorted and without
 // repeats. Every receptor residue with such a pair at the larger distance must
-// be in recList, every such ligand residue in candidates (when given).
+// be in recList, every such ligand residue in candidates (when given); the
+// second distance is the shorter.
 // recSpheres (one per receptor residue) and ligSpheres hold every atom of
 // their residues and must both be usable (coordinates bounded); a sphere that
 // is not settles nothing. With a placement, lig is its placed copy and the
