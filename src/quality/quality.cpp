@@ -137,23 +137,35 @@ bool measureClosedForm(const QualityReference& ref, QualityWork& work, const Pos
 
 namespace {
 
-// The heavy atoms that may touch the receptor, found by the maps, asked of the index.
+// The heavy atoms that may touch the receptor, found by the maps (every one
+// without them), asked of the index.
 void contactsByMaps(const QualityReference& ref, const Structure& placed, QualityWork& work,
                     PosePlacement* placement) {
-    if (placement != nullptr) {
-        nearLigandAtoms(ref.near, ref.nearGroups, ref.ligHeavy, work.askedHeavy, *placement, work.centres,
-                        work.representatives);
-    } else {
-        nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy, placement, &work.representatives);
-    }
-    // Contacts count the measured atoms; clashes every one that may lie that close.
     work.asked.clear();
-    for (const LigandAtom& atom : work.askedHeavy) {
-        const std::size_t a = static_cast<std::size_t>(atom.atom);
-        const bool measured = ref.ligMask[a] != 0;
-        const bool close =
-            placement == nullptr || mayBeNear(ref.nearGroups.closeGrid, placed.x[a], placed.y[a], placed.z[a]);
-        if (measured || close) work.asked.push_back({atom.atom, atom.residue, measured, close});
+    if (!ref.nearMaps) {
+        if (placement != nullptr) placement->all();
+        for (std::int32_t l = 0; l < static_cast<std::int32_t>(placed.residues.size()); ++l) {
+            const Residue& res = placed.residues[static_cast<std::size_t>(l)];
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                if (ref.ligHeavy[ai] != 0) work.asked.push_back({a, l, ref.ligMask[ai] != 0, true});
+            }
+        }
+    } else {
+        if (placement != nullptr) {
+            nearLigandAtoms(ref.near, ref.nearGroups, ref.ligHeavy, work.askedHeavy, *placement, work.centres,
+                            work.representatives);
+        } else {
+            nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy, placement, &work.representatives);
+        }
+        // Contacts count the measured atoms; clashes every one that may lie that close.
+        for (const LigandAtom& atom : work.askedHeavy) {
+            const std::size_t a = static_cast<std::size_t>(atom.atom);
+            const bool measured = ref.ligMask[a] != 0;
+            const bool close =
+                placement == nullptr || mayBeNear(ref.nearGroups.closeGrid, placed.x[a], placed.y[a], placed.z[a]);
+            if (measured || close) work.asked.push_back({atom.atom, atom.residue, measured, close});
+        }
     }
     residuePairsOfAtomsTwice(ref.index, placed, {contactDistance, ContactRule::closerSquaredDouble},
                              {heavyClashDistance, ContactRule::closerSquaredDouble}, work.asked, work.pairs,

@@ -26,8 +26,10 @@ std::vector<QualityReference> readReferences(const RunSettings& settings, const 
     const AtomMask recAtoms = heavyAtomsOneLocation(pdbR);
     const AtomMask ligAtoms = heavyAtomsOneLocation(pdbL);
     const AtomMask nativeAtoms = heavyAtomsOneLocation(native);
+    // The maps serve only poses that come without the run's interface.
+    const bool nearMaps = !interfaceHoldsContacts(pdbR, pdbL, settings.cutoff, contactDistance);
     return makeQualityReferences({pdbR, recAtoms, recPath}, {pdbL, ligAtoms, ligPath},
-                                 {native, nativeAtoms, settings.nativeFile}, settings.allowedMismatches);
+                                 {native, nativeAtoms, settings.nativeFile}, settings.allowedMismatches, nearMaps);
 }
 
 // Under 90 % of the ligand's heavy atoms measured: the figures describe part of it.
