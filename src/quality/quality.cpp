@@ -27,6 +27,7 @@ QualityWork makeQualityWork(const QualityReference& ref) {
     work.interface = ref.interfaceNative;
     std::copy(ref.interfaceRec3.begin(), ref.interfaceRec3.end(), work.interface.begin());
     work.rigid = makeRigidRmsdSums(ref);
+    work.cubes = makeReachCubes(ref.index, contactDistance, heavyClashDistance);
     for (const std::int32_t at : ref.interfaceInBackbone) {
         const std::size_t i = static_cast<std::size_t>(at);
         work.interfaceRead.x.push_back(ref.backboneRead.x[i]);
@@ -178,7 +179,8 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
                         PosePlacement* placement, RmsdPath path, const SearchedPose* searched) {
     if (searched != nullptr && searched->ligSpheres != nullptr && ref.index.spheres.usable &&
         spheresUsable(placed, *searched->ligSpheres)) {
-        residuePairsOfReceptorListTwice(ref.recBlocks, ref.index.spheres, searched->recInterface, placed,
+        residuePairsOfReceptorListTwice(ref.index, work.cubes, ref.recBlocks, ref.index.spheres,
+                                        searched->recInterface, placed,
                                         *searched->ligSpheres, ref.ligMask, ref.ligHeavy, contactDistance,
                                         heavyClashDistance, work.pairs, work.clashPairs, work.searchedScratch,
                                         placement, searched->ligNear);

@@ -27,6 +27,7 @@ struct QualityWork {
     std::vector<ResiduePair> clashPairs;
     ContactScratch scratch, clashScratch;
     TwoDistanceScratch searchedScratch;
+    ReachCubes cubes;  // about the reference's index, for the contacts and clashes
     std::vector<double> ligBackbone;                  // the pose's matched ligand backbone, x y z
     std::vector<double> interface;                    // the pose's interface backbone, receptor part first
     PointColumns representatives, backbone, centres;  // the pose's copies of the atoms and points read

@@ -11,6 +11,7 @@
 #include "geometry/pose_placement.h"
 #include "search/contact_index.h"
 #include "search/interface_pairs.h"
+#include "search/reach_cubes.h"
 #include "search/sphere_row.h"
 #include "search/spheres.h"
 
@@ -20,27 +21,24 @@ namespace ostrel {
 struct TwoDistanceScratch {
     SphereRow receptor;
     std::vector<BlockBits> blocks;
-    // The receptor residues near the ligand residue at hand, side by side: their
-    // spheres' centres, the squares of each query's reach and their index.
-    std::vector<float> x, y, z, firstReach2, secondReach2;
-    std::vector<std::int32_t> residue;
-    std::vector<std::uint64_t> firstOpen, secondOpen;  // a bit per near residue not yet paired
+    std::vector<std::uint8_t> firstKnown, secondKnown;  // per receptor residue, for the ligand residue at hand
 };
 
 // Each query's (receptor residue, ligand residue) pairs with an atom pair
 // strictly closer than its distance in double precision (the rule
-// pairUnder's closerSquaredDouble takes), of the receptor atoms of recBlocks
-// (makeResidueBlocks) and the ligand atoms of its mask, sorted and without
-// repeats. Every receptor residue with such a pair at the larger distance must
-// be in recList, every such ligand residue in candidates (when given); the
-// second distance is the shorter.
-// recSpheres (one per receptor residue) and ligSpheres hold every atom of
-// their residues and must both be usable (coordinates bounded); a sphere that
-// is not settles nothing. With a placement, lig is its placed copy and the
-// atoms of a ligand residue are asked for before they are read.
-void residuePairsOfReceptorListTwice(const ResidueBlocks& recBlocks, const SphereSet& recSpheres,
-                                     std::span<const std::int32_t> recList, const Structure& lig,
-                                     const SphereSet& ligSpheres, const AtomMask& firstMask,
+// pairUnder's closerSquaredDouble takes), of the atoms of index (recBlocks:
+// the same atoms, makeResidueBlocks) and the ligand atoms of each query's
+// mask, sorted and without repeats; cubes: makeReachCubes(index, firstDistance,
+// secondDistance), the second distance the shorter. Every receptor residue
+// with a pair at the first distance must be in recList, every such ligand
+// residue in candidates (when given). recSpheres (one per receptor residue)
+// and ligSpheres hold every atom of their residues and must both be usable
+// (coordinates bounded); a sphere that is not settles nothing. With a
+// placement, lig is its placed copy and the atoms of a ligand residue are
+// asked for before they are read.
+void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes& cubes, const ResidueBlocks& recBlocks,
+                                     const SphereSet& recSpheres, std::span<const std::int32_t> recList,
+                                     const Structure& lig, const SphereSet& ligSpheres, const AtomMask& firstMask,
                                      const AtomMask& secondMask, float firstDistance, float secondDistance,
                                      std::vector<ResiduePair>& firstPairs, std::vector<ResiduePair>& secondPairs,
                                      TwoDistanceScratch& scratch, PosePlacement* placement = nullptr,
