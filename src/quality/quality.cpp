@@ -20,14 +20,14 @@ double dockQ(double fnat, double lrmsd, double irmsd) {
     return (fnat + 1 / (1 + i * i) + 1 / (1 + l * l)) / 3;
 }
 
-QualityWork makeQualityWork(const QualityReference& ref) {
+QualityWork makeQualityWork(const QualityReference& ref, bool reachCubes) {
     QualityWork work;
     work.ligBackbone.resize(ref.ligBackboneNative.size());
     // The receptor part never moves: the run's receptor, placed once.
     work.interface = ref.interfaceNative;
     std::copy(ref.interfaceRec3.begin(), ref.interfaceRec3.end(), work.interface.begin());
     work.rigid = makeRigidRmsdSums(ref);
-    work.cubes = makeReachCubes(ref.index, contactDistance, heavyClashDistance);
+    if (reachCubes) work.cubes = makeReachCubes(ref.index, contactDistance, heavyClashDistance);
     for (const std::int32_t at : ref.interfaceInBackbone) {
         const std::size_t i = static_cast<std::size_t>(at);
         work.interfaceRead.x.push_back(ref.backboneRead.x[i]);
@@ -37,9 +37,9 @@ QualityWork makeQualityWork(const QualityReference& ref) {
     return work;
 }
 
-std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& refs) {
+std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& refs, bool reachCubes) {
     std::vector<QualityWork> works;
-    for (const QualityReference& ref : refs) works.push_back(makeQualityWork(ref));
+    for (const QualityReference& ref : refs) works.push_back(makeQualityWork(ref, reachCubes));
     return works;
 }
 
@@ -179,7 +179,7 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
                         PosePlacement* placement, RmsdPath path, const SearchedPose* searched) {
     if (searched != nullptr && searched->ligSpheres != nullptr && ref.index.spheres.usable &&
         spheresUsable(placed, *searched->ligSpheres)) {
-        residuePairsOfReceptorListTwice(ref.index, work.cubes, ref.recBlocks, ref.index.spheres,
+        residuePairsOfReceptorListTwice(ref.index, work.cubes ? &*work.cubes : nullptr, ref.recBlocks, ref.index.spheres,
                                         searched->recInterface, placed,
                                         *searched->ligSpheres, ref.ligMask, ref.ligHeavy, contactDistance,
                                         heavyClashDistance, work.pairs, work.clashPairs, work.searchedScratch,

@@ -1,6 +1,7 @@
 #pragma once
 // The CAPRI measures and DockQ of one pose against the native complex.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "quality/quality_reference.h"
@@ -27,7 +28,7 @@ struct QualityWork {
     std::vector<ResiduePair> clashPairs;
     ContactScratch scratch, clashScratch;
     TwoDistanceScratch searchedScratch;
-    ReachCubes cubes;  // about the reference's index, for the contacts and clashes
+    std::optional<ReachCubes> cubes;  // about the reference's index, for the contacts and clashes of many poses
     std::vector<double> ligBackbone;                  // the pose's matched ligand backbone, x y z
     std::vector<double> interface;                    // the pose's interface backbone, receptor part first
     PointColumns representatives, backbone, centres;  // the pose's copies of the atoms and points read
@@ -36,9 +37,11 @@ struct QualityWork {
     PoseQuality last;                                 // the last pose's measures
 };
 
-QualityWork makeQualityWork(const QualityReference& ref);
+// reachCubes: for a run whose poses are many beside the receptor's atoms, so
+// that the cubes each pose makes serve many more.
+QualityWork makeQualityWork(const QualityReference& ref, bool reachCubes = false);
 // One per reference.
-std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& refs);
+std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& refs, bool reachCubes = false);
 
 // How a pose's LRMSD and iRMSD are found. atoms: from its placed atoms, one by
 // one. closedForm, with a placement: from the placement's map and the run's sums

@@ -71,12 +71,13 @@ void keepForPictures(const PoseView& pose, const PoseQuality& q, bool withEnergy
 
 class QualityConsumer : public PoseConsumer {
 public:
-    QualityConsumer(const std::vector<QualityReference>& refs, bool withEnergy, bool keepRows, bool interfaceHolds)
+    QualityConsumer(const std::vector<QualityReference>& refs, bool withEnergy, bool keepRows, bool interfaceHolds,
+                    bool reachCubes)
         : refs_(refs),
           withEnergy_(withEnergy),
           keepRows_(keepRows),
           interfaceHolds_(interfaceHolds),
-          works_(makeQualityWorks(refs)) {}
+          works_(makeQualityWorks(refs, interfaceHolds && reachCubes)) {}
 
     PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
 
@@ -114,6 +115,10 @@ private:
     std::vector<QualityWork> works_;
 };
 
+// Poses per receptor atom from which the contacts' reach cubes pay (1CGI's
+// ZDOCK run has 30, the bench pair 2.2).
+constexpr std::size_t cubesPerAtom = 8;
+
 // The funnel draws the centres of this many of the best clusters: more would
 // bury the funnel under labels (rmsd leaves hundreds of singletons).
 constexpr std::int32_t funnelCentres = 10;
@@ -135,7 +140,16 @@ QualityAnalysis::QualityAnalysis(const RunSettings& settings, const Structure& p
       interfaceHolds_(interfaceHoldsContacts(pdbR, pdbL, settings.cutoff, contactDistance)) {}
 
 std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
-    return std::make_unique<QualityConsumer>(refs_, hasEnergies(settings_), clusters_ || scores_, interfaceHolds_);
+        // A cube serves the poses whose atoms fall in it: worth its making when
+    // the poses are many beside the receptor's atoms (ZDOCK's runs).
+    const std::size_t recAtoms = refs_.front().index.x.size();
+    const bool reachCubes = counted_ >= cubesPerAtom * recAtoms;
+    return std::make_unique<QualityConsumer>(refs_, hasEnergies(settings_), clusters_ || scores_, interfaceHolds_,
+                                             reachCubes);
+}
+
+void QualityAnalysis::setCounted(const DockingResults&, const std::vector<std::int32_t>& counted) {
+    counted_ = counted.size();
 }
 
 std::string QualityAnalysis::rowFilePath() const { return qualityTableName(settings_); }

@@ -85,6 +85,7 @@ ReachCubes makeReachCubes(const ContactIndex& index, float first, float second, 
             size = std::max(size, extent / maxCubesPerAxis);
         }
         cubes.cell = size;
+        cubes.inverse = 1 / size;
         std::size_t total = 1;
         for (int k = 0; k < 3; ++k) {
             // The index's cells hold every atom: its box, widened past the first distance.
@@ -110,7 +111,7 @@ std::span<const std::uint32_t> reachEntries(ReachCubes& cubes, const ContactInde
     const double v[3] = {static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
     std::int32_t c[3];
     for (int k = 0; k < 3; ++k) {
-        const double q = (v[k] - cubes.origin[k]) / cubes.cell;
+        const double q = (v[k] - cubes.origin[k]) * cubes.inverse;
         if (!(q >= 0 && q < static_cast<double>(cubes.dims[k]))) return {};
         c[k] = static_cast<std::int32_t>(q);
     }

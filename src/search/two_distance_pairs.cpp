@@ -4,6 +4,8 @@
 #include <bit>
 #include <limits>
 
+#include "core/error.h"
+
 #include "core/simd.h"
 
 namespace ostrel {
@@ -46,9 +48,48 @@ bool touches(const ResidueBlocks& blocks, std::size_t r, const Rule& rule, float
     return false;
 }
 
+// Which of the queries asked (bit 1 the first, 2 the second) receptor residue r
+// answers for the ligand atom (px, py, pz): an atom strictly closer than the
+// query's distance in double precision. Four atoms at a time in single
+// precision first (bounded coordinates); the padding never passes.
+unsigned touchesEither(const ResidueBlocks& blocks, std::size_t r, unsigned asked, const Rule& first, const Rule& second,
+                 float4 fx, float4 fy, float4 fz, double px, double py, double pz) {
+    unsigned found = 0;
+    const std::size_t end = static_cast<std::size_t>(blocks.start[r + 1]);
+    for (std::size_t c = static_cast<std::size_t>(blocks.start[r]); c < end; c += 4) {
+        const float4 dx = simd::load4(blocks.x.data() + c) - fx;
+        const float4 dy = simd::load4(blocks.y.data() + c) - fy;
+        const float4 dz = simd::load4(blocks.z.data() + c) - fz;
+        // The second query's distance is the shorter: the first's prefilter serves both.
+        const float loose = (asked & 1u) != 0 ? first.loose2 : second.loose2;
+        for (unsigned bits = simd::laneBits((dx * dx + dy * dy) + dz * dz < simd::splat(loose)); bits != 0;
+             bits &= bits - 1) {
+            const std::size_t at = c + static_cast<std::size_t>(std::countr_zero(bits));
+            const double ex = static_cast<double>(blocks.x[at]) - px;
+            const double ey = static_cast<double>(blocks.y[at]) - py;
+            const double ez = static_cast<double>(blocks.z[at]) - pz;
+            const double d2 = ex * ex + ey * ey + ez * ez;
+            unsigned now = 0;
+            if ((asked & 1u) != 0 && d2 < first.square) now |= 1u;
+            if ((asked & 2u) != 0 && d2 < second.square) now |= 2u;
+            found |= now;
+            asked &= ~now;
+            if (asked == 0) return found;
+        }
+    }
+    return found;
+}
+
+// Lane bits of a block of four near residues in a row of open bits.
+unsigned openBits(const std::vector<std::uint64_t>& open, std::size_t k) {
+    return static_cast<unsigned>(open[k / 64] >> (k % 64)) & 15u;
+}
+
+void close(std::vector<std::uint64_t>& open, std::size_t k) { open[k / 64] &= ~(std::uint64_t{1} << (k % 64)); }
+
 }  // namespace
 
-void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes& cubes, const ResidueBlocks& recBlocks,
+void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes* cubes, const ResidueBlocks& recBlocks,
                                      const SphereSet& recSpheres, std::span<const std::int32_t> recList,
                                      const Structure& lig, const SphereSet& ligSpheres, const AtomMask& firstMask,
                                      const AtomMask& secondMask, float firstDistance, float secondDistance,
@@ -74,10 +115,13 @@ void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes& cube
     scratch.blocks.resize(row.size() / 4);
     scratch.firstKnown.resize(nbRec), scratch.secondKnown.resize(nbRec);
     const Rule first = ruleOf(firstDistance), second = ruleOf(secondDistance);
+    if (!(second.base <= first.base)) {
+        fail("internal error: the second distance of residuePairsOfReceptorListTwice above the first\n");
+    }
     const bool ligUsable = spheresUsable(lig, ligSpheres);
     using namespace reach_kind;
 
-    auto measure = [&](std::int32_t l) {
+    auto byCubes = [&](std::int32_t l) {
         const Residue& res = lig.residues[static_cast<std::size_t>(l)];
         if (res.nbAtom <= 0) return;
         // Only a residue whose sphere comes near the interface's is placed.
@@ -91,7 +135,7 @@ void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes& cube
             const bool askFirst = firstMask[bi] != 0, askSecond = secondMask[bi] != 0;
             if (!askFirst && !askSecond) continue;
             const float bx = lig.x[bi], by = lig.y[bi], bz = lig.z[bi];
-            for (const std::uint32_t e : reachEntries(cubes, index, bx, by, bz)) {
+            for (const std::uint32_t e : reachEntries(*cubes, index, bx, by, bz)) {
                 const std::int32_t r = static_cast<std::int32_t>(e >> 4);
                 const std::size_t ri = static_cast<std::size_t>(r);
                 if (askFirst && scratch.firstKnown[ri] == 0 &&
@@ -111,6 +155,77 @@ void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes& cube
         }
         for (std::size_t p = secondFrom; p < secondPairs.size(); ++p) {
             scratch.secondKnown[static_cast<std::size_t>(secondPairs[p].rec)] = 0;
+        }
+    };
+    auto byNear = [&](std::int32_t l) {
+        const Residue& res = lig.residues[static_cast<std::size_t>(l)];
+        if (res.nbAtom <= 0) return;
+        const QueryPoint q =
+            queryFrom(ligUsable ? &ligSpheres.spheres[static_cast<std::size_t>(l)] : nullptr, first.base);
+        const std::size_t nbBlocks = row.blocksInReach(q, scratch.blocks.data());
+        if (nbBlocks == 0) return;
+        // The receptor residues in reach, side by side, with each query's
+        // reach squared as the sphere test takes it.
+        scratch.x.clear(), scratch.y.clear(), scratch.z.clear();
+        scratch.firstReach2.clear(), scratch.secondReach2.clear(), scratch.residue.clear();
+        for (std::size_t i = 0; i < nbBlocks; ++i) {
+            for (unsigned bits = scratch.blocks[i].bits; bits != 0; bits &= bits - 1) {
+                const std::size_t k = scratch.blocks[i].block + static_cast<std::size_t>(std::countr_zero(bits));
+                if (row.index(k) < 0) continue;  // padding
+                const float r1 = first.base + row.reach(k), r2 = second.base + row.reach(k);
+                scratch.x.push_back(row.x(k)), scratch.y.push_back(row.y(k)), scratch.z.push_back(row.z(k));
+                scratch.firstReach2.push_back(r1 * r1), scratch.secondReach2.push_back(r2 * r2);
+                scratch.residue.push_back(row.index(k));
+            }
+        }
+        const std::size_t n = scratch.residue.size();
+        if (n == 0) return;
+        while (scratch.residue.size() % 4 != 0) {
+            // Out of every reach: no comparison with a NaN holds.
+            scratch.x.push_back(std::numeric_limits<float>::quiet_NaN());
+            scratch.y.push_back(0.0f), scratch.z.push_back(0.0f);
+            scratch.firstReach2.push_back(0.0f), scratch.secondReach2.push_back(0.0f);
+            scratch.residue.push_back(-1);
+        }
+        const std::size_t words = (n + 63) / 64;
+        scratch.firstOpen.assign(words, ~std::uint64_t{0});
+        scratch.secondOpen.assign(words, ~std::uint64_t{0});
+        std::size_t firstLeft = n, secondLeft = n;
+        if (placement != nullptr) placement->residue(l);
+        for (std::int32_t b = res.firstAtom; b < res.firstAtom + res.nbAtom; ++b) {
+            const std::size_t bi = static_cast<std::size_t>(b);
+            const bool askFirst = firstMask[bi] != 0 && firstLeft > 0, askSecond = secondMask[bi] != 0 && secondLeft > 0;
+            if (!askFirst && !askSecond) continue;
+            const float bx = lig.x[bi], by = lig.y[bi], bz = lig.z[bi];
+            const float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
+            const double px = static_cast<double>(bx), py = static_cast<double>(by), pz = static_cast<double>(bz);
+            for (std::size_t k = 0; k < n; k += 4) {
+                const unsigned open1 = askFirst ? openBits(scratch.firstOpen, k) : 0u;
+                const unsigned open2 = askSecond ? openBits(scratch.secondOpen, k) : 0u;
+                if ((open1 | open2) == 0) continue;
+                const float4 dx = simd::load4(&scratch.x[k]) - fx, dy = simd::load4(&scratch.y[k]) - fy,
+                             dz = simd::load4(&scratch.z[k]) - fz;
+                const float4 d2 = (dx * dx + dy * dy) + dz * dz;
+                const unsigned in1 = open1 & simd::laneBits(d2 <= simd::load4(&scratch.firstReach2[k]));
+                const unsigned in2 = open2 & simd::laneBits(d2 <= simd::load4(&scratch.secondReach2[k]));
+                for (unsigned bits = in1 | in2; bits != 0; bits &= bits - 1) {
+                    const unsigned lane = static_cast<unsigned>(std::countr_zero(bits));
+                    const unsigned asked = ((in1 >> lane) & 1u) | (((in2 >> lane) & 1u) << 1);
+                    const std::size_t at = k + lane;
+                    const std::int32_t r = scratch.residue[at];
+                    const unsigned found =
+                        touchesEither(recBlocks, static_cast<std::size_t>(r), asked, first, second, fx, fy, fz, px, py, pz);
+                    if ((found & 1u) != 0) close(scratch.firstOpen, at), --firstLeft, firstPairs.push_back({r, l});
+                    if ((found & 2u) != 0) close(scratch.secondOpen, at), --secondLeft, secondPairs.push_back({r, l});
+                }
+            }
+        }
+    };
+    auto measure = [&](std::int32_t l) {
+        if (cubes != nullptr) {
+            byCubes(l);
+        } else {
+            byNear(l);
         }
     };
     if (candidates != nullptr) {

@@ -22,21 +22,29 @@ struct TwoDistanceScratch {
     SphereRow receptor;
     std::vector<BlockBits> blocks;
     std::vector<std::uint8_t> firstKnown, secondKnown;  // per receptor residue, for the ligand residue at hand
+    // Without cubes, the receptor residues near the ligand residue at hand side
+    // by side: their spheres' centres, the squares of each query's reach and
+    // their index, and a bit per near residue not yet paired.
+    std::vector<float> x, y, z, firstReach2, secondReach2;
+    std::vector<std::int32_t> residue;
+    std::vector<std::uint64_t> firstOpen, secondOpen;
 };
 
 // Each query's (receptor residue, ligand residue) pairs with an atom pair
 // strictly closer than its distance in double precision (the rule
 // pairUnder's closerSquaredDouble takes), of the atoms of index (recBlocks:
 // the same atoms, makeResidueBlocks) and the ligand atoms of each query's
-// mask, sorted and without repeats; cubes: makeReachCubes(index, firstDistance,
-// secondDistance), the second distance the shorter. Every receptor residue
+// mask, sorted and without repeats; the second distance the shorter. cubes,
+// when given, makeReachCubes(index, firstDistance, secondDistance), name the
+// receptor residues each ligand atom asks (without them, the spheres of those
+// near its residue): a run of many poses about a small receptor reuses them. Every receptor residue
 // with a pair at the first distance must be in recList, every such ligand
 // residue in candidates (when given). recSpheres (one per receptor residue)
 // and ligSpheres hold every atom of their residues and must both be usable
 // (coordinates bounded); a sphere that is not settles nothing. With a
 // placement, lig is its placed copy and the atoms of a ligand residue are
 // asked for before they are read.
-void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes& cubes, const ResidueBlocks& recBlocks,
+void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes* cubes, const ResidueBlocks& recBlocks,
                                      const SphereSet& recSpheres, std::span<const std::int32_t> recList,
                                      const Structure& lig, const SphereSet& ligSpheres, const AtomMask& firstMask,
                                      const AtomMask& secondMask, float firstDistance, float secondDistance,
