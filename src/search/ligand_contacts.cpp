@@ -119,4 +119,23 @@ void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
     }
 }
 
+void listLigandContacts(const Structure& rec, const SphereSet& recSpheres, const std::vector<std::int32_t>& recInterface,
+                        const Structure& placed, const SphereSet& ligSpheres, const std::vector<std::int32_t>& near,
+                        float cutoff, PosePlacement* placement, LigandContactScratch& scratch,
+                        std::vector<std::int32_t>& list) {
+    // Only the near residues' marks are set and cleared: the others stay 0.
+    std::vector<std::uint8_t>& mark = scratch.mark;
+    mark.resize(placed.residues.size(), 0);
+    for (const std::int32_t l : near) {
+        mark[static_cast<std::size_t>(l)] = placed.residues[static_cast<std::size_t>(l)].isCandidate == 1;
+    }
+    ligandResiduesInContact(rec, recSpheres, recInterface, placed, ligSpheres, cutoff, mark, scratch, placement, &near);
+    list.clear();
+    for (const std::int32_t l : near) {
+        const std::size_t i = static_cast<std::size_t>(l);
+        if (mark[i] != 0) list.push_back(l);
+        mark[i] = 0;
+    }
+}
+
 }  // namespace ostrel

@@ -15,6 +15,7 @@ namespace ostrel {
 struct LigandContactScratch {
     SphereRow receptor, nearSegment, nearResidue;
     std::vector<BlockBits> blocks;
+    std::vector<std::uint8_t> mark;  // per ligand residue, 0 between calls of listLigandContacts
 };
 
 // Sets mark[l] (one entry per ligand residue) to 1 for every ligand residue with
@@ -33,5 +34,15 @@ void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
                              const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,
                              LigandContactScratch& scratch, PosePlacement* placement = nullptr,
                              const std::vector<std::int32_t>* candidates = nullptr);
+
+// Into list, in record order, the ligand residues of a searched pose with an atom
+// within cutoff of a receptor atom: recInterface is the pose's receptor
+// interface, near its near ligand residues (no other has such an atom), the
+// residues placed marks as candidates are those the search found, and
+// ligSpheres the search's spheres.
+void listLigandContacts(const Structure& rec, const SphereSet& recSpheres, const std::vector<std::int32_t>& recInterface,
+                        const Structure& placed, const SphereSet& ligSpheres, const std::vector<std::int32_t>& near,
+                        float cutoff, PosePlacement* placement, LigandContactScratch& scratch,
+                        std::vector<std::int32_t>& list);
 
 }  // namespace ostrel
