@@ -103,6 +103,21 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same files written in place, as a run writes its interface files (BM_Floor
+// writes each under a temporary name and renames it). Arg: the pair.
+void BM_FloorInPlace(benchmark::State& state) {
+    const RunOutput& o = runOutput(state.range(0));
+    for (auto _ : state) {
+        OutputDir out;
+        const std::string dir = out.path.string();
+        for (std::size_t i = 0; i < o.names.size(); ++i) {
+            writeWholeFile(dir + o.names[i], o.contents[i], nullptr, OpenReport::plain, Placement::inPlace);
+        }
+    }
+    state.counters["conformations"] = static_cast<double>(o.names.size() / 2);
+}
+BENCHMARK(BM_FloorInPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The files of a whole run of pair P by the literal algorithm in one thread:
 // every atom placed, the alternating pruning passes and the nested contact loop
 // with no shortcut, the files written as the run writes them. What `-p 1` is
