@@ -297,6 +297,7 @@ struct RunContext {
     const ConformationRange& range;
     const std::vector<std::unique_ptr<RunAnalysis>>& analyses;
     const PoseContactsReference* contactsRef;  // null when no analysis reads a pose's contacts
+    const ResidueBlocks* recBlocks;            // the receptor's atoms, when the ligand contacts are listed
 };
 
 void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
@@ -312,8 +313,7 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
         // The ligand residues in contact, listed once for the analyses that use
         // them and, when the interface holds the 5 Å contacts, as the only
         // ligand residues those can have.
-        const bool listLigand = std::any_of(run.analyses.begin(), run.analyses.end(),
-                                            [](const auto& a) { return a->usesLigandContacts(); });
+        const bool listLigand = run.recBlocks != nullptr;
         LigandContactScratch ligandScratch;
         std::vector<std::int32_t> ligContacts;
         PoseContactsWork contactsWork;
@@ -348,7 +348,7 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                     if (listed) {
                         listLigandContacts(run.pdbR, run.interfaceIndex.contacts.spheres, recInterface,
                                            w.placement.placed(), *ligSpheres, *ligNear, settings.cutoff, &w.placement,
-                                           ligandScratch, ligContacts);
+                                           ligandScratch, ligContacts, run.recBlocks);
                     }
                     if (run.contactsRef != nullptr) {
                         poseContacts(*run.contactsRef, run.pdbR, w.placement.placed(), recInterface, ligSpheres,
@@ -426,10 +426,22 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     if (std::any_of(analyses.begin(), analyses.end(), [](const auto& a) { return a->usesPoseContacts(); })) {
         contactsRef = makePoseContactsReference(pdbR, pdbL, settings.cutoff);
     }
+    std::optional<ResidueBlocks> recBlocks;
+    if (std::any_of(analyses.begin(), analyses.end(), [](const auto& a) { return a->usesLigandContacts(); })) {
+        recBlocks = everyAtomBlocks(pdbR);
+    }
     RunState state(settings, range, chunk, workers, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
-    const RunContext context{
-        state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses, contactsRef ? &*contactsRef : nullptr};
+    const RunContext context{state,
+                             docking,
+                             pdbR,
+                             interfaceIndex,
+                             pdbL,
+                             poses,
+                             range,
+                             analyses,
+                             contactsRef ? &*contactsRef : nullptr,
+                             recBlocks ? &*recBlocks : nullptr};
     if (workers == 1 && !RunState::showsProgress()) {
         // One worker and no progress line to draw: no thread to start and wait for.
         runWorker(context, consumers[0]);
