@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/analyses.h"
@@ -18,6 +19,7 @@
 #include "models/models.h"
 #include "cli/param.h"
 #include "core/error.h"
+#include "core/parallel.h"
 #include "core/interrupt.h"
 #include "core/version.h"
 #include "io/docking_io.h"
@@ -119,8 +121,16 @@ int run(int argc, char** argv, Messages& messages) {
     // are read, and the search's index made of them, beside the poses; a
     // failure is reported where a run in one thread meets it.
     std::future<Structures> structures;
+    std::jthread reading;
     if (settings.nbThreads > 1) {
-        structures = std::async(std::launch::async, [&settings] { return readStructures(settings); });
+        std::packaged_task<Structures()> task([&settings] { return readStructures(settings); });
+        structures = task.get_future();
+        const StartedAway away;
+        reading = std::jthread([away, task = std::move(task)]() mutable {
+            away.lifted();
+            task();
+        });
+        away.moveOff(reading);
     }
     const std::optional<ZdockResults> zdock =
         zdockFirst ? std::move(zdockFirst)

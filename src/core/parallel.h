@@ -2,6 +2,9 @@
 // Chunks of independent work shared by a few threads. Each chunk is done once,
 // by one thread, and writes only its own results, so what comes out does not
 // depend on the number of threads.
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -19,6 +22,35 @@ namespace ostrel {
 inline int workerCount(std::int64_t nbChunks, int threads) {
     return static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(threads, nbChunks)));
 }
+
+// A thread just started may wait behind the thread that started it, on that
+// thread's core, until the starter stops computing (2 ms and more on the
+// machine of bench/README.md). Barring it from the starter's core moves it to
+// another at once; once running it lifts the bar itself (a thread that ran
+// before it was barred keeps the bar, one core less for its short life).
+class StartedAway {
+public:
+    StartedAway() {
+        here_ = sched_getcpu();
+        ok_ = here_ >= 0 && sched_getaffinity(0, sizeof allowed_, &allowed_) == 0 && CPU_ISSET(here_, &allowed_) &&
+              CPU_COUNT(&allowed_) > 1;
+    }
+    void moveOff(std::jthread& thread) const {
+        if (!ok_) return;
+        cpu_set_t away = allowed_;
+        CPU_CLR(here_, &away);
+        pthread_setaffinity_np(thread.native_handle(), sizeof away, &away);
+    }
+    // Called by the started thread: every core the starter was allowed again.
+    void lifted() const {
+        if (ok_) sched_setaffinity(0, sizeof allowed_, &allowed_);
+    }
+
+private:
+    int here_ = -1;
+    bool ok_ = false;
+    cpu_set_t allowed_{};
+};
 
 template <typename Work>
 void forEachChunk(std::int64_t nbChunks, int threads, Work&& work) {
@@ -41,11 +73,18 @@ void forEachChunk(std::int64_t nbChunks, int threads, Work&& work) {
         }
     };
     const int wanted = workerCount(nbChunks, threads);
+    const StartedAway away;  // outlives the threads
     {
         std::vector<std::jthread> pool;
         pool.reserve(static_cast<std::size_t>(wanted - 1));
         try {
-            for (int t = 1; t < wanted; ++t) pool.emplace_back(run, t);
+            for (int t = 1; t < wanted; ++t) {
+                pool.emplace_back([&, t] {
+                    away.lifted();
+                    run(t);
+                });
+                away.moveOff(pool.back());
+            }
         } catch (...) {
             stop.store(true);  // the threads started end; the error is the caller's
             throw;
