@@ -218,6 +218,31 @@ std::size_t candidatePairsOfReceptorList(const Structure& rec, const SphereSet& 
                                          PosePlacement* placement, const std::vector<std::int32_t>* candidates,
                                          std::vector<std::uint64_t>& out);
 
+// ResidueBlocks' entries widened to double once, for exact tests four at a
+// time; the padding stays far away, its atom -1.
+struct WideBlocks {
+    std::vector<double> x, y, z;
+    std::vector<std::int32_t> atom;
+    std::vector<std::int32_t> start;
+};
+
+WideBlocks widenBlocks(const ResidueBlocks& blocks);
+
+// Whether this CPU (and its system) runs AVX2 code: asked once per run.
+bool cpuHasAvx2();
+
+// The atom pairs of visitAtomPairsOfReceptorList's walk (double rule, with
+// blocks), in its order and with its squared distances, each block of four
+// tested exactly at once in AVX2 (the same IEEE operations, lane by lane): as
+// ligand atom << 32 | receptor atom into keys and the squared distance into
+// squared, both grown as needed; returns how many. Only where cpuHasAvx2().
+std::size_t exactPairsOfReceptorListAvx2(const Structure& rec, const SphereSet& recSpheres,
+                                         std::span<const std::int32_t> recList, const Structure& lig,
+                                         const SphereSet& ligSpheres, const AtomMask& ligMask, float distance,
+                                         const WideBlocks& blocks, ReceptorListScratch& scratch,
+                                         PosePlacement* placement, const std::vector<std::int32_t>* candidates,
+                                         std::vector<std::uint64_t>& keys, std::vector<double>& squared);
+
 // The same walk, down to every atom pair under the query instead of the first
 // of each residue pair: for what weighs each pair (energies, surfaces). The
 // pairs come by ligand residue, ligand atom, then receptor residue and atom;
