@@ -66,7 +66,7 @@ bool anyAtomInReach(const ResidueBlocks& blocks, const SphereRow& row, const std
 struct FrameTest {
     PlacedFrame frame;
     const Structure* read = nullptr;
-    float in = -1, out = 0;  // squared distances
+    float in = -1, out = 0;            // squared distances
     simd::float4 base = {0, 0, 0, 0};  // sphereReach about p'
 };
 

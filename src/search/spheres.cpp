@@ -261,10 +261,9 @@ double largestRigidRadius(const RigidSpheres& rigid) {
 // The frame's argument above holds for any atom as read (each within E of the
 // centre), not only the central ones.
 double frameWidening(const RigidSpheres& rigid, float cx, float cy, float cz) {
-    const double reach =
-        std::max({std::fabs(static_cast<double>(cx)), std::fabs(static_cast<double>(cy)),
-                  std::fabs(static_cast<double>(cz))}) +
-        2 * rigid.extent + 1;
+    const double reach = std::max({std::fabs(static_cast<double>(cx)), std::fabs(static_cast<double>(cy)),
+                                   std::fabs(static_cast<double>(cz))}) +
+                         2 * rigid.extent + 1;
     if (!rigid.usable || !finitePoint(cx, cy, cz) || !(reach <= 1e6)) return std::numeric_limits<double>::infinity();
     return placementWidening(rigid, reach);
 }

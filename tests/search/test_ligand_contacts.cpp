@@ -285,10 +285,9 @@ TEST(LigandContacts, FromThePlacementsFrameAsThePlacedAtoms) {
         for (int trial = 0; trial < 30; ++trial) {
             SCOPED_TRACE(trial);
             const int n = slot(random);
-            const Pose pose =
-                test::poseFrom(p.dock.distCenters[n] + 3 * jitter(random), p.dock.theta[n] + jitter(random) / 4,
-                               p.dock.phi[n], p.dock.alpha[n] - p.ra + jitter(random), p.dock.beta[n] - p.rb,
-                               p.dock.gamma[n] - p.rg, p.dock, n);
+            const Pose pose = test::poseFrom(
+                p.dock.distCenters[n] + 3 * jitter(random), p.dock.theta[n] + jitter(random) / 4, p.dock.phi[n],
+                p.dock.alpha[n] - p.ra + jitter(random), p.dock.beta[n] - p.rb, p.dock.gamma[n] - p.rg, p.dock, n);
             placeLigand(p.lig, p.rec, pose, placed);
             lazy.start(poseTurns(p.lig, p.rec, pose));
             findInterface(p.rec, index, lazy, work, cutoff);
