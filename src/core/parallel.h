@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -50,6 +52,29 @@ private:
     int here_ = -1;
     bool ok_ = false;
     cpu_set_t allowed_{};
+};
+
+// A task run on a thread of its own, started away from the caller's core; its
+// result, or what it threw, comes out of get.
+template <typename Result>
+class AwayTask {
+public:
+    template <typename Task>
+    explicit AwayTask(Task&& task) {
+        std::packaged_task<Result()> run(std::forward<Task>(task));
+        result_ = run.get_future();
+        const StartedAway away;
+        thread_ = std::jthread([away, run = std::move(run)]() mutable {
+            away.lifted();
+            run();
+        });
+        away.moveOff(thread_);
+    }
+    Result get() { return result_.get(); }
+
+private:
+    std::future<Result> result_;
+    std::jthread thread_;  // joined before the result goes
 };
 
 template <typename Work>
