@@ -27,6 +27,7 @@
 #include "io/file_io.h"
 #include "output/interface_output.h"
 #include "search/interface.h"
+#include "search/ligand_contacts.h"
 #include "io/pdb_io.h"
 #include "geometry/pose_placement.h"
 #include "geometry/rigid_placement.h"
@@ -296,6 +297,7 @@ struct RunContext {
     const ConformationRange& range;
     const std::vector<std::unique_ptr<RunAnalysis>>& analyses;
     const PoseContactsReference* contactsRef;  // null when no analysis reads a pose's contacts
+    const ResidueBlocks* recBlocks;            // the receptor's atoms, when the ligand contacts are listed
 };
 
 void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
@@ -308,6 +310,12 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
         std::vector<std::size_t> rowsOf;  // per analysis: its ordered file, or a spare text
         std::string spare;
         bool everyAtom = false;  // some consumer reads atoms it does not ask for
+        // The ligand residues in contact, listed once for the analyses that use
+        // them and, when the interface holds the 5 Å contacts, as the only
+        // ligand residues those can have.
+        const bool listLigand = run.recBlocks != nullptr;
+        LigandContactScratch ligandScratch;
+        std::vector<std::int32_t> ligContacts;
         PoseContactsWork contactsWork;
         std::vector<ResiduePair> contacts;
         std::vector<std::int32_t> recInterface;
@@ -334,10 +342,17 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                     const RigidMotion motion = motionOfConformation(run.poses, run.pdbR, run.pdbL, n);
                     if (everyAtom) w.placement.all();
                     interfaceResidues(w.work, recInterface);
+                    const SphereSet* ligSpheres = placedLigandSpheres(w.work);
+                    const std::vector<std::int32_t>* ligNear = nearLigandResidues(w.work);
+                    const bool listed = listLigand && ligSpheres != nullptr && ligNear != nullptr;
+                    if (listed) {
+                        listLigandContacts(run.pdbR, run.interfaceIndex.contacts.spheres, recInterface,
+                                           w.placement.placed(), *ligSpheres, *ligNear, settings.cutoff, &w.placement,
+                                           ligandScratch, ligContacts, run.recBlocks);
+                    }
                     if (run.contactsRef != nullptr) {
-                        poseContacts(*run.contactsRef, run.pdbR, w.placement.placed(), recInterface,
-                                     placedLigandSpheres(w.work), contactsWork, contacts, &w.placement,
-                                     nearLigandResidues(w.work));
+                        poseContacts(*run.contactsRef, run.pdbR, w.placement.placed(), recInterface, ligSpheres,
+                                     contactsWork, contacts, &w.placement, listed ? &ligContacts : ligNear);
                     }
                     const PoseView pose{n,
                                         run.docking.energy[static_cast<std::size_t>(n)],
@@ -347,8 +362,9 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                                         &motion,
                                         run.contactsRef != nullptr ? &contacts : nullptr,
                                         &w.placement,
-                                        nearLigandResidues(w.work),
-                                        &recInterface};
+                                        ligNear,
+                                        &recInterface,
+                                        listed ? &ligContacts : nullptr};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
                         consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
                     }
@@ -410,10 +426,22 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     if (std::any_of(analyses.begin(), analyses.end(), [](const auto& a) { return a->usesPoseContacts(); })) {
         contactsRef = makePoseContactsReference(pdbR, pdbL, settings.cutoff);
     }
+    std::optional<ResidueBlocks> recBlocks;
+    if (std::any_of(analyses.begin(), analyses.end(), [](const auto& a) { return a->usesLigandContacts(); })) {
+        recBlocks = everyAtomBlocks(pdbR);
+    }
     RunState state(settings, range, chunk, workers, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
-    const RunContext context{
-        state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses, contactsRef ? &*contactsRef : nullptr};
+    const RunContext context{state,
+                             docking,
+                             pdbR,
+                             interfaceIndex,
+                             pdbL,
+                             poses,
+                             range,
+                             analyses,
+                             contactsRef ? &*contactsRef : nullptr,
+                             recBlocks ? &*recBlocks : nullptr};
     if (workers == 1 && !RunState::showsProgress()) {
         // One worker and no progress line to draw: no thread to start and wait for.
         runWorker(context, consumers[0]);

@@ -29,13 +29,40 @@ bool anyAtomInReach(const Structure& rec, const SphereRow& row, const std::vecto
     return false;
 }
 
+// The same test four atoms at a time from blocks, rec's atoms by residue; their
+// padding, 1e18 Å out, lies beyond every finite reach.
+bool anyAtomInReach(const ResidueBlocks& blocks, const SphereRow& row, const std::vector<BlockBits>& near,
+                    std::size_t nbNear, const QueryPoint& q) {
+    using simd::float4;
+    using simd::load4;
+    using simd::splat;
+    const float4 qx = splat(q.x), qy = splat(q.y), qz = splat(q.z), reach2 = splat(q.reach * q.reach);
+    for (std::size_t i = 0; i < nbNear; ++i) {
+        for (unsigned bits = near[i].bits; bits != 0; bits &= bits - 1) {
+            const std::int32_t r = row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
+            if (r < 0) continue;
+            const std::size_t end = static_cast<std::size_t>(blocks.start[static_cast<std::size_t>(r) + 1]);
+            for (std::size_t c = static_cast<std::size_t>(blocks.start[static_cast<std::size_t>(r)]); c < end; c += 4) {
+                const float4 dx = load4(blocks.x.data() + c) - qx, dy = load4(blocks.y.data() + c) - qy,
+                             dz = load4(blocks.z.data() + c) - qz;
+                if (simd::anyLane((dx * dx + dy * dy) + dz * dz <= reach2)) return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+ResidueBlocks everyAtomBlocks(const Structure& mol) {
+    return makeResidueBlocks(mol, AtomMask(static_cast<std::size_t>(mol.nbAtom), 1));
+}
 
 void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
                              const std::vector<std::int32_t>& recList, const Structure& lig,
                              const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,
                              LigandContactScratch& scratch, PosePlacement* placement,
-                             const std::vector<std::int32_t>* candidates) {
+                             const std::vector<std::int32_t>* candidates, const ResidueBlocks* recBlocks) {
     if (recList.empty()) return;
     const float limit = squaredLimit(cutoff);
     const float base = sphereReach(cutoff);
@@ -74,6 +101,7 @@ void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
         std::vector<BlockBits>& near = scratch.blocks;
         near.resize(row.size() / 4);
         const bool atomsSettle = ligUsable && recSpheres.usable;
+        const bool fourWide = recBlocks != nullptr && recBlocks->start.size() == rec.residues.size() + 1;
         for (const std::int32_t c : *candidates) {
             const std::size_t l = static_cast<std::size_t>(c);
             const Residue& res = lig.residues[l];
@@ -83,7 +111,10 @@ void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
             if (nbNear == 0) continue;
             // A receptor atom is a sphere of radius 0 about itself: before the
             // ligand residue is placed, its sphere against the near residues' atoms.
-            if (atomsSettle && !anyAtomInReach(rec, row, near, nbNear, q)) continue;
+            if (atomsSettle && !(fourWide ? anyAtomInReach(*recBlocks, row, near, nbNear, q)
+                                          : anyAtomInReach(rec, row, near, nbNear, q))) {
+                continue;
+            }
             if (placement != nullptr) placement->residue(c);
             const float4 pr = splat(base);
             bool hit = false;
@@ -116,6 +147,27 @@ void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
         const QueryPoint sq = queryFrom(ligUsable ? &ligSpheres.segments[g] : nullptr, base);
         if (!nearEntries(scratch.receptor, sq, scratch.nearSegment)) continue;
         for (std::size_t l = begin; l < end; ++l) measure(l, scratch.nearSegment);
+    }
+}
+
+void listLigandContacts(const Structure& rec, const SphereSet& recSpheres,
+                        const std::vector<std::int32_t>& recInterface, const Structure& placed,
+                        const SphereSet& ligSpheres, const std::vector<std::int32_t>& near, float cutoff,
+                        PosePlacement* placement, LigandContactScratch& scratch, std::vector<std::int32_t>& list,
+                        const ResidueBlocks* recBlocks) {
+    // Only the near residues' marks are set and cleared: the others stay 0.
+    std::vector<std::uint8_t>& mark = scratch.mark;
+    mark.resize(placed.residues.size(), 0);
+    for (const std::int32_t l : near) {
+        mark[static_cast<std::size_t>(l)] = placed.residues[static_cast<std::size_t>(l)].isCandidate == 1;
+    }
+    ligandResiduesInContact(rec, recSpheres, recInterface, placed, ligSpheres, cutoff, mark, scratch, placement, &near,
+                            recBlocks);
+    list.clear();
+    for (const std::int32_t l : near) {
+        const std::size_t i = static_cast<std::size_t>(l);
+        if (mark[i] != 0) list.push_back(l);
+        mark[i] = 0;
     }
 }
 

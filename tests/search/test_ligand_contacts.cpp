@@ -213,7 +213,8 @@ TEST(LigandContacts, MatchesBruteForceOnRandomPoses) {
     std::uniform_int_distribution<int> slot(0, p.dock.nbConf - 1);
     std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
     Structure placed = allocate_pdb(p.lig.nbRes);
-    int inContact = 0, beyondKnown = 0;
+    int inContact = 0, beyondKnown = 0, listed = 0;
+    LigandContactScratch listScratch;
     for (int trial = 0; trial < 40; ++trial) {
         SCOPED_TRACE(trial);
         const int n = slot(random);
@@ -240,6 +241,16 @@ TEST(LigandContacts, MatchesBruteForceOnRandomPoses) {
         // The search's near residues, with the sparse spheres it left.
         if (const std::vector<std::int32_t>* near = nearLigandResidues(work)) {
             EXPECT_EQ(query(p.rec, index.contacts.spheres, interface, placed, *left, cutoff, known, near), want);
+            // As the run lists them, with a scratch that the poses before left.
+            std::vector<std::int32_t> wantList;
+            for (std::size_t l = 0; l < want.size(); ++l) {
+                if (want[l] != 0) wantList.push_back(static_cast<std::int32_t>(l));
+            }
+            std::vector<std::int32_t> list = {7};
+            listLigandContacts(p.rec, index.contacts.spheres, interface, placed, *left, *near, cutoff, nullptr,
+                               listScratch, list);
+            EXPECT_EQ(list, wantList);
+            ++listed;
         }
         for (std::size_t l = 0; l < want.size(); ++l) {
             inContact += want[l];
@@ -249,6 +260,7 @@ TEST(LigandContacts, MatchesBruteForceOnRandomPoses) {
     // Poses in contact, with ligand residues that only the query finds.
     EXPECT_GT(inContact, 200);
     EXPECT_GT(beyondKnown, 100);
+    EXPECT_GT(listed, 20);
 }
 
 }  // namespace
