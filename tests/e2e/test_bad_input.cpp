@@ -233,6 +233,25 @@ TEST(BadInput, Table) {
          stop,
          "{in}/dock.txt:8501: conformation number \"1.5\" is not a whole number\n",
          {}},
+        {"an empty receptor and a ligand cut short: the receptor's error, in one thread or several",
+         [](Inputs& s, auto&) {
+             writeFile(s.in + "/rec.pdb", "");
+             writeFile(s.in + "/lig.pdb", atom + atom.substr(0, 40) + "\n");
+         },
+         1,
+         stop,
+         "{in}/rec.pdb: no ATOM records\n",
+         {}},
+        {"the same with one thread",
+         [](Inputs& s, auto& a) {
+             writeFile(s.in + "/rec.pdb", "");
+             writeFile(s.in + "/lig.pdb", atom + atom.substr(0, 40) + "\n");
+             a.insert(a.end(), {"-p", "1"});
+         },
+         1,
+         stop,
+         "{in}/rec.pdb: no ATOM records\n",
+         {}},
         {"structure is a directory",
          [](Inputs& s, auto&) {
              test::fs::remove(s.in + "/lig.pdb");
