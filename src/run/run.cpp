@@ -349,7 +349,7 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                     if (listed) {
                         listLigandContacts(run.pdbR, run.interfaceIndex.contacts.spheres, recInterface,
                                            w.placement.placed(), *ligSpheres, *ligNear, settings.cutoff, &w.placement,
-                                           ligandScratch, ligContacts, run.recBlocks);
+                                           ligandScratch, ligContacts, run.recBlocks, &run.interfaceIndex.ligRigid);
                     }
                     if (run.contactsRef != nullptr) {
                         poseContacts(*run.contactsRef, run.pdbR, w.placement.placed(), recInterface, ligSpheres,
