@@ -103,6 +103,46 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same files written in place, as a run writes its interface files (BM_Floor
+// writes each under a temporary name and renames it). Arg: the pair.
+void BM_FloorInPlace(benchmark::State& state) {
+    const RunOutput& o = runOutput(state.range(0));
+    for (auto _ : state) {
+        OutputDir out;
+        const std::string dir = out.path.string();
+        for (std::size_t i = 0; i < o.names.size(); ++i) {
+            writeWholeFile(dir + o.names[i], o.contents[i], nullptr, OpenReport::plain, Placement::inPlace);
+        }
+    }
+    state.counters["conformations"] = static_cast<double>(o.names.size() / 2);
+}
+BENCHMARK(BM_FloorInPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The files of a whole run of pair P by the literal algorithm in one thread:
+// every atom placed, the alternating pruning passes and the nested contact loop
+// with no shortcut, the files written as the run writes them. What `-p 1` is
+// measured against.
+void BM_LiteralFiles(benchmark::State& state) {
+    const BenchData& d = data(state.range(0));
+    InterfaceWork work = makeInterfaceWork(d.rec);
+    Structure placed = allocate_pdb(d.lig.nbRes);
+    for (auto _ : state) {
+        OutputDir out;
+        const RunSettings s = settingsFor(out, 1, d);
+        for (std::int32_t n = 0; n < d.dock.nbConf; ++n) {
+            d.place(n, placed);
+            pruneCandidates(d.rec, nullptr, placed, work, s.cutoff);
+            const MoleculeView rec{d.rec, work.recResidues.data(), nullptr};
+            const MoleculeView lig{placed, placed.residues.data(), nullptr};
+            searchContacts(rec, lig, work.recCandidates, work.recCandidateCount, work.ligCandidates,
+                           work.ligCandidateCount, s.cutoff, work.search);
+            writeInterfaceFiles(s, n, interfaceLists(work), work.ligText);
+        }
+    }
+    state.counters["conformations"] = d.dock.nbConf;
+}
+BENCHMARK(BM_LiteralFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 // Args: threads, the pair, and 1 for table output instead of files.
 void BM_WholeRun(benchmark::State& state) {
     const BenchData& d = data(state.range(1));

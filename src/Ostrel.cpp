@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/analyses.h"
@@ -18,6 +19,7 @@
 #include "models/models.h"
 #include "cli/param.h"
 #include "core/error.h"
+#include "core/parallel.h"
 #include "core/interrupt.h"
 #include "core/version.h"
 #include "io/docking_io.h"
@@ -76,11 +78,20 @@ struct Structures {
     std::exception_ptr indexFailure;              // what making it met, for when the run needs it
 };
 
-// The receptor, the ligand and, when index is set, the search's index of them.
+// The receptor, the ligand and, when index is set, the search's index of them;
+// with the index (more than one thread), the ligand is read beside the
+// receptor, whose failure is still the one reported when both fail.
 Structures readStructures(const ostrel::RunSettings& settings, bool index = true) {
     Structures s;
-    s.receptor = ostrel::readStructure(settings.pdbDir, settings.receptor);
-    s.ligand = ostrel::readStructure(settings.pdbDir, settings.ligand);
+    if (index) {
+        ostrel::AwayTask<ostrel::Structure> ligand(
+            [&settings] { return ostrel::readStructure(settings.pdbDir, settings.ligand); });
+        s.receptor = ostrel::readStructure(settings.pdbDir, settings.receptor);
+        s.ligand = ligand.get();
+    } else {
+        s.receptor = ostrel::readStructure(settings.pdbDir, settings.receptor);
+        s.ligand = ostrel::readStructure(settings.pdbDir, settings.ligand);
+    }
     if (index) {
         try {
             s.index = ostrel::makeRunIndex(settings, s.receptor, s.ligand, ostrel::slotsAtMost(settings));
@@ -118,10 +129,8 @@ int run(int argc, char** argv, Messages& messages) {
     // The structures do not depend on the poses: with more than one thread they
     // are read, and the search's index made of them, beside the poses; a
     // failure is reported where a run in one thread meets it.
-    std::future<Structures> structures;
-    if (settings.nbThreads > 1) {
-        structures = std::async(std::launch::async, [&settings] { return readStructures(settings); });
-    }
+    std::optional<AwayTask<Structures>> structures;
+    if (settings.nbThreads > 1) structures.emplace([&settings] { return readStructures(settings); });
     const std::optional<ZdockResults> zdock =
         zdockFirst ? std::move(zdockFirst)
         : settings.zdock
@@ -133,7 +142,7 @@ int run(int argc, char** argv, Messages& messages) {
                                                              &messages.warnings, std::max(1, settings.nbThreads));
     const ConformationRange range = selectConformations(settings, docking);
     messages.warnings += fewPosesWarning(settings.cluster, countedConformations(range, docking));
-    Structures read = structures.valid() ? structures.get() : readStructures(settings, false);
+    Structures read = structures ? structures->get() : readStructures(settings, false);
     const Structure& pdbR = read.receptor;
     const Structure& pdbL = read.ligand;
     if (zdock)

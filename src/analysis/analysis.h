@@ -57,6 +57,9 @@ struct PoseView {
     const std::vector<std::int32_t>* ligNear = nullptr;
     // The receptor residues recResidues marks, in record order; null: not listed.
     const std::vector<std::int32_t>* recInterface = nullptr;
+    // The ligand residues with an atom within the run's cutoff of a receptor
+    // atom, in record order, when an analysis uses them; null: not listed.
+    const std::vector<std::int32_t>* ligContacts = nullptr;
 };
 
 // Which atoms of the placed ligand a consumer reads.
@@ -105,6 +108,8 @@ public:
     virtual std::unique_ptr<PoseConsumer> makeConsumer() const = 0;
     // Whether its consumers read PoseView::contacts.
     virtual bool usesPoseContacts() const { return false; }
+    // Whether its consumers read PoseView::ligContacts when the run lists them.
+    virtual bool usesLigandContacts() const { return false; }
     // A file of rows in slot order: its path (empty: none) and what comes before the rows.
     virtual std::string rowFilePath() const { return {}; }
     virtual std::string rowFileHead() const { return {}; }

@@ -58,6 +58,7 @@ PoseContactsReference makePoseContactsReference(const Structure& rec, const Stru
     ref.recMask = heavyAtomsOneLocation(rec);
     ref.ligMask = heavyAtomsOneLocation(lig);
     ref.index = makeContactIndex(rec, poseContactDistance, &ref.recMask);
+    ref.recBlocks = makeResidueBlocks(rec, ref.recMask);
     ref.interfaceHolds = interfaceCutoff > 0 && interfaceHoldsContacts(rec, lig, interfaceCutoff);
     // Poses that come with their interface never ask the maps.
     if (!ref.interfaceHolds) {
@@ -87,7 +88,7 @@ void poseContacts(const PoseContactsReference& ref, const Structure& rec, const 
     }
     residuePairsOfReceptorList(rec, ref.index.spheres, ref.recMask, recInterface, placed, *ligSpheres, ref.ligMask,
                                {poseContactDistance, ContactRule::closerSquaredDouble}, pairs, work.near, placement,
-                               ligNear);
+                               ligNear, &ref.recBlocks);
 }
 
 }  // namespace ostrel

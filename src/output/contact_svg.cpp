@@ -144,8 +144,19 @@ std::string formatContactSvg(const ContactMap& map, const std::vector<Residue>& 
             std::clamp(static_cast<int>(std::ceil(c.fraction / scale.high * nbLevels)) - 1, 0, nbLevels - 1);
         const double x = x0 + cell * static_cast<double>(colOf[c.pair.lig]);
         const double y = y0 + cell * static_cast<double>(rowOf[c.pair.rec]);
-        paths[static_cast<std::size_t>(level)] +=
-            "M" + px(x) + " " + px(y) + "h" + px(cell) + "v" + px(cell) + "h" + px(-cell) + "Z";
+        std::string& path = paths[static_cast<std::size_t>(level)];
+        // "M x y h cell v cell h -cell Z", without a string per number.
+        path += 'M';
+        appendPx(path, x);
+        path += ' ';
+        appendPx(path, y);
+        path += 'h';
+        appendPx(path, cell);
+        path += 'v';
+        appendPx(path, cell);
+        path += 'h';
+        appendPx(path, -cell);
+        path += 'Z';
     }
     for (int k = 0; k < nbLevels; ++k) {
         if (!paths[static_cast<std::size_t>(k)].empty()) {

@@ -71,12 +71,21 @@ std::string escaped(const std::string& text) {
 // What "%.2f" prints, without printf's cost: a contact map has some 10^5 of them,
 // most at whole pixels.
 std::string px(double v) {
-    if (v == std::floor(v) && std::fabs(v) < 1e15 && !std::signbit(v)) {
-        return std::to_string(static_cast<long long>(v)) + ".00";
-    }
+    std::string s;
+    appendPx(s, v);
+    return s;
+}
+
+void appendPx(std::string& s, double v) {
     char text[400];  // room for any double
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2);
-    return std::string(text, end.ptr);
+    char* end = nullptr;
+    if (v == std::floor(v) && std::fabs(v) < 1e15 && !std::signbit(v)) {
+        end = std::to_chars(text, text + sizeof text, static_cast<long long>(v)).ptr;
+        *end++ = '.', *end++ = '0', *end++ = '0';
+    } else {
+        end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2).ptr;
+    }
+    s.append(text, end);
 }
 
 void svgText(std::string& s, double x, double y, const std::string& content, const char* anchor,

@@ -12,6 +12,8 @@ std::string escaped(const std::string& text);
 
 // A coordinate or length with two decimals, as every picture writes them.
 std::string px(double v);
+// px(v) appended to s.
+void appendPx(std::string& s, double v);
 
 // SVG <text> (escaped) and <line> elements at px() coordinates, as the
 // pictures write them; extra holds further attributes, blank first.

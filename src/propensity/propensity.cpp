@@ -81,6 +81,10 @@ public:
         // in contact has its receptor partner in a residue of the receptor interface.
         // With the near residues known, no other residue is in contact: only
         // their marks are set, counted and cleared (the others stay 0 between poses).
+        if (pose.ligContacts != nullptr) {
+            for (const std::int32_t l : *pose.ligContacts) ++counts.ligand[static_cast<std::size_t>(l)];
+            return;
+        }
         const Structure& placed = pose.placed;
         ligMark_.resize(placed.residues.size(), 0);
         if (pose.ligNear != nullptr) {

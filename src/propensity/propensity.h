@@ -62,6 +62,7 @@ public:
                        const NativeInterface* native = nullptr);
 
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
+    bool usesLigandContacts() const override { return true; }
     void merge(PoseConsumer& consumer) override;
     void finish(OutputFile* rowFile) override;
     void addToReport(ReportValues& report) const override;

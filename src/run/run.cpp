@@ -24,9 +24,11 @@
 #include "core/allocate.h"
 #include "core/error.h"
 #include "core/interrupt.h"
+#include "core/parallel.h"
 #include "io/file_io.h"
 #include "output/interface_output.h"
 #include "search/interface.h"
+#include "search/ligand_contacts.h"
 #include "io/pdb_io.h"
 #include "geometry/pose_placement.h"
 #include "geometry/rigid_placement.h"
@@ -296,6 +298,7 @@ struct RunContext {
     const ConformationRange& range;
     const std::vector<std::unique_ptr<RunAnalysis>>& analyses;
     const PoseContactsReference* contactsRef;  // null when no analysis reads a pose's contacts
+    const ResidueBlocks* recBlocks;            // the receptor's atoms, when the ligand contacts are listed
 };
 
 void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>& consumers) {
@@ -308,6 +311,12 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
         std::vector<std::size_t> rowsOf;  // per analysis: its ordered file, or a spare text
         std::string spare;
         bool everyAtom = false;  // some consumer reads atoms it does not ask for
+        // The ligand residues in contact, listed once for the analyses that use
+        // them and, when the interface holds the 5 Å contacts, as the only
+        // ligand residues those can have.
+        const bool listLigand = run.recBlocks != nullptr;
+        LigandContactScratch ligandScratch;
+        std::vector<std::int32_t> ligContacts;
         PoseContactsWork contactsWork;
         std::vector<ResiduePair> contacts;
         std::vector<std::int32_t> recInterface;
@@ -334,10 +343,17 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                     const RigidMotion motion = motionOfConformation(run.poses, run.pdbR, run.pdbL, n);
                     if (everyAtom) w.placement.all();
                     interfaceResidues(w.work, recInterface);
+                    const SphereSet* ligSpheres = placedLigandSpheres(w.work);
+                    const std::vector<std::int32_t>* ligNear = nearLigandResidues(w.work);
+                    const bool listed = listLigand && ligSpheres != nullptr && ligNear != nullptr;
+                    if (listed) {
+                        listLigandContacts(run.pdbR, run.interfaceIndex.contacts.spheres, recInterface,
+                                           w.placement.placed(), *ligSpheres, *ligNear, settings.cutoff, &w.placement,
+                                           ligandScratch, ligContacts, run.recBlocks, &run.interfaceIndex.ligRigid);
+                    }
                     if (run.contactsRef != nullptr) {
-                        poseContacts(*run.contactsRef, run.pdbR, w.placement.placed(), recInterface,
-                                     placedLigandSpheres(w.work), contactsWork, contacts, &w.placement,
-                                     nearLigandResidues(w.work));
+                        poseContacts(*run.contactsRef, run.pdbR, w.placement.placed(), recInterface, ligSpheres,
+                                     contactsWork, contacts, &w.placement, listed ? &ligContacts : ligNear);
                     }
                     const PoseView pose{n,
                                         run.docking.energy[static_cast<std::size_t>(n)],
@@ -347,8 +363,9 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                                         &motion,
                                         run.contactsRef != nullptr ? &contacts : nullptr,
                                         &w.placement,
-                                        nearLigandResidues(w.work),
-                                        &recInterface};
+                                        ligNear,
+                                        &recInterface,
+                                        listed ? &ligContacts : nullptr};
                     for (std::size_t a = 0; a < consumers.size(); ++a) {
                         consumers[a]->addPose(pose, rowsOf[a] < w.rows.size() ? w.rows[rowsOf[a]] : spare);
                     }
@@ -410,17 +427,38 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     if (std::any_of(analyses.begin(), analyses.end(), [](const auto& a) { return a->usesPoseContacts(); })) {
         contactsRef = makePoseContactsReference(pdbR, pdbL, settings.cutoff);
     }
+    std::optional<ResidueBlocks> recBlocks;
+    if (std::any_of(analyses.begin(), analyses.end(), [](const auto& a) { return a->usesLigandContacts(); })) {
+        recBlocks = everyAtomBlocks(pdbR);
+    }
     RunState state(settings, range, chunk, workers, analyses);
     std::vector<std::vector<std::unique_ptr<PoseConsumer>>> consumers(static_cast<std::size_t>(workers));
-    const RunContext context{
-        state, docking, pdbR, interfaceIndex, pdbL, poses, range, analyses, contactsRef ? &*contactsRef : nullptr};
-    if (workers == 1 && !RunState::showsProgress()) {
-        // One worker and no progress line to draw: no thread to start and wait for.
+    const RunContext context{state,
+                             docking,
+                             pdbR,
+                             interfaceIndex,
+                             pdbL,
+                             poses,
+                             range,
+                             analyses,
+                             contactsRef ? &*contactsRef : nullptr,
+                             recBlocks ? &*recBlocks : nullptr};
+    if (!RunState::showsProgress()) {
+        // No progress line to draw: the calling thread is the first worker,
+        // the others are moved off its core so that they start at once.
+        std::vector<std::jthread> threads;
+        threads.reserve(static_cast<std::size_t>(workers - 1));
+        const StartedAway away;
+        for (std::size_t i = 1; i < consumers.size(); ++i) {
+            threads.emplace_back([&, i] {
+                away.lifted();
+                runWorker(context, consumers[i]);
+            });
+            away.moveOff(threads.back().native_handle());
+        }
         runWorker(context, consumers[0]);
+        state.wait(workers);
     } else {
-        // The calling thread waits rather than working beside the workers: a
-        // new thread may wait for a core while the thread that started it
-        // computes (1 to 4 ms on the machine of bench/README.md).
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {

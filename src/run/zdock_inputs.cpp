@@ -26,8 +26,18 @@ void takeNamesFromZdock(RunSettings& settings, const ZdockResults& zdock) {
         const std::size_t slash = settings.dockingFile.rfind('/');
         settings.pdbDir = slash == std::string::npos ? "." : slash == 0 ? "/" : settings.dockingFile.substr(0, slash);
     }
-    if (settings.receptor.empty()) settings.receptor = zdockStructureName(zdock.receptorFile);
-    if (settings.ligand.empty()) settings.ligand = zdockStructureName(zdock.ligandFile);
+    // A header name that ends in a folder leaves no name to look up.
+    const auto take = [&](std::string& name, const std::string& file, long line, const char* role, const char* option) {
+        if (!name.empty()) return;
+        name = zdockStructureName(file);
+        if (name.empty()) {
+            failInput(settings.dockingFile, line,
+                      std::string("ZDOCK's ") + role + " file " + quoted(file) + " names no structure; give it with " +
+                          option);
+        }
+    };
+    take(settings.receptor, zdock.receptorFile, zdock.receptorLine, "receptor", "-rec");
+    take(settings.ligand, zdock.ligandFile, zdock.ligandLine, "ligand", "-lig");
 }
 
 void checkZdockReceptor(const ZdockResults& zdock, const Structure& receptor, const std::string& zdockFile,

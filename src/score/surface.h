@@ -66,4 +66,9 @@ inline AtomPoint atomPointOf(float x, float y, float z, float reach) {
 std::int32_t coveredPoints(const FreeSurface& own, std::int32_t a, const float c[3], const float* turn,
                            const AtomPoint* points, std::span<const std::int32_t> partners);
 
+// coveredPoints' very count, up to sixteen points a partner read in AVX2:
+// only where the CPU has it (cpuHasAvx2).
+std::int32_t coveredPointsAvx2(const FreeSurface& own, std::int32_t a, const float c[3], const float* turn,
+                               const AtomPoint* points, std::span<const std::int32_t> partners);
+
 }  // namespace ostrel

@@ -43,13 +43,37 @@ bool touchesFour(const Structure& rec, const Residue& r, const AtomMask& recMask
     return false;
 }
 
+// Whether one of the atoms of blocks of a receptor residue that near names lies
+// within q's reach (the sphere test, each atom a sphere of radius 0); the
+// blocks' padding lies beyond every finite reach.
+bool anyBlockAtomInReach(const ResidueBlocks& blocks, const SphereRow& row, const std::vector<BlockBits>& near,
+                         std::size_t nbNear, const QueryPoint& q) {
+    using simd::float4;
+    using simd::load4;
+    using simd::splat;
+    const float4 qx = splat(q.x), qy = splat(q.y), qz = splat(q.z), reach2 = splat(q.reach * q.reach);
+    for (std::size_t i = 0; i < nbNear; ++i) {
+        for (unsigned bits = near[i].bits; bits != 0; bits &= bits - 1) {
+            const std::int32_t r = row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
+            if (r < 0) continue;
+            const std::size_t end = static_cast<std::size_t>(blocks.start[static_cast<std::size_t>(r) + 1]);
+            for (std::size_t c = static_cast<std::size_t>(blocks.start[static_cast<std::size_t>(r)]); c < end; c += 4) {
+                const float4 dx = load4(blocks.x.data() + c) - qx, dy = load4(blocks.y.data() + c) - qy,
+                             dz = load4(blocks.z.data() + c) - qz;
+                if (simd::anyLane((dx * dx + dy * dy) + dz * dz <= reach2)) return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
                                 std::span<const std::int32_t> recList, const Structure& lig,
                                 const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
                                 std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch, PosePlacement* placement,
-                                const std::vector<std::int32_t>* candidates) {
+                                const std::vector<std::int32_t>* candidates, const ResidueBlocks* recBlocks) {
     pairs.clear();
     if (recList.empty()) return;
     const float base = sphereReach(query.distance);
@@ -93,6 +117,7 @@ void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSphere
         std::vector<BlockBits>& near = scratch.blocks;
         near.resize(row.size() / 4);
         const float loose2 = looseSquaredReach(query.distance);
+        const bool blocksUsable = recBlocks != nullptr && recBlocks->start.size() == rec.residues.size() + 1;
         for (const std::int32_t lr : *candidates) {
             const std::size_t l = static_cast<std::size_t>(lr);
             const Residue& res = lig.residues[l];
@@ -100,6 +125,7 @@ void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSphere
             const QueryPoint q = queryFrom(&ligSpheres.spheres[l], base);
             const std::size_t nbNear = row.blocksInReach(q, near.data());
             if (nbNear == 0) continue;
+            if (blocksUsable && !anyBlockAtomInReach(*recBlocks, row, near, nbNear, q)) continue;
             if (placement != nullptr) placement->residue(lr);
             const std::size_t first = pairs.size();
             const float4 pr = splat(base);

@@ -24,31 +24,6 @@ struct ReceptorListScratch {
     std::vector<BlockBits> blocks;
 };
 
-// Every pair (r, l) with r in recList and an atom pair under the query, of
-// the atoms that recMask (per receptor atom) and ligMask (per ligand atom)
-// keep, sorted and without repeats. Every receptor residue with such a pair
-// must be in recList. recSpheres and ligSpheres hold every atom of their
-// residues (as computeResidueSpheres or the interface search's placed spheres
-// give); they only let atoms be skipped, and any that cannot be trusted
-// settle nothing. With a placement, lig is its placed copy and the atoms of a
-// ligand residue are asked for before they are read; candidates, when given,
-// are the only ligand residues (in record order) that may have an atom under
-// the query of a receptor atom.
-void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
-                                std::span<const std::int32_t> recList, const Structure& lig,
-                                const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
-                                std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch,
-                                PosePlacement* placement = nullptr,
-                                const std::vector<std::int32_t>* candidates = nullptr);
-
-// One atom pair under a query: receptor atom, ligand atom, and their squared
-// distance in double precision from the stored coordinates.
-struct AtomPair {
-    std::int32_t rec = 0;
-    std::int32_t lig = 0;
-    double squaredDistance = 0;
-};
-
 // A structure's atoms of a mask, residue by residue, each residue's padded to
 // a multiple of four with points far away: for four-wide distances without
 // the mask. Residue r holds entries [start[r], start[r + 1]).
@@ -59,6 +34,34 @@ struct ResidueBlocks {
 };
 
 ResidueBlocks makeResidueBlocks(const Structure& mol, const AtomMask& mask);
+
+// Every pair (r, l) with r in recList and an atom pair under the query, of
+// the atoms that recMask (per receptor atom) and ligMask (per ligand atom)
+// keep, sorted and without repeats. Every receptor residue with such a pair
+// must be in recList. recSpheres and ligSpheres hold every atom of their
+// residues (as computeResidueSpheres or the interface search's placed spheres
+// give); they only let atoms be skipped, and any that cannot be trusted
+// settle nothing. With a placement, lig is its placed copy and the atoms of a
+// ligand residue are asked for before they are read; candidates, when given,
+// are the only ligand residues (in record order) that may have an atom under
+// the query of a receptor atom. recBlocks, when given, are rec's atoms that
+// recMask keeps (makeResidueBlocks): a candidate whose sphere reaches none of
+// them is then passed over before it is placed.
+void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,
+                                std::span<const std::int32_t> recList, const Structure& lig,
+                                const SphereSet& ligSpheres, const AtomMask& ligMask, ContactQuery query,
+                                std::vector<ResiduePair>& pairs, ReceptorListScratch& scratch,
+                                PosePlacement* placement = nullptr,
+                                const std::vector<std::int32_t>* candidates = nullptr,
+                                const ResidueBlocks* recBlocks = nullptr);
+
+// One atom pair under a query: receptor atom, ligand atom, and their squared
+// distance in double precision from the stored coordinates.
+struct AtomPair {
+    std::int32_t rec = 0;
+    std::int32_t lig = 0;
+    double squaredDistance = 0;
+};
 
 // nearEntries' very result, its tests all taken before the first entry is
 // added when the row is short: one loop over those in reach.
@@ -214,6 +217,31 @@ std::size_t candidatePairsOfReceptorList(const Structure& rec, const SphereSet& 
                                          const ResidueBlocks& blocks, ReceptorListScratch& scratch,
                                          PosePlacement* placement, const std::vector<std::int32_t>* candidates,
                                          std::vector<std::uint64_t>& out);
+
+// ResidueBlocks' entries widened to double once, for exact tests four at a
+// time; the padding stays far away, its atom -1.
+struct WideBlocks {
+    std::vector<double> x, y, z;
+    std::vector<std::int32_t> atom;
+    std::vector<std::int32_t> start;
+};
+
+WideBlocks widenBlocks(const ResidueBlocks& blocks);
+
+// Whether this CPU (and its system) runs AVX2 code: asked once per run.
+bool cpuHasAvx2();
+
+// The atom pairs of visitAtomPairsOfReceptorList's walk (double rule, with
+// blocks), in its order and with its squared distances, each block of four
+// tested exactly at once in AVX2 (the same IEEE operations, lane by lane): as
+// ligand atom << 32 | receptor atom into keys and the squared distance into
+// squared, both grown as needed; returns how many. Only where cpuHasAvx2().
+std::size_t exactPairsOfReceptorListAvx2(const Structure& rec, const SphereSet& recSpheres,
+                                         std::span<const std::int32_t> recList, const Structure& lig,
+                                         const SphereSet& ligSpheres, const AtomMask& ligMask, float distance,
+                                         const WideBlocks& blocks, ReceptorListScratch& scratch,
+                                         PosePlacement* placement, const std::vector<std::int32_t>* candidates,
+                                         std::vector<std::uint64_t>& keys, std::vector<double>& squared);
 
 // The same walk, down to every atom pair under the query instead of the first
 // of each residue pair: for what weighs each pair (energies, surfaces). The

@@ -14,6 +14,7 @@
 #include "io/pdb_io.h"
 #include "io/structure_io.h"
 #include "search/interface.h"
+#include "search/ligand_contacts.h"
 #include "test_util.h"
 
 namespace ostrel {
@@ -109,7 +110,8 @@ TEST(PoseContacts, TheInterfaceCullsNothingThatCounts) {
             InterfaceWork search = makeInterfaceWork(rec);
             PoseContactsWork work;
             std::vector<ResiduePair> pairs;
-            std::vector<std::int32_t> interface;
+            std::vector<std::int32_t> interface, ligContacts;
+            LigandContactScratch ligScratch;
             for (std::size_t i = 0; i < placed.size(); ++i) {
                 SCOPED_TRACE(i);
                 findInterface(rec, &index, placed[i], search, cutoff);
@@ -118,6 +120,15 @@ TEST(PoseContacts, TheInterfaceCullsNothingThatCounts) {
                     if (search.recResidues[r].isCandidate == 1) interface.push_back(static_cast<std::int32_t>(r));
                 }
                 poseContacts(ref, rec, placed[i], interface, placedLigandSpheres(search), work, pairs);
+                ASSERT_EQ(pairs, want[i]);
+                // With the ligand residues in contact at the cutoff as the only
+                // candidates, as a -propensity run asks.
+                const std::vector<std::int32_t>* near = nearLigandResidues(search);
+                ASSERT_NE(near, nullptr);
+                listLigandContacts(rec, index.contacts.spheres, interface, placed[i], *placedLigandSpheres(search),
+                                   *near, cutoff, nullptr, ligScratch, ligContacts);
+                poseContacts(ref, rec, placed[i], interface, placedLigandSpheres(search), work, pairs, nullptr,
+                             &ligContacts);
                 ASSERT_EQ(pairs, want[i]);
             }
         }

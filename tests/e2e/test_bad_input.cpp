@@ -197,6 +197,61 @@ TEST(BadInput, Table) {
          stop,
          "Cannot read {in}: Is a directory\n",
          {}},
+        // The structures are read beside the docking file with threads: still
+        // the docking file's error, as in one thread, where it is read first.
+        {"a bad docking file and an empty receptor, one thread: the docking file's error",
+         [](Inputs& s, auto& a) {
+             appendDocking(s, "-4 0 1 2 3 4 5 6\n");
+             writeFile(s.in + "/rec.pdb", "");
+             a.insert(a.end(), {"-p", "1"});
+         },
+         1,
+         stop,
+         "{in}/dock.txt:2: conformation number \"-4\" is negative\n",
+         {}},
+        {"the same with four threads",
+         [](Inputs& s, auto& a) {
+             appendDocking(s, "-4 0 1 2 3 4 5 6\n");
+             writeFile(s.in + "/rec.pdb", "");
+             a.insert(a.end(), {"-p", "4"});
+         },
+         1,
+         stop,
+         "{in}/dock.txt:2: conformation number \"-4\" is negative\n",
+         {}},
+        {"a docking file read in pieces, bad near its end, and a bad ligand: the docking file's error",
+         [](Inputs& s, auto& a) {
+             std::string lines;
+             for (int i = 1; i <= 9000; ++i) {
+                 lines += (i == 8500 ? std::string("1.5") : std::to_string(i)) + " 0 35.3 1.6 0.6 12.5 9.3 -265.4\n";
+             }
+             appendDocking(s, lines);
+             writeFile(s.in + "/lig.pdb", atom + atom.substr(0, 40) + "\n");
+             a.insert(a.end(), {"-p", "4"});
+         },
+         1,
+         stop,
+         "{in}/dock.txt:8501: conformation number \"1.5\" is not a whole number\n",
+         {}},
+        {"an empty receptor and a ligand cut short: the receptor's error, in one thread or several",
+         [](Inputs& s, auto&) {
+             writeFile(s.in + "/rec.pdb", "");
+             writeFile(s.in + "/lig.pdb", atom + atom.substr(0, 40) + "\n");
+         },
+         1,
+         stop,
+         "{in}/rec.pdb: no ATOM records\n",
+         {}},
+        {"the same with one thread",
+         [](Inputs& s, auto& a) {
+             writeFile(s.in + "/rec.pdb", "");
+             writeFile(s.in + "/lig.pdb", atom + atom.substr(0, 40) + "\n");
+             a.insert(a.end(), {"-p", "1"});
+         },
+         1,
+         stop,
+         "{in}/rec.pdb: no ATOM records\n",
+         {}},
         {"structure is a directory",
          [](Inputs& s, auto&) {
              test::fs::remove(s.in + "/lig.pdb");

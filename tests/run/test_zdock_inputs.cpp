@@ -86,5 +86,28 @@ TEST(ZdockNames, WhatTheCommandLineLeavesIsTakenFromTheHeader) {
     }
 }
 
+TEST(ZdockNames, AHeaderNameThatIsAFolderIsAnErrorAtItsLine) {
+    ZdockResults z;
+    z.receptorFile = "runs/";
+    z.receptorLine = 3;
+    z.ligandFile = "1AHW_l_u.pdb.ms";
+    z.ligandLine = 4;
+    RunSettings s;
+    s.dockingFile = "z.out";
+    const auto e = errorOf([&] { takeNamesFromZdock(s, z); });
+    EXPECT_EQ(e.status, exitFailure);
+    EXPECT_EQ(e.message, "z.out:3: ZDOCK's receptor file \"runs/\" names no structure; give it with -rec\n");
+    // Named on the command line, the header's name is not needed.
+    RunSettings given;
+    given.dockingFile = "z.out";
+    given.receptor = "R";
+    takeNamesFromZdock(given, z);
+    EXPECT_EQ(given.receptor, "R");
+    z.ligandFile = "/";
+    given.ligand.clear();
+    EXPECT_EQ(errorOf([&] { takeNamesFromZdock(given, z); }).message,
+              "z.out:4: ZDOCK's ligand file \"/\" names no structure; give it with -lig\n");
+}
+
 }  // namespace
 }  // namespace ostrel

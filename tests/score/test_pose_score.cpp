@@ -3,10 +3,12 @@
 // buried surface against FreeSASA, PRODIGY's ΔG worked by hand.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -279,6 +281,55 @@ TEST(ScorePose, PairTermsMatchADoubleLoopOverEveryAtomPair) {
         EXPECT_EQ(w.elec, elec);
         EXPECT_EQ(w.vdw, vdw);
     }
+}
+
+// The AVX2 paths (the walk's exact test, the surface's points) chosen where
+// the CPU has them give the four-wide paths' very bits, on poses in and out of contact.
+TEST(ScorePose, Avx2PathsGiveTheFourWidePathsBits) {
+    if (!cpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this CPU";
+    const Complex& cx = smallComplex();
+    ScoreReference narrow = makeScoreReference(cx.rec, cx.lig, 10.0f);
+    ASSERT_TRUE(narrow.interfaceHolds);
+    narrow.avx2 = false;
+    ScoreReference wide = narrow;
+    wide.avx2 = true;
+    std::vector<std::int32_t> every(cx.rec.residues.size());
+    for (std::size_t r = 0; r < every.size(); ++r) every[r] = static_cast<std::int32_t>(r);
+    std::mt19937 random(27);
+    std::uniform_real_distribution<double> angle(-0.6, 0.6), shift(-5.0, 5.0);
+    ScoreWork narrowWork, wideWork;
+    int touching = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        const RigidMotion motion = motionOf(cx.lig, angle(random), shift(random), shift(random), shift(random));
+        Structure placed = cx.lig;
+        placeRigid(cx.lig, motion, placed);
+        SphereSet spheres;
+        computeResidueSpheres(placed, spheres);
+        // The interface's walk, and the index's path (its surface only is wide).
+        for (const PoseSearch search : {PoseSearch{every, &spheres, nullptr}, PoseSearch{}}) {
+            PoseScore a, b;
+            scorePose(narrow, cx.rec, placed, motion, nullptr, search, narrowWork, a);
+            scorePose(wide, cx.rec, placed, motion, nullptr, search, wideWork, b);
+            for (const auto& [got, want] : {std::pair{b.elec, a.elec},
+                                            {b.vdw, a.vdw},
+                                            {b.bsa, a.bsa},
+                                            {b.desolv, a.desolv},
+                                            {b.mj, a.mj},
+                                            {b.nisA, a.nisA},
+                                            {b.nisC, a.nisC},
+                                            {b.nisP, a.nisP},
+                                            {b.prodigyDg, a.prodigyDg}}) {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want));
+            }
+            EXPECT_EQ(std::tie(b.contacts, b.recInterface, b.ligInterface, b.clashes, b.hbonds, b.saltBridges, b.icCC,
+                               b.icCP, b.icCA, b.icPP, b.icPA, b.icAA),
+                      std::tie(a.contacts, a.recInterface, a.ligInterface, a.clashes, a.hbonds, a.saltBridges, a.icCC,
+                               a.icCP, a.icCA, a.icPP, a.icPA, a.icAA));
+            touching += a.bsa > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(touching, 30);
 }
 
 TEST(ScorePose, ProdigyDeltaGWorkedByHand) {

@@ -1,6 +1,7 @@
 // Residue pairs of listed receptor residues against every atom pair tried.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -192,6 +193,9 @@ TEST(InterfacePairs, AtomPairsMatchEveryPairTried) {
     ReceptorListScratch scratch;
     const ResidueBlocks blocks = makeResidueBlocks(rec, recMask);
     std::vector<std::uint64_t> candidates(3);  // a small start, that the walk must grow
+    const WideBlocks wide = widenBlocks(blocks);
+    std::vector<std::uint64_t> keys(5);  // as small, for the AVX2 walk
+    std::vector<double> squared(5);
     std::size_t total = 0;
     for (int trial = 0; trial < 20; ++trial) {
         SCOPED_TRACE(trial);
@@ -254,6 +258,19 @@ TEST(InterfacePairs, AtomPairsMatchEveryPairTried) {
         for (std::size_t k = 0; k < kept.size(); ++k) {
             EXPECT_EQ(std::tie(kept[k].rec, kept[k].lig, kept[k].squaredDistance),
                       std::tie(pairs[k].rec, pairs[k].lig, pairs[k].squaredDistance));
+        }
+        // The AVX2 walk's pairs, where the CPU has it: the same, in order, to the bit.
+        if (cpuHasAvx2()) {
+            const std::size_t exact = exactPairsOfReceptorListAvx2(
+                rec, index.contacts.spheres, interface, placed, *placedLigandSpheres(work), ligMask, q.distance,
+                wide, scratch, nullptr, nullptr, keys, squared);
+            ASSERT_EQ(exact, pairs.size());
+            for (std::size_t k = 0; k < exact; ++k) {
+                EXPECT_EQ(keys[k], static_cast<std::uint64_t>(pairs[k].lig) << 32 |
+                                       static_cast<std::uint32_t>(pairs[k].rec));
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(squared[k]),
+                          std::bit_cast<std::uint64_t>(pairs[k].squaredDistance));
+            }
         }
     }
     EXPECT_GT(total, 5000u);
