@@ -20,11 +20,11 @@ inline constexpr float poseContactDistance = 5.0f;  // Å
 
 // Made once per run, shared read-only by the workers.
 struct PoseContactsReference {
-    ContactIndex index;  // the receptor's counted atoms, cells sized for 5 Å
-    AtomMask recMask;    // the receptor's counted atoms
-    AtomMask ligMask;    // the ligand's counted atoms
+    ContactIndex index;       // the receptor's counted atoms, cells sized for 5 Å
+    AtomMask recMask;         // the receptor's counted atoms
+    AtomMask ligMask;         // the ligand's counted atoms
     ResidueBlocks recBlocks;  // the receptor's counted atoms by residue, four-wide
-    NearResidues near;   // which ligand atoms of a pose need asking
+    NearResidues near;        // which ligand atoms of a pose need asking
     // Every receptor residue with a contact is in the pose's interface found at
     // the run's cutoff (interfaceHoldsContacts): the interface marks may cull.
     bool interfaceHolds = false;

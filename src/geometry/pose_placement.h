@@ -35,6 +35,9 @@ public:
         if (residueStamp_[static_cast<std::size_t>(r)] != pose_) placeResidue(r);
     }
     void all();
+    // Whether residue r's atoms are placed in this conformation.
+    bool residuePlaced(std::int32_t r) const { return all_ || residueStamp_[static_cast<std::size_t>(r)] == pose_; }
+    const Structure& ligand() const { return ligand_; }  // as read
 
     // Copies of atoms as read (read), placed side by side into placed (resized
     // to match): for what needs one atom of every residue at once, such as the

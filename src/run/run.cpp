@@ -24,6 +24,7 @@
 #include "core/allocate.h"
 #include "core/error.h"
 #include "core/interrupt.h"
+#include "core/parallel.h"
 #include "io/file_io.h"
 #include "output/interface_output.h"
 #include "search/interface.h"
@@ -348,7 +349,7 @@ void runWorker(const RunContext& run, std::vector<std::unique_ptr<PoseConsumer>>
                     if (listed) {
                         listLigandContacts(run.pdbR, run.interfaceIndex.contacts.spheres, recInterface,
                                            w.placement.placed(), *ligSpheres, *ligNear, settings.cutoff, &w.placement,
-                                           ligandScratch, ligContacts, run.recBlocks);
+                                           ligandScratch, ligContacts, run.recBlocks, &run.interfaceIndex.ligRigid);
                     }
                     if (run.contactsRef != nullptr) {
                         poseContacts(*run.contactsRef, run.pdbR, w.placement.placed(), recInterface, ligSpheres,
@@ -442,13 +443,22 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
                              analyses,
                              contactsRef ? &*contactsRef : nullptr,
                              recBlocks ? &*recBlocks : nullptr};
-    if (workers == 1 && !RunState::showsProgress()) {
-        // One worker and no progress line to draw: no thread to start and wait for.
+    if (!RunState::showsProgress()) {
+        // No progress line to draw: the calling thread is the first worker,
+        // the others are moved off its core so that they start at once.
+        std::vector<std::jthread> threads;
+        threads.reserve(static_cast<std::size_t>(workers - 1));
+        const StartedAway away;
+        for (std::size_t i = 1; i < consumers.size(); ++i) {
+            threads.emplace_back([&, i] {
+                away.lifted();
+                runWorker(context, consumers[i]);
+            });
+            away.moveOff(threads.back().native_handle());
+        }
         runWorker(context, consumers[0]);
+        state.wait(workers);
     } else {
-        // The calling thread waits rather than working beside the workers: a
-        // new thread may wait for a core while the thread that started it
-        // computes (1 to 4 ms on the machine of bench/README.md).
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers));
         for (std::size_t i = 0; i < consumers.size(); ++i) {

@@ -31,12 +31,16 @@ struct LigandContactScratch {
 // ligand residues (in record order) that may have such an atom: the others are
 // passed over. recBlocks, when given, are rec's atoms (everyAtomBlocks): the
 // candidates' spheres are then tested against four receptor atoms at a time.
+// ligRigid, when given with a placement and candidates, are the rigid spheres
+// of the ligand as read (the search's): a candidate not yet placed is then
+// decided from its atoms moved by the placement's frame where that settles it,
+// and placed only where it does not.
 void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
                              const std::vector<std::int32_t>& recList, const Structure& lig,
                              const SphereSet& ligSpheres, float cutoff, std::vector<std::uint8_t>& mark,
                              LigandContactScratch& scratch, PosePlacement* placement = nullptr,
                              const std::vector<std::int32_t>* candidates = nullptr,
-                             const ResidueBlocks* recBlocks = nullptr);
+                             const ResidueBlocks* recBlocks = nullptr, const RigidSpheres* ligRigid = nullptr);
 
 // Every atom of mol, by residue, four-wide (makeResidueBlocks keeping each).
 ResidueBlocks everyAtomBlocks(const Structure& mol);
@@ -50,6 +54,6 @@ void listLigandContacts(const Structure& rec, const SphereSet& recSpheres,
                         const std::vector<std::int32_t>& recInterface, const Structure& placed,
                         const SphereSet& ligSpheres, const std::vector<std::int32_t>& near, float cutoff,
                         PosePlacement* placement, LigandContactScratch& scratch, std::vector<std::int32_t>& list,
-                        const ResidueBlocks* recBlocks = nullptr);
+                        const ResidueBlocks* recBlocks = nullptr, const RigidSpheres* ligRigid = nullptr);
 
 }  // namespace ostrel

@@ -258,6 +258,16 @@ double largestRigidRadius(const RigidSpheres& rigid) {
     return (largest * (1 + 1e-4) + widening) * (1 + 1e-6);
 }
 
+// The frame's argument above holds for any atom as read (each within E of the
+// centre), not only the central ones.
+double frameWidening(const RigidSpheres& rigid, float cx, float cy, float cz) {
+    const double reach = std::max({std::fabs(static_cast<double>(cx)), std::fabs(static_cast<double>(cy)),
+                                   std::fabs(static_cast<double>(cz))}) +
+                         2 * rigid.extent + 1;
+    if (!rigid.usable || !finitePoint(cx, cy, cz) || !(reach <= 1e6)) return std::numeric_limits<double>::infinity();
+    return placementWidening(rigid, reach);
+}
+
 void placeRigidSpheres(const PointColumns& placedCentres, float centerX, float centerY, float centerZ,
                        const RigidSpheres& rigid, SphereSet& set, const std::vector<std::int32_t>* listed) {
     const std::size_t nbRes = rigid.central.size();

@@ -87,6 +87,10 @@ void placeRigidSpheres(const Structure& placed, const RigidSpheres& rigid, Spher
 // placement whose centre lies within 10^4 Å of the origin (infinity when the
 // spheres are not usable).
 double largestRigidRadius(const RigidSpheres& rigid);
+// How far an atom moved by a placement's frame (as frameCentres moves the
+// centres) may lie from the same atom placed, for a placed centre (cx, cy, cz);
+// infinity where placeRigidSpheres would make no usable spheres.
+double frameWidening(const RigidSpheres& rigid, float cx, float cy, float cz);
 
 // Bounds on the single-precision distance between a point and any atom of a
 // residue, from the exact distance d to the sphere's centre (given squared).

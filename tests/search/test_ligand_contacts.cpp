@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/allocate.h"
+#include "geometry/pose_placement.h"
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
@@ -261,6 +262,51 @@ TEST(LigandContacts, MatchesBruteForceOnRandomPoses) {
     EXPECT_GT(inContact, 200);
     EXPECT_GT(beyondKnown, 100);
     EXPECT_GT(listed, 20);
+}
+
+// As a run lists them: from a placement that places only what is asked (its
+// other atoms NaN), the undecided residues decided from the frame's points, at
+// cutoffs where the frame's margins are wide and narrow against the atoms.
+TEST(LigandContacts, FromThePlacementsFrameAsThePlacedAtoms) {
+    const Pair p;
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> slot(0, p.dock.nbConf - 1);
+    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+    Structure placed = allocate_pdb(p.lig.nbRes);
+    LigandContactScratch scratch;
+    const ResidueBlocks blocks = everyAtomBlocks(p.rec);
+    std::vector<std::int32_t> list;
+    for (const float cutoff : {10.0f, 6.5f, 4.0f, 12.25f}) {
+        SCOPED_TRACE(cutoff);
+        const InterfaceIndex index = makeInterfaceIndex(p.rec, p.lig, cutoff);
+        InterfaceWork work = makeInterfaceWork(p.rec);
+        PosePlacement lazy(p.lig, true);  // one search's marks
+        int inContact = 0;
+        for (int trial = 0; trial < 30; ++trial) {
+            SCOPED_TRACE(trial);
+            const int n = slot(random);
+            const Pose pose = test::poseFrom(
+                p.dock.distCenters[n] + 3 * jitter(random), p.dock.theta[n] + jitter(random) / 4, p.dock.phi[n],
+                p.dock.alpha[n] - p.ra + jitter(random), p.dock.beta[n] - p.rb, p.dock.gamma[n] - p.rg, p.dock, n);
+            placeLigand(p.lig, p.rec, pose, placed);
+            lazy.start(poseTurns(p.lig, p.rec, pose));
+            findInterface(p.rec, index, lazy, work, cutoff);
+            const std::vector<std::int32_t>* near = nearLigandResidues(work);
+            const SphereSet* spheres = placedLigandSpheres(work);
+            ASSERT_NE(near, nullptr);
+            ASSERT_NE(spheres, nullptr);
+            const std::vector<std::uint8_t> want = bruteForce(p.rec, placed, cutoff);
+            std::vector<std::int32_t> wantList;
+            for (std::size_t l = 0; l < want.size(); ++l) {
+                if (want[l] != 0) wantList.push_back(static_cast<std::int32_t>(l));
+            }
+            listLigandContacts(p.rec, index.contacts.spheres, markedIn(work.recResidues), lazy.placed(), *spheres,
+                               *near, cutoff, &lazy, scratch, list, &blocks, &index.ligRigid);
+            ASSERT_EQ(list, wantList);
+            inContact += static_cast<int>(list.size());
+        }
+        EXPECT_GT(inContact, 60);
+    }
 }
 
 }  // namespace
