@@ -7,6 +7,7 @@
 
 #include "core/allocate.h"
 #include "io/structure_io.h"
+#include "output/fixed_text.h"
 #include "output/round_axis.h"
 
 namespace ostrel {
@@ -58,14 +59,20 @@ std::string nativeLigandLines(const Structure& lig, const QualityReference& ref)
 // fraction of printf's cost (the view writes some 10^4 lines).
 void appendFixed(std::string& out, double v, std::size_t width, int precision) {
     char text[48];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
-    if (end.ec != std::errc{}) {  // too long for the buffer: printf itself
-        char wide[512];
-        const int n = std::snprintf(wide, sizeof wide, "%*.*f", static_cast<int>(width), precision, v);
-        out.append(wide, static_cast<std::size_t>(std::max(n, 0)));
-        return;
+    static_assert(sizeof text >= shortFixedRoom);
+    char* stop = shortFixed(text, v, precision);
+    if (stop == nullptr) {
+        const std::to_chars_result end =
+            std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
+        if (end.ec != std::errc{}) {  // too long for the buffer: printf itself
+            char wide[512];
+            const int n = std::snprintf(wide, sizeof wide, "%*.*f", static_cast<int>(width), precision, v);
+            out.append(wide, static_cast<std::size_t>(std::max(n, 0)));
+            return;
+        }
+        stop = end.ptr;
     }
-    const std::size_t n = static_cast<std::size_t>(end.ptr - text);
+    const std::size_t n = static_cast<std::size_t>(stop - text);
     if (n < width) out.append(width - n, ' ');
     out.append(text, n);
 }

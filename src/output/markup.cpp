@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "output/fixed_text.h"
+
 namespace ostrel {
 
 namespace {
@@ -82,7 +84,7 @@ void appendPx(std::string& s, double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15 && !std::signbit(v)) {
         end = std::to_chars(text, text + sizeof text, static_cast<long long>(v)).ptr;
         *end++ = '.', *end++ = '0', *end++ = '0';
-    } else {
+    } else if ((end = shortFixed(text, v, 2)) == nullptr) {
         end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2).ptr;
     }
     s.append(text, end);

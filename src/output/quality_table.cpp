@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "output/fixed_text.h"
 #include "output/propensity_table.h"
 
 namespace ostrel {
@@ -59,6 +60,11 @@ std::string complexTail(const QualityHead& head) {
 }
 
 void appendFixed(std::string& out, double v, int precision) {
+    char shortText[shortFixedRoom];
+    if (const char* end = shortFixed(shortText, v, precision)) {
+        out.append(shortText, static_cast<std::size_t>(end - shortText));
+        return;
+    }
     char text[400];  // room for any double
     const std::to_chars_result end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
     out.append(text, end.ptr);

@@ -68,6 +68,16 @@ TEST(QualityTable, RowsAreWhatPrintfWrites) {
     std::uniform_real_distribution<double> spread(0.0, 1.0);
     std::vector<double> all(std::begin(values), std::end(values));
     for (int i = 0; i < 20000; ++i) all.push_back(std::ldexp(spread(random), static_cast<int>(random() % 24) - 8));
+    // Halves of the last printed place held exactly (ties to even, up and down),
+    // their neighbours a step away, values that carry into the units, and the
+    // edge of the short path.
+    for (const double tie : {0.0625, 1.0625, 0.1875, 2.00025, 0.03125, 0.00125, 0.99975, 9.99995, 999999999.99995,
+                             1e9, 999999999.0, 0.4999999999999999, 0.5, 1.5, 2.5}) {
+        all.push_back(tie), all.push_back(-tie);
+        all.push_back(std::nextafter(tie, 0.0)), all.push_back(std::nextafter(tie, 2e9));
+    }
+    for (int i = 0; i < 4000; ++i) all.push_back(static_cast<double>(random() % 2000001) / 2000.0);
+    for (int i = 0; i < 4000; ++i) all.push_back(static_cast<double>(random() % 20000001) / 20000.0);
     for (std::size_t i = 0; i < all.size(); ++i) {
         const double v = all[i], w = all[(i * 7 + 3) % all.size()];
         const PoseQuality q{v, w, v, w, v, w, CapriClass::acceptable, static_cast<std::int32_t>(i), -1, 2147483647};
