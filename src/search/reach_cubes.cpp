@@ -107,22 +107,8 @@ ReachCubes makeReachCubes(const ContactIndex& index, float first, float second, 
     }
 }
 
-std::span<const std::uint32_t> reachEntries(ReachCubes& cubes, const ContactIndex& index, float x, float y, float z) {
-    const double v[3] = {static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
-    std::int32_t c[3];
-    for (int k = 0; k < 3; ++k) {
-        const double q = (v[k] - cubes.origin[k]) * cubes.inverse;
-        if (!(q >= 0 && q < static_cast<double>(cubes.dims[k]))) return {};
-        c[k] = static_cast<std::int32_t>(q);
-    }
-    const std::size_t cube =
-        (static_cast<std::size_t>(c[0]) * static_cast<std::size_t>(cubes.dims[1]) + static_cast<std::size_t>(c[1])) *
-            static_cast<std::size_t>(cubes.dims[2]) +
-        static_cast<std::size_t>(c[2]);
-    if (cubes.start[cube] < 0) [[unlikely]]
-        makeCube(cubes, index, cube, c);
-    const std::size_t at = static_cast<std::size_t>(cubes.start[cube]);
-    return {cubes.entries.data() + at + 1, cubes.entries[at]};
+void makeReachCube(ReachCubes& cubes, const ContactIndex& index, std::size_t cube, const std::int32_t (&c)[3]) {
+    makeCube(cubes, index, cube, c);
 }
 
 }  // namespace ostrel
