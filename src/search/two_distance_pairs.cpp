@@ -124,11 +124,14 @@ void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes* cube
     auto byCubes = [&](std::int32_t l) {
         const Residue& res = lig.residues[static_cast<std::size_t>(l)];
         if (res.nbAtom <= 0) return;
-        // Only a residue whose sphere comes near the interface's is placed.
-        const QueryPoint q =
-            queryFrom(ligUsable ? &ligSpheres.spheres[static_cast<std::size_t>(l)] : nullptr, first.base);
-        if (row.blocksInReach(q, scratch.blocks.data()) == 0) return;
-        if (placement != nullptr) placement->residue(l);
+        // A residue not placed yet is placed only when its sphere comes near
+        // the interface's; a placed one is asked of the cubes at once.
+        if (placement != nullptr && !placement->residuePlaced(l)) {
+            const QueryPoint q =
+                queryFrom(ligUsable ? &ligSpheres.spheres[static_cast<std::size_t>(l)] : nullptr, first.base);
+            if (row.blocksInReach(q, scratch.blocks.data()) == 0) return;
+            placement->residue(l);
+        }
         const std::size_t firstFrom = firstPairs.size(), secondFrom = secondPairs.size();
         for (std::int32_t b = res.firstAtom; b < res.firstAtom + res.nbAtom; ++b) {
             const std::size_t bi = static_cast<std::size_t>(b);
