@@ -109,9 +109,8 @@ QualityReference complexReference(const QualityInput& recIn, const QualityInput&
 
     // A pose's contacts and clashes, as with a native ligand alone.
     ref.index = makeContactIndex(rec, contactDistance, &recIn.atoms);
-    ref.near = makeNearResidues(rec, recIn.atoms, lig, ref.ligHeavy, static_cast<double>(contactDistance));
-    ref.nearGroups = makeNearGroups(rec, recIn.atoms, lig, ref.ligHeavy, ref.near, static_cast<double>(contactDistance),
-                                    static_cast<double>(heavyClashDistance));
+    ref.recMask = recIn.atoms;
+    ref.recBlocks = makeResidueBlocks(rec, recIn.atoms);
 
     // LRMSD: matched backbone atoms of both. With the receptor fixed, the native
     // ligand is carried by the superposition of the native receptor's backbone on the run's.
@@ -189,7 +188,7 @@ std::vector<std::string> nativeChainsOf(const ComplexMatch& m, bool ligand) {
 std::vector<QualityReference> build(const QualityInput& rec, const QualityInput& lig, const QualityInput& native,
                                     std::int32_t allowedMismatches) {
     const NativeChains chains = assignNativeChains(rec.pdb, lig.pdb, native.pdb, native.name);
-    if (!chains.holdsReceptor) return {makeQualityReference(rec, lig, native, allowedMismatches)};
+    if (!chains.holdsReceptor) return {makeQualityReference(rec, lig, native, allowedMismatches, false)};
     std::vector<QualityReference> refs;
     std::vector<std::string> mappings;
     for (std::size_t k = 0; k < chains.mappings.size(); ++k) {
@@ -227,9 +226,14 @@ std::vector<QualityReference> build(const QualityInput& rec, const QualityInput&
 }  // namespace
 
 std::vector<QualityReference> makeQualityReferences(const QualityInput& rec, const QualityInput& lig,
-                                                    const QualityInput& native, std::int32_t allowedMismatches) {
+                                                    const QualityInput& native, std::int32_t allowedMismatches,
+                                                    bool nearMaps) {
     try {
-        return build(rec, lig, native, allowedMismatches);
+        std::vector<QualityReference> refs = build(rec, lig, native, allowedMismatches);
+        if (nearMaps) {
+            for (QualityReference& ref : refs) addNearMaps(ref, rec.pdb, lig.pdb);
+        }
+        return refs;
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
     }

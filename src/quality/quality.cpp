@@ -20,13 +20,14 @@ double dockQ(double fnat, double lrmsd, double irmsd) {
     return (fnat + 1 / (1 + i * i) + 1 / (1 + l * l)) / 3;
 }
 
-QualityWork makeQualityWork(const QualityReference& ref) {
+QualityWork makeQualityWork(const QualityReference& ref, bool reachCubes) {
     QualityWork work;
     work.ligBackbone.resize(ref.ligBackboneNative.size());
     // The receptor part never moves: the run's receptor, placed once.
     work.interface = ref.interfaceNative;
     std::copy(ref.interfaceRec3.begin(), ref.interfaceRec3.end(), work.interface.begin());
     work.rigid = makeRigidRmsdSums(ref);
+    if (reachCubes) work.cubes = makeReachCubes(ref.index, contactDistance, heavyClashDistance);
     for (const std::int32_t at : ref.interfaceInBackbone) {
         const std::size_t i = static_cast<std::size_t>(at);
         work.interfaceRead.x.push_back(ref.backboneRead.x[i]);
@@ -36,9 +37,9 @@ QualityWork makeQualityWork(const QualityReference& ref) {
     return work;
 }
 
-std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& refs) {
+std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& refs, bool reachCubes) {
     std::vector<QualityWork> works;
-    for (const QualityReference& ref : refs) works.push_back(makeQualityWork(ref));
+    for (const QualityReference& ref : refs) works.push_back(makeQualityWork(ref, reachCubes));
     return works;
 }
 
@@ -135,28 +136,57 @@ bool measureClosedForm(const QualityReference& ref, QualityWork& work, const Pos
 
 }  // namespace
 
-PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
-                        PosePlacement* placement, RmsdPath path) {
-    // The heavy atoms that may touch the receptor: contacts count the measured
-    // ones, clashes every one.
-    if (placement != nullptr) {
-        nearLigandAtoms(ref.near, ref.nearGroups, ref.ligHeavy, work.askedHeavy, *placement, work.centres,
-                        work.representatives);
-    } else {
-        nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy, placement, &work.representatives);
-    }
-    // Contacts count the measured atoms; clashes every one that may lie that close.
+namespace {
+
+// The heavy atoms that may touch the receptor, found by the maps (every one
+// without them), asked of the index.
+void contactsByMaps(const QualityReference& ref, const Structure& placed, QualityWork& work,
+                    PosePlacement* placement) {
     work.asked.clear();
-    for (const LigandAtom& atom : work.askedHeavy) {
-        const std::size_t a = static_cast<std::size_t>(atom.atom);
-        const bool measured = ref.ligMask[a] != 0;
-        const bool close =
-            placement == nullptr || mayBeNear(ref.nearGroups.closeGrid, placed.x[a], placed.y[a], placed.z[a]);
-        if (measured || close) work.asked.push_back({atom.atom, atom.residue, measured, close});
+    if (!ref.nearMaps) {
+        if (placement != nullptr) placement->all();
+        for (std::int32_t l = 0; l < static_cast<std::int32_t>(placed.residues.size()); ++l) {
+            const Residue& res = placed.residues[static_cast<std::size_t>(l)];
+            for (std::int32_t a = res.firstAtom; a < res.firstAtom + res.nbAtom; ++a) {
+                const std::size_t ai = static_cast<std::size_t>(a);
+                if (ref.ligHeavy[ai] != 0) work.asked.push_back({a, l, ref.ligMask[ai] != 0, true});
+            }
+        }
+    } else {
+        if (placement != nullptr) {
+            nearLigandAtoms(ref.near, ref.nearGroups, ref.ligHeavy, work.askedHeavy, *placement, work.centres,
+                            work.representatives);
+        } else {
+            nearLigandAtoms(ref.near, placed, ref.ligHeavy, work.askedHeavy, placement, &work.representatives);
+        }
+        // Contacts count the measured atoms; clashes every one that may lie that close.
+        for (const LigandAtom& atom : work.askedHeavy) {
+            const std::size_t a = static_cast<std::size_t>(atom.atom);
+            const bool measured = ref.ligMask[a] != 0;
+            const bool close =
+                placement == nullptr || mayBeNear(ref.nearGroups.closeGrid, placed.x[a], placed.y[a], placed.z[a]);
+            if (measured || close) work.asked.push_back({atom.atom, atom.residue, measured, close});
+        }
     }
     residuePairsOfAtomsTwice(ref.index, placed, {contactDistance, ContactRule::closerSquaredDouble},
                              {heavyClashDistance, ContactRule::closerSquaredDouble}, work.asked, work.pairs,
                              work.clashPairs, work.scratch, work.clashScratch);
+}
+
+}  // namespace
+
+PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
+                        PosePlacement* placement, RmsdPath path, const SearchedPose* searched) {
+    if (searched != nullptr && searched->ligSpheres != nullptr && ref.index.spheres.usable &&
+        spheresUsable(placed, *searched->ligSpheres)) {
+        residuePairsOfReceptorListTwice(ref.index, work.cubes ? &*work.cubes : nullptr, ref.recBlocks, ref.index.spheres,
+                                        searched->recInterface, placed,
+                                        *searched->ligSpheres, ref.ligMask, ref.ligHeavy, contactDistance,
+                                        heavyClashDistance, work.pairs, work.clashPairs, work.searchedScratch,
+                                        placement, searched->ligNear);
+    } else {
+        contactsByMaps(ref, placed, work, placement);
+    }
     if (!ref.recCounted.empty()) {
         std::erase_if(work.pairs,
                       [&](const ResiduePair& p) { return ref.recCounted[static_cast<std::size_t>(p.rec)] == 0; });
@@ -215,11 +245,12 @@ RmsdPair rmsdsByAtoms(const QualityReference& ref, const Structure& placed, Qual
 }
 
 PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,
-                               std::vector<QualityWork>& works, PosePlacement* placement, RmsdPath path) {
+                               std::vector<QualityWork>& works, PosePlacement* placement, RmsdPath path,
+                               const SearchedPose* searched) {
     std::size_t best = 0;
     bool bounded = false;
     for (std::size_t k = 0; k < refs.size(); ++k) {
-        works[k].last = measurePose(refs[k], placed, works[k], placement, path);
+        works[k].last = measurePose(refs[k], placed, works[k], placement, path, searched);
         bounded = bounded || !works[k].last.exact;
         if (works[k].last.dockq > works[best].last.dockq) best = k;
     }
@@ -227,7 +258,7 @@ PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const 
     for (std::size_t k = 0; bounded && k < refs.size(); ++k) {
         const double low = works[best].last.dockqLow, high = works[k].last.dockqHigh;
         if (k != best && (k < best ? !(low > high) : !(low >= high))) {
-            return measureBestMapping(refs, placed, works, placement, RmsdPath::atoms);
+            return measureBestMapping(refs, placed, works, placement, RmsdPath::atoms, searched);
         }
     }
     PoseQuality q = works[best].last;

@@ -1,6 +1,7 @@
 #pragma once
 // The CAPRI measures and DockQ of one pose against the native complex.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "quality/quality_reference.h"
@@ -10,6 +11,7 @@
 #include "core/structure.h"
 #include "geometry/pose_placement.h"
 #include "search/contact_index.h"
+#include "search/two_distance_pairs.h"
 #include "values/quality_values.h"
 
 namespace ostrel {
@@ -25,6 +27,8 @@ struct QualityWork {
     std::vector<ResiduePair> pairs;
     std::vector<ResiduePair> clashPairs;
     ContactScratch scratch, clashScratch;
+    TwoDistanceScratch searchedScratch;
+    std::optional<ReachCubes> cubes;  // about the reference's index, for the contacts and clashes of many poses
     std::vector<double> ligBackbone;                  // the pose's matched ligand backbone, x y z
     std::vector<double> interface;                    // the pose's interface backbone, receptor part first
     PointColumns representatives, backbone, centres;  // the pose's copies of the atoms and points read
@@ -33,9 +37,11 @@ struct QualityWork {
     PoseQuality last;                                 // the last pose's measures
 };
 
-QualityWork makeQualityWork(const QualityReference& ref);
+// reachCubes: for a run whose poses are many beside the receptor's atoms, so
+// that the cubes each pose makes serve many more.
+QualityWork makeQualityWork(const QualityReference& ref, bool reachCubes = false);
 // One per reference.
-std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& refs);
+std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& refs, bool reachCubes = false);
 
 // How a pose's LRMSD and iRMSD are found. atoms: from its placed atoms, one by
 // one. closedForm, with a placement: from the placement's map and the run's sums
@@ -45,10 +51,23 @@ std::vector<QualityWork> makeQualityWorks(const std::vector<QualityReference>& r
 // not. The measures then carry that bound (exact false), for what compares them.
 enum class RmsdPath { atoms, closedForm };
 
+// What the run's interface search knows of a pose: the receptor residues of
+// its interface, at a cutoff that holds every 5 Å contact
+// (interfaceHoldsContacts), the placed ligand's spheres it made and the ligand
+// residues that may come within the cutoff (null: any may).
+struct SearchedPose {
+    std::span<const std::int32_t> recInterface;
+    const SphereSet* ligSpheres = nullptr;
+    const std::vector<std::int32_t>* ligNear = nullptr;
+};
+
 // placed: the ligand in the pose, atoms in the ligand's order. With a
 // placement, placed is its copy, and the atoms read are asked for first.
+// searched, when given, lets the contacts and clashes be found about the
+// search's interface alone.
 PoseQuality measurePose(const QualityReference& ref, const Structure& placed, QualityWork& work,
-                        PosePlacement* placement = nullptr, RmsdPath path = RmsdPath::atoms);
+                        PosePlacement* placement = nullptr, RmsdPath path = RmsdPath::atoms,
+                        const SearchedPose* searched = nullptr);
 
 // LRMSD (asPlaced) and iRMSD (after) of placed, whose every atom is placed,
 // atom by atom: the bits measurePose gives them.
@@ -59,6 +78,6 @@ RmsdPair rmsdsByAtoms(const QualityReference& ref, const Structure& placed, Qual
 // gives. Where bounds leave the best in doubt, every mapping is measured atom by atom.
 PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,
                                std::vector<QualityWork>& works, PosePlacement* placement = nullptr,
-                               RmsdPath path = RmsdPath::atoms);
+                               RmsdPath path = RmsdPath::atoms, const SearchedPose* searched = nullptr);
 
 }  // namespace ostrel

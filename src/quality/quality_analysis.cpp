@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "analysis/atom_locations.h"
+#include "contacts/pose_contacts.h"
 #include "core/allocate.h"
 #include "quality/quality.h"
 #include "quality/quality_report.h"
@@ -25,8 +26,10 @@ std::vector<QualityReference> readReferences(const RunSettings& settings, const 
     const AtomMask recAtoms = heavyAtomsOneLocation(pdbR);
     const AtomMask ligAtoms = heavyAtomsOneLocation(pdbL);
     const AtomMask nativeAtoms = heavyAtomsOneLocation(native);
+    // The maps serve only poses that come without the run's interface.
+    const bool nearMaps = !interfaceHoldsContacts(pdbR, pdbL, settings.cutoff, contactDistance);
     return makeQualityReferences({pdbR, recAtoms, recPath}, {pdbL, ligAtoms, ligPath},
-                                 {native, nativeAtoms, settings.nativeFile}, settings.allowedMismatches);
+                                 {native, nativeAtoms, settings.nativeFile}, settings.allowedMismatches, nearMaps);
 }
 
 // Under 90 % of the ligand's heavy atoms measured: the figures describe part of it.
@@ -68,17 +71,26 @@ void keepForPictures(const PoseView& pose, const PoseQuality& q, bool withEnergy
 
 class QualityConsumer : public PoseConsumer {
 public:
-    QualityConsumer(const std::vector<QualityReference>& refs, bool withEnergy, bool keepRows)
-        : refs_(refs), withEnergy_(withEnergy), keepRows_(keepRows), works_(makeQualityWorks(refs)) {}
+    QualityConsumer(const std::vector<QualityReference>& refs, bool withEnergy, bool keepRows, bool interfaceHolds,
+                    bool reachCubes)
+        : refs_(refs),
+          withEnergy_(withEnergy),
+          keepRows_(keepRows),
+          interfaceHolds_(interfaceHolds),
+          works_(makeQualityWorks(refs, interfaceHolds && reachCubes)) {}
 
     PlacedAtoms placedAtoms() const override { return PlacedAtoms::asked; }
 
     void addPose(const PoseView& pose, std::string& rows) override {
-        PoseQuality q = measureBestMapping(refs_, pose.placed, works_, pose.atoms, RmsdPath::closedForm);
+        SearchedPose searched;
+        const bool known = interfaceHolds_ && pose.recInterface != nullptr && pose.ligSpheres != nullptr;
+        if (known) searched = {*pose.recInterface, pose.ligSpheres, pose.ligNear};
+        const SearchedPose* around = known ? &searched : nullptr;
+        PoseQuality q = measureBestMapping(refs_, pose.placed, works_, pose.atoms, RmsdPath::closedForm, around);
         // A pose that may be the best is measured atom by atom: the best's
         // figures are exact, and so is every comparison with it.
         if (!q.exact && (best.conf < 0 || q.dockqHigh >= best.quality.dockq)) {
-            q = measureBestMapping(refs_, pose.placed, works_, pose.atoms, RmsdPath::atoms);
+            q = measureBestMapping(refs_, pose.placed, works_, pose.atoms, RmsdPath::atoms, around);
         }
         if (keepRows_) {
             kept.push_back({pose.conf, pose.energy, q});
@@ -99,8 +111,13 @@ private:
     const std::vector<QualityReference>& refs_;
     bool withEnergy_;
     bool keepRows_;
+    bool interfaceHolds_;  // the run's interface holds every contact of a pose
     std::vector<QualityWork> works_;
 };
+
+// Poses per receptor atom from which the contacts' reach cubes pay (1CGI's
+// ZDOCK run has 30, the bench pair 2.2).
+constexpr std::size_t cubesPerAtom = 8;
 
 // The funnel draws the centres of this many of the best clusters: more would
 // bury the funnel under labels (rmsd leaves hundreds of singletons).
@@ -119,10 +136,20 @@ QualityAnalysis::QualityAnalysis(const RunSettings& settings, const Structure& p
       refs_(readReferences(settings, pdbR, pdbL)),
       warnings_(matchWarning(refs_.front(), settings.nativeFile)),
       recResidues_(pdbR.nbRes),
-      ligResidues_(pdbL.nbRes) {}
+      ligResidues_(pdbL.nbRes),
+      interfaceHolds_(interfaceHoldsContacts(pdbR, pdbL, settings.cutoff, contactDistance)) {}
 
 std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
-    return std::make_unique<QualityConsumer>(refs_, hasEnergies(settings_), clusters_ || scores_);
+        // A cube serves the poses whose atoms fall in it: worth its making when
+    // the poses are many beside the receptor's atoms (ZDOCK's runs).
+    const std::size_t recAtoms = refs_.front().index.x.size();
+    const bool reachCubes = counted_ >= cubesPerAtom * recAtoms;
+    return std::make_unique<QualityConsumer>(refs_, hasEnergies(settings_), clusters_ || scores_, interfaceHolds_,
+                                             reachCubes);
+}
+
+void QualityAnalysis::setCounted(const DockingResults&, const std::vector<std::int32_t>& counted) {
+    counted_ = counted.size();
 }
 
 std::string QualityAnalysis::rowFilePath() const { return qualityTableName(settings_); }

@@ -62,6 +62,7 @@ public:
     // rank; the summary adds the best clusters' centres, and the funnel draws them.
     void setClusters(std::function<const ClusterResult*()> source) { clusters_ = std::move(source); }
 
+    void setCounted(const DockingResults& docking, const std::vector<std::int32_t>& counted) override;
     std::unique_ptr<PoseConsumer> makeConsumer() const override;
     std::string rowFilePath() const override;
     std::string rowFileHead() const override;
@@ -104,6 +105,8 @@ private:
     std::string warnings_;
     std::int32_t recResidues_;
     std::int32_t ligResidues_;
+    bool interfaceHolds_;  // the run's interface search marks every receptor residue with a contact
+    std::size_t counted_ = 0;  // poses the run counts
     QualitySummary summary_;
     std::string summaryText_;
     std::function<ProteinAucs()> aucs_;

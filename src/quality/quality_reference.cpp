@@ -49,6 +49,8 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     // Cells sized for the 5 Å contacts that every pose asks for; the 10 Å
     // interface is asked once, of an index of its own.
     ref.index = makeContactIndex(rec, contactDistance, &recOne);
+    ref.recMask = recOne;
+    ref.recBlocks = makeResidueBlocks(rec, recOne);
     const ContactQuery contact{contactDistance, ContactRule::closerSquaredDouble};
     const ContactQuery interface { interfaceDistance, ContactRule::closerSquaredDouble };
     ContactScratch scratch;
@@ -64,9 +66,6 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     ref.interfaceRec = countMarked(recNear);
     ref.interfaceLig = countMarked(ligNear);
 
-    ref.near = makeNearResidues(rec, recOne, lig, ref.ligHeavy, static_cast<double>(contactDistance));
-    ref.nearGroups = makeNearGroups(rec, recOne, lig, ref.ligHeavy, ref.near, static_cast<double>(contactDistance),
-                                    static_cast<double>(heavyClashDistance));
 
     ref.ligandSuperposed = lig.nbRes >= rec.nbRes;
     for (std::size_t a = 0; a < partner.size(); ++a) {
@@ -128,10 +127,23 @@ bool isBackbone(const TextField<5>& atomName) {
     return name == "N" || name == "CA" || name == "C" || name == "O";
 }
 
-QualityReference makeQualityReference(const QualityInput& rec, const QualityInput& lig, const QualityInput& native,
-                                      std::int32_t allowedMismatches) {
+void addNearMaps(QualityReference& ref, const Structure& rec, const Structure& lig) {
     try {
-        return build(rec, lig, native, allowedMismatches);
+        ref.near = makeNearResidues(rec, ref.recMask, lig, ref.ligHeavy, static_cast<double>(contactDistance));
+        ref.nearGroups = makeNearGroups(rec, ref.recMask, lig, ref.ligHeavy, ref.near,
+                                        static_cast<double>(contactDistance), static_cast<double>(heavyClashDistance));
+        ref.nearMaps = true;
+    } catch (const std::bad_alloc&) {
+        failSystem("malloc", ENOMEM);
+    }
+}
+
+QualityReference makeQualityReference(const QualityInput& rec, const QualityInput& lig, const QualityInput& native,
+                                      std::int32_t allowedMismatches, bool nearMaps) {
+    try {
+        QualityReference ref = build(rec, lig, native, allowedMismatches);
+        if (nearMaps) addNearMaps(ref, rec.pdb, lig.pdb);
+        return ref;
     } catch (const std::bad_alloc&) {
         failSystem("malloc", ENOMEM);
     }

@@ -12,6 +12,7 @@
 #include "core/structure.h"
 #include "geometry/points.h"
 #include "search/contact_index.h"
+#include "search/interface_pairs.h"
 #include "values/quality_values.h"
 
 namespace ostrel {
@@ -21,10 +22,16 @@ struct QualityReference {
     AtomMask ligMask;    // ligand atoms with a native partner: the only ones measured
     AtomMask ligHeavy;   // the ligand's heavy atoms, one location each, partner or not: for clashes
 
+    AtomMask recMask;         // the receptor atoms of the index
+    ResidueBlocks recBlocks;  // the same atoms residue by residue, for a walk over the run's interface
+
     // A pose's contacts and clashes need only the heavy atoms that may lie
-    // within 5 Å of the receptor: the exact queries see no other atom.
+    // within 5 Å of the receptor: the exact queries see no other atom. Without
+    // these maps (nearMaps false) a pose that comes without the run's
+    // interface asks every heavy atom.
     NearResidues near;
     NearGroups nearGroups;  // runs of the residues of near, for a placed pose
+    bool nearMaps = false;
     std::int32_t matchedAtoms = 0;
     std::int32_t ligandAtoms = 0;  // of ligHeavy
     std::vector<ChainAlignment> chains;
@@ -73,8 +80,13 @@ struct QualityInput {
 // backbone atoms match, when the native ligand touches no receptor residue, or
 // when the native interface or the receptor has fewer than 3 backbone atoms to
 // superpose.
+// nearMaps: make the maps of near and nearGroups (addNearMaps), for runs whose
+// poses may come without their interface.
 QualityReference makeQualityReference(const QualityInput& rec, const QualityInput& lig, const QualityInput& native,
-                                      std::int32_t allowedMismatches = 0);
+                                      std::int32_t allowedMismatches = 0, bool nearMaps = true);
+
+// The maps of near and nearGroups, for a reference made without them.
+void addNearMaps(QualityReference& ref, const Structure& rec, const Structure& lig);
 
 // The native as users have it: a bound complex (any frame; its chains assigned
 // by sequence, see assignNativeChains) gives one reference per mapping of
@@ -83,7 +95,8 @@ QualityReference makeQualityReference(const QualityInput& rec, const QualityInpu
 // a native ligand in the receptor's frame. Fails (status 1, naming the file) as
 // those do, and when fewer than 3 CA atoms place the native.
 std::vector<QualityReference> makeQualityReferences(const QualityInput& rec, const QualityInput& lig,
-                                                    const QualityInput& native, std::int32_t allowedMismatches = 0);
+                                                    const QualityInput& native, std::int32_t allowedMismatches = 0,
+                                                    bool nearMaps = true);
 
 // Å: residue contacts and interface residues, as CAPRI and DockQ count them.
 inline constexpr float contactDistance = 5.0f;

@@ -22,6 +22,10 @@ namespace ostrel {
 struct ReceptorListScratch {
     SphereRow receptor, nearSegment, nearResidue;
     std::vector<BlockBits> blocks;
+    // The AVX2 walk's: the spheres of the blocks of the receptor residues near
+    // the ligand residue at hand, side by side, and each one's first entry.
+    std::vector<float> blockX, blockY, blockZ, blockReach;
+    std::vector<std::uint32_t> blockEntry;
 };
 
 // A structure's atoms of a mask, residue by residue, each residue's padded to
@@ -224,6 +228,9 @@ struct WideBlocks {
     std::vector<double> x, y, z;
     std::vector<std::int32_t> atom;
     std::vector<std::int32_t> start;
+    // Per block of four: a sphere holding its atoms, with the residue spheres'
+    // guarantee (reachOf; infinite when it settles nothing).
+    std::vector<float> sphereX, sphereY, sphereZ, sphereReach;
 };
 
 WideBlocks widenBlocks(const ResidueBlocks& blocks);
@@ -232,7 +239,9 @@ WideBlocks widenBlocks(const ResidueBlocks& blocks);
 bool cpuHasAvx2();
 
 // The atom pairs of visitAtomPairsOfReceptorList's walk (double rule, with
-// blocks), in its order and with its squared distances, each block of four
+// blocks), in its order and with its squared distances: a ligand atom culls by
+// the spheres of the blocks of its residue's near receptor residues (eight at
+// a time) instead of their residue spheres, then each block in reach is
 // tested exactly at once in AVX2 (the same IEEE operations, lane by lane): as
 // ligand atom << 32 | receptor atom into keys and the squared distance into
 // squared, both grown as needed; returns how many. Only where cpuHasAvx2().
