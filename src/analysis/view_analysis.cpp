@@ -7,6 +7,7 @@
 
 #include "core/allocate.h"
 #include "io/structure_io.h"
+#include "output/fixed_text.h"
 #include "output/round_axis.h"
 
 namespace ostrel {
@@ -58,6 +59,11 @@ std::string nativeLigandLines(const Structure& lig, const QualityReference& ref)
 // fraction of printf's cost (the view writes some 10^4 lines).
 void appendFixed(std::string& out, double v, std::size_t width, int precision) {
     char text[48];
+    if (const std::size_t n = fixedText(text, v, precision)) {
+        if (n < width) out.append(width - n, ' ');
+        out.append(text, n);
+        return;
+    }
     const std::to_chars_result end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
     if (end.ec != std::errc{}) {  // too long for the buffer: printf itself
         char wide[512];

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "output/fixed_text.h"
+
 namespace ostrel {
 
 namespace {
@@ -78,6 +80,10 @@ std::string px(double v) {
 
 void appendPx(std::string& s, double v) {
     char text[400];  // room for any double
+    if (const std::size_t n = fixedText(text, v, 2)) {
+        s.append(text, n);
+        return;
+    }
     char* end = nullptr;
     if (v == std::floor(v) && std::fabs(v) < 1e15 && !std::signbit(v)) {
         end = std::to_chars(text, text + sizeof text, static_cast<long long>(v)).ptr;
