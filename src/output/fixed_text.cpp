@@ -16,7 +16,7 @@ std::size_t fixedText(char* text, double v, int precision) {
         if (static_cast<double>(static_cast<float>(v)) != v) return 0;
     }
     constexpr long double scale[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
-    const long double n = std::nearbyint(static_cast<long double>(v) * scale[precision]);
+    const long double n = std::rint(static_cast<long double>(v) * scale[precision]);
     auto k = static_cast<unsigned long long>(std::fabs(n));
     char digits[32];
     char* p = digits + sizeof digits;
