@@ -59,20 +59,19 @@ std::string nativeLigandLines(const Structure& lig, const QualityReference& ref)
 // fraction of printf's cost (the view writes some 10^4 lines).
 void appendFixed(std::string& out, double v, std::size_t width, int precision) {
     char text[48];
-    static_assert(sizeof text >= shortFixedRoom);
-    char* stop = shortFixed(text, v, precision);
-    if (stop == nullptr) {
-        const std::to_chars_result end =
-            std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
-        if (end.ec != std::errc{}) {  // too long for the buffer: printf itself
-            char wide[512];
-            const int n = std::snprintf(wide, sizeof wide, "%*.*f", static_cast<int>(width), precision, v);
-            out.append(wide, static_cast<std::size_t>(std::max(n, 0)));
-            return;
-        }
-        stop = end.ptr;
+    if (const std::size_t n = fixedText(text, v, precision)) {
+        if (n < width) out.append(width - n, ' ');
+        out.append(text, n);
+        return;
     }
-    const std::size_t n = static_cast<std::size_t>(stop - text);
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, precision);
+    if (end.ec != std::errc{}) {  // too long for the buffer: printf itself
+        char wide[512];
+        const int n = std::snprintf(wide, sizeof wide, "%*.*f", static_cast<int>(width), precision, v);
+        out.append(wide, static_cast<std::size_t>(std::max(n, 0)));
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(end.ptr - text);
     if (n < width) out.append(width - n, ' ');
     out.append(text, n);
 }

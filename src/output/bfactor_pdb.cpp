@@ -1,8 +1,10 @@
 #include "output/bfactor_pdb.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "io/mmcif_io.h"
+#include "output/fixed_text.h"
 
 namespace ostrel {
 
@@ -13,8 +15,14 @@ std::string formatBfactorPDB(const std::vector<std::string>& atomLines, const st
     for (std::size_t i = 0; i < atomLines.size(); ++i) {
         const std::string& line = atomLines[i];
         out.append(line, 0, 54);
-        const int n = std::snprintf(columns, sizeof columns, "  1.00%6.2f", atomValue[i]);
-        if (n > 0) out.append(columns, static_cast<std::size_t>(n));
+        out.append("  1.00");
+        if (const std::size_t n = fixedText(columns, atomValue[i], 2)) {
+            if (n < 6) out.append(6 - n, ' ');
+            out.append(columns, n);
+        } else {
+            const int printed = std::snprintf(columns, sizeof columns, "%6.2f", atomValue[i]);
+            if (printed > 0) out.append(columns, std::min(static_cast<std::size_t>(printed), sizeof columns - 1));
+        }
         if (line.size() > 66) out.append(line, 66);
         out.push_back('\n');
     }

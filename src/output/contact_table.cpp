@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "output/fixed_text.h"
 #include "output/interface_output.h"
 #include "values/energy_values.h"
 
@@ -25,10 +26,14 @@ std::string formatContactTable(const ContactMap& map, const std::vector<Residue>
         appendResidueColumns(lig[static_cast<std::size_t>(c.pair.lig)], out);
         // What "%.4f" prints, without printf's cost over many rows.
         char fraction[400];
-        const std::to_chars_result end =
-            std::to_chars(fraction, fraction + sizeof fraction, c.fraction, std::chars_format::fixed, 4);
+        std::size_t n = fixedText(fraction, c.fraction, 4);
+        if (n == 0) {
+            n = static_cast<std::size_t>(
+                std::to_chars(fraction, fraction + sizeof fraction, c.fraction, std::chars_format::fixed, 4).ptr -
+                fraction);
+        }
         out += "\t" + std::to_string(c.count) + "\t";
-        out.append(fraction, end.ptr);
+        out.append(fraction, n);
         out += "\n";
     }
     return out;

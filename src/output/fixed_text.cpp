@@ -1,38 +1,35 @@
 #include "output/fixed_text.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdint>
+#include <limits>
 
 namespace ostrel {
 
-// The exact product of |v| by 10^precision (r plus its rounding error e, which
-// fma gives exactly) rounded half to even, as printf rounds the exact binary
-// value. r lies below 2^53, so its floor n and r - n - 0.5 are exact, and
-// compared with -e they decide the rounding without a rounding of their own.
-char* shortFixed(char* to, double v, int precision) {
-    constexpr double scales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    const double a = std::fabs(v);
-    if (!(a < 1e9) || precision < 0 || precision > 6) return nullptr;  // NaN and infinities too
-    const double scale = scales[precision];
-    const double r = a * scale;
-    const double e = std::fma(a, scale, -r);
-    double n = std::floor(r);
-    const double d = (r - n) - 0.5;
-    if (d > -e || (d == -e && std::fmod(n, 2.0) != 0)) n += 1;
-    const std::uint64_t k = static_cast<std::uint64_t>(n);
-    const std::uint64_t unit = static_cast<std::uint64_t>(scale);
-    char* at = to;
-    if (std::signbit(v)) *at++ = '-';
-    at = std::to_chars(at, to + shortFixedRoom, k / unit).ptr;
-    if (precision == 0) return at;
-    *at++ = '.';
-    std::uint64_t fraction = k % unit;
-    for (int i = precision - 1; i >= 0; --i) {
-        at[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
+// v times 10^precision is exact in a 64-bit significand (53 bits times at most
+// the 10 of 10^4 / 2^4 = 625), so rounding it to an integer in the current mode, ties to
+// even, is printf's rounding of v's exact value. Where long double has no such
+// significand, only values of a float's 24 bits are taken (exact in double).
+// Below 1e12, the scaled value stays below 2^63.
+std::size_t fixedText(char* text, double v, int precision) {
+    if (precision < 0 || precision > 4 || !(std::fabs(v) < 1e12)) return 0;
+    if constexpr (std::numeric_limits<long double>::digits < 64) {
+        if (static_cast<double>(static_cast<float>(v)) != v) return 0;
     }
-    return at + precision;
+    constexpr long double scale[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L};
+    const long double n = std::rint(static_cast<long double>(v) * scale[precision]);
+    auto k = static_cast<unsigned long long>(std::fabs(n));
+    char digits[32];
+    char* p = digits + sizeof digits;
+    for (int i = 0; i < precision; ++i, k /= 10) *--p = static_cast<char>('0' + k % 10);
+    if (precision > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + k % 10);
+        k /= 10;
+    } while (k != 0);
+    if (std::signbit(v)) *--p = '-';
+    const std::size_t length = static_cast<std::size_t>(digits + sizeof digits - p);
+    for (std::size_t i = 0; i < length; ++i) text[i] = p[i];
+    return length;
 }
 
 }  // namespace ostrel

@@ -1,15 +1,13 @@
 #pragma once
-// printf's "%.Nf" of the values a table or picture mostly holds, without
-// printf's or to_chars's general machinery.
+// printf's "%.Nf" for N up to 4, without printf's cost: the many coordinates
+// of the pictures and the report's 3D view.
+#include <cstddef>
 
 namespace ostrel {
 
-// Room the text of shortFixed needs at most.
-inline constexpr int shortFixedRoom = 32;
-
-// printf's "%.Nf" (N = precision, 0 to 6) of v into to, when v is finite and
-// below 10^9 in magnitude: the end of the text; null for any other v, which
-// the caller prints as before.
-char* shortFixed(char* to, double v, int precision);
+// Writes into text (room for at least 32 characters) what "%.<precision>f"
+// prints of v and returns its length; 0 where v is not finite or at least
+// 1e12 in magnitude, or precision is above 4 (the caller then prints it).
+std::size_t fixedText(char* text, double v, int precision);
 
 }  // namespace ostrel

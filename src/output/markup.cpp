@@ -80,11 +80,15 @@ std::string px(double v) {
 
 void appendPx(std::string& s, double v) {
     char text[400];  // room for any double
+    if (const std::size_t n = fixedText(text, v, 2)) {
+        s.append(text, n);
+        return;
+    }
     char* end = nullptr;
     if (v == std::floor(v) && std::fabs(v) < 1e15 && !std::signbit(v)) {
         end = std::to_chars(text, text + sizeof text, static_cast<long long>(v)).ptr;
         *end++ = '.', *end++ = '0', *end++ = '0';
-    } else if ((end = shortFixed(text, v, 2)) == nullptr) {
+    } else {
         end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2).ptr;
     }
     s.append(text, end);

@@ -60,9 +60,9 @@ std::string complexTail(const QualityHead& head) {
 }
 
 void appendFixed(std::string& out, double v, int precision) {
-    char shortText[shortFixedRoom];
-    if (const char* end = shortFixed(shortText, v, precision)) {
-        out.append(shortText, static_cast<std::size_t>(end - shortText));
+    char shortText[32];
+    if (const std::size_t n = fixedText(shortText, v, precision); n > 0) {
+        out.append(shortText, n);
         return;
     }
     char text[400];  // room for any double

@@ -33,7 +33,7 @@ __attribute__((target("avx2"), always_inline)) inline Columns columnsOf(const Pa
 }  // namespace
 
 __attribute__((target("avx2"))) void weighPairsAvx2(PairWeigher& weigher, const std::uint64_t* keys,
-                                                     const double* squared, std::size_t n) {
+                                                    const double* squared, std::size_t n) {
     // A copy that no store can alias, so that its sums and counts stay in registers.
     PairWeigher w = weigher;
     const __m256d one = _mm256_set1_pd(1.0), two = _mm256_set1_pd(2.0), cap = _mm256_set1_pd(pairEnergyCap),
@@ -82,7 +82,8 @@ __attribute__((target("avx2"))) void weighPairsAvx2(PairWeigher& weigher, const 
             w.near += (near >> i) & 1u;
             w.overlapRec[w.overlaps] = ra[i];
             w.overlapLig[w.overlaps] = lb[i];
-            w.overlaps += static_cast<std::size_t>(((pa[i]->exposed | pb[i]->exposed) != 0) & (((overlaps >> i) & 1u) != 0));
+            w.overlaps +=
+                static_cast<std::size_t>(((pa[i]->exposed | pb[i]->exposed) != 0) & (((overlaps >> i) & 1u) != 0));
         }
     }
     for (; k < n; ++k) {

@@ -52,10 +52,9 @@ OSTREL_AVX2 unsigned under(const Points8& p, const AtomPoint& u) {
 
 }  // namespace
 
-__attribute__((target("avx2"))) std::int32_t coveredPointsAvx2(const FreeSurface& own, std::int32_t a,
-                                                                const float c[3], const float* turn,
-                                                                const AtomPoint* points,
-                                                                std::span<const std::int32_t> partners) {
+__attribute__((target("avx2"))) std::int32_t coveredPointsAvx2(const FreeSurface& own, std::int32_t a, const float c[3],
+                                                               const float* turn, const AtomPoint* points,
+                                                               std::span<const std::int32_t> partners) {
     const std::size_t ai = static_cast<std::size_t>(a);
     const std::size_t end = static_cast<std::size_t>(own.pointStart[ai + 1]);
     const std::int32_t* const at = partners.data();

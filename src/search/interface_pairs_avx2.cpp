@@ -89,7 +89,8 @@ void fillBlockRow(AtomWalk& w) {
         const std::int32_t r = near.index(k);
         if (r < 0) continue;
         count += static_cast<std::size_t>(blocks.start[static_cast<std::size_t>(r) + 1] -
-                                          blocks.start[static_cast<std::size_t>(r)]) / 4;
+                                          blocks.start[static_cast<std::size_t>(r)]) /
+                 4;
     }
     const std::size_t padded = (count + 7) / 8 * 8;
     if (s.blockX.size() < padded) {
@@ -129,8 +130,7 @@ __attribute__((target("avx2"))) void pairsOfAtom(AtomWalk& w, std::int32_t b, fl
     const ReceptorListScratch& s = *w.scratch;
     const WideBlocks& blocks = *w.blocks;
     // bitsInReach's test, eight block spheres at a time.
-    const __m256 fx = _mm256_set1_ps(bx), fy = _mm256_set1_ps(by), fz = _mm256_set1_ps(bz),
-                 r0 = _mm256_set1_ps(w.base);
+    const __m256 fx = _mm256_set1_ps(bx), fy = _mm256_set1_ps(by), fz = _mm256_set1_ps(bz), r0 = _mm256_set1_ps(w.base);
     const __m256d px = _mm256_set1_pd(static_cast<double>(bx)), py = _mm256_set1_pd(static_cast<double>(by)),
                   pz = _mm256_set1_pd(static_cast<double>(bz)), reach2 = _mm256_set1_pd(w.reach2);
     const __m256i key = _mm256_set1_epi64x(static_cast<long long>(static_cast<std::uint64_t>(b) << 32));
@@ -189,9 +189,9 @@ std::size_t exactPairsOfReceptorListAvx2(const Structure& rec, const SphereSet& 
                                          const WideBlocks& blocks, ReceptorListScratch& scratch,
                                          PosePlacement* placement, const std::vector<std::int32_t>* candidates,
                                          std::vector<std::uint64_t>& keys, std::vector<double>& squared) {
-    AtomWalk w{&blocks, &scratch, &lig, sphereReach(distance),
-               static_cast<double>(distance) * static_cast<double>(distance), &keys, &squared, 0,
-               lig.residues.size(), 0};
+    AtomWalk w{
+        &blocks, &scratch, &lig, sphereReach(distance), static_cast<double>(distance) * static_cast<double>(distance),
+        &keys,   &squared, 0,    lig.residues.size(),   0};
     walkLigandAtoms(rec, recSpheres, recList, lig, ligSpheres, ligMask, w.base, scratch, placement, candidates,
                     [&](std::int32_t b, float bx, float by, float bz) { pairsOfAtom(w, b, bx, by, bz); });
     return w.n;
@@ -200,10 +200,9 @@ std::size_t exactPairsOfReceptorListAvx2(const Structure& rec, const SphereSet& 
 #else
 
 std::size_t exactPairsOfReceptorListAvx2(const Structure&, const SphereSet&, std::span<const std::int32_t>,
-                                         const Structure&, const SphereSet&, const AtomMask&, float,
-                                         const WideBlocks&, ReceptorListScratch&, PosePlacement*,
-                                         const std::vector<std::int32_t>*, std::vector<std::uint64_t>&,
-                                         std::vector<double>&) {
+                                         const Structure&, const SphereSet&, const AtomMask&, float, const WideBlocks&,
+                                         ReceptorListScratch&, PosePlacement*, const std::vector<std::int32_t>*,
+                                         std::vector<std::uint64_t>&, std::vector<double>&) {
     return 0;  // never called: cpuHasAvx2() is false
 }
 

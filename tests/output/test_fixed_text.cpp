@@ -1,4 +1,5 @@
-// The short fixed-point text against printf's, every precision it takes.
+// fixedText against printf itself: random floats and doubles, exact ties,
+// negative values that round to zero, and the values it leaves to printf.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,44 +13,45 @@
 namespace ostrel {
 namespace {
 
-// Random values over many scales, halves of each last place held exactly (ties
-// to even), their neighbours, carries into the units, signed zeros, and the
-// edge of what it takes.
-TEST(FixedText, IsPrintfsTextOrNothing) {
-    std::vector<double> values = {0.0,  -0.0,   0.5,      1.5,        2.5,         0.125, 0.0625, 1.0625, 0.03125,
-                                  9.95, 0.995,  99.9995,  1e9,        999999999.9, 1e-300, -1e-300, 5e-7,  0.4999999999999999,
-                                  1e15, -1e20,  std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::quiet_NaN()};
-    for (int k = 1; k <= 12; ++k) {
-        const double tie = std::ldexp(1.0, -k);  // 0.5, 0.25, ...: exact halves of some last place
-        values.push_back(tie), values.push_back(3 * tie), values.push_back(1 + tie), values.push_back(100 + 3 * tie);
-    }
-    std::mt19937 random(5);
-    std::uniform_real_distribution<double> spread(0.0, 1.0);
-    for (int i = 0; i < 20000; ++i) values.push_back(std::ldexp(spread(random), static_cast<int>(random() % 40) - 10));
-    for (int i = 0; i < 5000; ++i) values.push_back(static_cast<double>(random() % 2000001) / 2000.0);
-    const std::size_t base = values.size();
-    for (std::size_t i = 0; i < base; ++i) {
-        values.push_back(-values[i]);
-        values.push_back(std::nextafter(values[i], 0.0)), values.push_back(std::nextafter(values[i], 2e9));
-    }
-    for (const double v : values) {
-        for (int p = 0; p <= 6; ++p) {
-            char text[shortFixedRoom];
-            const char* end = shortFixed(text, v, p);
-            if (!(std::fabs(v) < 1e9)) {
-                EXPECT_EQ(end, nullptr) << v;
-                continue;
+std::string printed(double v, int precision) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%.*f", precision, v);
+    return text;
+}
+
+// fixedText's text, or printf's where it leaves v to printf.
+std::string fast(double v, int precision) {
+    char text[32];
+    const std::size_t n = fixedText(text, v, precision);
+    return n == 0 ? printed(v, precision) : std::string(text, n);
+}
+
+TEST(FixedText, PrintsWhatPrintfPrints) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> wide(-1e4, 1e4);
+    std::uniform_int_distribution<int> steps(-4000000, 4000000);
+    for (int precision = 0; precision <= 4; ++precision) {
+        SCOPED_TRACE(precision);
+        for (int i = 0; i < 20000; ++i) {
+            const double d = wide(random);
+            const double f = static_cast<double>(static_cast<float>(d));
+            // Halves, eighths and sixteenths of a last printed digit: exact ties among them.
+            const double tie = steps(random) / 16.0 / std::pow(10.0, precision);
+            const double tieFloat = static_cast<double>(static_cast<float>(steps(random) / 128.0));
+            for (const double v : {d, f, tie, tieFloat, -d * 1e-6, d * 1e7}) {
+                ASSERT_EQ(fast(v, precision), printed(v, precision)) << v;
             }
-            ASSERT_NE(end, nullptr) << v;
-            char want[400];
-            std::snprintf(want, sizeof want, "%.*f", p, v);
-            ASSERT_EQ(std::string(static_cast<const char*>(text), end), std::string(want)) << v << " " << p;
+        }
+        for (const double v :
+             {0.0, -0.0, 0.0625, -0.0625, 0.125, 2.5, 3.5, -2.5, 0.0005, 0.00049999, -0.0004, 999999999999.0,
+              -999999999999.9, 1e12, 1e300, -1e-300, 5e-324, std::numeric_limits<double>::infinity(), std::nan("")}) {
+            EXPECT_EQ(fast(v, precision), printed(v, precision)) << v;
         }
     }
-    char text[shortFixedRoom];
-    EXPECT_EQ(shortFixed(text, 1.0, 7), nullptr);
-    EXPECT_EQ(shortFixed(text, 1.0, -1), nullptr);
+    char text[32];
+    EXPECT_EQ(fixedText(text, 1.5, 5), 0u);
+    EXPECT_EQ(fixedText(text, 1e12, 2), 0u);
+    EXPECT_EQ(fixedText(text, std::nan(""), 2), 0u);
 }
 
 }  // namespace

@@ -261,13 +261,13 @@ TEST(InterfacePairs, AtomPairsMatchEveryPairTried) {
         }
         // The AVX2 walk's pairs, where the CPU has it: the same, in order, to the bit.
         if (cpuHasAvx2()) {
-            const std::size_t exact = exactPairsOfReceptorListAvx2(
-                rec, index.contacts.spheres, interface, placed, *placedLigandSpheres(work), ligMask, q.distance,
-                wide, scratch, nullptr, nullptr, keys, squared);
+            const std::size_t exact =
+                exactPairsOfReceptorListAvx2(rec, index.contacts.spheres, interface, placed, *placedLigandSpheres(work),
+                                             ligMask, q.distance, wide, scratch, nullptr, nullptr, keys, squared);
             ASSERT_EQ(exact, pairs.size());
             for (std::size_t k = 0; k < exact; ++k) {
-                EXPECT_EQ(keys[k], static_cast<std::uint64_t>(pairs[k].lig) << 32 |
-                                       static_cast<std::uint32_t>(pairs[k].rec));
+                EXPECT_EQ(keys[k],
+                          static_cast<std::uint64_t>(pairs[k].lig) << 32 | static_cast<std::uint32_t>(pairs[k].rec));
                 EXPECT_EQ(std::bit_cast<std::uint64_t>(squared[k]),
                           std::bit_cast<std::uint64_t>(pairs[k].squaredDistance));
             }
