@@ -22,7 +22,7 @@ namespace ostrel {
 // Calls work(chunk, worker) for every chunk in [0, nbChunks) on up to
 // workerCount(nbChunks, threads) threads, the calling thread one of them;
 // worker, from 0, names the thread, for buffers of its own. The first exception a chunk throws stops
-// the rest and is thrown again once every thread has ended.
+// the rest and is thrown again once no thread works on a chunk any more.
 inline int workerCount(std::int64_t nbChunks, int threads) {
     return static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(threads, nbChunks)));
 }
