@@ -55,14 +55,15 @@ bool anyAtomInReach(const ResidueBlocks& blocks, const SphereRow& row, const std
 // Deciding a residue from its atoms moved by the placement's frame, without
 // placing them: each such point p' lies within w of its placed atom p
 // (frameWidening). For a receptor atom a, the single-precision squared distance s
-// of a and p lies within 6u (u = 2^-24) of |a - p|² (and s' likewise of
-// |a - p'|²), and |a - p| within w of |a - p'|. So s' <= in, with
+// of a and p lies within a factor 1 ± 6u (u = 2^-24) of |a - p|² (and s' likewise
+// of |a - p'|²), and |a - p| within w of |a - p'|. So s' <= in, with
 // sqrt(in) <= (c(1 - 1e-5) - w)(1 - 1e-6), makes |a - p| < c(1 - 1e-5) and s below
-// squaredLimit(c): a contact. A contact has |a - p| <= c(1 + 1e-6), so
-// |a - p'| <= c(1 + 1e-6) + w and s' below out = ((c(1 + 1e-5) + w)(1 + 1e-5))²,
-// and a's residue sphere within reach of p' at the cutoff c + w; with no s' at
-// most out among those, the residue has no contact. In between, the atoms are
-// placed and tested.
+// squaredLimit(c): a contact. A contact has |a - p| <= c(1 + 1e-6), so a's
+// residue is among the near ones (their spheres hold every contact of the placed
+// atoms), |a - p'| <= c(1 + 1e-6) + w, s' below out = ((c(1 + 1e-5) + w)(1 + 1e-5))²,
+// and a's residue sphere within reach of p' at sqrt(out); with no s' at most out
+// among those, the residue has no contact. In between, the atoms are placed and
+// tested.
 struct FrameTest {
     PlacedFrame frame;
     const Structure* read = nullptr;

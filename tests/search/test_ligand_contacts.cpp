@@ -8,6 +8,7 @@
 
 #include "core/allocate.h"
 #include "geometry/pose_placement.h"
+#include "geometry/rigid_motion.h"
 #include "geometry/rotation.h"
 #include "io/docking_io.h"
 #include "io/pdb_io.h"
@@ -306,6 +307,73 @@ TEST(LigandContacts, FromThePlacementsFrameAsThePlacedAtoms) {
             inContact += static_cast<int>(list.size());
         }
         EXPECT_GT(inContact, 60);
+    }
+}
+
+// A ligand residue that the search does not mark (another comes first), one atom
+// at exactly the cutoff from a receptor atom after the placement, or one float
+// step farther or nearer: the frame's points, off the placed atoms by the
+// centre's roundings, leave it to the rule, which decides as on the placed atoms.
+TEST(LigandContacts, FromTheFrameAtTheCutoffAndOneStepEitherSide) {
+    const float cutoff = 4.0f;
+    const float beyond = std::nextafter(cutoff, 5.0f), nearer = std::nextafter(cutoff, 3.0f);
+    const std::array<float, 3> origin = {1.25f, -3.5f, 2.0f};
+    RigidMotion motion;
+    motion.t = {0.5, -0.25, 1.0};  // placed = read + t, exactly for these coordinates
+    const std::array<float, 3> shift = {0.5f, -0.25f, 1.0f};
+    struct Row {
+        int axis;
+        float sign;
+        float gap;
+        std::uint8_t expected;
+    } rows[] = {
+        {0, 1, cutoff, 1}, {0, -1, cutoff, 1}, {1, 1, cutoff, 1},  {1, -1, beyond, 0},
+        {0, 1, beyond, 0}, {1, 1, nearer, 1},  {0, -1, nearer, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("axis " + std::to_string(row.axis) + " sign " + std::to_string(row.sign) + " gap " +
+                     std::to_string(row.gap));
+        auto at = [&](int axis, float by, bool read) {
+            std::array<float, 3> p = origin;
+            p[static_cast<std::size_t>(axis)] += by;
+            if (read) {
+                for (std::size_t k = 0; k < 3; ++k) p[k] -= shift[k];
+            }
+            return p;
+        };
+        const Structure rec = molecule({{origin, at(2, -1.0f, false)}});
+        // Residue 0 touches first (the search's partner); residue 1 is the boundary;
+        // residue 2 lies out of reach. The centre as read is no multiple of 1/8.
+        const Structure lig =
+            molecule({{at(2, 2.0f, true)},
+                      {at(row.axis, row.sign * row.gap, true), at(row.axis, row.sign * (row.gap + 1.5f), true)},
+                      {at(2, 30.0f, true)}},
+                     {0.3f, -0.7f, 5.1f});
+        PosePlacement lazy(lig, true);
+        lazy.start(motion);
+        const InterfaceIndex index = makeInterfaceIndex(rec, lig, cutoff);
+        InterfaceWork work = makeInterfaceWork(rec);
+        findInterface(rec, index, lazy, work, cutoff);
+        ASSERT_EQ(lazy.placed().residues[0].isCandidate, 1);
+        ASSERT_NE(lazy.placed().residues[1].isCandidate, 1);
+        const SphereSet* spheres = placedLigandSpheres(work);
+        ASSERT_NE(spheres, nullptr);
+        const std::vector<std::int32_t> every = everyResidue(lig);
+        const std::vector<std::int32_t>* near = nearLigandResidues(work);
+        LigandContactScratch scratch;
+        const ResidueBlocks blocks = everyAtomBlocks(rec);
+        std::vector<std::int32_t> list;
+        listLigandContacts(rec, index.contacts.spheres, markedIn(work.recResidues), lazy.placed(), *spheres,
+                           near != nullptr ? *near : every, cutoff, &lazy, scratch, list, &blocks, &index.ligRigid);
+        lazy.all();
+        const std::vector<std::uint8_t> want = bruteForce(rec, lazy.placed(), cutoff);
+        ASSERT_EQ(want[1], row.expected);
+        const float gap = std::fabs(lazy.placed().x[1] - rec.x[0]) + std::fabs(lazy.placed().y[1] - rec.y[0]) +
+                          std::fabs(lazy.placed().z[1] - rec.z[0]);
+        ASSERT_EQ(gap, row.gap);  // placed where meant
+        const std::vector<std::int32_t> wantList =
+            row.expected == 1 ? std::vector<std::int32_t>{0, 1} : std::vector<std::int32_t>{0};
+        EXPECT_EQ(list, wantList);
     }
 }
 
