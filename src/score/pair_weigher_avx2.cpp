@@ -1,7 +1,10 @@
 // The pair weighing four pairs at a time, for CPUs with AVX2, chosen at run
 // time: each lane add's very operations, the sums taken lane by lane in order.
 #include <cstddef>
+
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include "score/pair_weigher.h"
 

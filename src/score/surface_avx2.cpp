@@ -2,7 +2,10 @@
 // at run time: each lane the very operations of the four-wide path.
 #include <algorithm>
 #include <bit>
+
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include "score/surface.h"
 

@@ -3,7 +3,10 @@
 #include <array>
 #include <limits>
 #include <bit>
+
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include "search/interface_pairs.h"
 
@@ -41,7 +44,8 @@ WideBlocks widenBlocks(const ResidueBlocks& blocks) {
 }
 
 bool cpuHasAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
+    // Only where the AVX2 paths below are built: elsewhere they are stubs.
+#if defined(__x86_64__)
     return __builtin_cpu_supports("avx2") != 0;
 #else
     return false;
