@@ -80,6 +80,21 @@ unsigned touchesEither(const ResidueBlocks& blocks, std::size_t r, unsigned aske
     return found;
 }
 
+// Whether an atom of receptor residue r, each a sphere of radius 0, lies within
+// q's reach of its centre: the sphere test, atom by atom.
+bool atomInReach(const ResidueBlocks& blocks, std::size_t r, const QueryPoint& q) {
+    const float4 px = simd::splat(q.x), py = simd::splat(q.y), pz = simd::splat(q.z);
+    const float4 reach2 = simd::splat(q.reach * q.reach);
+    const std::size_t end = static_cast<std::size_t>(blocks.start[r + 1]);
+    for (std::size_t c = static_cast<std::size_t>(blocks.start[r]); c < end; c += 4) {
+        const float4 dx = simd::load4(blocks.x.data() + c) - px;
+        const float4 dy = simd::load4(blocks.y.data() + c) - py;
+        const float4 dz = simd::load4(blocks.z.data() + c) - pz;
+        if (simd::anyLane((dx * dx + dy * dy) + dz * dz <= reach2)) return true;
+    }
+    return false;
+}
+
 // Lane bits of a block of four near residues in a row of open bits.
 unsigned openBits(const std::vector<std::uint64_t>& open, std::size_t k) {
     return static_cast<unsigned>(open[k / 64] >> (k % 64)) & 15u;
@@ -129,7 +144,15 @@ void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes* cube
         if (placement != nullptr && !placement->residuePlaced(l)) {
             const QueryPoint q =
                 queryFrom(ligUsable ? &ligSpheres.spheres[static_cast<std::size_t>(l)] : nullptr, first.base);
-            if (row.blocksInReach(q, scratch.blocks.data()) == 0) return;
+            const std::size_t nbBlocks = row.blocksInReach(q, scratch.blocks.data());
+            bool near = false;
+            for (std::size_t i = 0; i < nbBlocks && !near; ++i) {
+                for (unsigned bits = scratch.blocks[i].bits; bits != 0 && !near; bits &= bits - 1) {
+                    const std::size_t k = scratch.blocks[i].block + static_cast<std::size_t>(std::countr_zero(bits));
+                    near = row.index(k) >= 0 && atomInReach(recBlocks, static_cast<std::size_t>(row.index(k)), q);
+                }
+            }
+            if (!near) return;  // no receptor atom in reach of its sphere
             placement->residue(l);
         }
         const std::size_t firstFrom = firstPairs.size(), secondFrom = secondPairs.size();
@@ -175,6 +198,8 @@ void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes* cube
             for (unsigned bits = scratch.blocks[i].bits; bits != 0; bits &= bits - 1) {
                 const std::size_t k = scratch.blocks[i].block + static_cast<std::size_t>(std::countr_zero(bits));
                 if (row.index(k) < 0) continue;  // padding
+                // Only a residue with an atom in reach of the ligand residue's sphere.
+                if (!atomInReach(recBlocks, static_cast<std::size_t>(row.index(k)), q)) continue;
                 const float r1 = first.base + row.reach(k), r2 = second.base + row.reach(k);
                 scratch.x.push_back(row.x(k)), scratch.y.push_back(row.y(k)), scratch.z.push_back(row.z(k));
                 scratch.firstReach2.push_back(r1 * r1), scratch.secondReach2.push_back(r2 * r2);
