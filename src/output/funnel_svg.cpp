@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <cstddef>
+#include <functional>
+#include <unordered_set>
 #include <utility>
 
 #include "output/markup.h"
@@ -38,10 +40,31 @@ const char* colourOf(CapriClass c) {
     return "#b8b8b8";
 }
 
+struct PixelHash {
+    std::size_t operator()(const std::pair<long, long>& p) const {
+        return std::hash<long>{}(p.first) * 0x9e3779b97f4a7c15u ^ std::hash<long>{}(p.second);
+    }
+};
+
+// The two arcs of a circle of radius r after its "M x y".
+std::string arcsOf(double r) {
+    return "a" + px(r) + " " + px(r) + " 0 1 0 " + px(2 * r) + " 0a" + px(r) + " " + px(r) + " 0 1 0 " + px(-2 * r) +
+           " 0";
+}
+
 // A circle as two arcs, so that many share one path.
+void appendCircle(std::string& s, double x, double y, double r, const std::string& arcs) {
+    s += 'M';
+    appendPx(s, x - r);
+    s += ' ';
+    appendPx(s, y);
+    s += arcs;
+}
+
 std::string circlePath(double x, double y, double r) {
-    return "M" + px(x - r) + " " + px(y) + "a" + px(r) + " " + px(r) + " 0 1 0 " + px(2 * r) + " 0a" + px(r) + " " +
-           px(r) + " 0 1 0 " + px(-2 * r) + " 0";
+    std::string s;
+    appendCircle(s, x, y, r, arcsOf(r));
+    return s;
 }
 
 // An axis fitted to the data with a margin at both ends (so that no pose nor
@@ -174,15 +197,17 @@ void centres(std::string& s, const Panel& p, const std::vector<FunnelPoint>& pos
 // already holding one of its class adds nothing to see and is left out, so a
 // run of a million poses still makes a picture of a size a browser opens.
 void points(std::string& s, const Panel& p, const std::vector<FunnelPoint>& poses, bool byDockq) {
+    const std::string arcs = arcsOf(dot);
+    std::unordered_set<std::pair<long, long>, PixelHash> taken;
     for (const CapriClass c : drawOrder) {
-        std::set<std::pair<long, long>> taken;
+        taken.clear();
         std::string d;
         for (const FunnelPoint& pose : poses) {
             if (pose.capri != c) continue;
             const double x = p.xOf(static_cast<double>(byDockq ? pose.dockq : pose.irmsd));
             const double y = p.yOf(static_cast<double>(pose.score));
-            if (!taken.insert({std::lround(x), std::lround(y)}).second) continue;
-            d += circlePath(x, y, dot);
+            if (!taken.insert({std::lround(x), std::lround(y)}).second) continue;  // one dot a pixel
+            appendCircle(d, x, y, dot, arcs);
         }
         if (!d.empty()) s += "<path d=\"" + d + "\" fill=\"" + colourOf(c) + "\"/>\n";
     }

@@ -47,6 +47,17 @@ char oneLetterCode(const TextField<10>& resName) {
 
 Alignment alignGlobal(std::string_view a, std::string_view b) {
     const std::size_t n = a.size(), m = b.size();
+    // A sequence against itself (a native of the very structure docked): every
+    // residue paired scores 10 n, and any other alignment pairs at most n - 1 and
+    // opens two gaps, so the table would find this one alone.
+    if (a == b) {
+        Alignment same;
+        same.pairs.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            same.pairs.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(i)});
+        same.score = static_cast<double>(n) * matchScore / 2;
+        return same;
+    }
     // Per cell (i, j), i and j from 1: the state before each of the three
     // ends, two bits each (paired, gap in b, gap in a).
     std::vector<std::uint8_t> trace(n * m);

@@ -45,6 +45,12 @@ double bestByHand(std::string_view a, std::string_view b) {
     return best;
 }
 
+std::vector<AlignedPair> run(std::int32_t a0, std::int32_t b0, std::int32_t length) {
+    std::vector<AlignedPair> pairs;
+    for (std::int32_t k = 0; k < length; ++k) pairs.push_back({a0 + k, b0 + k});
+    return pairs;
+}
+
 TEST(SequenceAlignment, BestScoreOfEveryAlignmentOfShortSequences) {
     std::mt19937 random(18);
     const char letters[] = "AGX";
@@ -61,13 +67,11 @@ TEST(SequenceAlignment, BestScoreOfEveryAlignmentOfShortSequences) {
             EXPECT_LT(got.pairs[k - 1].first, got.pairs[k].first);
             EXPECT_LT(got.pairs[k - 1].second, got.pairs[k].second);
         }
+        // A sequence against itself takes a path of its own.
+        const Alignment self = alignGlobal(a, a);
+        EXPECT_EQ(self.score, bestByHand(a, a));
+        EXPECT_EQ(self.pairs, run(0, 0, na));
     }
-}
-
-std::vector<AlignedPair> run(std::int32_t a0, std::int32_t b0, std::int32_t length) {
-    std::vector<AlignedPair> pairs;
-    for (std::int32_t k = 0; k < length; ++k) pairs.push_back({a0 + k, b0 + k});
-    return pairs;
 }
 
 std::vector<AlignedPair> join(std::vector<AlignedPair> a, const std::vector<AlignedPair>& b) {
