@@ -73,6 +73,10 @@ enum class PlacedAtoms {
 // once all are known.
 using PlacePose = std::function<void(std::int32_t conf, Structure& placed)>;
 
+// Starts a counted conformation again in a placement, as the loop started it:
+// for what needs a few of its atoms only.
+using StartPose = std::function<void(std::int32_t conf, PosePlacement& placement)>;
+
 // One worker's share of an analysis.
 class PoseConsumer {
 public:
@@ -116,6 +120,7 @@ public:
     virtual void merge(PoseConsumer& consumer) = 0;
     // Before finish: how the run places a conformation; valid until finish returns.
     virtual void setPlacement(PlacePose) {}
+    virtual void setPoseStart(StartPose) {}
     // Before the loop and before any file is written: the conformations the run
     // counts (selected and listed), ascending, and their docking results.
     virtual void setCounted(const DockingResults&, const std::vector<std::int32_t>&) {}

@@ -232,16 +232,9 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
     return q;
 }
 
-RmsdPair rmsdsByAtoms(const QualityReference& ref, const Structure& placed, QualityWork& work) {
-    gatherPoints(placed, ref.ligBackbone, work.backbone);
-    takePlacedBackbone(ref, work);
-    const Superposition onNative = superpose(work.interface, ref.interfaceNative);
-    const double irmsd = rmsdAfter(onNative, work.interface, ref.interfaceNative);
-    if (ref.ligandSuperposed) {
-        const Superposition ligOnNative = superpose(work.ligBackbone, ref.ligBackboneNative);
-        return {rmsdAfter(ligOnNative, ref.recBackbone, ref.recBackboneNative), irmsd};
-    }
-    return {rmsd(work.ligBackbone, ref.ligBackboneNative), irmsd};
+RmsdPair rmsdsOfPlacement(const QualityReference& ref, QualityWork& work, const PosePlacement& placement) {
+    const double irmsd = irmsdByAtoms(ref, work, placement);
+    return {lrmsdByAtoms(ref, work, placement), irmsd};
 }
 
 PoseQuality measureBestMapping(const std::vector<QualityReference>& refs, const Structure& placed,

@@ -69,9 +69,9 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
                         PosePlacement* placement = nullptr, RmsdPath path = RmsdPath::atoms,
                         const SearchedPose* searched = nullptr);
 
-// LRMSD (asPlaced) and iRMSD (after) of placed, whose every atom is placed,
-// atom by atom: the bits measurePose gives them.
-RmsdPair rmsdsByAtoms(const QualityReference& ref, const Structure& placed, QualityWork& work);
+// LRMSD (asPlaced) and iRMSD (after) of the pose a placement was started on,
+// atom by atom, only the backbone placed (as copies): the bits measurePose gives them.
+RmsdPair rmsdsOfPlacement(const QualityReference& ref, QualityWork& work, const PosePlacement& placement);
 
 // The measures against each mapping's reference (works: one per reference):
 // those of the best DockQ, ties to the earlier mapping, whose index q.mapping

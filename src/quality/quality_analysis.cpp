@@ -341,18 +341,18 @@ void QualityAnalysis::writeFunnel(const ClusterResult* clusters) {
 void QualityAnalysis::settleFunnel(FunnelPlot& plot) const {
     std::vector<std::size_t> open = unsettledPoints(plot);
     if (open.empty()) return;
-    if (!place_) fail("internal error: the funnel's poses cannot be placed again\n");
+    if (!start_) fail("internal error: the funnel's poses cannot be placed again\n");
     std::vector<QualityWork> works = makeQualityWorks(refs_);
-    Structure placed = allocate_placedCopy(pdbL_);
+    PosePlacement placement(pdbL_);
     while (!open.empty()) {
         for (const std::size_t i : open) {
             FunnelPoint& p = plot.points[i];
-            place_(p.conf, placed);
-            // Its contacts are known: only the RMSDs are measured again.
+            start_(p.conf, placement);
+            // Its contacts are known: only the RMSDs are measured again, of the backbone placed alone.
             const std::size_t m = static_cast<std::size_t>(p.mapping);
             const QualityReference& ref = refs_[m];
             const double fnat = static_cast<double>(p.natCorrect) / static_cast<double>(ref.nativeContacts.size());
-            const RmsdPair r = rmsdsByAtoms(ref, placed, works[m]);
+            const RmsdPair r = rmsdsOfPlacement(ref, works[m], placement);
             p.irmsd = p.irmsdLow = p.irmsdHigh = static_cast<float>(r.after);
             p.dockq = p.dockqLow = p.dockqHigh = static_cast<float>(dockQ(fnat, r.asPlaced, r.after));
         }

@@ -69,7 +69,7 @@ public:
     void merge(PoseConsumer& consumer) override;
     // The funnel's points measured from sums that could be drawn otherwise are
     // placed again and measured atom by atom.
-    void setPlacement(PlacePose place) override { place_ = std::move(place); }
+    void setPoseStart(StartPose start) override { start_ = std::move(start); }
     void finish(OutputFile* rowFile) override;
     // The summary's lines: the one result a user at a terminal sees without opening a file.
     std::string terminalSummary() const override { return summaryText_; }
@@ -100,7 +100,7 @@ private:
 
     const RunSettings& settings_;
     const Structure& pdbL_;
-    PlacePose place_;
+    StartPose start_;
     std::vector<QualityReference> refs_;  // one per mapping of equivalent chains, at least one
     std::string warnings_;
     std::int32_t recResidues_;

@@ -475,7 +475,13 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
         }
     }
     const PlacePose place = [&](std::int32_t n, Structure& placed) { placeConformation(poses, pdbR, pdbL, n, placed); };
-    for (const std::unique_ptr<RunAnalysis>& analysis : analyses) analysis->setPlacement(place);
+    const StartPose start = [&](std::int32_t n, PosePlacement& placement) {
+        startConformation(poses, pdbR, pdbL, n, placement);
+    };
+    for (const std::unique_ptr<RunAnalysis>& analysis : analyses) {
+        analysis->setPlacement(place);
+        analysis->setPoseStart(start);
+    }
     state.finish(analyses);
 
     if (settings.constructPDB != 0 && total > 0) {

@@ -91,12 +91,15 @@ Tally compareDockingRun(const std::string& rec, const std::string& lig, const st
         const Pose pose = poseOf(dock, c, ra, rb, rg);
         placement.start(poseTurns(l.pdb, r.pdb, pose));
         compareOnePose(ref, work, placement, tally);
-        // Measured again from the whole ligand, as the funnel does: the same bits.
+        // Measured again with the backbone placed alone, as the funnel does: the
+        // bits of the whole ligand placed and measured atom by atom.
         placeLigand(l.pdb, r.pdb, pose, whole);
         const PoseQuality atoms = measurePose(ref, whole, work);
-        const RmsdPair again = rmsdsByAtoms(ref, whole, work);
-        EXPECT_EQ(again.asPlaced, atoms.lrmsd);
-        EXPECT_EQ(again.after, atoms.irmsd);
+        PosePlacement again(l.pdb);
+        again.start(poseTurns(l.pdb, r.pdb, pose));
+        const RmsdPair once = rmsdsOfPlacement(ref, work, again);
+        EXPECT_EQ(once.asPlaced, atoms.lrmsd);
+        EXPECT_EQ(once.after, atoms.irmsd);
     }
     return tally;
 }
