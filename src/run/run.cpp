@@ -446,9 +446,9 @@ void runConformations(const RunSettings& settings, const DockingResults& docking
     if (!RunState::showsProgress()) {
         // No progress line to draw: the calling thread is the first worker,
         // the others are moved off its core so that they start at once.
+        const StartedAway away;  // before the threads, which read it until they are joined
         std::vector<std::jthread> threads;
         threads.reserve(static_cast<std::size_t>(workers - 1));
-        const StartedAway away;
         for (std::size_t i = 1; i < consumers.size(); ++i) {
             threads.emplace_back([&, i] {
                 away.lifted();
