@@ -43,30 +43,6 @@ bool touchesFour(const Structure& rec, const Residue& r, const AtomMask& recMask
     return false;
 }
 
-// Whether one of the atoms of blocks of a receptor residue that near names lies
-// within q's reach (the sphere test, each atom a sphere of radius 0); the
-// blocks' padding lies beyond every finite reach.
-bool anyBlockAtomInReach(const ResidueBlocks& blocks, const SphereRow& row, const std::vector<BlockBits>& near,
-                         std::size_t nbNear, const QueryPoint& q) {
-    using simd::float4;
-    using simd::load4;
-    using simd::splat;
-    const float4 qx = splat(q.x), qy = splat(q.y), qz = splat(q.z), reach2 = splat(q.reach * q.reach);
-    for (std::size_t i = 0; i < nbNear; ++i) {
-        for (unsigned bits = near[i].bits; bits != 0; bits &= bits - 1) {
-            const std::int32_t r = row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
-            if (r < 0) continue;
-            const std::size_t end = static_cast<std::size_t>(blocks.start[static_cast<std::size_t>(r) + 1]);
-            for (std::size_t c = static_cast<std::size_t>(blocks.start[static_cast<std::size_t>(r)]); c < end; c += 4) {
-                const float4 dx = load4(blocks.x.data() + c) - qx, dy = load4(blocks.y.data() + c) - qy,
-                             dz = load4(blocks.z.data() + c) - qz;
-                if (simd::anyLane((dx * dx + dy * dy) + dz * dz <= reach2)) return true;
-            }
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 void residuePairsOfReceptorList(const Structure& rec, const SphereSet& recSpheres, const AtomMask& recMask,

@@ -39,6 +39,39 @@ struct ResidueBlocks {
 
 ResidueBlocks makeResidueBlocks(const Structure& mol, const AtomMask& mask);
 
+// A query point's centre and squared reach in four lanes.
+struct QueryPoint4 {
+    simd::float4 x, y, z, reach2;
+    explicit QueryPoint4(const QueryPoint& q)
+        : x(simd::splat(q.x)), y(simd::splat(q.y)), z(simd::splat(q.z)), reach2(simd::splat(q.reach * q.reach)) {}
+};
+
+// Whether an atom of residue r of blocks lies within q's reach of its centre
+// (the sphere test, each atom a sphere of radius 0); the blocks' padding lies
+// beyond every finite reach.
+inline bool residueAtomInReach(const ResidueBlocks& blocks, std::size_t r, const QueryPoint4& q) {
+    const std::size_t end = static_cast<std::size_t>(blocks.start[r + 1]);
+    for (std::size_t c = static_cast<std::size_t>(blocks.start[r]); c < end; c += 4) {
+        const simd::float4 dx = simd::load4(blocks.x.data() + c) - q.x, dy = simd::load4(blocks.y.data() + c) - q.y,
+                           dz = simd::load4(blocks.z.data() + c) - q.z;
+        if (simd::anyLane((dx * dx + dy * dy) + dz * dz <= q.reach2)) return true;
+    }
+    return false;
+}
+
+// The same for any receptor residue of the row that near names.
+inline bool anyBlockAtomInReach(const ResidueBlocks& blocks, const SphereRow& row, const std::vector<BlockBits>& near,
+                                std::size_t nbNear, const QueryPoint& q) {
+    const QueryPoint4 q4(q);
+    for (std::size_t i = 0; i < nbNear; ++i) {
+        for (unsigned bits = near[i].bits; bits != 0; bits &= bits - 1) {
+            const std::int32_t r = row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
+            if (r >= 0 && residueAtomInReach(blocks, static_cast<std::size_t>(r), q4)) return true;
+        }
+    }
+    return false;
+}
+
 // Every pair (r, l) with r in recList and an atom pair under the query, of
 // the atoms that recMask (per receptor atom) and ligMask (per ligand atom)
 // keep, sorted and without repeats. Every receptor residue with such a pair

@@ -29,29 +29,6 @@ bool anyAtomInReach(const Structure& rec, const SphereRow& row, const std::vecto
     return false;
 }
 
-// The same test four atoms at a time from blocks, rec's atoms by residue; their
-// padding, 1e18 Å out, lies beyond every finite reach.
-bool anyAtomInReach(const ResidueBlocks& blocks, const SphereRow& row, const std::vector<BlockBits>& near,
-                    std::size_t nbNear, const QueryPoint& q) {
-    using simd::float4;
-    using simd::load4;
-    using simd::splat;
-    const float4 qx = splat(q.x), qy = splat(q.y), qz = splat(q.z), reach2 = splat(q.reach * q.reach);
-    for (std::size_t i = 0; i < nbNear; ++i) {
-        for (unsigned bits = near[i].bits; bits != 0; bits &= bits - 1) {
-            const std::int32_t r = row.index(near[i].block + static_cast<unsigned>(std::countr_zero(bits)));
-            if (r < 0) continue;
-            const std::size_t end = static_cast<std::size_t>(blocks.start[static_cast<std::size_t>(r) + 1]);
-            for (std::size_t c = static_cast<std::size_t>(blocks.start[static_cast<std::size_t>(r)]); c < end; c += 4) {
-                const float4 dx = load4(blocks.x.data() + c) - qx, dy = load4(blocks.y.data() + c) - qy,
-                             dz = load4(blocks.z.data() + c) - qz;
-                if (simd::anyLane((dx * dx + dy * dy) + dz * dz <= reach2)) return true;
-            }
-        }
-    }
-    return false;
-}
-
 // Deciding a residue from its atoms moved by the placement's frame, without
 // placing them: each such point p' lies within w of its placed atom p
 // (frameWidening). For a receptor atom a, the single-precision squared distance s
@@ -196,7 +173,7 @@ void ligandResiduesInContact(const Structure& rec, const SphereSet& recSpheres,
             if (nbNear == 0) continue;
             // A receptor atom is a sphere of radius 0 about itself: before the
             // ligand residue is placed, its sphere against the near residues' atoms.
-            if (atomsSettle && !(fourWide ? anyAtomInReach(*recBlocks, row, near, nbNear, q)
+            if (atomsSettle && !(fourWide ? anyBlockAtomInReach(*recBlocks, row, near, nbNear, q)
                                           : anyAtomInReach(rec, row, near, nbNear, q))) {
                 continue;
             }

@@ -19,7 +19,7 @@ inline constexpr std::uint32_t firstMaybe = 1, firstSure = 2, secondMaybe = 4, s
 
 struct ReachCubes {
     double origin[3] = {0, 0, 0};
-    double cell = 1;  // Å, a cube's edge
+    double cell = 1;     // Å, a cube's edge
     double inverse = 1;  // 1 / cell: a lookup a rounding off the quotient lands in a cube the margins allow for
     std::int32_t dims[3] = {0, 0, 0};
     double firstOut = 0, firstIn = 0, secondOut = 0, secondIn = 0;  // the kinds' bounds on a centre's distance

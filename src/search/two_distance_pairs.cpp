@@ -52,8 +52,8 @@ bool touches(const ResidueBlocks& blocks, std::size_t r, const Rule& rule, float
 // answers for the ligand atom (px, py, pz): an atom strictly closer than the
 // query's distance in double precision. Four atoms at a time in single
 // precision first (bounded coordinates); the padding never passes.
-unsigned touchesEither(const ResidueBlocks& blocks, std::size_t r, unsigned asked, const Rule& first, const Rule& second,
-                 float4 fx, float4 fy, float4 fz, double px, double py, double pz) {
+unsigned touchesEither(const ResidueBlocks& blocks, std::size_t r, unsigned asked, const Rule& first,
+                       const Rule& second, float4 fx, float4 fy, float4 fz, double px, double py, double pz) {
     unsigned found = 0;
     const std::size_t end = static_cast<std::size_t>(blocks.start[r + 1]);
     for (std::size_t c = static_cast<std::size_t>(blocks.start[r]); c < end; c += 4) {
@@ -78,21 +78,6 @@ unsigned touchesEither(const ResidueBlocks& blocks, std::size_t r, unsigned aske
         }
     }
     return found;
-}
-
-// Whether an atom of receptor residue r, each a sphere of radius 0, lies within
-// q's reach of its centre: the sphere test, atom by atom.
-bool atomInReach(const ResidueBlocks& blocks, std::size_t r, const QueryPoint& q) {
-    const float4 px = simd::splat(q.x), py = simd::splat(q.y), pz = simd::splat(q.z);
-    const float4 reach2 = simd::splat(q.reach * q.reach);
-    const std::size_t end = static_cast<std::size_t>(blocks.start[r + 1]);
-    for (std::size_t c = static_cast<std::size_t>(blocks.start[r]); c < end; c += 4) {
-        const float4 dx = simd::load4(blocks.x.data() + c) - px;
-        const float4 dy = simd::load4(blocks.y.data() + c) - py;
-        const float4 dz = simd::load4(blocks.z.data() + c) - pz;
-        if (simd::anyLane((dx * dx + dy * dy) + dz * dz <= reach2)) return true;
-    }
-    return false;
 }
 
 // Lane bits of a block of four near residues in a row of open bits.
@@ -145,11 +130,13 @@ void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes* cube
             const QueryPoint q =
                 queryFrom(ligUsable ? &ligSpheres.spheres[static_cast<std::size_t>(l)] : nullptr, first.base);
             const std::size_t nbBlocks = row.blocksInReach(q, scratch.blocks.data());
+            const QueryPoint4 q4(q);
             bool near = false;
             for (std::size_t i = 0; i < nbBlocks && !near; ++i) {
                 for (unsigned bits = scratch.blocks[i].bits; bits != 0 && !near; bits &= bits - 1) {
                     const std::size_t k = scratch.blocks[i].block + static_cast<std::size_t>(std::countr_zero(bits));
-                    near = row.index(k) >= 0 && atomInReach(recBlocks, static_cast<std::size_t>(row.index(k)), q);
+                    near =
+                        row.index(k) >= 0 && residueAtomInReach(recBlocks, static_cast<std::size_t>(row.index(k)), q4);
                 }
             }
             if (!near) return;  // no receptor atom in reach of its sphere
@@ -190,6 +177,7 @@ void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes* cube
             queryFrom(ligUsable ? &ligSpheres.spheres[static_cast<std::size_t>(l)] : nullptr, first.base);
         const std::size_t nbBlocks = row.blocksInReach(q, scratch.blocks.data());
         if (nbBlocks == 0) return;
+        const QueryPoint4 q4(q);
         // The receptor residues in reach, side by side, with each query's
         // reach squared as the sphere test takes it.
         scratch.x.clear(), scratch.y.clear(), scratch.z.clear();
@@ -199,7 +187,7 @@ void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes* cube
                 const std::size_t k = scratch.blocks[i].block + static_cast<std::size_t>(std::countr_zero(bits));
                 if (row.index(k) < 0) continue;  // padding
                 // Only a residue with an atom in reach of the ligand residue's sphere.
-                if (!atomInReach(recBlocks, static_cast<std::size_t>(row.index(k)), q)) continue;
+                if (!residueAtomInReach(recBlocks, static_cast<std::size_t>(row.index(k)), q4)) continue;
                 const float r1 = first.base + row.reach(k), r2 = second.base + row.reach(k);
                 scratch.x.push_back(row.x(k)), scratch.y.push_back(row.y(k)), scratch.z.push_back(row.z(k));
                 scratch.firstReach2.push_back(r1 * r1), scratch.secondReach2.push_back(r2 * r2);
@@ -222,7 +210,8 @@ void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes* cube
         if (placement != nullptr) placement->residue(l);
         for (std::int32_t b = res.firstAtom; b < res.firstAtom + res.nbAtom; ++b) {
             const std::size_t bi = static_cast<std::size_t>(b);
-            const bool askFirst = firstMask[bi] != 0 && firstLeft > 0, askSecond = secondMask[bi] != 0 && secondLeft > 0;
+            const bool askFirst = firstMask[bi] != 0 && firstLeft > 0,
+                       askSecond = secondMask[bi] != 0 && secondLeft > 0;
             if (!askFirst && !askSecond) continue;
             const float bx = lig.x[bi], by = lig.y[bi], bz = lig.z[bi];
             const float4 fx = simd::splat(bx), fy = simd::splat(by), fz = simd::splat(bz);
@@ -241,8 +230,8 @@ void residuePairsOfReceptorListTwice(const ContactIndex& index, ReachCubes* cube
                     const unsigned asked = ((in1 >> lane) & 1u) | (((in2 >> lane) & 1u) << 1);
                     const std::size_t at = k + lane;
                     const std::int32_t r = scratch.residue[at];
-                    const unsigned found =
-                        touchesEither(recBlocks, static_cast<std::size_t>(r), asked, first, second, fx, fy, fz, px, py, pz);
+                    const unsigned found = touchesEither(recBlocks, static_cast<std::size_t>(r), asked, first, second,
+                                                         fx, fy, fz, px, py, pz);
                     if ((found & 1u) != 0) close(scratch.firstOpen, at), --firstLeft, firstPairs.push_back({r, l});
                     if ((found & 2u) != 0) close(scratch.secondOpen, at), --secondLeft, secondPairs.push_back({r, l});
                 }
