@@ -1,7 +1,6 @@
 #include "output/markup.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 
 #include "output/fixed_text.h"
@@ -70,8 +69,7 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-// What "%.2f" prints, without printf's cost: a contact map has some 10^5 of them,
-// most at whole pixels.
+// What "%.2f" prints, without printf's cost: a contact map has some 10^5 of them.
 std::string px(double v) {
     std::string s;
     appendPx(s, v);
@@ -84,14 +82,7 @@ void appendPx(std::string& s, double v) {
         s.append(text, n);
         return;
     }
-    char* end = nullptr;
-    if (v == std::floor(v) && std::fabs(v) < 1e15 && !std::signbit(v)) {
-        end = std::to_chars(text, text + sizeof text, static_cast<long long>(v)).ptr;
-        *end++ = '.', *end++ = '0', *end++ = '0';
-    } else {
-        end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2).ptr;
-    }
-    s.append(text, end);
+    s.append(text, std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2).ptr);
 }
 
 void svgText(std::string& s, double x, double y, const std::string& content, const char* anchor,
