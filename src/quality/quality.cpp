@@ -140,8 +140,7 @@ namespace {
 
 // The heavy atoms that may touch the receptor, found by the maps (every one
 // without them), asked of the index.
-void contactsByMaps(const QualityReference& ref, const Structure& placed, QualityWork& work,
-                    PosePlacement* placement) {
+void contactsByMaps(const QualityReference& ref, const Structure& placed, QualityWork& work, PosePlacement* placement) {
     work.asked.clear();
     if (!ref.nearMaps) {
         if (placement != nullptr) placement->all();
@@ -179,11 +178,10 @@ PoseQuality measurePose(const QualityReference& ref, const Structure& placed, Qu
                         PosePlacement* placement, RmsdPath path, const SearchedPose* searched) {
     if (searched != nullptr && searched->ligSpheres != nullptr && ref.index.spheres.usable &&
         spheresUsable(placed, *searched->ligSpheres)) {
-        residuePairsOfReceptorListTwice(ref.index, work.cubes ? &*work.cubes : nullptr, ref.recBlocks, ref.index.spheres,
-                                        searched->recInterface, placed,
-                                        *searched->ligSpheres, ref.ligMask, ref.ligHeavy, contactDistance,
-                                        heavyClashDistance, work.pairs, work.clashPairs, work.searchedScratch,
-                                        placement, searched->ligNear);
+        residuePairsOfReceptorListTwice(ref.index, work.cubes ? &*work.cubes : nullptr, ref.recBlocks,
+                                        ref.index.spheres, searched->recInterface, placed, *searched->ligSpheres,
+                                        ref.ligMask, ref.ligHeavy, contactDistance, heavyClashDistance, work.pairs,
+                                        work.clashPairs, work.searchedScratch, placement, searched->ligNear);
     } else {
         contactsByMaps(ref, placed, work, placement);
     }

@@ -29,8 +29,8 @@ struct QualityWork {
     ContactScratch scratch, clashScratch;
     TwoDistanceScratch searchedScratch;
     std::optional<ReachCubes> cubes;  // about the reference's index, for the contacts and clashes of many poses
-    std::vector<double> ligBackbone;                  // the pose's matched ligand backbone, x y z
-    std::vector<double> interface;                    // the pose's interface backbone, receptor part first
+    std::vector<double> ligBackbone;  // the pose's matched ligand backbone, x y z
+    std::vector<double> interface;    // the pose's interface backbone, receptor part first
     PointColumns representatives, backbone, centres;  // the pose's copies of the atoms and points read
     RigidRmsdSums rigid;                              // for the RMSDs of a placement, without its atoms
     PointColumns interfaceRead, interfacePlaced;      // the interface's ligand atoms as read, and a pose's copies

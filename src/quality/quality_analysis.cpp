@@ -140,7 +140,7 @@ QualityAnalysis::QualityAnalysis(const RunSettings& settings, const Structure& p
       interfaceHolds_(interfaceHoldsContacts(pdbR, pdbL, settings.cutoff, contactDistance)) {}
 
 std::unique_ptr<PoseConsumer> QualityAnalysis::makeConsumer() const {
-        // A cube serves the poses whose atoms fall in it: worth its making when
+    // A cube serves the poses whose atoms fall in it: worth its making when
     // the poses are many beside the receptor's atoms (ZDOCK's runs).
     const std::size_t recAtoms = refs_.front().index.x.size();
     const bool reachCubes = counted_ >= cubesPerAtom * recAtoms;

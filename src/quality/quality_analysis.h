@@ -105,7 +105,7 @@ private:
     std::string warnings_;
     std::int32_t recResidues_;
     std::int32_t ligResidues_;
-    bool interfaceHolds_;  // the run's interface search marks every receptor residue with a contact
+    bool interfaceHolds_;      // the run's interface search marks every receptor residue with a contact
     std::size_t counted_ = 0;  // poses the run counts
     QualitySummary summary_;
     std::string summaryText_;

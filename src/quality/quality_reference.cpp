@@ -66,7 +66,6 @@ QualityReference build(const QualityInput& recIn, const QualityInput& ligIn, con
     ref.interfaceRec = countMarked(recNear);
     ref.interfaceLig = countMarked(ligNear);
 
-
     ref.ligandSuperposed = lig.nbRes >= rec.nbRes;
     for (std::size_t a = 0; a < partner.size(); ++a) {
         if (partner[a] < 0 || !isBackbone(lig.atomName[a])) continue;

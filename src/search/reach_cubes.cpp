@@ -40,7 +40,8 @@ void makeCube(ReachCubes& cubes, const ContactIndex& index, std::size_t cube, co
         for (std::int32_t cy = lo[1]; cy <= hi[1]; ++cy) {
             const std::size_t row = (static_cast<std::size_t>(cx) * ny + static_cast<std::size_t>(cy)) * nz;
             const std::size_t begin = static_cast<std::size_t>(index.cellStart[row + static_cast<std::size_t>(lo[2])]);
-            const std::size_t end = static_cast<std::size_t>(index.cellStart[row + static_cast<std::size_t>(hi[2]) + 1]);
+            const std::size_t end =
+                static_cast<std::size_t>(index.cellStart[row + static_cast<std::size_t>(hi[2]) + 1]);
             for (std::size_t i = begin; i < end; ++i) {
                 const double dx = static_cast<double>(index.x[i]) - p[0];
                 const double dy = static_cast<double>(index.y[i]) - p[1];

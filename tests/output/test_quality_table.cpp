@@ -71,8 +71,8 @@ TEST(QualityTable, RowsAreWhatPrintfWrites) {
     // Halves of the last printed place held exactly (ties to even, up and down),
     // their neighbours a step away, values that carry into the units, and the
     // edge of the short path.
-    for (const double tie : {0.0625, 1.0625, 0.1875, 2.00025, 0.03125, 0.00125, 0.99975, 9.99995, 999999999.99995,
-                             1e9, 999999999.0, 0.4999999999999999, 0.5, 1.5, 2.5}) {
+    for (const double tie : {0.0625, 1.0625, 0.1875, 2.00025, 0.03125, 0.00125, 0.99975, 9.99995, 999999999.99995, 1e9,
+                             999999999.0, 0.4999999999999999, 0.5, 1.5, 2.5}) {
         all.push_back(tie), all.push_back(-tie);
         all.push_back(std::nextafter(tie, 0.0)), all.push_back(std::nextafter(tie, 2e9));
     }

@@ -104,12 +104,12 @@ TEST(TwoDistancePairs, LastAtomsAndEdgesAgainstEveryPair) {
         };
         const test::Atoms away = {{shift, -30, 10}, {shift, -33, 10}, {shift, -36, 10}};
         return molecule({
-            last(away, {under5 + shift, 0, 0}),       // contact with rec 0 by its last atom
-            last(away, {20 + five + shift, 0, 0}),    // exactly 5 Å from rec 1: nothing
+            last(away, {under5 + shift, 0, 0}),                       // contact with rec 0 by its last atom
+            last(away, {20 + five + shift, 0, 0}),                    // exactly 5 Å from rec 1: nothing
             last(away, {std::nextafter(42.0f, 0.0f) + shift, 0, 0}),  // contact and clash with rec 2
-            last(away, {60 + two + shift, 0, 0}),     // exactly 2 Å: contact only
-            last(away, {80 + 1.0f + shift, 0, 0}),    // beside the masked atom only
-            {{60 - 1.5f + shift, 0, 0}},              // the clash-only atom
+            last(away, {60 + two + shift, 0, 0}),                     // exactly 2 Å: contact only
+            last(away, {80 + 1.0f + shift, 0, 0}),                    // beside the masked atom only
+            {{60 - 1.5f + shift, 0, 0}},                              // the clash-only atom
         });
     };
     for (const float shift : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.5f}) {
@@ -136,8 +136,7 @@ TEST(TwoDistancePairs, LastAtomsAndEdgesAgainstEveryPair) {
                     const Found f = walk(r, cubes, all, lig, ligSpheres, contactMask, clashMask, scratch);
                     EXPECT_EQ(f.contacts, contacts);
                     EXPECT_EQ(f.clashes, clashes);
-                    const Found listed =
-                        walk(r, cubes, all, lig, ligSpheres, contactMask, clashMask, scratch, &ligAll);
+                    const Found listed = walk(r, cubes, all, lig, ligSpheres, contactMask, clashMask, scratch, &ligAll);
                     EXPECT_EQ(listed.contacts, contacts);
                     EXPECT_EQ(listed.clashes, clashes);
                 }
@@ -190,8 +189,8 @@ TEST(TwoDistancePairs, MatchBruteForceOnRandomPoses) {
         ASSERT_NE(spheres, nullptr);
         for (const bool cubes : {true, false}) {
             SCOPED_TRACE(cubes ? "cubes" : "spheres");
-            const Found f = walk(r, cubes, interface, placed, *spheres, contactMask, clashMask, scratch,
-                                 nearLigandResidues(work));
+            const Found f =
+                walk(r, cubes, interface, placed, *spheres, contactMask, clashMask, scratch, nearLigandResidues(work));
             EXPECT_EQ(f.contacts, wantContacts);
             EXPECT_EQ(f.clashes, wantClashes);
         }
