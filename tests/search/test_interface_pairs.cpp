@@ -16,6 +16,7 @@
 #include "search/interface.h"
 #include "search/interface_pairs.h"
 #include "test_molecule.h"
+#include "jittered_poses.h"
 #include "test_pose.h"
 
 namespace ostrel {
@@ -122,37 +123,22 @@ TEST(InterfacePairs, NonFiniteAtomsAreInNoPair) {
 // spheres the interface search leaves (rigid or tight), every pose's 5 Å pairs
 // against every pair tried; a random mask on both sides.
 TEST(InterfacePairs, MatchBruteForceOnRandomPoses) {
-    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
-    const Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
-    const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
-    float ra = 0, rb = 0, rg = 0;
-    referenceAngles(lig, ra, rb, rg);
-    const float cutoff = 10.0f;
-    const InterfaceIndex index = makeInterfaceIndex(rec, lig, cutoff);
-    InterfaceWork work = makeInterfaceWork(rec);
+    test::JitteredPoses poses;
+    const Structure& rec = poses.rec;
+    const Structure& lig = poses.lig;
+    const Structure& placed = poses.placed;
+    const InterfaceIndex& index = poses.index;
+    const InterfaceWork& work = poses.work;
     std::mt19937 random(41);
-    std::uniform_int_distribution<int> slot(0, dock.nbConf - 1);
-    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
     AtomMask recMask(rec.x.size()), ligMask(lig.x.size());
     for (auto& m : recMask) m = random() % 5 != 0 ? 1 : 0;
     for (auto& m : ligMask) m = random() % 5 != 0 ? 1 : 0;
-    Structure placed = allocate_placedCopy(lig);
     SphereSet tight;
     const ContactQuery q{5.0f, ContactRule::closerSquaredDouble};
     int pairs = 0;
     for (int trial = 0; trial < 40; ++trial) {
         SCOPED_TRACE(trial);
-        const int n = slot(random);
-        placeLigand(lig, rec,
-                    test::poseFrom(dock.distCenters[n] - 2 + 2 * jitter(random), dock.theta[n] + jitter(random) / 4,
-                                   dock.phi[n], dock.alpha[n] - ra + jitter(random), dock.beta[n] - rb,
-                                   dock.gamma[n] - rg, dock, n),
-                    placed);
-        findInterface(rec, &index, placed, work, cutoff);
-        std::vector<std::int32_t> interface;
-        for (std::size_t r = 0; r < work.recResidues.size(); ++r) {
-            if (work.recResidues[r].isCandidate == 1) interface.push_back(static_cast<std::int32_t>(r));
-        }
+        const std::vector<std::int32_t> interface = poses.next(random, 2);
         std::vector<std::int32_t> every(rec.residues.size());
         for (std::size_t r = 0; r < every.size(); ++r) every[r] = static_cast<std::int32_t>(r);
         const std::vector<ResiduePair> want = bruteForce(rec, recMask, every, placed, ligMask, q);
@@ -174,21 +160,16 @@ TEST(InterfacePairs, MatchBruteForceOnRandomPoses) {
 // Every atom pair under an 8 Å query of the same random poses, each with its
 // squared distance, against every pair tried; and at the rules' edge.
 TEST(InterfacePairs, AtomPairsMatchEveryPairTried) {
-    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
-    const Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
-    const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
-    float ra = 0, rb = 0, rg = 0;
-    referenceAngles(lig, ra, rb, rg);
-    const float cutoff = 10.0f;
-    const InterfaceIndex index = makeInterfaceIndex(rec, lig, cutoff);
-    InterfaceWork work = makeInterfaceWork(rec);
+    test::JitteredPoses poses;
+    const Structure& rec = poses.rec;
+    const Structure& lig = poses.lig;
+    const Structure& placed = poses.placed;
+    const InterfaceIndex& index = poses.index;
+    const InterfaceWork& work = poses.work;
     std::mt19937 random(43);
-    std::uniform_int_distribution<int> slot(0, dock.nbConf - 1);
-    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
     AtomMask recMask(rec.x.size()), ligMask(lig.x.size());
     for (auto& m : recMask) m = random() % 5 != 0 ? 1 : 0;
     for (auto& m : ligMask) m = random() % 5 != 0 ? 1 : 0;
-    Structure placed = allocate_placedCopy(lig);
     const ContactQuery q{8.0f, ContactRule::closerSquaredDouble};
     ReceptorListScratch scratch;
     const ResidueBlocks blocks = makeResidueBlocks(rec, recMask);
@@ -199,17 +180,7 @@ TEST(InterfacePairs, AtomPairsMatchEveryPairTried) {
     std::size_t total = 0;
     for (int trial = 0; trial < 20; ++trial) {
         SCOPED_TRACE(trial);
-        const int n = slot(random);
-        placeLigand(lig, rec,
-                    test::poseFrom(dock.distCenters[n] - 2 + 2 * jitter(random), dock.theta[n] + jitter(random) / 4,
-                                   dock.phi[n], dock.alpha[n] - ra + jitter(random), dock.beta[n] - rb,
-                                   dock.gamma[n] - rg, dock, n),
-                    placed);
-        findInterface(rec, &index, placed, work, cutoff);
-        std::vector<std::int32_t> interface;
-        for (std::size_t r = 0; r < work.recResidues.size(); ++r) {
-            if (work.recResidues[r].isCandidate == 1) interface.push_back(static_cast<std::int32_t>(r));
-        }
+        const std::vector<std::int32_t> interface = poses.next(random, 2);
         std::set<std::pair<std::int32_t, std::int32_t>> want;
         for (std::size_t a = 0; a < rec.x.size(); ++a) {
             for (std::size_t b = 0; b < placed.x.size(); ++b) {

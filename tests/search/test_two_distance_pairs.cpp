@@ -13,6 +13,7 @@
 #include "search/interface.h"
 #include "search/two_distance_pairs.h"
 #include "test_molecule.h"
+#include "jittered_poses.h"
 #include "test_pose.h"
 
 namespace ostrel {
@@ -149,17 +150,12 @@ TEST(TwoDistancePairs, LastAtomsAndEdgesAgainstEveryPair) {
 // and spheres the search leaves, a random mask on every side: both walks
 // against every pair tried, the cubes kept over all poses.
 TEST(TwoDistancePairs, MatchBruteForceOnRandomPoses) {
-    const Structure rec = readStructure(OSTREL_EXAMPLES, "3hsy_A");
-    const Structure lig = readStructure(OSTREL_EXAMPLES, "3hsy_B");
-    const DockingResults dock = getDataForComplex(OSTREL_EXAMPLES "/docking.txt");
-    float ra = 0, rb = 0, rg = 0;
-    referenceAngles(lig, ra, rb, rg);
-    const float cutoff = 10.0f;
-    const InterfaceIndex index = makeInterfaceIndex(rec, lig, cutoff);
-    InterfaceWork work = makeInterfaceWork(rec);
+    test::JitteredPoses poses;
+    const Structure& rec = poses.rec;
+    const Structure& lig = poses.lig;
+    const Structure& placed = poses.placed;
+    const InterfaceWork& work = poses.work;
     std::mt19937 random(43);
-    std::uniform_int_distribution<int> slot(0, dock.nbConf - 1);
-    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
     AtomMask recMask(rec.x.size()), contactMask(lig.x.size()), clashMask(lig.x.size());
     for (auto& m : recMask) m = random() % 5 != 0 ? 1 : 0;
     for (std::size_t a = 0; a < lig.x.size(); ++a) {
@@ -168,21 +164,10 @@ TEST(TwoDistancePairs, MatchBruteForceOnRandomPoses) {
     }
     Receptor r(rec, recMask);
     TwoDistanceScratch scratch;
-    Structure placed = allocate_placedCopy(lig);
     int contacts = 0, clashes = 0;
     for (int trial = 0; trial < 60; ++trial) {
         SCOPED_TRACE(trial);
-        const int n = slot(random);
-        placeLigand(lig, rec,
-                    test::poseFrom(dock.distCenters[n] - 4 + 2 * jitter(random), dock.theta[n] + jitter(random) / 4,
-                                   dock.phi[n], dock.alpha[n] - ra + jitter(random), dock.beta[n] - rb,
-                                   dock.gamma[n] - rg, dock, n),
-                    placed);
-        findInterface(rec, &index, placed, work, cutoff);
-        std::vector<std::int32_t> interface;
-        for (std::size_t k = 0; k < work.recResidues.size(); ++k) {
-            if (work.recResidues[k].isCandidate == 1) interface.push_back(static_cast<std::int32_t>(k));
-        }
+        const std::vector<std::int32_t> interface = poses.next(random, 4);
         const std::vector<ResiduePair> wantContacts = bruteForce(rec, recMask, placed, contactMask, 5.0f);
         const std::vector<ResiduePair> wantClashes = bruteForce(rec, recMask, placed, clashMask, 2.0f);
         const SphereSet* spheres = placedLigandSpheres(work);
